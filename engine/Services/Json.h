@@ -54,7 +54,8 @@ public:
         return Dump(ValueToJson(value), style);
     }
 
-    // Parses the text and reads it into value. Fails, leaving value untouched, when the text
+    // Parses the text and reads it into value (a record is read into as it stands, like
+    // FromJson; a list or map is replaced). Fails, leaving value untouched, when the text
     // is not JSON or its top level is of the wrong kind; values inside that do not fit are
     // skipped and logged, and the rest is read.
     template <typename V>
@@ -65,7 +66,13 @@ public:
         }
         JsonReadContext context(what);
         V result = value;
-        if (!JsonValue<V>::Read(parsed.Value(), result, context)) {
+        bool fitted = false;
+        if constexpr (JsonRecord<V>) {
+            fitted = JsonFields<V>::Get().Read(parsed.Value(), result, context);
+        } else {
+            fitted = JsonValue<V>::Read(parsed.Value(), result, context);
+        }
+        if (!fitted) {
             return Status::Failure(std::string(what) + " has the wrong JSON type");
         }
         value = std::move(result);
