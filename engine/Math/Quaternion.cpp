@@ -83,16 +83,21 @@ Vector3 Quaternion::eulerAngles() const {
     qy /= mag;
     qz /= mag;
     qw /= mag;
-    // Elements of the rotation matrix R = Ry * Rx * Rz that fix the three angles.
-    const double m12 = 2.0 * (qy * qz - qw * qx);  // -sin(x)
-    double ex, ey, ez;
-    if (std::abs(m12) < 0.999999) {
-        ex = std::asin(-m12);
-        ey = std::atan2(2.0 * (qx * qz + qw * qy), 1.0 - 2.0 * (qx * qx + qy * qy));
-        ez = std::atan2(2.0 * (qx * qy + qw * qz), 1.0 - 2.0 * (qx * qx + qz * qz));
+    // Elements of the rotation matrix R = Ry * Rx * Rz that fix the three angles. The pitch comes
+    // from atan2 rather than asin, which stays accurate next to +-90.
+    const double m12 = 2.0 * (qy * qz - qw * qx);        // -sin(x)
+    const double m10 = 2.0 * (qx * qy + qw * qz);        // sin(z) cos(x)
+    const double m11 = 1.0 - 2.0 * (qx * qx + qz * qz);  // cos(z) cos(x)
+    const double m02 = 2.0 * (qx * qz + qw * qy);        // sin(y) cos(x)
+    const double m22 = 1.0 - 2.0 * (qx * qx + qy * qy);  // cos(y) cos(x)
+    const double cosX = std::sqrt(m10 * m10 + m11 * m11);
+    const double ex = std::atan2(-m12, cosX);
+    double ey, ez;
+    if (cosX > 1e-7) {
+        ey = std::atan2(m02, m22);
+        ez = std::atan2(m10, m11);
     } else {
         // Pitch at +-90: only y - z (or y + z) is defined; put it all in y.
-        ex = m12 < 0.0 ? 3.14159265358979323846 / 2.0 : -3.14159265358979323846 / 2.0;
         ey = std::atan2(-2.0 * (qx * qz - qw * qy), 1.0 - 2.0 * (qy * qy + qz * qz));
         ez = 0.0;
     }
