@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/Core/Component.h"
+#include "engine/Math/Bounds.h"
+
+namespace Engine {
+
+// Something drawn: the headless back end keeps its state, the desktop back end draws it.
+// Its bounds are local to its object; the world bounds follow the transform.
+class Renderer : public Component {
+    TAVRIN_COMPONENT(Renderer, Component)
+public:
+    static void Reflect(TypeBuilder<Renderer>& t);
+
+    Bounds localBounds{Vector3::zero, Vector3::one};
+
+    // The axis-aligned box around the local bounds' corners in world space.
+    Bounds WorldBounds() const;
+};
+
+}  // namespace Engine
