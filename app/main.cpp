@@ -1,6 +1,59 @@
-#include "engine/Core/Log.h"
+#include <charconv>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <string_view>
 
-int main() {
-    Engine::Log::Info("Tavrin");
+#include "Scripts/Core/GameBoot.h"
+#include "engine/Engine.h"
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+struct Arguments {
+    bool headless = false;
+    long frames = -1;  // run until stopped
+    bool ok = true;
+};
+
+Arguments Parse(int argc, char** argv) {
+    Arguments args;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--headless") {
+            args.headless = true;
+        } else if (arg == "--frames" && i + 1 < argc) {
+            std::string_view value = argv[++i];
+            auto [end, error] =
+                std::from_chars(value.data(), value.data() + value.size(), args.frames);
+            if (error != std::errc() || end != value.data() + value.size() || args.frames < 0) {
+                args.ok = false;
+            }
+        } else {
+            args.ok = false;
+        }
+    }
+    return args;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Arguments args = Parse(argc, argv);
+    if (!args.ok) {
+        std::fputs("usage: tavrin [--headless] [--frames N]\n", stderr);
+        return 2;
+    }
+    std::signal(SIGINT, [](int) { stopRequested = 1; });
+    std::signal(SIGTERM, [](int) { stopRequested = 1; });
+
+    Engine::Runtime runtime;
+    if (!GameBoot::Boot(runtime))
+        return 1;
+    // Without a window the game runs on the fixed headless frame time.
+    for (long frame = 0; (args.frames < 0 || frame < args.frames) && !stopRequested; ++frame) {
+        runtime.Step();
+    }
     return 0;
 }

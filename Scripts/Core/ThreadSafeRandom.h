@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <random>
+
+// Random numbers for code on any thread: one generator per thread, made on the thread's
+// first draw and seeded with the thread's numeric id.
+class ThreadSafeRandom {
+public:
+    // min + (max - min) x u with u uniform in [0, 1).
+    static float Next(float min, float max);
+
+    // One thread's generator; public so that two made for one id can be compared.
+    class Generator {
+    public:
+        explicit Generator(std::uint32_t seed) : engine(seed) {}
+        float Next(float min, float max);
+
+    private:
+        std::mutex lock;
+        std::mt19937 engine;
+    };
+
+private:
+    static Generator& ForThisThread();
+};

@@ -1,0 +1,377 @@
+#include "engine/Core/Runtime.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/Core/Log.h"
+#include "engine/Core/SceneManager.h"
+#include "engine/Core/ThreadPool.h"
+
+namespace Engine {
+
+namespace {
+Runtime* current = nullptr;
+}
+
+Runtime::Runtime() : Runtime(Options{}) {}
+
+Runtime::Runtime(Options options)
+    : options(options),
+      random(options.randomSeed),
+      mainThread(std::this_thread::get_id()),
+      previous(current) {
+    current = this;
+    scenes = std::make_unique<SceneManager>(*this);
+    persistentSceneId = scenes->CreatePersistentScene();
+}
+
+Runtime::~Runtime() {
+    routines.StopEverything();
+    // Everything goes, children with their roots.
+    std::vector<std::shared_ptr<GameObject>> roots;
+    for (const auto& object : objects) {
+        if (object->transform.Parent() == nullptr)
+            roots.push_back(object);
+    }
+    for (const auto& root : roots) {
+        if (!root->IsDestroyed())
+            DestroyNow(*root);
+    }
+    objects.clear();
+    pool.reset();
+    scenes.reset();
+    current = previous;
+}
+
+Runtime& Runtime::Current() {
+    if (current == nullptr)
+        throw std::logic_error("no engine runtime is running");
+    return *current;
+}
+
+bool Runtime::HasCurrent() {
+    return current != nullptr;
+}
+
+ThreadPool& Runtime::Pool() {
+    if (!pool)
+        pool = std::make_unique<ThreadPool>(options.poolThreads);
+    return *pool;
+}
+
+void Runtime::Guard(const char* phase, Component& component, void (Component::*call)()) {
+    try {
+        (component.*call)();
+    } catch (const std::exception& e) {
+        const char* owner = component.gameObject ? component.gameObject->name.c_str() : "?";
+        Log::Error("{} of {} on {} failed: {}", phase, component.Type().Name(), owner, e.what());
+    } catch (...) {
+        Log::Error("{} of {} failed with an unknown exception", phase, component.Type().Name());
+    }
+}
+
+Handle<GameObject> Runtime::CreateObject(std::string name, Transform* parent) {
+    auto object = std::make_shared<GameObject>(*this, std::move(name), nextId++);
+    object->sceneId = scenes->ActiveSceneId();
+    objects.push_back(object);
+    if (parent != nullptr)
+        object->transform.SetParent(parent, false);
+    return object->Self();
+}
+
+void Runtime::Destroy(GameObject& object, float delay) {
+    if (object.IsDestroyed())
+        return;
+    if (delay > 0.0f) {
+        delayedDestroys.push_back({object.weak_from_this(), time.time + delay});
+        return;
+    }
+    QueueDestroy(object);
+}
+
+void Runtime::QueueDestroy(GameObject& object) {
+    if (object.destroyQueued)
+        return;
+    object.destroyQueued = true;
+    destroyQueue.push_back(object.weak_from_this());
+}
+
+void Runtime::Destroy(Component& component) {
+    if (component.IsDestroyed())
+        return;
+    componentDestroyQueue.push_back(component.weak_from_this());
+}
+
+void Runtime::DestroyImmediate(GameObject& object) {
+    if (object.IsDestroyed())
+        return;
+    std::shared_ptr<GameObject> keep = object.shared_from_this();
+    DestroyNow(object);
+    std::erase_if(objects, [](const auto& o) { return o->IsDestroyed(); });
+}
+
+void Runtime::DontDestroyOnLoad(GameObject& object) {
+    Transform& root = object.transform.Root();
+    root.gameObject->sceneId = persistentSceneId;
+}
+
+void Runtime::DestroyNow(GameObject& object) {
+    std::vector<Transform*> children = object.transform.Children();
+    for (Transform* child : children) {
+        if (!child->gameObject->IsDestroyed())
+            DestroyNow(*child->gameObject);
+    }
+    for (std::size_t i = 0; i < object.components.size(); ++i) {
+        std::shared_ptr<Component> c = object.components[i];
+        if (c->IsDestroyed())
+            continue;
+        routines.StopAll(*c);
+        if (c->live) {
+            c->live = false;
+            Guard("OnDisable", *c, &Component::OnDisable);
+        }
+        if (c->awoken)
+            Guard("OnDestroy", *c, &Component::OnDestroy);
+        c->MarkDestroyed();
+    }
+    object.transform.DetachFromParent();
+    object.MarkDestroyed();
+}
+
+Handle<GameObject> Runtime::Find(std::string_view nameOrPath) const {
+    auto usable = [](const GameObject& o) {
+        return !o.IsDestroyed() && !o.destroyQueued && o.ActiveInHierarchy();
+    };
+    if (nameOrPath.find('/') == std::string_view::npos) {
+        for (const auto& object : objects) {
+            if (object->name == nameOrPath && usable(*object))
+                return object->Self();
+        }
+        return {};
+    }
+    if (nameOrPath.front() == '/')
+        nameOrPath.remove_prefix(1);
+    std::size_t slash = nameOrPath.find('/');
+    std::string_view rootName = nameOrPath.substr(0, slash);
+    std::string_view rest = slash == std::string_view::npos ? "" : nameOrPath.substr(slash + 1);
+    for (const auto& object : objects) {
+        if (object->transform.Parent() != nullptr || object->name != rootName)
+            continue;
+        if (Transform* found = object->transform.Find(rest)) {
+            if (usable(*found->gameObject))
+                return found->gameObject->Self();
+        }
+    }
+    return {};
+}
+
+Handle<GameObject> Runtime::FindWithTag(std::string_view tag) const {
+    for (const auto& object : objects) {
+        if (object->tag == tag && !object->IsDestroyed() && !object->destroyQueued &&
+            object->ActiveInHierarchy())
+            return object->Self();
+    }
+    return {};
+}
+
+std::vector<Handle<GameObject>> Runtime::FindObjectsWithTag(std::string_view tag) const {
+    std::vector<Handle<GameObject>> found;
+    for (const auto& object : objects) {
+        if (object->tag == tag && !object->IsDestroyed() && !object->destroyQueued &&
+            object->ActiveInHierarchy())
+            found.push_back(object->Self());
+    }
+    return found;
+}
+
+std::vector<Handle<GameObject>> Runtime::RootObjects(int sceneId) const {
+    std::vector<Handle<GameObject>> roots;
+    for (const auto& object : objects) {
+        if (object->transform.Parent() == nullptr && object->sceneId == sceneId &&
+            !object->IsDestroyed())
+            roots.push_back(object->Self());
+    }
+    return roots;
+}
+
+void Runtime::NotifyLive(Component& component) {
+    if (component.started || component.startQueued)
+        return;
+    component.startQueued = true;
+    startQueue.push_back(component.weak_from_this());
+}
+
+template <typename F>
+void Runtime::ForEachLive(F&& call) {
+    // Objects made during the pass are visited only once started, so the count is fixed.
+    std::size_t count = objects.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        GameObject* object = objects[i].get();
+        if (!object->ActiveInHierarchy() || object->IsDestroyed())
+            continue;
+        for (std::size_t k = 0; k < object->components.size(); ++k) {
+            Component* c = object->components[k].get();
+            if (c->live && c->started && !c->IsDestroyed())
+                call(*c);
+        }
+    }
+}
+
+void Runtime::RunStartPhase() {
+    // Components that become live during a Start are started in the same phase.
+    for (std::size_t i = 0; i < startQueue.size(); ++i) {
+        std::shared_ptr<Component> c = startQueue[i].lock();
+        if (!c)
+            continue;
+        c->startQueued = false;
+        if (c->started || !c->live || c->IsDestroyed())
+            continue;
+        c->started = true;
+        Guard("Start", *c, &Component::Start);
+    }
+    startQueue.clear();
+}
+
+void Runtime::RunHooks(std::vector<HookEntry>& hooks) {
+    std::vector<HookEntry> snapshot = hooks;
+    for (HookEntry& entry : snapshot) {
+        try {
+            entry.hook();
+        } catch (const std::exception& e) {
+            Log::Error("Engine hook failed: {}", e.what());
+        }
+    }
+}
+
+void Runtime::RunFixedSteps() {
+    int steps = 0;
+    while (time.fixedTime + time.fixedDeltaTime <= time.time + 1e-9) {
+        if (steps == time.maximumFixedStepsPerFrame) {
+            time.fixedTime = time.time;  // the rest of a long frame is dropped
+            break;
+        }
+        ++steps;
+        time.fixedTime += time.fixedDeltaTime;
+        time.inFixedStep = true;
+        ForEachLive([](Component& c) { Guard("FixedUpdate", c, &Component::FixedUpdate); });
+        RunHooks(physicsHooks);
+        time.inFixedStep = false;
+    }
+}
+
+void Runtime::RunEndOfFrame() {
+    routines.RunEndOfFramePhase(time);
+    std::vector<Hook> actions;
+    actions.swap(endOfFrame);
+    for (Hook& action : actions) {
+        try {
+            action();
+        } catch (const std::exception& e) {
+            Log::Error("End-of-frame action failed: {}", e.what());
+        }
+    }
+}
+
+void Runtime::ProcessDestruction() {
+    for (auto it = delayedDestroys.begin(); it != delayedDestroys.end();) {
+        if (time.time >= it->at) {
+            if (auto object = it->object.lock())
+                QueueDestroy(*object);
+            it = delayedDestroys.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::vector<std::weak_ptr<Component>> components;
+    components.swap(componentDestroyQueue);
+    for (auto& weak : components) {
+        std::shared_ptr<Component> c = weak.lock();
+        if (!c || c->IsDestroyed())
+            continue;
+        routines.StopAll(*c);
+        if (c->live) {
+            c->live = false;
+            Guard("OnDisable", *c, &Component::OnDisable);
+        }
+        if (c->awoken)
+            Guard("OnDestroy", *c, &Component::OnDestroy);
+        c->MarkDestroyed();
+        if (c->gameObject != nullptr)
+            std::erase(c->gameObject->components, c);
+    }
+    // Destruction can queue more (an OnDestroy destroying another object): loop until done.
+    while (!destroyQueue.empty()) {
+        std::vector<std::weak_ptr<GameObject>> queued;
+        queued.swap(destroyQueue);
+        for (auto& weak : queued) {
+            if (std::shared_ptr<GameObject> object = weak.lock()) {
+                if (!object->IsDestroyed())
+                    DestroyNow(*object);
+            }
+        }
+    }
+    std::erase_if(objects, [](const auto& o) { return o->IsDestroyed(); });
+}
+
+int Runtime::AddInputHook(Hook hook) {
+    inputHooks.push_back({nextHookId, std::move(hook)});
+    return nextHookId++;
+}
+int Runtime::AddPhysicsHook(Hook hook) {
+    physicsHooks.push_back({nextHookId, std::move(hook)});
+    return nextHookId++;
+}
+int Runtime::AddDrawHook(Hook hook) {
+    drawHooks.push_back({nextHookId, std::move(hook)});
+    return nextHookId++;
+}
+void Runtime::RemoveHook(int id) {
+    for (auto* hooks : {&inputHooks, &physicsHooks, &drawHooks}) {
+        std::erase_if(*hooks, [id](const HookEntry& e) { return e.id == id; });
+    }
+}
+
+void Runtime::AtEndOfFrame(Hook action) {
+    endOfFrame.push_back(std::move(action));
+}
+
+void Runtime::Step() {
+    Step(options.frameTime);
+}
+
+void Runtime::Step(float unscaledDeltaTime) {
+    if (unscaledDeltaTime < 0.0f)
+        unscaledDeltaTime = 0.0f;
+    ++time.frameCount;
+    time.unscaledDeltaTime = unscaledDeltaTime;
+    time.deltaTime = std::min(unscaledDeltaTime, time.maximumDeltaTime) * time.timeScale;
+    time.time += time.deltaTime;
+    time.unscaledTime += unscaledDeltaTime;
+
+    RunHooks(inputHooks);
+    scenes->ProcessLoads();
+    RunStartPhase();
+    RunFixedSteps();
+    ForEachLive([](Component& c) { Guard("Update", c, &Component::Update); });
+    routines.RunFramePhase(time);
+    ForEachLive([](Component& c) { Guard("LateUpdate", c, &Component::LateUpdate); });
+    RunEndOfFrame();
+    ProcessDestruction();
+    RunHooks(drawHooks);
+}
+
+void Runtime::RunFrames(int count) {
+    for (int i = 0; i < count; ++i)
+        Step();
+}
+
+bool Runtime::RunUntil(const std::function<bool()>& condition, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (condition())
+            return true;
+        Step();
+    }
+    return condition();
+}
+
+}  // namespace Engine

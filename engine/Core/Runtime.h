@@ -1,0 +1,174 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Handle.h"
+#include "engine/Core/RandomSource.h"
+#include "engine/Core/RoutineScheduler.h"
+#include "engine/Core/Time.h"
+
+namespace Engine {
+
+class SceneManager;
+class ThreadPool;
+
+// The engine: owns every object, the clocks, the scenes, the routines and the worker pool,
+// and runs the frame loop. One frame, always in this order:
+//   1. input hooks
+//   2. scene loads that are due
+//   3. Start of components that became live since the last start phase
+//   4. physics steps at the fixed step (zero or more), each: FixedUpdate of every live
+//      component, then the physics hooks (trigger callbacks)
+//   5. Update of every live component
+//   6. routines
+//   7. LateUpdate of every live component
+//   8. end-of-frame: routines waiting for it, then one-shot end-of-frame callbacks
+//   9. deferred destruction (OnDisable, OnDestroy, then the handles read as missing)
+//  10. draw hooks (desktop only)
+// Objects are visited in creation order and components in the order they were added.
+// There is one current runtime per process; tests make one each.
+class Runtime {
+public:
+    struct Options {
+        // The fixed frame time of headless runs, in seconds.
+        float frameTime = 1.0f / 60.0f;
+        std::uint64_t randomSeed = 1;
+        unsigned poolThreads = 0;
+    };
+
+    Runtime();
+    explicit Runtime(Options options);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime& Current();
+    static bool HasCurrent();
+
+    // Objects.
+    Handle<GameObject> CreateObject(std::string name, Transform* parent = nullptr);
+    // Marks the object (and its descendants) for destruction at the end of this frame, or
+    // at the end of the first frame at least `delay` seconds later on the scaled clock.
+    void Destroy(GameObject& object, float delay = 0.0f);
+    void Destroy(Component& component);
+    // Destroys at once; for tools and tests, not for game code inside a frame.
+    void DestroyImmediate(GameObject& object);
+    void DontDestroyOnLoad(GameObject& object);
+
+    // Active objects only. A "/" path names a root object and then children.
+    Handle<GameObject> Find(std::string_view nameOrPath) const;
+    Handle<GameObject> FindWithTag(std::string_view tag) const;
+    std::vector<Handle<GameObject>> FindObjectsWithTag(std::string_view tag) const;
+    template <typename T>
+    Handle<T> FindObjectOfType(bool includeInactive = false) const {
+        for (const auto& object : objects) {
+            if (object->destroyQueued || object->IsDestroyed())
+                continue;
+            if (!includeInactive && !object->ActiveInHierarchy())
+                continue;
+            if (auto found = object->GetComponent<T>())
+                return found;
+        }
+        return {};
+    }
+    template <typename T>
+    std::vector<Handle<T>> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<Handle<T>> found;
+        for (const auto& object : objects) {
+            if (object->destroyQueued || object->IsDestroyed())
+                continue;
+            if (!includeInactive && !object->ActiveInHierarchy())
+                continue;
+            for (auto& c : object->GetComponents<T>())
+                found.push_back(c);
+        }
+        return found;
+    }
+    // Root objects of a scene in creation order.
+    std::vector<Handle<GameObject>> RootObjects(int sceneId) const;
+    std::size_t ObjectCount() const { return objects.size(); }
+
+    // The frame loop.
+    void Step();  // one frame of the fixed headless frame time
+    void Step(float unscaledDeltaTime);
+    void RunFrames(int count);
+    // Runs frames until the condition holds or the frame budget is spent; true if it held.
+    bool RunUntil(const std::function<bool()>& condition, int maxFrames);
+
+    using Hook = std::function<void()>;
+    int AddInputHook(Hook hook);
+    int AddPhysicsHook(Hook hook);
+    int AddDrawHook(Hook hook);
+    void RemoveHook(int id);
+    // Runs once, at the end of the current frame (or the next one when called after it).
+    void AtEndOfFrame(Hook action);
+
+    // Services.
+    TimeState& Clock() { return time; }
+    const TimeState& Clock() const { return time; }
+    RoutineScheduler& Routines() { return routines; }
+    SceneManager& Scenes() { return *scenes; }
+    ThreadPool& Pool();
+    RandomSource& Random() { return random; }
+    float FrameTime() const { return options.frameTime; }
+    bool IsMainThread() const { return std::this_thread::get_id() == mainThread; }
+    std::thread::id MainThreadId() const { return mainThread; }
+
+    // Called by the engine's object code.
+    void NotifyLive(Component& component);
+    // Runs one engine call on a component; an exception is logged and goes no further.
+    static void Guard(const char* phase, Component& component, void (Component::*call)());
+    int PersistentSceneId() const { return persistentSceneId; }
+
+private:
+    friend class GameObject;
+    friend class SceneManager;
+    friend class SceneLoader;
+
+    struct HookEntry {
+        int id;
+        Hook hook;
+    };
+    struct DelayedDestroy {
+        std::weak_ptr<GameObject> object;
+        double at;
+    };
+
+    template <typename F>
+    void ForEachLive(F&& call);
+    void RunStartPhase();
+    void RunFixedSteps();
+    void RunEndOfFrame();
+    void ProcessDestruction();
+    void QueueDestroy(GameObject& object);
+    void DestroyNow(GameObject& object);
+    static void RunHooks(std::vector<HookEntry>& hooks);
+
+    Options options;
+    TimeState time;
+    RandomSource random;
+    RoutineScheduler routines;
+    std::unique_ptr<SceneManager> scenes;
+    std::unique_ptr<ThreadPool> pool;
+    std::thread::id mainThread;
+    std::uint64_t nextId = 1;
+    int persistentSceneId = -1;
+    std::vector<std::shared_ptr<GameObject>> objects;
+    std::vector<std::weak_ptr<Component>> startQueue;
+    std::vector<std::weak_ptr<GameObject>> destroyQueue;
+    std::vector<std::weak_ptr<Component>> componentDestroyQueue;
+    std::vector<DelayedDestroy> delayedDestroys;
+    std::vector<Hook> endOfFrame;
+    std::vector<HookEntry> inputHooks, physicsHooks, drawHooks;
+    int nextHookId = 1;
+    Runtime* previous = nullptr;
+};
+
+}  // namespace Engine

@@ -1,0 +1,300 @@
+#include "engine/Core/SceneManager.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Runtime.h"
+#include "engine/Core/SceneLoader.h"
+
+namespace Engine {
+
+namespace {
+// Scene and template files are small; anything larger is not ours.
+constexpr std::uintmax_t kMaximumDocumentBytes = 64ull * 1024 * 1024;
+}  // namespace
+
+SceneManager::SceneManager(Runtime& runtime) : runtime(runtime) {
+    // The scene new objects go to before any scene is loaded.
+    loaded.push_back(SceneInfo{nextSceneId++, "", false, false});
+    activeSceneId = loaded.back().id;
+}
+
+SceneManager::~SceneManager() = default;
+
+int SceneManager::CreatePersistentScene() {
+    loaded.push_back(SceneInfo{nextSceneId++, "DontDestroyOnLoad", true, false});
+    return loaded.back().id;
+}
+
+void SceneManager::RegisterSceneFile(std::string name, std::filesystem::path file) {
+    scenes[std::move(name)] = Document{std::move(file), nullptr, {}};
+}
+
+void SceneManager::RegisterSceneData(std::string name, nlohmann::json document,
+                                     std::string origin) {
+    scenes[std::move(name)] = Document{std::nullopt, std::move(document), std::move(origin)};
+}
+
+void SceneManager::RegisterTemplateFile(std::string name, std::filesystem::path file) {
+    templates[std::move(name)] = Document{std::move(file), nullptr, {}};
+}
+
+void SceneManager::RegisterTemplateData(std::string name, nlohmann::json document,
+                                        std::string origin) {
+    templates[std::move(name)] = Document{std::nullopt, std::move(document), std::move(origin)};
+}
+
+void SceneManager::IndexContentFolder(const std::filesystem::path& folder) {
+    auto scan = [](const std::filesystem::path& dir, auto&& add) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(dir, ec))
+            return;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir, ec)) {
+            if (entry.is_regular_file() && entry.path().extension() == ".json") {
+                add(entry.path().stem().string(), entry.path());
+            }
+        }
+    };
+    scan(folder / "scenes", [this](std::string n, std::filesystem::path p) {
+        RegisterSceneFile(std::move(n), std::move(p));
+    });
+    scan(folder / "templates", [this](std::string n, std::filesystem::path p) {
+        RegisterTemplateFile(std::move(n), std::move(p));
+    });
+}
+
+bool SceneManager::HasScene(std::string_view name) const {
+    return scenes.contains(name);
+}
+bool SceneManager::HasTemplate(std::string_view name) const {
+    return templates.contains(name);
+}
+
+bool SceneManager::ReadDocument(const std::map<std::string, Document, std::less<>>& index,
+                                std::string_view name, nlohmann::json& out, std::string& origin,
+                                std::string& error) const {
+    auto it = index.find(name);
+    if (it == index.end()) {
+        error = "nothing named " + std::string(name);
+        return false;
+    }
+    const Document& doc = it->second;
+    if (!doc.file) {
+        out = doc.data;
+        origin = doc.origin;
+        return true;
+    }
+    origin = doc.file->string();
+    std::error_code ec;
+    auto size = std::filesystem::file_size(*doc.file, ec);
+    if (ec || size > kMaximumDocumentBytes) {
+        error = origin + ": cannot be read";
+        return false;
+    }
+    std::ifstream in(*doc.file, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    out = nlohmann::json::parse(buffer.str(), nullptr, false);
+    if (out.is_discarded()) {
+        error = origin + ": not valid JSON";
+        return false;
+    }
+    return true;
+}
+
+bool SceneManager::ReadTemplate(std::string_view name, nlohmann::json& out, std::string& origin,
+                                std::string& error) const {
+    if (!ReadDocument(templates, name, out, origin, error)) {
+        if (!templates.contains(name))
+            error = "no template named " + std::string(name);
+        return false;
+    }
+    return true;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name,
+                                                             LoadSceneMode mode) {
+    auto operation = std::make_shared<AsyncOperation>();
+    pendingLoads.push_back(PendingLoad{std::string(name), mode, loadLatencyFrames, operation});
+    if (loadLatencyFrames <= 0) {
+        PendingLoad load = std::move(pendingLoads.back());
+        pendingLoads.pop_back();
+        PerformLoad(load);
+    }
+    return operation;
+}
+
+bool SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
+    PendingLoad load{std::string(name), mode, 0, std::make_shared<AsyncOperation>()};
+    PerformLoad(load);
+    return !load.operation->failed;
+}
+
+void SceneManager::PerformLoad(PendingLoad& load) {
+    AsyncOperation& op = *load.operation;
+    nlohmann::json document;
+    std::string origin, error;
+    if (!ReadDocument(scenes, load.name, document, origin, error)) {
+        if (!scenes.contains(load.name))
+            error = "no scene named " + load.name;
+        op.failed = true;
+        op.error = error;
+        op.isDone = true;
+        Log::Error("Scene load failed: {}", error);
+        return;
+    }
+    if (load.mode == LoadSceneMode::Single) {
+        for (const SceneInfo& scene : std::vector<SceneInfo>(loaded)) {
+            if (!scene.persistent && !scene.unloading)
+                BeginUnload(scene.id, nullptr);
+        }
+    }
+    int id = nextSceneId++;
+    loaded.push_back(SceneInfo{id, load.name, false, false});
+    SceneLoader loader(runtime, *this, origin, id);
+    try {
+        loader.BuildScene(document);
+    } catch (const std::exception& e) {
+        std::erase_if(loaded, [id](const SceneInfo& s) { return s.id == id; });
+        op.failed = true;
+        op.error = e.what();
+        op.isDone = true;
+        Log::Error("Scene load failed: {}", e.what());
+        return;
+    }
+    if (load.mode == LoadSceneMode::Single)
+        activeSceneId = id;
+    loader.Release();
+    op.progress = 1.0f;
+    op.isDone = true;
+    SceneInfo info = *GetSceneById(id);
+    for (auto& listener : std::vector(sceneLoaded))
+        listener(info);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view name) {
+    auto operation = std::make_shared<AsyncOperation>();
+    const SceneInfo* scene = GetSceneByName(name);
+    if (scene == nullptr || scene->persistent || scene->unloading) {
+        operation->failed = true;
+        operation->isDone = true;
+        operation->error = "no loaded scene named " + std::string(name);
+        Log::Warning("Scene unload refused: {}", operation->error);
+        return operation;
+    }
+    BeginUnload(scene->id, operation);
+    return operation;
+}
+
+void SceneManager::BeginUnload(int sceneId, const std::shared_ptr<AsyncOperation>& operation) {
+    for (SceneInfo& scene : loaded) {
+        if (scene.id == sceneId)
+            scene.unloading = true;
+    }
+    for (const Handle<GameObject>& root : runtime.RootObjects(sceneId)) {
+        if (GameObject* object = root.Get())
+            runtime.Destroy(*object);
+    }
+    pendingUnloads.push_back(PendingUnload{sceneId, operation});
+}
+
+void SceneManager::ProcessLoads() {
+    // Unloads requested last frame: their objects went at its end.
+    std::vector<PendingUnload> unloads;
+    unloads.swap(pendingUnloads);
+    for (PendingUnload& unload : unloads) {
+        auto it = std::find_if(loaded.begin(), loaded.end(),
+                               [&](const SceneInfo& s) { return s.id == unload.sceneId; });
+        if (it == loaded.end())
+            continue;
+        SceneInfo info = *it;
+        loaded.erase(it);
+        if (activeSceneId == info.id) {
+            auto next = std::find_if(loaded.begin(), loaded.end(),
+                                     [](const SceneInfo& s) { return !s.persistent; });
+            activeSceneId = next != loaded.end() ? next->id : runtime.PersistentSceneId();
+        }
+        if (unload.operation) {
+            unload.operation->progress = 1.0f;
+            unload.operation->isDone = true;
+        }
+        for (auto& listener : std::vector(sceneUnloaded))
+            listener(info);
+    }
+    std::vector<PendingLoad> due;
+    for (auto it = pendingLoads.begin(); it != pendingLoads.end();) {
+        if (--it->framesLeft <= 0) {
+            due.push_back(std::move(*it));
+            it = pendingLoads.erase(it);
+        } else {
+            it->operation->progress = 0.5f;
+            ++it;
+        }
+    }
+    for (PendingLoad& load : due)
+        PerformLoad(load);
+}
+
+const SceneInfo* SceneManager::GetSceneByName(std::string_view name) const {
+    for (const SceneInfo& scene : loaded) {
+        if (scene.name == name && !scene.unloading)
+            return &scene;
+    }
+    return nullptr;
+}
+
+const SceneInfo* SceneManager::GetSceneById(int id) const {
+    for (const SceneInfo& scene : loaded) {
+        if (scene.id == id)
+            return &scene;
+    }
+    return nullptr;
+}
+
+std::vector<SceneInfo> SceneManager::LoadedScenes() const {
+    return loaded;
+}
+
+bool SceneManager::SetActiveScene(std::string_view name) {
+    const SceneInfo* scene = GetSceneByName(name);
+    if (scene == nullptr)
+        return false;
+    activeSceneId = scene->id;
+    return true;
+}
+
+Handle<GameObject> SceneManager::Instantiate(std::string_view templateName, Transform* parent) {
+    nlohmann::json document;
+    std::string origin, error;
+    if (!ReadTemplate(templateName, document, origin, error)) {
+        Log::Error("Instantiate failed: {}", error);
+        return {};
+    }
+    SceneLoader loader(runtime, *this, origin, activeSceneId, 1);
+    try {
+        std::shared_ptr<GameObject> made = loader.BuildTemplate(document, parent);
+        loader.Release();
+        return made->Self();
+    } catch (const std::exception& e) {
+        Log::Error("Instantiate failed: {}", e.what());
+        return {};
+    }
+}
+
+Handle<GameObject> SceneManager::Instantiate(GameObject& original, Transform* parent) {
+    nlohmann::json document = SceneLoader::Serialize(original);
+    SceneLoader loader(runtime, *this, "copy of " + original.name, activeSceneId, 1);
+    try {
+        std::shared_ptr<GameObject> made = loader.BuildTemplate(document, parent);
+        loader.Release();
+        return made->Self();
+    } catch (const std::exception& e) {
+        Log::Error("Instantiate failed: {}", e.what());
+        return {};
+    }
+}
+
+}  // namespace Engine

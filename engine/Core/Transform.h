@@ -1,0 +1,90 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/Math/Matrix4x4.h"
+#include "engine/Math/Quaternion.h"
+#include "engine/Math/Vector3.h"
+
+namespace Engine {
+
+class GameObject;
+
+// Position, rotation and scale of an object, local to its parent, and its place in the
+// object tree. World values are computed from the chain of parents.
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : gameObject(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject* const gameObject;
+
+    const Vector3& LocalPosition() const { return localPosition; }
+    void SetLocalPosition(const Vector3& value) { localPosition = value; }
+    const Quaternion& LocalRotation() const { return localRotation; }
+    void SetLocalRotation(const Quaternion& value) { localRotation = value; }
+    const Vector3& LocalScale() const { return localScale; }
+    void SetLocalScale(const Vector3& value) { localScale = value; }
+    Vector3 LocalEulerAngles() const { return localRotation.eulerAngles(); }
+    void SetLocalEulerAngles(const Vector3& degrees) { localRotation = Quaternion::Euler(degrees); }
+
+    Vector3 Position() const;
+    void SetPosition(const Vector3& world);
+    Quaternion Rotation() const;
+    void SetRotation(const Quaternion& world);
+    Vector3 EulerAngles() const { return Rotation().eulerAngles(); }
+    void SetEulerAngles(const Vector3& degrees) { SetRotation(Quaternion::Euler(degrees)); }
+    void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
+    // The world scale, ignoring any skew that rotated, non-uniformly scaled parents make.
+    Vector3 LossyScale() const;
+
+    Vector3 Forward() const { return Rotation() * Vector3::forward; }
+    Vector3 Right() const { return Rotation() * Vector3::right; }
+    Vector3 Up() const { return Rotation() * Vector3::up; }
+    void SetForward(const Vector3& direction) { SetRotation(Quaternion::LookRotation(direction)); }
+
+    Matrix4x4 LocalToWorldMatrix() const;
+    Matrix4x4 WorldToLocalMatrix() const;
+    Vector3 TransformPoint(const Vector3& local) const;
+    Vector3 InverseTransformPoint(const Vector3& world) const;
+    Vector3 TransformDirection(const Vector3& local) const { return Rotation() * local; }
+    Vector3 InverseTransformDirection(const Vector3& world) const;
+    Vector3 TransformVector(const Vector3& local) const;
+
+    void Translate(const Vector3& delta, bool inWorldSpace = false);
+    void Rotate(const Vector3& eulerDegrees, bool inWorldSpace = false);
+    void LookAt(const Vector3& worldTarget, const Vector3& worldUp = Vector3::up);
+
+    // Tree.
+    Transform* Parent() const { return parent; }
+    // Re-parents; with worldPositionStays the world pose is kept, else the local one.
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+    Transform& Root();
+    int ChildCount() const { return static_cast<int>(children.size()); }
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& Children() const { return children; }
+    // The descendant at a "/"-separated path of names ("Panel/Message"), active or not.
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform& ancestor) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    // The path of names from the root down to this object, "/"-separated.
+    std::string Path() const;
+
+private:
+    friend class GameObject;
+    friend class Runtime;
+    void DetachFromParent();
+
+    Vector3 localPosition = Vector3::zero;
+    Quaternion localRotation = Quaternion::identity;
+    Vector3 localScale = Vector3::one;
+    Transform* parent = nullptr;
+    std::vector<Transform*> children;
+};
+
+}  // namespace Engine

@@ -1,0 +1,21 @@
+#pragma once
+
+// Everything game code needs of the engine core in one include.
+#include "engine/Core/BootHooks.h"
+#include "engine/Core/Component.h"
+#include "engine/Core/ComponentType.h"
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Handle.h"
+#include "engine/Core/HandleCodec.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/MathCodecs.h"
+#include "engine/Core/Routine.h"
+#include "engine/Core/Runtime.h"
+#include "engine/Core/SceneManager.h"
+#include "engine/Core/Singleton.h"
+#include "engine/Core/Task.h"
+#include "engine/Core/ThreadId.h"
+#include "engine/Core/ThreadPool.h"
+#include "engine/Core/Time.h"
+#include "engine/Core/Transform.h"
+#include "engine/Math/Math.h"

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include "Recorder.h"
+
+using namespace Engine;
+
+namespace {
+
+struct ObjectModel : ::testing::Test {
+    Journal journal;  // outlives the runtime, which still calls OnDisable at teardown
+    Runtime runtime;
+
+    Handle<Recorder> AddRecorder(GameObject& object, const std::string& label) {
+        Handle<Recorder> r = object.AddComponent<Recorder>();
+        r->journal = &journal;
+        r->label = label;
+        return r;
+    }
+};
+
+// Filters the journal to entries that name one of the given calls.
+std::vector<std::string> Only(const Journal& journal, const std::vector<std::string>& calls) {
+    std::vector<std::string> out;
+    for (const std::string& entry : journal.entries) {
+        for (const std::string& call : calls) {
+            if (entry.ends_with("." + call))
+                out.push_back(entry);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(ObjectModel, FrameCallsRunInTheDocumentedOrder) {
+    runtime.Clock().fixedDeltaTime = 1.0f / 60.0f;
+    Handle<GameObject> a = runtime.CreateObject("A");
+    Handle<GameObject> b = runtime.CreateObject("B");
+    // Awake and OnEnable come while adding (journal is set after AddComponent returns).
+    Handle<Recorder> ra = a->AddComponent<Recorder>();
+    ra->journal = &journal;
+    ra->label = "a";
+    AddRecorder(*b, "b");
+    runtime.AtEndOfFrame([this] { journal.Add("endOfFrame"); });
+    runtime.Step();
+    EXPECT_EQ(journal.entries,
+              (std::vector<std::string>{"a.Start", "b.Start", "a.FixedUpdate", "b.FixedUpdate",
+                                        "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate",
+                                        "endOfFrame"}));
+}
+
+TEST_F(ObjectModel, AwakeAndEnableComeOnAddStartBeforeFirstUpdate) {
+    Handle<GameObject> a = runtime.CreateObject("A");
+    Handle<Recorder> r = a->AddComponent<Recorder>();
+    // Made before the journal was attached: no entries yet, but the flags say it woke.
+    EXPECT_TRUE(r->IsActiveAndEnabled());
+    r->journal = &journal;
+    runtime.Step();
+    EXPECT_EQ(Only(journal, {"Start", "Update"}),
+              (std::vector<std::string>{"r.Start", "r.Update"}));
+}
+
+TEST_F(ObjectModel, InactiveObjectDefersAwakeUntilActivated) {
+    Handle<GameObject> a = runtime.CreateObject("A");
+    a->SetActive(false);
+    AddRecorder(*a, "r");
+    runtime.Step();
+    EXPECT_TRUE(journal.entries.empty());
+    a->SetActive(true);
+    EXPECT_EQ(journal.entries, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+    journal.Clear();
+    runtime.Step();
+    EXPECT_EQ(Only(journal, {"Start", "Update"}),
+              (std::vector<std::string>{"r.Start", "r.Update"}));
+}
+
+TEST_F(ObjectModel, DeactivatingAParentDisablesTheSubtree) {
+    Handle<GameObject> parent = runtime.CreateObject("Parent");
+    Handle<GameObject> child = runtime.CreateObject("Child", &parent->transform);
+    AddRecorder(*child, "c");
+    runtime.Step();
+    journal.Clear();
+    parent->SetActive(false);
+    EXPECT_FALSE(child->ActiveInHierarchy());
+    EXPECT_TRUE(child->ActiveSelf());
+    EXPECT_EQ(journal.entries, (std::vector<std::string>{"c.OnDisable"}));
+    runtime.Step();
+    EXPECT_EQ(Only(journal, {"Update"}).size(), 0u);
+    parent->SetActive(true);
+    runtime.Step();
+    EXPECT_EQ(Only(journal, {"OnEnable", "Start", "Update"}),
+              (std::vector<std::string>{"c.OnEnable", "c.Update"}));
+}
+
+TEST_F(ObjectModel, DisabledComponentSkipsStartUntilEnabled) {
+    Handle<GameObject> a = runtime.CreateObject("A");
+    Handle<Recorder> r = AddRecorder(*a, "r");
+    r->SetEnabled(false);
+    runtime.Step();
+    EXPECT_EQ(Only(journal, {"Start", "Update"}).size(), 0u);
+    r->SetEnabled(true);
+    runtime.Step();
+    EXPECT_EQ(Only(journal, {"OnEnable", "Start", "Update"}),
+              (std::vector<std::string>{"r.OnEnable", "r.Start", "r.Update"}));
+}
+
+TEST_F(ObjectModel, DestroyIsDeferredToTheEndOfTheFrameAndHandlesGoStale) {
+    Handle<GameObject> a = runtime.CreateObject("A");
+    Handle<GameObject> child = runtime.CreateObject("Child", &a->transform);
+    Handle<Recorder> r = AddRecorder(*a, "r");
+    Handle<Recorder> rc = AddRecorder(*child, "c");
+    runtime.Step();
+    journal.Clear();
+    runtime.Destroy(*a);
+    EXPECT_TRUE(a.Alive());  // still there until the end of the frame
+    EXPECT_TRUE(r.Alive());
+    runtime.Step();
+    EXPECT_FALSE(a.Alive());
+    EXPECT_FALSE(child.Alive());
+    EXPECT_FALSE(r.Alive());
+    EXPECT_FALSE(rc.Alive());
+    EXPECT_THROW(r->count, MissingReferenceError);
+    EXPECT_EQ(
+        Only(journal, {"OnDisable", "OnDestroy"}),
+        (std::vector<std::string>{"c.OnDisable", "c.OnDestroy", "r.OnDisable", "r.OnDestroy"}));
+    EXPECT_FALSE(runtime.Find("A"));
+    EXPECT_EQ(runtime.ObjectCount(), 0u);
+}
+
+TEST_F(ObjectModel, HandleLockKeepsMemoryForAWorkerButReadsAsDestroyed) {
+    Handle<GameObject> a = runtime.CreateObject("A");
+    std::shared_ptr<GameObject> held = a.Lock();
+    runtime.Destroy(*a);
+    runtime.Step();
+    EXPECT_FALSE(a.Alive());
+    EXPECT_TRUE(held->IsDestroyed());
+    EXPECT_EQ(held->name, "A");
+}
+
+TEST_F(ObjectModel, DelayedDestroyWaitsOnTheScaledClock) {
+    Handle<GameObject> a = runtime.CreateObject("A");
+    runtime.Destroy(*a, 0.5f);
+    runtime.RunFrames(29);  // 29/60 s < 0.5 s
+    EXPECT_TRUE(a.Alive());
+    runtime.RunFrames(1);
+    EXPECT_FALSE(a.Alive());
+}
+
+TEST_F(ObjectModel, DestroyingAComponentKeepsTheObject) {
+    Handle<GameObject> a = runtime.CreateObject("A");
+    Handle<Recorder> r = AddRecorder(*a, "r");
+    runtime.Destroy(*r);
+    runtime.Step();
+    EXPECT_TRUE(a.Alive());
+    EXPECT_FALSE(r.Alive());
+    EXPECT_FALSE(a->GetComponent<Recorder>());
+}
+
+TEST_F(ObjectModel, AnExceptionInUpdateIsLoggedAndTheFrameGoesOn) {
+    struct Thrower : Component {
+        TAVRIN_COMPONENT(Thrower, Component)
+    protected:
+        void Update() override { throw std::runtime_error("boom"); }
+    };
+    LogCapture log;
+    Handle<GameObject> a = runtime.CreateObject("A");
+    a->AddComponent<Thrower>();
+    AddRecorder(*a, "after");
+    runtime.Step();
+    EXPECT_EQ(log.Count(LogLevel::Error, "boom"), 1);
+    EXPECT_EQ(Only(journal, {"Update"}), (std::vector<std::string>{"after.Update"}));
+}
+
+TEST_F(ObjectModel, FindByNamePathTagAndType) {
+    Handle<GameObject> ui = runtime.CreateObject("UIStart");
+    Handle<GameObject> panel = runtime.CreateObject("Panel", &ui->transform);
+    Handle<GameObject> message = runtime.CreateObject("Message", &panel->transform);
+    message->tag = "HoverMenu";
+    message->AddComponent<SecondReceiver>();
+    EXPECT_EQ(runtime.Find("Message"), message);
+    EXPECT_EQ(runtime.Find("UIStart/Panel/Message"), message);
+    EXPECT_EQ(runtime.Find("/UIStart/Panel"), panel);
+    EXPECT_FALSE(runtime.Find("UIStart/Missing"));
+    EXPECT_EQ(ui->transform.Find("Panel/Message"), &message->transform);
+    EXPECT_EQ(runtime.FindWithTag("HoverMenu"), message);
+    EXPECT_TRUE(runtime.FindObjectOfType<SecondReceiver>());
+    panel->SetActive(false);
+    // Finding by name or type skips inactive objects unless asked; a transform path does not.
+    EXPECT_FALSE(runtime.Find("Message"));
+    EXPECT_FALSE(runtime.FindObjectOfType<SecondReceiver>());
+    EXPECT_TRUE(runtime.FindObjectOfType<SecondReceiver>(true));
+    EXPECT_EQ(ui->transform.Find("Panel/Message"), &message->transform);
+    EXPECT_EQ(ui->GetComponentsInChildren<SecondReceiver>(true).size(), 1u);
+    EXPECT_EQ(ui->GetComponentsInChildren<SecondReceiver>(false).size(), 0u);
+}
+
+TEST_F(ObjectModel, ComponentsFoundByBaseType) {
+    Handle<GameObject> a = runtime.CreateObject("A");
+    a->AddComponent<DerivedRecorder>();
+    EXPECT_TRUE(a->GetComponent<Recorder>());
+    EXPECT_TRUE(a->GetComponent(Recorder::StaticType()));
+    EXPECT_FALSE(a->GetComponent<SecondReceiver>());
+    EXPECT_TRUE(DerivedRecorder::StaticType().IsA(Recorder::StaticType()));
+}
+
+TEST_F(ObjectModel, ReparentingKeepsWorldPoseByDefault) {
+    Handle<GameObject> parent = runtime.CreateObject("Parent");
+    parent->transform.SetPosition(Vector3(10, 0, 0));
+    parent->transform.SetRotation(Quaternion::Euler(0, 90, 0));
+    Handle<GameObject> child = runtime.CreateObject("Child");
+    child->transform.SetPosition(Vector3(10, 0, 5));
+    child->transform.SetParent(&parent->transform);
+    Vector3 world = child->transform.Position();
+    EXPECT_NEAR(world.x, 10, 1e-4);
+    EXPECT_NEAR(world.z, 5, 1e-4);
+    // A point 5 ahead in world z is 5 to the parent's left (it faces +x).
+    Vector3 local = child->transform.LocalPosition();
+    EXPECT_NEAR(local.x, -5, 1e-4);
+    EXPECT_NEAR(local.z, 0, 1e-4);
+    EXPECT_THROW(parent->transform.SetParent(&child->transform), std::invalid_argument);
+}
+
+TEST_F(ObjectModel, ObjectsSurviveSceneUnloadWhenMarkedPersistent) {
+    runtime.Scenes().RegisterSceneData("Level", {{"objects", {{{"name", "Thing"}}}}}, "level");
+    ASSERT_TRUE(runtime.Scenes().LoadScene("Level"));
+    runtime.Scenes().SetActiveScene("Level");
+    Handle<GameObject> kept = runtime.CreateObject("Kept");
+    runtime.DontDestroyOnLoad(*kept);
+    runtime.Scenes().UnloadSceneAsync("Level");
+    runtime.RunFrames(2);
+    EXPECT_TRUE(kept.Alive());
+    EXPECT_FALSE(runtime.Find("Thing"));
+}

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "Recorder.h"
+
+using namespace Engine;
+
+namespace {
+
+struct Scenes : ::testing::Test {
+    Journal journal;
+    Runtime runtime;
+    SceneManager& scenes = runtime.Scenes();
+
+    Scenes() {
+        Recorder::sceneJournal = &journal;
+        runtime.Scenes().loadLatencyFrames = 1;
+        scenes.IndexContentFolder(std::string(TAVRIN_TEST_FIXTURES) + "/engine_core");
+    }
+    ~Scenes() override { Recorder::sceneJournal = nullptr; }
+};
+
+}  // namespace
+
+TEST_F(Scenes, LoadsObjectsFieldsReferencesAndTemplates) {
+    ASSERT_TRUE(scenes.LoadScene("Level"));
+    Handle<GameObject> root = runtime.Find("Root");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->tag, "Player");
+    EXPECT_EQ(root->layer, 20);
+    EXPECT_EQ(root->transform.Position(), Vector3(1, 2, 3));
+    Handle<Recorder> r = root->GetComponent<Recorder>();
+    EXPECT_EQ(r->label, "root");
+    EXPECT_EQ(r->count, 3);
+    EXPECT_FLOAT_EQ(r->speed, 2.5f);
+    EXPECT_EQ(r->offset, Vector3(0, 1, 0));
+    EXPECT_EQ(r->words, (std::vector<std::string>{"a", "b"}));
+    // References reach inactive objects too.
+    ASSERT_TRUE(r->target);
+    EXPECT_EQ(r->target->name, "Message");
+    EXPECT_FALSE(r->target->ActiveInHierarchy());
+    ASSERT_TRUE(r->peer);
+    EXPECT_EQ(r->peer->label, "other");
+
+    Handle<GameObject> widget = runtime.Find("WidgetCopy");
+    ASSERT_TRUE(widget);
+    Handle<Recorder> w = widget->GetComponent<Recorder>();
+    EXPECT_EQ(w->label, "widget");
+    EXPECT_EQ(w->count, 9);  // overridden by the instance
+    EXPECT_EQ(widget->transform.Position(), Vector3(5, 0, 0));
+    ASSERT_TRUE(w->target);
+    EXPECT_EQ(w->target->name, "Label");
+    EXPECT_EQ(w->target->transform.Parent(), &widget->transform);
+}
+
+TEST_F(Scenes, ObjectsWakeOnlyAfterTheWholeSceneIsBuilt) {
+    ASSERT_TRUE(scenes.LoadScene("Level"));
+    // Every Awake comes after the last field was set: the first Awake already sees
+    // the references of objects built after it.
+    std::vector<std::string> expected = {"root.Awake",     "root.OnEnable", "other.Awake",
+                                         "other.OnEnable", "widget.Awake",  "widget.OnEnable"};
+    EXPECT_EQ(journal.entries, expected);
+}
+
+TEST_F(Scenes, ABadFieldNamesTheFileTheObjectPathAndTheField) {
+    LogCapture log;
+    EXPECT_FALSE(scenes.LoadScene("Broken"));
+    ASSERT_EQ(log.Count(LogLevel::Error), 1);
+    std::string line = log.Lines().back().text;
+    EXPECT_NE(line.find("Broken.json"), std::string::npos) << line;
+    EXPECT_NE(line.find("A/B"), std::string::npos) << line;
+    EXPECT_NE(line.find("Recorder.count"), std::string::npos) << line;
+    // Nothing of the broken scene stays behind, and nothing woke.
+    EXPECT_FALSE(runtime.Find("A"));
+    EXPECT_EQ(runtime.ObjectCount(), 0u);
+    EXPECT_TRUE(journal.entries.empty());
+    EXPECT_EQ(scenes.GetSceneByName("Broken"), nullptr);
+}
+
+TEST_F(Scenes, RejectsUnknownTypesFieldsKeysAndBadJson) {
+    struct Case {
+        const char* label;
+        nlohmann::json document;
+        const char* expected;
+    };
+    std::vector<Case> cases = {
+        {"type",
+         {{"objects", {{{"name", "X"}, {"components", {{{"type", "NoSuchType"}}}}}}}},
+         "unknown component type NoSuchType"},
+        {"field",
+         {{"objects",
+           {{{"name", "X"}, {"components", {{{"type", "Recorder"}, {"fields", {{"nope", 1}}}}}}}}}},
+         "Recorder has no field nope"},
+        {"key", {{"objects", {{{"name", "X"}, {"colour", 1}}}}}, "unknown key \"colour\""},
+        {"ref",
+         {{"objects",
+           {{{"name", "X"},
+             {"components",
+              {{{"type", "Recorder"}, {"fields", {{"target", {{"ref", "X/Gone"}}}}}}}}}}}},
+         "no object at \"X/Gone\""},
+        {"template", {{"objects", {{{"template", "Missing"}}}}}, "no template named Missing"},
+        {"layer", {{"objects", {{{"name", "X"}, {"layer", 40}}}}}, "layer must be 0..31"},
+        {"shape", {{"things", 1}}, "needs a list \"objects\""},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        scenes.RegisterSceneData(c.label, c.document, std::string("memory:") + c.label);
+        EXPECT_FALSE(scenes.LoadScene(c.label)) << c.label;
+        EXPECT_TRUE(log.Contains(c.expected)) << c.label << ": " << log.Lines().back().text;
+        EXPECT_EQ(runtime.ObjectCount(), 0u) << c.label;
+    }
+    LogCapture log;
+    EXPECT_FALSE(scenes.LoadScene("Truncated"));
+    EXPECT_TRUE(log.Contains("not valid JSON"));
+    EXPECT_FALSE(scenes.LoadScene("NoSuchScene"));
+    EXPECT_TRUE(log.Contains("no scene named NoSuchScene"));
+}
+
+TEST_F(Scenes, AsyncLoadReportsProgressAndFiresEvents) {
+    std::vector<std::string> events;
+    scenes.sceneLoaded.push_back([&](const SceneInfo& s) { events.push_back("loaded " + s.name); });
+    scenes.sceneUnloaded.push_back(
+        [&](const SceneInfo& s) { events.push_back("unloaded " + s.name); });
+    auto op = scenes.LoadSceneAsync("Level");
+    EXPECT_FALSE(op->isDone);
+    runtime.Step();
+    EXPECT_TRUE(op->isDone);
+    EXPECT_FLOAT_EQ(op->progress, 1.0f);
+    EXPECT_TRUE(runtime.Find("Root"));
+    auto unload = scenes.UnloadSceneAsync("Level");
+    runtime.Step();  // objects go at the end of this frame
+    EXPECT_FALSE(runtime.Find("Root"));
+    runtime.Step();  // the event comes at the start of the next
+    EXPECT_TRUE(unload->isDone);
+    EXPECT_EQ(events, (std::vector<std::string>{"loaded Level", "unloaded Level"}));
+    EXPECT_EQ(scenes.GetSceneByName("Level"), nullptr);
+}
+
+TEST_F(Scenes, ImmediateLoadCompletesWithinTheRequest) {
+    scenes.loadLatencyFrames = 0;
+    auto op = scenes.LoadSceneAsync("Level");
+    EXPECT_TRUE(op->isDone);
+    EXPECT_TRUE(runtime.Find("Root"));
+}
+
+TEST_F(Scenes, ActiveSceneReceivesNewObjects) {
+    ASSERT_TRUE(scenes.LoadScene("Level"));
+    ASSERT_TRUE(scenes.SetActiveScene("Level"));
+    Handle<GameObject> made = runtime.CreateObject("Made");
+    EXPECT_EQ(made->SceneId(), scenes.GetSceneByName("Level")->id);
+    scenes.UnloadSceneAsync("Level");
+    runtime.RunFrames(2);
+    EXPECT_FALSE(made.Alive());
+}
+
+TEST_F(Scenes, InstantiateCopiesFieldsAndRemapsInnerReferences) {
+    ASSERT_TRUE(scenes.LoadScene("Level"));
+    Handle<GameObject> widget = runtime.Find("WidgetCopy");
+    Handle<GameObject> other = runtime.Find("Other");
+    widget->GetComponent<Recorder>()->peer = other->GetComponent<Recorder>();
+    widget->transform.SetRotation(Quaternion::Euler(0, 30, 0));
+    Handle<GameObject> copy = scenes.Instantiate(*widget);
+    ASSERT_TRUE(copy);
+    Handle<Recorder> r = copy->GetComponent<Recorder>();
+    EXPECT_EQ(r->count, 9);
+    // The inner reference points into the copy, the outer one still at the original target.
+    ASSERT_TRUE(r->target);
+    EXPECT_EQ(r->target->transform.Parent(), &copy->transform);
+    EXPECT_EQ(r->peer, other->GetComponent<Recorder>());
+    EXPECT_EQ(copy->transform.Rotation(), widget->transform.Rotation());
+}
