@@ -51,11 +51,7 @@ Bracket Find(const std::vector<Key>& keys, float time, GradientMode mode) {
 }  // namespace
 
 Gradient::Gradient() {
-    Color white;
-    white.r = 1.0f;
-    white.g = 1.0f;
-    white.b = 1.0f;
-    colors = {GradientColorKey(white, 0.0f), GradientColorKey(white, 1.0f)};
+    colors = {GradientColorKey(Color::white, 0.0f), GradientColorKey(Color::white, 1.0f)};
     alphas = {GradientAlphaKey(1.0f, 0.0f), GradientAlphaKey(1.0f, 1.0f)};
 }
 

@@ -35,14 +35,8 @@ Json WithKeys(const std::string& colorKeys, const std::string& alphaKeys) {
 TEST(GradientJson, RoundTripKeepsModeKeysAndColourAlpha) {
     Gradient g;
     g.mode = GradientMode::Fixed;
-    Color orange;
-    orange.r = 1.0f;
-    orange.g = 0.5f;
-    orange.b = 0.1f;
-    orange.a = 0.3f;
-    Color teal;
-    teal.g = 0.6f;
-    teal.b = 0.6f;
+    Color orange(1.0f, 0.5f, 0.1f, 0.3f);
+    Color teal(0.0f, 0.6f, 0.6f);
     ASSERT_TRUE(g.SetKeys({GradientColorKey(orange, 0.1f), GradientColorKey(teal, 0.9f)},
                           {GradientAlphaKey(0.25f, 0.0f), GradientAlphaKey(1.0f, 0.7f),
                            GradientAlphaKey(0.5f, 1.0f)}));

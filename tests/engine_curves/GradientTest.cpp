@@ -14,12 +14,7 @@ using Engine::GradientMode;
 namespace {
 
 Color Rgb(float r, float g, float b, float a = 1.0f) {
-    Color c;
-    c.r = r;
-    c.g = g;
-    c.b = b;
-    c.a = a;
-    return c;
+    return Color(r, g, b, a);
 }
 
 // Red at 0.25, green at 0.5, blue at 0.75 (with a colour alpha that must be ignored);
