@@ -30,7 +30,7 @@ double DistanceSq(const Vector3& a, const Vector3& b) {
 }
 
 CubicBezier Degenerate(const Vector3& p) {
-    return {p, p, p, p};
+    return CubicBezier::Line(p, p);
 }
 
 // Golden-section steps of the nearest-point refinement: shrinks the search interval to about
@@ -81,7 +81,7 @@ SplinePoint& Spline::AddPoint(const Vector3& localPosition) {
     return *points.back();
 }
 
-SplinePoint& Spline::AddPoint(std::shared_ptr<SplinePoint> point) {
+SplinePoint& Spline::AddPointObject(std::shared_ptr<SplinePoint> point) {
     if (!point)
         throw std::invalid_argument("spline point is null");
     points.push_back(std::move(point));
@@ -162,10 +162,8 @@ CubicBezier Spline::BuildSegment(int index) const {
     const Vector3 p1 = a.position;
     const Vector3 p2 = b.position;
     switch (interpolation) {
-        case SplineInterpolation::Linear: {
-            const Vector3 step = (p2 - p1) / 3.0f;
-            return {p1, p1 + step, p2 - step, p2};
-        }
+        case SplineInterpolation::Linear:
+            return CubicBezier::Line(p1, p2);
         case SplineInterpolation::CatmullRom: {
             if (p1 == p2)
                 return Degenerate(p1);
@@ -173,7 +171,7 @@ CubicBezier Spline::BuildSegment(int index) const {
             const Vector3 p3 = at(index + 2).position;
             const Vector3 m1 = (p2 - p0) * 0.5f;
             const Vector3 m2 = (p3 - p1) * 0.5f;
-            return {p1, p1 + m1 / 3.0f, p2 - m2 / 3.0f, p2};
+            return {p1, p1 + m1 / 3.0f, p2 - m2 / 3.0f, p2, false};
         }
         case SplineInterpolation::TCB: {
             if (p1 == p2)
@@ -192,15 +190,15 @@ CubicBezier Spline::BuildSegment(int index) const {
                                 (p2 - p1) * ((1.0f - ts) * (1.0f - bs) * (1.0f + cs) * 0.5f);
             const Vector3 in = (p2 - p1) * ((1.0f - te) * (1.0f + be) * (1.0f + ce) * 0.5f) +
                                (p3 - p2) * ((1.0f - te) * (1.0f - be) * (1.0f - ce) * 0.5f);
-            return {p1, p1 + out / 3.0f, p2 - in / 3.0f, p2};
+            return {p1, p1 + out / 3.0f, p2 - in / 3.0f, p2, false};
         }
         case SplineInterpolation::Bezier:
-            return {p1, p1 + a.handleOut, p2 + b.handleIn, p2};
+            return {p1, p1 + a.handleOut, p2 + b.handleIn, p2, false};
         case SplineInterpolation::BSpline: {
             const Vector3 p0 = at(index - 1).position;
             const Vector3 p3 = at(index + 2).position;
             return {(p0 + p1 * 4.0f + p2) / 6.0f, (p1 * 2.0f + p2) / 3.0f, (p1 + p2 * 2.0f) / 3.0f,
-                    (p1 + p2 * 4.0f + p3) / 6.0f};
+                    (p1 + p2 * 4.0f + p3) / 6.0f, false};
         }
     }
     return Degenerate(p1);
@@ -225,9 +223,12 @@ void Spline::Refresh() {
     segments.clear();
     segments.reserve(static_cast<std::size_t>(segmentCount));
     for (int i = 0; i < segmentCount; ++i) {
-        const CubicBezier local = BuildSegment(i);
-        segments.push_back(
-            {toWorld(local.p0), toWorld(local.p1), toWorld(local.p2), toWorld(local.p3)});
+        CubicBezier local = BuildSegment(i);
+        // A segment that is a single point stays exactly there (zero length).
+        if (local.p0 == local.p1 && local.p0 == local.p2 && local.p0 == local.p3)
+            local.linear = true;
+        segments.push_back({toWorld(local.p0), toWorld(local.p1), toWorld(local.p2),
+                            toWorld(local.p3), local.linear});
     }
 
     cachedPoints.assign(static_cast<std::size_t>(n), CachedPoint{});
@@ -528,7 +529,9 @@ Spline::Nearest Spline::FindNearest(const Vector3& worldPoint) const {
     const double maxParameter = segmentCount;
     const double coarse = (bestChord + bestT) / s;
     auto cost = [&](double parameter) {
-        return DistanceSq(PositionAtParameter(parameter), worldPoint);
+        const int segment = std::min(static_cast<int>(std::floor(parameter)), segmentCount - 1);
+        const double u = std::clamp(parameter - segment, 0.0, 1.0);
+        return segments[static_cast<std::size_t>(segment)].SquaredDistance(u, worldPoint);
     };
     double lo = std::max(0.0, (bestChord - 0.5) / s);
     double hi = std::min(maxParameter, (bestChord + 1.5) / s);

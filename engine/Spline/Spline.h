@@ -77,7 +77,8 @@ public:
     // Index of this very point object, -1 when it is not on this spline.
     int IndexOf(const SplinePoint& point) const;
     SplinePoint& AddPoint(const Vector3& localPosition);
-    SplinePoint& AddPoint(std::shared_ptr<SplinePoint> point);
+    // Appends a point object made by the caller (a derived type, say).
+    SplinePoint& AddPointObject(std::shared_ptr<SplinePoint> point);
     // index may be PointCount() (append).
     SplinePoint& InsertPoint(int index, const Vector3& localPosition);
     void RemovePoint(int index);

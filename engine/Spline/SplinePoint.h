@@ -6,7 +6,7 @@ namespace Engine {
 
 // One control point of a spline. Positions and handles are in the spline's local space;
 // handles are offsets from the point. Game code may derive its own control point type from
-// this one and hand it to the spline (Spline::AddPoint(std::shared_ptr), or a point factory).
+// this one and hand it to the spline (Spline::AddPointObject, or a point factory).
 class SplinePoint {
 public:
     SplinePoint() = default;
