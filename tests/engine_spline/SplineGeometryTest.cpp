@@ -370,3 +370,19 @@ TEST(SplineGeometry, PointFactoryMakesDerivedPoints) {
     EXPECT_EQ(spline.PointCount(), 2);
     EXPECT_THROW(spline.InsertPoint(5, {}), std::out_of_range);
 }
+
+TEST(SplineGeometry, SamplingResolutionSetsTheLengthPrecision) {
+    Spline circle;
+    circle.SetSamplesPerSegment(0);  // clamps to one chord per segment: the polygon
+    EXPECT_EQ(circle.SamplesPerSegment(), 1);
+    BuildCircle(circle, 10.0f, 12, SplineInterpolation::CatmullRom);
+    const float polygon = 12.0f * 2.0f * 10.0f * std::sin(TwoPi / 24.0f);
+    EXPECT_NEAR(circle.Length(), polygon, 1e-4f);
+    circle.SetSamplesPerSegment(50);
+    circle.Refresh();
+    EXPECT_GT(circle.Length(), polygon);
+    // Twelve points make a curve just inside the true circle.
+    EXPECT_NEAR(circle.Length(), TwoPi * 10.0f, 0.1f);
+    circle.SetSamplesPerSegment(5000);
+    EXPECT_EQ(circle.SamplesPerSegment(), Spline::MaxSamplesPerSegment);
+}
