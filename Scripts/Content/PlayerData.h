@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "Scripts/Content/DataItem.h"
+
+namespace Kelm {
+
+// The signed-in player's profile on this device.
+class PlayerData : public DataItem {
+public:
+    // The web service's key for this account. A secret: it is kept out of the record's
+    // JSON and stored on its own in a file only the owner can read (see Vendor).
+    std::string auth;
+    // The account's numeric id; stored, and the name of the account's folder.
+    int id = 0;
+
+    static void Describe(Engine::JsonFields<PlayerData>& f) {
+        f.Base<DataItem>();
+        f.Add("id", &PlayerData::id);
+    }
+};
+
+}  // namespace Kelm

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+// The member names of an enumeration, for parsing names read from our own data and for
+// showing a value's name. Each enumeration specialises EnumNames with a `members` array.
+template <typename E>
+struct EnumNames;
+
+template <typename E>
+concept NamedEnum = requires {
+    EnumNames<E>::members;
+};
+
+namespace EnumNameDetail {
+
+inline bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+        if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace EnumNameDetail
+
+// The member whose name equals the text without regard to case.
+template <NamedEnum E>
+std::optional<E> FindEnumByName(std::string_view text) {
+    for (const auto& [value, name] : EnumNames<E>::members) {
+        if (EnumNameDetail::EqualsIgnoringCase(name, text)) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+// The member name of a value; none for a value that names no member.
+template <NamedEnum E>
+std::optional<std::string> EnumName(E value) {
+    for (const auto& [member, name] : EnumNames<E>::members) {
+        if (member == value) {
+            return std::string(name);
+        }
+    }
+    return std::nullopt;
+}
