@@ -137,9 +137,10 @@ void ScrollRect::SetNormalizedPositionAlong(int axis, float value) {
     float shift = wantedMin - content.min()[axis];
     if (std::abs(shift) <= 0.001f)
         return;
+    Vector2 before = NormalizedPosition();
     c->anchoredPosition[axis] += shift;
     velocity[axis] = 0.0f;
-    NotifyIfMoved();
+    NotifyIfMoved(before);
 }
 
 bool ScrollRect::PointerInViewport(const PointerEventData& data, Vector2& local) const {
@@ -159,11 +160,15 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData& data) {
 void ScrollRect::OnBeginDrag(PointerEventData& data) {
     if (data.button != PointerButton::Left || !IsActiveAndEnabled() || content.Get() == nullptr)
         return;
+    // From where the press began, so the content follows the pointer exactly.
+    PointerEventData start = data;
+    start.position = data.pressPosition;
     Vector2 local;
-    if (!PointerInViewport(data, local))
+    if (!PointerInViewport(start, local))
         return;
     pointerStartLocal = local;
     contentStartPosition = content->anchoredPosition;
+    previousPosition = contentStartPosition;
     dragging = true;
     onBeginDrag.Invoke(data);
 }
@@ -174,6 +179,7 @@ void ScrollRect::OnDrag(PointerEventData& data) {
     Vector2 local;
     if (!PointerInViewport(data, local))
         return;
+    Vector2 before = NormalizedPosition();
     Vector2 position = contentStartPosition + (local - pointerStartLocal);
     Vector2 offset = CalculateOffset(position - content->anchoredPosition);
     position += offset;
@@ -185,7 +191,7 @@ void ScrollRect::OnDrag(PointerEventData& data) {
             position.y -= RubberDelta(offset.y, view.height);
     }
     SetContentAnchoredPosition(position);
-    NotifyIfMoved();
+    NotifyIfMoved(before);
     onDrag.Invoke(data);
 }
 
@@ -213,17 +219,12 @@ void ScrollRect::OnScroll(PointerEventData& data) {
             delta.x = delta.y;
         delta.y = 0.0f;
     }
+    Vector2 before = NormalizedPosition();
     Vector2 position = c->anchoredPosition + delta * scrollSensitivity;
     if (movementType == MovementType::Clamped)
         position += CalculateOffset(position - c->anchoredPosition);
     SetContentAnchoredPosition(position);
-    NotifyIfMoved();
-}
-
-void ScrollRect::OnEnable() {
-    lastNotified = NormalizedPosition();
-    if (RectTransform* c = content.Get())
-        previousPosition = c->anchoredPosition;
+    NotifyIfMoved(before);
 }
 
 void ScrollRect::OnDisable() {
@@ -267,15 +268,18 @@ void ScrollRect::LateUpdate() {
         velocity = Vector2::Lerp(velocity, newVelocity, dt * 10.0f);
     }
     previousPosition = c->anchoredPosition;
-    NotifyIfMoved();
+    // Layout and movement since the last look count as moves too.
+    if (hasBaseline)
+        NotifyIfMoved(lastSeen);
+    hasBaseline = true;
+    lastSeen = NormalizedPosition();
 }
 
-void ScrollRect::NotifyIfMoved() {
+void ScrollRect::NotifyIfMoved(const Vector2& before) {
     Vector2 now = NormalizedPosition();
-    if (now == lastNotified)
-        return;
-    lastNotified = now;
-    onValueChanged.Invoke(now);
+    lastSeen = now;
+    if (now != before)
+        onValueChanged.Invoke(now);
 }
 
 }  // namespace Engine

@@ -72,7 +72,6 @@ public:
     void OnScroll(PointerEventData& data) override;
 
 protected:
-    void OnEnable() override;
     void LateUpdate() override;
     void OnDisable() override;
 
@@ -82,13 +81,14 @@ private:
     Vector2 CalculateOffset(const Vector2& delta) const;
     void SetContentAnchoredPosition(Vector2 position);
     bool PointerInViewport(const PointerEventData& data, Vector2& local) const;
-    void NotifyIfMoved();
+    void NotifyIfMoved(const Vector2& before);
 
     bool dragging = false;
     Vector2 pointerStartLocal;
     Vector2 contentStartPosition;
     Vector2 previousPosition;
-    Vector2 lastNotified;
+    Vector2 lastSeen;
+    bool hasBaseline = false;
 };
 
 }  // namespace Engine

@@ -40,13 +40,19 @@ void Toggle::SetGroup(ToggleGroup* newGroup) {
 void Toggle::Set(bool value, bool sendCallback) {
     if (isOn == value)
         return;
-    ToggleGroup* g = group.Get();
-    bool grouped = g != nullptr && g->IsActiveAndEnabled() && IsActiveAndEnabled();
-    if (grouped && isOn && !value && !g->allowSwitchOff)
-        return;
     isOn = value;
-    if (grouped && isOn)
-        g->NotifyToggleOn(*this, sendCallback);
+    ToggleGroup* g = group.Get();
+    if (g != nullptr && g->IsActiveAndEnabled() && IsActiveAndEnabled()) {
+        // The last toggle on stays on unless the group allows none; one switched on turns the
+        // others off.
+        if (isOn || (!g->AnyTogglesOn() && !g->allowSwitchOff)) {
+            if (!isOn) {
+                isOn = true;
+                return;
+            }
+            g->NotifyToggleOn(*this, sendCallback);
+        }
+    }
     UpdateGraphic();
     if (sendCallback)
         onValueChanged.Invoke(isOn);

@@ -47,9 +47,7 @@ std::vector<std::string_view> SplitPath(std::string_view path) {
 
 }  // namespace
 
-UITestHarness::UITestHarness(Runtime& runtime) : runtime(runtime) {
-    EventSystem::Ensure(runtime);
-}
+UITestHarness::UITestHarness(Runtime& runtime) : runtime(runtime) {}
 
 void UITestHarness::LoadScene(std::string_view name) {
     LogCapture log;

@@ -97,6 +97,7 @@ public:
     // Active in the hierarchy and with an opacity above 0.
     bool IsShown(std::string_view path) const;
 
+    // The layout's event system, or one made on first use when the layout has none.
     EventSystem& Events() const;
     Runtime& Owner() const { return runtime; }
 
