@@ -9,9 +9,13 @@
 
 namespace Kelm {
 
-float Route::LengthKm() const { return length * World::WorldMeterFactor / 1000.0f; }
+float Route::LengthKm() const {
+    return length * World::WorldMeterFactor / 1000.0f;
+}
 
-float Route::ElevationM() const { return elevation * World::WorldMeterFactor; }
+float Route::ElevationM() const {
+    return elevation * World::WorldMeterFactor;
+}
 
 float Route::Difficulty() const {
     return (LengthKm() / 50.0f + 1.5f * std::pow(ElevationM() / 500.0f, 0.9f)) * 0.5f;
@@ -29,7 +33,9 @@ WorldScene Route::GetWorldScene() const {
     return m ? WorldScene{m->sceneId, m->name} : WorldScene{};
 }
 
-Engine::Handle<GameSpline> Route::Spline() const { return SplineMaker::CollateIntoSpline(vectorPath); }
+Engine::Handle<GameSpline> Route::Spline() const {
+    return SplineMaker::CollateIntoSpline(vectorPath);
+}
 
 void Route::AddWaypoint(WaypointType type, float tf, float distance) {
     RouteWaypoint waypoint(type, tf);

@@ -15,7 +15,9 @@ struct RouteWaypoint {
     RouteWaypoint(WaypointType type, float tf) : tf(tf), type(type) {}
 
     static void Describe(Engine::JsonFields<RouteWaypoint>& f) {
-        f.Add("tf", &RouteWaypoint::tf).Add("distance", &RouteWaypoint::distance).Add("type", &RouteWaypoint::type);
+        f.Add("tf", &RouteWaypoint::tf)
+            .Add("distance", &RouteWaypoint::distance)
+            .Add("type", &RouteWaypoint::type);
     }
 };
 

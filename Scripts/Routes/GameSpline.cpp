@@ -26,7 +26,8 @@ std::shared_ptr<SplineControlPoint> GameSpline::ControlPoint(int index) const {
 std::vector<std::shared_ptr<SplineControlPoint>> GameSpline::ControlPoints() const {
     std::vector<std::shared_ptr<SplineControlPoint>> all;
     all.reserve(static_cast<std::size_t>(ControlPointCount()));
-    for (int i = 0; i < ControlPointCount(); ++i) all.push_back(ControlPoint(i));
+    for (int i = 0; i < ControlPointCount(); ++i)
+        all.push_back(ControlPoint(i));
     return all;
 }
 

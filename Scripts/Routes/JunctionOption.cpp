@@ -26,7 +26,9 @@ void JunctionOption::Start() {
         joinCp = joinSpline->ControlPoint(joinIndex);
 }
 
-Engine::Vector3 JunctionOption::Pivot() const { return transform->Position(); }
+Engine::Vector3 JunctionOption::Pivot() const {
+    return transform->Position();
+}
 
 Engine::Vector3 JunctionOption::Point() const {
     return transform->Position() + transform->Forward() * 2.8f * transform->LocalScale().z;

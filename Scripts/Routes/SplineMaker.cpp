@@ -14,9 +14,13 @@ using Engine::Vector3;
 
 namespace {
 
-const Engine::Spline& Curve(const GameSpline& spline) { return spline.GetSpline(); }
+const Engine::Spline& Curve(const GameSpline& spline) {
+    return spline.GetSpline();
+}
 
-float Clamp01(float tf) { return std::clamp(tf, 0.0f, 1.0f); }
+float Clamp01(float tf) {
+    return std::clamp(tf, 0.0f, 1.0f);
+}
 
 }  // namespace
 
@@ -66,7 +70,8 @@ SplineData SplineMaker::GetSplineData(const GameSpline& spline) {
         if (s.IsSegmentStart(i))
             data.Segments.push_back(GetSplineSegment(spline, i));
     }
-    for (int i = 0; i < count; ++i) data.ControlPoints.push_back(GetSplineSegment(spline, i));
+    for (int i = 0; i < count; ++i)
+        data.ControlPoints.push_back(GetSplineSegment(spline, i));
     return data;
 }
 
@@ -124,7 +129,8 @@ Engine::Handle<GameSpline> SplineMaker::CollateIntoSpline(const std::vector<Vect
     Engine::Handle<GameSpline> made = object->AddComponent<GameSpline>();
     Engine::Spline& s = made->GetSpline();
     s.SetInterpolation(Engine::SplineInterpolation::Bezier);
-    for (const Vector3& point : points) s.AddPoint(point);
+    for (const Vector3& point : points)
+        s.AddPoint(point);
     made->RefreshSpline();
     made->StaticSpline = true;
     made->checksum = GetChecksum(made.Get());
@@ -142,7 +148,8 @@ Engine::Routine SplineMaker::LinkControlPoints(Engine::Handle<GameSpline> spline
     for (const ControlPointPtr& cp : points) {
         if (!cp)
             continue;
-        Engine::Task<ControlPointPtr> search = GetClosestControlPointAsync(cp->ThreadSafePosition());
+        Engine::Task<ControlPointPtr> search =
+            GetClosestControlPointAsync(cp->ThreadSafePosition());
         co_await Engine::WaitUntil{[search] { return search.IsDone(); }};
         try {
             cp->closestRouteSegment = search.Result();
@@ -175,7 +182,8 @@ SplineMaker::SplineList SplineMaker::GetRouteSplines() {
     return {};
 }
 
-SplineMaker::ControlPointPtr SplineMaker::Candidate(const GameSpline& spline, const Vector3& target) {
+SplineMaker::ControlPointPtr SplineMaker::Candidate(const GameSpline& spline,
+                                                    const Vector3& target) {
     const Engine::Spline& s = Curve(spline);
     if (s.RefreshedPointCount() == 0)
         return nullptr;
@@ -183,8 +191,8 @@ SplineMaker::ControlPointPtr SplineMaker::Candidate(const GameSpline& spline, co
     return spline.ControlPoint(index);
 }
 
-SplineMaker::ControlPointPtr SplineMaker::GetClosestControlPointFromSplines(const Vector3& target,
-                                                                            const SplineList& splines) {
+SplineMaker::ControlPointPtr SplineMaker::GetClosestControlPointFromSplines(
+    const Vector3& target, const SplineList& splines) {
     ControlPointPtr best;
     float bestSq = std::numeric_limits<float>::infinity();
     for (const Engine::Handle<GameSpline>& handle : splines) {
@@ -214,7 +222,8 @@ SplineMaker::ControlPointPtr SplineMaker::GetClosestControlPoint(const Vector3& 
     return GetClosestControlPointFromSplines(target, splines);
 }
 
-SplineMaker::ControlPointPtr SplineMaker::GetClosestControlPoint(const Vector3& target, float radius,
+SplineMaker::ControlPointPtr SplineMaker::GetClosestControlPoint(const Vector3& target,
+                                                                 float radius,
                                                                  const GameSpline* excludeSpline) {
     ControlPointPtr best;
     float bestDistance = radius;
@@ -276,7 +285,7 @@ SplineMaker::ControlPointPtr SplineMaker::GetClosestControlPointByList(
 // ---- Queries on one spline ----
 
 SplineMaker::ControlPointPtr SplineMaker::GetClosestControlPointOnSpline(const Vector3& target,
-                                                                        const GameSpline* spline) {
+                                                                         const GameSpline* spline) {
     return spline == nullptr ? nullptr : Candidate(*spline, target);
 }
 
@@ -303,7 +312,8 @@ bool SplineMaker::GetPointOnSpline(const Vector3& point, const GameSpline* splin
     }
     const Engine::Spline& s = Curve(*spline);
     float distance = (s.PositionAtTF(s.NearestTF(point)) - point).Magnitude();
-    Vector3 splinePosition = spline->transform != nullptr ? spline->transform->Position() : Vector3::zero;
+    Vector3 splinePosition =
+        spline->transform != nullptr ? spline->transform->Position() : Vector3::zero;
     Engine::Log::Info("GetPointOnSpline: {} , {}, {}", Engine::NumberFormat::RoundTrip(distance),
                       VectorText(point), VectorText(splinePosition));
     return distance <= 1.0f;
@@ -317,14 +327,17 @@ SplineMaker::ControlPointPtr SplineMaker::GetSegmentInDirection(const SplineCont
         return nullptr;
     const Engine::Spline& s = Curve(*spline);
     Vector3 tangent = s.TangentAtTF(current.TF());
-    float target = current.Distance() + (Vector3::Dot(direction, tangent) >= 0.0f ? distance : -distance);
+    float target =
+        current.Distance() + (Vector3::Dot(direction, tangent) >= 0.0f ? distance : -distance);
     target = std::clamp(target, 0.0f, s.Length());
     return spline->ControlPoint(s.ControlPointIndexAtDistance(target));
 }
 
 // ---- Geometry and elevation ----
 
-float SplineMaker::GetSplineLength(const GameSpline& spline) { return Curve(spline).Length(); }
+float SplineMaker::GetSplineLength(const GameSpline& spline) {
+    return Curve(spline).Length();
+}
 
 float SplineMaker::GetSplineElevation(const GameSpline& spline, int start, int end) {
     const Engine::Spline& s = Curve(spline);
@@ -386,7 +399,8 @@ float SplineMaker::DistanceBetweenTF(const GameSpline& spline, float tf1, float 
     return std::fabs(s.TFToDistance(Clamp01(tf1)) - s.TFToDistance(Clamp01(tf2)));
 }
 
-float SplineMaker::DistanceBetweenPoints(const SplineControlPoint& cp1, const SplineControlPoint& cp2) {
+float SplineMaker::DistanceBetweenPoints(const SplineControlPoint& cp1,
+                                         const SplineControlPoint& cp2) {
     std::shared_ptr<GameSpline> spline = cp1.Spline().Lock();
     if (!spline)
         return 0.0f;
@@ -416,7 +430,8 @@ Engine::Quaternion SplineMaker::LookFromPointToNext(const GameSpline& spline, in
 
 Engine::Quaternion SplineMaker::RotationAtDistance(const GameSpline& spline, float distance) {
     const Engine::Spline& s = Curve(spline);
-    return LookFromPointToNext(spline, s.ControlPointIndexAtDistance(std::clamp(distance, 0.0f, s.Length())));
+    return LookFromPointToNext(
+        spline, s.ControlPointIndexAtDistance(std::clamp(distance, 0.0f, s.Length())));
 }
 
 Vector3 SplineMaker::PositionAtTF(const GameSpline& spline, float tf) {
@@ -439,7 +454,8 @@ std::vector<Vector3> SplineMaker::GetVectorPath(const GameSpline& spline) {
     const Engine::Spline& s = Curve(spline);
     std::vector<Vector3> path;
     path.reserve(static_cast<std::size_t>(s.RefreshedPointCount()));
-    for (int i = 0; i < s.RefreshedPointCount(); ++i) path.push_back(s.ControlPointPosition(i));
+    for (int i = 0; i < s.RefreshedPointCount(); ++i)
+        path.push_back(s.ControlPointPosition(i));
     return path;
 }
 
@@ -475,14 +491,15 @@ void SplineMaker::Simplify(GameSpline& spline, float minDistance) {
             reference = s.Point(i).position;
         }
     }
-    for (auto it = removed.rbegin(); it != removed.rend(); ++it) s.RemovePoint(*it);
+    for (auto it = removed.rbegin(); it != removed.rend(); ++it)
+        s.RemovePoint(*it);
     spline.RefreshSpline();
 }
 
 std::string SplineMaker::VectorText(const Vector3& v) {
     return "(" + Engine::NumberFormat::Format(v.x, "F2") + ", " +
-           Engine::NumberFormat::Format(v.y, "F2") + ", " + Engine::NumberFormat::Format(v.z, "F2") +
-           ")";
+           Engine::NumberFormat::Format(v.y, "F2") + ", " +
+           Engine::NumberFormat::Format(v.z, "F2") + ")";
 }
 
 // ---- The lead-in ----
@@ -503,7 +520,8 @@ std::vector<Vector3> SplineMaker::GetLeadInVectorPath(const std::vector<Vector3>
         throw NotFoundError("The nearest road control point has no spline");
     int d = 1;
     ControlPointPtr next = spline->ControlPoint(Curve(*spline).NextIndex(nearest->Index()));
-    if (next && Vector3::Dot(second - start, next->ThreadSafePosition() - nearest->ThreadSafePosition()) > 0.0f)
+    if (next && Vector3::Dot(second - start,
+                             next->ThreadSafePosition() - nearest->ThreadSafePosition()) > 0.0f)
         d = -1;
 
     Vector3 current = nearest->ThreadSafePosition();
@@ -514,8 +532,9 @@ std::vector<Vector3> SplineMaker::GetLeadInVectorPath(const std::vector<Vector3>
     for (int step = 0;; ++step) {
         if (step >= MaxLeadInSteps)
             throw std::runtime_error("Lead-in walk did not finish");
-        Engine::Log::Info("Start index: ${0} . Track direction: {1} . New index: ${2} . Spline length: ${3}",
-                          startIndex, d, candidate, spline->ControlPointCount());
+        Engine::Log::Info(
+            "Start index: ${0} . Track direction: {1} . New index: ${2} . Spline length: ${3}",
+            startIndex, d, candidate, spline->ControlPointCount());
         if (candidate < 0 || candidate >= spline->ControlPointCount()) {
             // Roads meeting end to end: hop to the nearest point of another road. A walk that
             // keeps hopping without taking a point is lost.

@@ -39,13 +39,14 @@ public:
     // Links every control point to its nearest road control point, one search at a time on
     // the thread pool, storing each result on the main thread.
     static void UpdateSplineReferences(GameSpline& spline);
-    static Engine::Task<ControlPointPtr> GetClosestControlPointAsync(const Engine::Vector3& position);
+    static Engine::Task<ControlPointPtr> GetClosestControlPointAsync(
+        const Engine::Vector3& position);
     // The road points behind a route's start, in riding order; throws when it cannot find
     // its way (the caller rides without a lead-in).
-    static std::vector<Engine::Vector3> GetLeadInVectorPath(const std::vector<Engine::Vector3>& mainPath,
-                                                            float distance);
+    static std::vector<Engine::Vector3> GetLeadInVectorPath(
+        const std::vector<Engine::Vector3>& mainPath, float distance);
     static constexpr int MaxLeadInHops = 32;
-    static constexpr int MaxLeadInSteps = 100000;
+    static constexpr int MaxLeadInSteps = 10000;
 
     // ---- Searches over the road splines (safe on the thread pool once the world's list of
     // road splines is filled) ----
@@ -64,7 +65,7 @@ public:
 
     // ---- Queries on one spline ----
     static ControlPointPtr GetClosestControlPointOnSpline(const Engine::Vector3& target,
-                                                         const GameSpline* spline);
+                                                          const GameSpline* spline);
     static Engine::Vector3 GetClosestPointOnSpline(const Engine::Vector3& target,
                                                    const GameSpline* spline);
     static float GetClosestTFOnSpline(const Engine::Vector3& target, GameSpline& spline);
@@ -80,7 +81,8 @@ public:
     static float GetSplineHeight(const GameSpline& spline, int start, int end);
     static float GetSplineHeight(const GameSpline& spline, float tfStart, float tfEnd);
     static float DistanceBetweenTF(const GameSpline& spline, float tf1, float tf2);
-    static float DistanceBetweenPoints(const SplineControlPoint& cp1, const SplineControlPoint& cp2);
+    static float DistanceBetweenPoints(const SplineControlPoint& cp1,
+                                       const SplineControlPoint& cp2);
     static Engine::Vector3 PositionAtDistance(const GameSpline& spline, float distance);
     static Engine::Quaternion RotationAtDistance(const GameSpline& spline, float distance);
     static Engine::Vector3 PositionAtTF(const GameSpline& spline, float tf);

@@ -16,7 +16,9 @@ struct Vector3Serialize {
     explicit operator Engine::Vector3() const { return Engine::Vector3(x, y, z); }
 
     static void Describe(Engine::JsonFields<Vector3Serialize>& f) {
-        f.Add("x", &Vector3Serialize::x).Add("y", &Vector3Serialize::y).Add("z", &Vector3Serialize::z);
+        f.Add("x", &Vector3Serialize::x)
+            .Add("y", &Vector3Serialize::y)
+            .Add("z", &Vector3Serialize::z);
     }
 };
 

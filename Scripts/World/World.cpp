@@ -6,8 +6,8 @@
 #include "Scripts/Routes/SplineMaker.h"
 
 void World::SetRouteSplines(SplineList splines) {
-    std::atomic_store(&routeSplines,
-                      std::shared_ptr<const SplineList>(std::make_shared<SplineList>(std::move(splines))));
+    std::atomic_store(&routeSplines, std::shared_ptr<const SplineList>(
+                                         std::make_shared<SplineList>(std::move(splines))));
 }
 
 World::SplineList World::GetRouteSplines() {
@@ -15,7 +15,8 @@ World::SplineList World::GetRouteSplines() {
     Engine::Handle<Engine::GameObject> roads = Engine::Runtime::Current().Find("RouteSplines");
     if (!roads)
         return found;
-    for (const auto& spline : roads->GetComponentsInChildren<GameSpline>()) found.push_back(spline);
+    for (const auto& spline : roads->GetComponentsInChildren<GameSpline>())
+        found.push_back(spline);
     return found;
 }
 
@@ -53,7 +54,8 @@ void World::AddRemoteSpline(const std::string& checksum, Engine::Handle<GameSpli
     splineStore[checksum] = std::move(spline);
 }
 
-Engine::Handle<GameSpline> World::CreateSpline(const Kelm::Route& route, float runinLength, int loops) {
+Engine::Handle<GameSpline> World::CreateSpline(const Kelm::Route& route, float runinLength,
+                                               int loops) {
     std::vector<Engine::Vector3> points;
     if (runinLength > 0.0f) {
         try {

@@ -41,7 +41,9 @@ public:
     // The map's road splines. Published as an immutable list: thread-pool searches read it
     // while the main thread may replace it.
     using SplineList = std::vector<Engine::Handle<GameSpline>>;
-    std::shared_ptr<const SplineList> RouteSplines() const { return std::atomic_load(&routeSplines); }
+    std::shared_ptr<const SplineList> RouteSplines() const {
+        return std::atomic_load(&routeSplines);
+    }
     void SetRouteSplines(SplineList splines);
 
     // The spline components under the object "RouteSplines", at any depth (main thread).

@@ -21,7 +21,8 @@ struct JsonValue<Vector3> {
         }
         Vector3 read = value;
         bool ok = true;
-        for (auto [key, slot] : {std::pair{"x", &read.x}, std::pair{"y", &read.y}, std::pair{"z", &read.z}}) {
+        for (auto [key, slot] :
+             {std::pair{"x", &read.x}, std::pair{"y", &read.y}, std::pair{"z", &read.z}}) {
             auto found = node.find(key);
             if (found == node.end())
                 continue;

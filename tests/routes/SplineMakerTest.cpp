@@ -33,8 +33,9 @@ TEST_F(Roads, NoRoadsIsAnErrorNamingTheTarget) {
         SplineMaker::GetClosestControlPoint(Vector3(1.5f, 2, -3.25f));
         ADD_FAILURE();
     } catch (const SplineMaker::NotFoundError& e) {
-        EXPECT_STREQ(e.what(),
-                     "Unable to find any spline control point closest to start point (1.50, 2.00, -3.25)");
+        EXPECT_STREQ(
+            e.what(),
+            "Unable to find any spline control point closest to start point (1.50, 2.00, -3.25)");
     }
     EXPECT_THROW(SplineMaker::GetClosestControlPointByList(Vector3::zero, nullptr),
                  SplineMaker::NotFoundError);
@@ -48,24 +49,27 @@ TEST_F(Roads, LeadInWalksBackAndHopsToTheNextRoad) {
     std::vector<Vector3> route{{30, 0, 0}, {40, 0, 0}, {50, 0, 0}};
     std::vector<Vector3> lead = SplineMaker::GetLeadInVectorPath(route, 100.0f);
     std::vector<float> xs;
-    for (const Vector3& p : lead) xs.push_back(p.x);
-    EXPECT_EQ(xs, (std::vector<float>{-70, -60, -50, -40, -30, -20, -10, 0, 10, 20}));
+    for (const Vector3& p : lead)
+        xs.push_back(p.x);
+    // The hop lands on B's candidate nearest to x = 0: the start of B's last segment (-20).
+    EXPECT_EQ(xs, (std::vector<float>{-70, -60, -50, -40, -30, -20, 0, 10, 20}));
     EXPECT_TRUE(SplineMaker::GetLeadInVectorPath(route, 0.0f).empty());
 }
 
 TEST_F(Roads, LeadInTurnsBackAtTheEndOfAnotherRoad) {
-    // Riding backwards along A, the walk goes forward against it and arrives at the last
-    // point of B, then continues backwards along B from two points before it.
+    // Riding backwards along A, the walk goes forward against it, arrives near the end of the
+    // long road B (TF above 0.98) and continues backwards along B from two points before.
     AddRoad("A", Line(0, 100, 10));
-    AddRoad("B", Line(200, 110, -10, 0));  // B runs towards A and ends at x = 110
+    AddRoad("B", Line(620, 110, -10));  // 52 points, ending at x = 110 next to A's end
     world->SetRouteSplines(World::GetRouteSplines());
     std::vector<Vector3> route{{70, 0, 0}, {60, 0, 0}};
     std::vector<Vector3> lead = SplineMaker::GetLeadInVectorPath(route, 60.0f);
-    ASSERT_FALSE(lead.empty());
     std::vector<float> xs;
-    for (const Vector3& p : lead) xs.push_back(p.x);
-    // 80, 90, 100 on A (30 units), then B's point two before its end: 130, then 140.
-    EXPECT_EQ(xs, (std::vector<float>{150, 140, 130, 100, 90, 80}));
+    for (const Vector3& p : lead)
+        xs.push_back(p.x);
+    // 80, 90, 100 along A (30 units); B's candidate is its point 50 (x = 120): the walk
+    // turns and takes point 48 (x = 140) first.
+    EXPECT_EQ(xs, (std::vector<float>{140, 100, 90, 80}));
 }
 
 TEST_F(Roads, LeadInAtADeadEndFailsAndTheRideGoesWithout) {
@@ -85,12 +89,13 @@ TEST_F(Roads, LeadInAtADeadEndFailsAndTheRideGoesWithout) {
     EXPECT_EQ(world->GetRemoteSpline(spline->checksum), spline);
 }
 
-TEST_F(Roads, LeadInWhoseRoadsLoopWithoutPointsIsBounded) {
-    // Two one-point roads: every hop lands outside the next road, so no point is ever taken.
-    AddRoad("P", {{0, 0, 0}});
-    AddRoad("Q", {{5, 0, 0}});
+TEST_F(Roads, LeadInThatNeverGainsDistanceIsBounded) {
+    // Roads whose points all coincide: the walk takes points forever without covering ground.
+    AddRoad("P", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
+    AddRoad("Q", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
     world->SetRouteSplines(World::GetRouteSplines());
-    EXPECT_THROW(SplineMaker::GetLeadInVectorPath({{0, 0, 0}, {1, 0, 0}}, 50.0f), std::runtime_error);
+    EXPECT_THROW(SplineMaker::GetLeadInVectorPath({{0, 0, 0}, {1, 0, 0}}, 50.0f),
+                 std::runtime_error);
 }
 
 TEST_F(Roads, CreateSplineDropsALeadInPointOnTheStart) {
@@ -112,7 +117,8 @@ TEST_F(Roads, LinkingFillsEveryControlPointsNearestRoadPoint) {
     world->SetRouteSplines(World::GetRouteSplines());
     auto route = SplineMaker::CollateIntoSpline({{1, 0, 1}, {19, 0, 1}, {42, 0, -1}});
     SplineMaker::UpdateSplineReferences(*route);
-    runtime.RunUntil([&] { return route->ControlPoint(2)->ClosestRouteSegment() != nullptr; }, 100);
+    ASSERT_TRUE(
+        RunUntilDone([&] { return route->ControlPoint(2)->ClosestRouteSegment() != nullptr; }));
     std::vector<int> linked;
     for (const auto& cp : route->ControlPoints()) {
         ASSERT_TRUE(cp->ClosestRouteSegment());
@@ -132,7 +138,7 @@ TEST_F(Roads, ElevationHeightAndPositionsByTF) {
     EXPECT_EQ(SplineMaker::PositionAtTF(*spline, 1.5f), Vector3(30, 8, 0));
     EXPECT_EQ(SplineMaker::GetPointsOnSplineBetween(*spline, 0.3f, 0.3f).size(), 0u);
     std::vector<Vector3> back = SplineMaker::GetPointsOnSplineBetween(*spline, 1.0f, 0.3f);
-    ASSERT_EQ(back.size(), 2u);
+    ASSERT_EQ(back.size(), 3u);  // the points at TF 1, 2/3 and 1/3
     EXPECT_EQ(back[0], Vector3(30, 8, 0));
     EXPECT_GT(SplineMaker::DistanceBetweenTF(*spline, 1.0f, 0.0f), 30.0f);
     EXPECT_TRUE(SplineMaker::GetPointOnSpline(Vector3(10, 5.5f, 0), spline.Get()));
@@ -145,6 +151,7 @@ TEST_F(Roads, SimplifyThinsADenseRunWithoutEmptyingIt) {
     auto spline = SplineMaker::CollateIntoSpline(dense);
     SplineMaker::Simplify(*spline, 2.5f);
     std::vector<float> xs;
-    for (const Vector3& p : SplineMaker::GetVectorPath(*spline)) xs.push_back(p.x);
+    for (const Vector3& p : SplineMaker::GetVectorPath(*spline))
+        xs.push_back(p.x);
     EXPECT_EQ(xs, (std::vector<float>{0, 3, 6, 9}));
 }

@@ -15,7 +15,8 @@ struct SplineRecord : ::testing::Test, RoadFixture {
         auto spline = object->AddComponent<GameSpline>();
         spline->GetSpline().SetInterpolation(Engine::SplineInterpolation::Bezier);
         spline->GetSpline().SetClosed(closed);
-        for (const auto& p : points) spline->GetSpline().AddPoint(p);
+        for (const auto& p : points)
+            spline->GetSpline().AddPoint(p);
         spline->RefreshSpline();
         return spline;
     }
@@ -38,7 +39,8 @@ TEST(SplineRecordText, FloatsAreShortestSingleTextWithFixedNotation) {
                                            {-0.0f, "-0.0"},
                                            {0.1f, "0.1"},
                                            {1.5e9f, "1.5E+09"}}) {
-        std::string text = Engine::Json::ToText(Vector3Serialize(c.value, 0, 0), Engine::JsonFloatStyle::Single);
+        std::string text =
+            Engine::Json::ToText(Vector3Serialize(c.value, 0, 0), Engine::JsonFloatStyle::Single);
         EXPECT_EQ(text, std::string(R"({"x":)") + c.text + R"(,"y":0.0,"z":0.0})") << c.value;
     }
 }
@@ -54,9 +56,11 @@ TEST_F(SplineRecord, SegmentsCountAndHandlesFollowTheRecordRules) {
 
     std::string text = SplineMaker::SplineToJSON(open.Get());
     // Every HandleOut repeats the HandleIn before it, byte for byte.
-    std::regex pair(R"re("HandleIn":(\{[^}]*\}),"HandleInPosition":\{[^}]*\},"HandleOut":(\{[^}]*\}))re");
+    std::regex pair(
+        R"re("HandleIn":(\{[^}]*\}),"HandleInPosition":\{[^}]*\},"HandleOut":(\{[^}]*\}))re");
     int pairs = 0;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), pair); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), pair);
+         it != std::sregex_iterator(); ++it) {
         EXPECT_EQ((*it)[1].str(), (*it)[2].str());
         ++pairs;
     }
@@ -67,7 +71,8 @@ TEST_F(SplineRecord, SegmentsCountAndHandlesFollowTheRecordRules) {
               R"({"x":0.0,"y":0.0,"z":0.0})");
     EXPECT_EQ(Engine::Json::ToText(last.NextCpHandleIn, Engine::JsonFloatStyle::Single),
               R"({"x":0.0,"y":0.0,"z":0.0})");
-    EXPECT_EQ(text.rfind(R"({"Interpolation":"Bezier","Closed":false,"Tension":0.0,)", 0), 0u) << text.substr(0, 80);
+    EXPECT_EQ(text.rfind(R"({"Interpolation":"Bezier","Closed":false,"Tension":0.0,)", 0), 0u)
+        << text.substr(0, 80);
 }
 
 TEST_F(SplineRecord, ChecksumIsStableTagSensitiveAndPinned) {
