@@ -14,6 +14,7 @@
 #include "engine/Core/SceneManager.h"
 #include "engine/Core/Singleton.h"
 #include "engine/Core/Task.h"
+#include "engine/Core/TemplateRef.h"
 #include "engine/Core/ThreadId.h"
 #include "engine/Core/ThreadPool.h"
 #include "engine/Core/Time.h"

@@ -1,9 +1,26 @@
 #include "Scripts/Core/TransformExtensions.h"
 
+#include <optional>
+
+#include "engine/Render/Renderer.h"
+
 void TransformExtensions::ScaleAround(Engine::Transform& tf, const Engine::Vector3& scaleFactor,
                                       const Engine::Vector3& pivotWorld) {
     tf.SetLocalScale(Engine::Vector3::Scale(tf.LocalScale(), scaleFactor));
     tf.SetPosition(pivotWorld + Engine::Vector3::Scale(scaleFactor, tf.Position() - pivotWorld));
+}
+
+Engine::Vector3 TransformExtensions::GetRenderBoundsCenter(const Engine::GameObject& go) {
+    std::optional<Engine::Bounds> all;
+    for (const auto& renderer : go.GetComponentsInChildren<Engine::Renderer>(false)) {
+        Engine::Bounds b = renderer->WorldBounds();
+        if (all) {
+            all->Encapsulate(b);
+        } else {
+            all = b;
+        }
+    }
+    return all ? all->center : go.transform.Position();
 }
 
 Engine::Transform* TransformExtensions::FindSafe(const Engine::Transform* parent,

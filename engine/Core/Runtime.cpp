@@ -123,19 +123,22 @@ void Runtime::DestroyNow(GameObject& object) {
     }
     for (std::size_t i = 0; i < object.components.size(); ++i) {
         std::shared_ptr<Component> c = object.components[i];
-        if (c->IsDestroyed())
-            continue;
-        routines.StopAll(*c);
-        if (c->live) {
-            c->live = false;
-            Guard("OnDisable", *c, &Component::OnDisable);
-        }
-        if (c->awoken)
-            Guard("OnDestroy", *c, &Component::OnDestroy);
-        c->MarkDestroyed();
+        if (!c->IsDestroyed())
+            DestroyComponentNow(*c);
     }
     object.transform.DetachFromParent();
     object.MarkDestroyed();
+}
+
+void Runtime::DestroyComponentNow(Component& c) {
+    routines.StopAll(c);
+    if (c.live) {
+        c.live = false;
+        Guard("OnDisable", c, &Component::OnDisable);
+    }
+    if (c.awoken)
+        Guard("OnDestroy", c, &Component::OnDestroy);
+    c.MarkDestroyed();
 }
 
 Handle<GameObject> Runtime::Find(std::string_view nameOrPath) const {
@@ -288,14 +291,7 @@ void Runtime::ProcessDestruction() {
         std::shared_ptr<Component> c = weak.lock();
         if (!c || c->IsDestroyed())
             continue;
-        routines.StopAll(*c);
-        if (c->live) {
-            c->live = false;
-            Guard("OnDisable", *c, &Component::OnDisable);
-        }
-        if (c->awoken)
-            Guard("OnDestroy", *c, &Component::OnDestroy);
-        c->MarkDestroyed();
+        DestroyComponentNow(*c);
         if (c->gameObject != nullptr)
             std::erase(c->gameObject->components, c);
     }

@@ -149,6 +149,7 @@ private:
     void ProcessDestruction();
     void QueueDestroy(GameObject& object);
     void DestroyNow(GameObject& object);
+    void DestroyComponentNow(Component& component);
     static void RunHooks(std::vector<HookEntry>& hooks);
 
     Options options;

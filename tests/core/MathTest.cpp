@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "Scripts/Core/ColorGenerator.h"
 #include "Scripts/Core/Math.h"
 #include "Scripts/Core/PropStore.h"
 #include "Scripts/Core/ShiftList.h"
 #include "Scripts/Core/TransformExtensions.h"
 #include "Scripts/Core/UtilityExtensions.h"
 #include "Scripts/Core/Utils.h"
+#include "engine/Render/Renderer.h"
 
 using Engine::Vector3;
 using Kelm::Math;
@@ -193,4 +195,34 @@ TEST(UtilityExtensionsTest, ComponentsOnlyInActiveChildren) {
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0]->gameObject->name, "A");
     EXPECT_EQ(found[1]->gameObject->name, "A1");
+}
+
+TEST(ColorGeneratorTest, ColourFromTheDigestOfTheText) {
+    Engine::Color empty = ColorGenerator::StringToColor("");
+    EXPECT_FLOAT_EQ(empty.r, 0xd4 / 255.0f);
+    EXPECT_FLOAT_EQ(empty.g, 0x1d / 255.0f);
+    EXPECT_FLOAT_EQ(empty.b, 0x8c / 255.0f);
+    EXPECT_FLOAT_EQ(empty.a, 1.0f);
+    EXPECT_EQ(ColorGenerator::StringToColor("Road 7"), ColorGenerator::StringToColor("Road 7"));
+    EXPECT_NE(ColorGenerator::StringToColor("Road 7"), ColorGenerator::StringToColor("Road 8"));
+}
+
+TEST(TransformExtensionsTest, RenderBoundsCenterOfActiveRenderers) {
+    Engine::Runtime runtime;
+    auto root = runtime.CreateObject("Root");
+    root->transform.SetPosition({5, 5, 5});
+    EXPECT_EQ(TransformExtensions::GetRenderBoundsCenter(*root), Vector3(5, 5, 5));
+    auto a = runtime.CreateObject("A", &root->transform);
+    a->transform.SetPosition({0, 0, 0});
+    a->AddComponent<Engine::Renderer>();  // unit box around (0, 0, 0)
+    auto b = runtime.CreateObject("B", &root->transform);
+    b->transform.SetPosition({10, 0, 0});
+    b->AddComponent<Engine::Renderer>();
+    auto hidden = runtime.CreateObject("Hidden", &root->transform);
+    hidden->transform.SetPosition({100, 0, 0});
+    hidden->AddComponent<Engine::Renderer>();
+    hidden->SetActive(false);
+    Vector3 center = TransformExtensions::GetRenderBoundsCenter(*root);
+    EXPECT_NEAR(center.x, 5, 1e-5);
+    EXPECT_NEAR(center.y, 0, 1e-5);
 }

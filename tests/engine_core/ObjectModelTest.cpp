@@ -156,12 +156,15 @@ TEST_F(ObjectModel, DestroyingAComponentKeepsTheObject) {
     EXPECT_FALSE(a->GetComponent<Recorder>());
 }
 
+namespace {
+struct Thrower : Component {
+    TAVRIN_COMPONENT(Thrower, Component)
+protected:
+    void Update() override { throw std::runtime_error("boom"); }
+};
+}  // namespace
+
 TEST_F(ObjectModel, AnExceptionInUpdateIsLoggedAndTheFrameGoesOn) {
-    struct Thrower : Component {
-        TAVRIN_COMPONENT(Thrower, Component)
-    protected:
-        void Update() override { throw std::runtime_error("boom"); }
-    };
     LogCapture log;
     Handle<GameObject> a = runtime.CreateObject("A");
     a->AddComponent<Thrower>();

@@ -8,6 +8,7 @@ void Recorder::Reflect(Engine::TypeBuilder<Recorder>& t) {
     t.Field("target", &Recorder::target);
     t.Field("peer", &Recorder::peer);
     t.Field("words", &Recorder::words);
+    t.Field("prefab", &Recorder::prefab);
     t.Message("OnPing", &Recorder::OnPing);
     t.Message("OnValue", &Recorder::OnValue);
     t.Message("OnThrow", &Recorder::OnThrow);

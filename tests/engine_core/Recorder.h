@@ -27,6 +27,7 @@ public:
     Engine::Handle<Engine::GameObject> target;
     Engine::Handle<Recorder> peer;
     std::vector<std::string> words;
+    Engine::TemplateRef prefab;
 
     void OnPing() { Note("OnPing"); }
     void OnValue(int value) { Note("OnValue " + std::to_string(value)); }

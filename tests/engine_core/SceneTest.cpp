@@ -41,6 +41,12 @@ TEST_F(Scenes, LoadsObjectsFieldsReferencesAndTemplates) {
     ASSERT_TRUE(r->peer);
     EXPECT_EQ(r->peer->label, "other");
 
+    // A template field makes copies of its template.
+    Handle<GameObject> made = r->prefab.Instantiate(&root->transform);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->name, "Widget");
+    EXPECT_EQ(made->transform.Parent(), &root->transform);
+
     Handle<GameObject> widget = runtime.Find("WidgetCopy");
     ASSERT_TRUE(widget);
     Handle<Recorder> w = widget->GetComponent<Recorder>();

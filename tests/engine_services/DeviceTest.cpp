@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Services/FileSystem.h"
@@ -99,6 +105,36 @@ TEST_F(DeviceTest, OnlyWebAddressesAreOpenedAsOneArgument) {
 
     Device failing(Recorder(false));
     EXPECT_FALSE(failing.OpenUrl("https://example.org"));
+}
+
+// A stand-in xdg-open on PATH records how it was called, so no browser starts.
+TEST_F(DeviceTest, XdgOpenGetsTheAddressAsItsOnlyArgument) {
+    TempDir bin;
+    const auto record = bin / "called";
+    ASSERT_TRUE(FileSystem::WriteText(
+        bin / "xdg-open",
+        "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"$TAVRIN_TEST_RECORD.tmp\"\n"
+        "mv \"$TAVRIN_TEST_RECORD.tmp\" \"$TAVRIN_TEST_RECORD\"\n",
+        0700u));
+    const std::optional<std::string> oldPath =
+        std::getenv("PATH") ? std::optional<std::string>(std::getenv("PATH")) : std::nullopt;
+    setenv("PATH", (bin.Path().string() + ":/usr/bin:/bin").c_str(), 1);
+    setenv("TAVRIN_TEST_RECORD", record.c_str(), 1);
+
+    Device device;
+    const std::string url = "https://example.org/a?b=$(reboot);c|d&e='f'";
+    const bool launched = device.OpenUrl(url);
+    for (int i = 0; i < 500 && !FileSystem::Exists(record); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (oldPath) {
+        setenv("PATH", oldPath->c_str(), 1);
+    }
+    unsetenv("TAVRIN_TEST_RECORD");
+    ASSERT_TRUE(launched);
+    const auto called = FileSystem::ReadText(record);
+    ASSERT_TRUE(called) << called.Error();
+    EXPECT_EQ(called.Value(), "1\n" + url + "\n");
 }
 
 TEST_F(DeviceTest, AppVersionIsTheBuildsVersion) {

@@ -315,3 +315,44 @@ TEST(JsonTest, WriteOnlyKeysAreWrittenButNotRead) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Vector {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    static void Describe(JsonFields<Vector>& f) {
+        f.Add("x", &Vector::x);
+        f.Add("y", &Vector::y);
+        f.Add("z", &Vector::z);
+    }
+};
+
+struct Segment {
+    Vector Position;
+    float Distance = 0.0f;
+    std::vector<Vector> Points;
+    static void Describe(JsonFields<Segment>& f) {
+        f.Add("Position", &Segment::Position);
+        f.Add("Distance", &Segment::Distance);
+        f.Add("Points", &Segment::Points);
+    }
+};
+
+TEST(JsonTest, FloatRecordsGiveFixedBytesInSingleStyle) {
+    Segment segment;
+    segment.Position = {1024.0f, -1.25f, 0.00001f};
+    segment.Distance = 1.5e9f;
+    segment.Points = {{}, {0.5f, 2.0f, -0.0f}};
+    EXPECT_EQ(Json::ToText(segment, JsonFloatStyle::Single),
+              "{\"Position\":{\"x\":1024.0,\"y\":-1.25,\"z\":1E-05},\"Distance\":1.5E+09,"
+              "\"Points\":[{\"x\":0.0,\"y\":0.0,\"z\":0.0},{\"x\":0.5,\"y\":2.0,\"z\":-0.0}]}");
+    Segment back;
+    ASSERT_TRUE(Json::FromText(Json::ToText(segment, JsonFloatStyle::Single), back));
+    EXPECT_EQ(back.Distance, 1.5e9f);
+    EXPECT_EQ(back.Position.z, 0.00001f);
+    EXPECT_TRUE(std::signbit(back.Points[1].z));
+}
+
+}  // namespace

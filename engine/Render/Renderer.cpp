@@ -1,0 +1,44 @@
+#include "engine/Render/Renderer.h"
+
+#include "engine/Core/GameObject.h"
+#include "engine/Core/MathCodecs.h"
+
+namespace Engine {
+
+// Bounds in scene data: {"center": [x, y, z], "size": [x, y, z]}.
+template <>
+struct FieldCodec<Bounds> {
+    static void Read(const nlohmann::json& j, Bounds& out, FieldContext& ctx) {
+        if (!j.is_object() || !j.contains("center") || !j.contains("size")) {
+            throw FieldError(R"(expected {"center": [x, y, z], "size": [x, y, z]})");
+        }
+        Vector3 center, size;
+        FieldCodec<Vector3>::Read(j["center"], center, ctx);
+        FieldCodec<Vector3>::Read(j["size"], size, ctx);
+        out = Bounds(center, size);
+    }
+    static nlohmann::json Write(const Bounds& b, FieldContext& ctx) {
+        return {{"center", FieldCodec<Vector3>::Write(b.center, ctx)},
+                {"size", FieldCodec<Vector3>::Write(b.size(), ctx)}};
+    }
+};
+
+void Renderer::Reflect(TypeBuilder<Renderer>& t) {
+    t.Field("localBounds", &Renderer::localBounds);
+}
+
+Bounds Renderer::WorldBounds() const {
+    Vector3 min = localBounds.min();
+    Vector3 max = localBounds.max();
+    Bounds world(transform->TransformPoint(min), Vector3::zero);
+    for (int corner = 1; corner < 8; ++corner) {
+        Vector3 p((corner & 1) ? max.x : min.x, (corner & 2) ? max.y : min.y,
+                  (corner & 4) ? max.z : min.z);
+        world.Encapsulate(transform->TransformPoint(p));
+    }
+    return world;
+}
+
+TAVRIN_REGISTER_COMPONENT(Renderer);
+
+}  // namespace Engine

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "Scripts/Core/GameBoot.h"
+#include "Scripts/Riders/Curves.h"
+
+using Engine::AnimationCurve;
+using Kelm::Curves;
+
+TEST(FindTimeForValue, InvertsAnIncreasingCurve) {
+    AnimationCurve straight = AnimationCurve::Linear(0, 0, 1, 1);
+    EXPECT_NEAR(Curves::FindTimeForValue(straight, 0.25f), 0.25f, 0.001f);
+    AnimationCurve steep = AnimationCurve::Linear(2, 10, 4, 30);
+    EXPECT_NEAR(Curves::FindTimeForValue(steep, 20), 3.0f, 0.001f);
+    // Out of range targets end at the nearest key time.
+    EXPECT_NEAR(Curves::FindTimeForValue(steep, -5), 2.0f, 0.002f);
+    EXPECT_NEAR(Curves::FindTimeForValue(steep, 99), 4.0f, 0.002f);
+    EXPECT_EQ(Curves::FindTimeForValue(AnimationCurve(), 1), 0.0f);
+}
+
+TEST(SerializableCurve, RoundTripsEveryKeyValue) {
+    AnimationCurve original;
+    Engine::Keyframe key(0.5f, 2.0f, 0.1f, -0.2f, 0.25f, 0.75f);
+    key.weightedMode = Engine::WeightedMode::Both;
+    original.AddKey(Engine::Keyframe(0, 1));
+    original.AddKey(key);
+    original.postWrapMode = Engine::WrapMode::PingPong;
+    AnimationCurve back = Curves::SerializableAnimationCurve(original).ToAnimationCurve();
+    EXPECT_EQ(back, original);
+    EXPECT_EQ(back.postWrapMode, Engine::WrapMode::PingPong);
+}
+
+namespace {
+struct AuthoredCurves : ::testing::Test {
+    Engine::Runtime runtime;
+    Curves* curves = nullptr;
+    void SetUp() override {
+        ASSERT_TRUE(GameBoot::Boot(runtime));
+        curves = Curves::Instance();
+        ASSERT_NE(curves, nullptr);
+    }
+};
+}  // namespace
+
+TEST_F(AuthoredCurves, KeepTheBehavioursTheRulesRelyOn) {
+    // The anaerobic threshold share keeps 22.85 W/kg x share within 15..22.85.
+    for (float x : {-1.0f, 0.0f, 0.3f, 0.7f, 1.0f, 2.0f}) {
+        float threshold = 22.85f * curves->anaerobicThresholdCurve.Evaluate(x);
+        EXPECT_GE(threshold, 15.0f - 0.01f) << x;
+        EXPECT_LE(threshold, 22.85f + 0.01f) << x;
+    }
+    EXPECT_FLOAT_EQ(curves->fatigueCurve.Evaluate(0), 1.0f);
+    EXPECT_LT(curves->fatigueCurve.Evaluate(1), curves->fatigueCurve.Evaluate(0.5f));
+    EXPECT_FLOAT_EQ(curves->resistanceCurve.Evaluate(0.5f), 0.5f);
+    EXPECT_FLOAT_EQ(curves->carriedMomentumCurve.Evaluate(-3), 1.0f);
+    EXPECT_FLOAT_EQ(curves->carriedMomentumCurve.Evaluate(12), -1.0f);
+    // Curves that are inverted by bisection or read as shares must increase.
+    for (const AnimationCurve* increasing :
+         {&curves->anaerobicThresholdCurve, &curves->resistanceCurve, &curves->gravityCoeffCurve,
+          &curves->draftPercentCurve, &curves->riderFtpTradeValueCurve}) {
+        float previous = increasing->Evaluate(increasing->keys().front().time);
+        for (float t = increasing->keys().front().time; t <= increasing->keys().back().time;
+             t += 0.01f) {
+            float v = increasing->Evaluate(t);
+            EXPECT_GE(v, previous - 1e-5f);
+            previous = v;
+        }
+    }
+    Engine::Color fresh = curves->fatigueGradient.Evaluate(0);
+    Engine::Color tired = curves->fatigueGradient.Evaluate(1);
+    EXPECT_GT(fresh.g, tired.g);
+    EXPECT_GT(tired.r, fresh.r);
+}
+
+TEST_F(AuthoredCurves, ASecondCopyRemovesItself) {
+    auto second = runtime.Scenes().Instantiate("TuningCurves");
+    ASSERT_TRUE(second);
+    runtime.Step();
+    EXPECT_FALSE(second.Alive());
+    EXPECT_EQ(Curves::Instance(), curves);
+}
