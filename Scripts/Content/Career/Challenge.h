@@ -15,7 +15,7 @@ public:
     std::string name;
 
     // The season the challenge belongs to, set when the seasons are loaded; not stored.
-    std::shared_ptr<Season> Season() const { return season.lock(); }
+    std::shared_ptr<Career::Season> Season() const { return season.lock(); }
     void SetSeason(const std::shared_ptr<Career::Season>& owner) { season = owner; }
 
     static void Describe(Engine::JsonFields<Challenge>& f) { f.Add("name", &Challenge::name); }
