@@ -1,16 +1,64 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 #include <random>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeindex>
 #include <utility>
 #include <vector>
 
+#include "Scripts/Content/Activity.h"
+#include "Scripts/Content/Career/Season.h"
+#include "Scripts/Content/Country.h"
+#include "Scripts/Content/KitItem.h"
+#include "Scripts/Content/Map.h"
+#include "Scripts/Content/MassName.h"
+#include "Scripts/Content/Multiplayer/OnlineEvent.h"
+#include "Scripts/Content/Multiplayer/OnlineEventType.h"
+#include "Scripts/Content/Multiplayer/OnlinePlayer.h"
+#include "Scripts/Content/Names.h"
+#include "Scripts/Content/PlayerData.h"
+#include "Scripts/Content/Race.h"
+#include "Scripts/Content/RaceFormat.h"
+#include "Scripts/Content/RaceResult.h"
+#include "Scripts/Content/Rider.h"
+#include "Scripts/Content/RiderDisciplineType.h"
+#include "Scripts/Content/Route.h"
+#include "Scripts/Content/Sponsor.h"
+#include "Scripts/Content/Staff.h"
+#include "Scripts/Content/Team.h"
+#include "Scripts/Content/TeamRanking.h"
+#include "Scripts/Content/TeamRole.h"
+#include "Scripts/Content/Tuner.h"
+#include "Scripts/Content/Workout.h"
+#include "Scripts/Core/AudioClip.h"
+#include "Scripts/Core/AudioListener.h"
+#include "Scripts/Core/AudioSource.h"
+#include "Scripts/Core/DataManagement.h"
 #include "Scripts/Core/EnumNames.h"
+#include "Scripts/Core/OrderedTable.h"
 #include "Scripts/Core/PropertyList.h"
+#include "Scripts/Core/RemoteAssetRegistry.h"
+#include "Scripts/Core/Unit.h"
 #include "engine/Engine.h"
+#include "engine/Math/Color.h"
+#include "engine/Services/ContentIndex.h"
+#include "engine/Services/DateTime.h"
+#include "engine/Services/Json.h"
+#include "engine/Services/Result.h"
+
+class GameUI;
+class SyncUserData;
 
 // The player's data store and service object. It owns every record of the signed-in
 // player for the lifetime of the login.
@@ -65,9 +113,327 @@ public:
         }
     }
 
+    template <typename T>
+    using Table = OrderedTable<std::string, std::shared_ptr<T>>;
+
+    // --- Game constants -------------------------------------------------------------
+    static constexpr char _dirSeparator = std::filesystem::path::preferred_separator;
+    // The web service's base address (no trailing slash); a setting of the build.
+    static const std::string Host;
+    static constexpr int LayerMaskIgnoreAndPlayers =
+        ~((1 << 2) | (1 << 8) | (1 << 9) | (1 << 18) | (1 << 19));
+    static constexpr int LayerMaskIgnoreWaterPlayers =
+        ~((1 << 2) | (1 << 4) | (1 << 8) | (1 << 9) | (1 << 18) | (1 << 19));
+    static constexpr int LayerMaskIgnoreWaterPlayersRf = ~(
+        (1 << 2) | (1 << 4) | (1 << 8) | (1 << 9) | (1 << 18) | (1 << 19) | (1 << 21) | (1 << 23));
+    static constexpr int PedallingStyles = 7;
+    static constexpr int MaxTeamRoster = 20;
+    static constexpr int BankruptcyThreshold = -100000;
+    static constexpr int TeamlessRidersCount = 10;
+    static constexpr int MaxTeamlessRiders = 20;
+    static inline const std::map<Kelm::TeamRanking, int> TeamRankingThresholds = {
+        {Kelm::TeamRanking::WorldTour, 6000}, {Kelm::TeamRanking::ProTeam, 2000}};
+    static inline const Engine::Color Gold{0.843f, 0.0f, 1.0f, 1.0f};
+    static inline const std::string TTCircuitError =
+        "Time trials can not take place on a circuit. Select a route that isn't a circuit.";
+
+    // Country codes weighted by how often generated people come from them (330 entries).
+    static std::vector<std::string> CountriesCommon();
+    // The application's version text read as a number ("0.1.0" reads as 0.1).
+    static double Version();
+
+    // --- Store state ----------------------------------------------------------------
+    struct PoolEntry {
+        std::type_index type = typeid(void);
+        std::shared_ptr<void> asset;
+    };
+    std::map<std::string, PoolEntry> pool;
+    Engine::Handle<AudioSource> audio;
+    bool savedPlayersLoaded = false;
+    bool loadedAllDataFiles = false;
+    bool toSync = false;
+    Engine::Handle<SyncUserData> sync;
+    std::shared_ptr<Kelm::PlayerData> myPlayerData;
+    std::shared_ptr<Kelm::OnlinePlayer> myOnlinePlayer;
+    std::shared_ptr<Kelm::Tuner> myTuner;
+    std::vector<Kelm::Country> countries;
+    std::vector<std::string> countryStrings;
+    std::vector<std::shared_ptr<Kelm::Career::Season>> careerSeasons;
+    Kelm::Names namesM;
+    Kelm::Names namesF;
+    std::vector<Kelm::MassName> massFirstNames;
+    std::vector<Kelm::MassName> massLastNames;
+    std::vector<std::string> lastNames;
+    std::map<std::string, std::string> resourcePaths;
+    bool OfflineMode() const { return offlineMode; }
+    void SetOfflineMode(bool value) { offlineMode = value; }
+    // The store's own menu container (child "UI"): its notices and confirmations go there.
+    GameUI* gameUI() const;
+    std::map<int, std::shared_ptr<Kelm::PlayerData>> savedPlayers;
+    Table<Kelm::Team> teams;
+    Table<Kelm::Rider> riders;
+    Table<Kelm::Map> maps;
+    Table<Kelm::Race> races;
+    Table<Kelm::Route> routes;  // key: route id, "#", the map's sceneId
+    Table<Kelm::Staff> staffs;
+    Table<Kelm::RaceResult> raceResults;
+    Table<Kelm::Sponsor> sponsors;
+    Table<Kelm::KitItem> kitItems;
+    Table<Kelm::KitItem> kitItemsRemote;
+    Table<Kelm::Workout> workouts;
+    Table<Kelm::Activity> activities;
+    std::vector<Kelm::OnlineEvent> onlineEvents;
+    std::map<std::string, Kelm::Country> countriesDict;
+    Engine::Handle<AudioListener> audioListener;
+    Engine::Handle<GameUI> mainGameUI;
+    Engine::Color friendColor{0.0f, 1.0f, 0.0f, 1.0f};
+
+    // The built-in content the pool and the start-up loads read (the shared index unless
+    // a test gives its own).
+    std::shared_ptr<const Engine::ContentIndex> content;
+
+    // Every created team (drafts left out) by season points, highest first.
+    std::vector<std::shared_ptr<Kelm::Team>> TeamsOrderedPoints() const;
+
+    // --- Interfaces -----------------------------------------------------------------
+    SyncUserData* GetSync() const;
+    void Sync();
+    void CheckResourceIntegrity();
+    void LoadCountries();
+    void LoadSavedPlayers();
+    // Throws when the profile cannot be decompressed or read.
+    void LoadSavedPlayer(int userId);
+    void LoadNames();
+    void LoadGenericNames();
+    void LoadMassNames();
+    void LoadCareer();
+    void LoadTuner(bool createIfNotExist);
+    // Removes the account and, unless noSave, deletes the folder it was found under.
+    void DeleteSavedPlayer(int userId, bool noSave);
+    void Logout() { loadedAllDataFiles = false; }
+
+    // A template or asset by name and group: pooled, else from an opened content bundle,
+    // else from the built-in content (group folder in lower case). Null when none.
+    template <typename T>
+    std::shared_ptr<T> GetAndPool(const std::string& name, const std::string& group,
+                                  bool shouldPool);
+    void ClearPoolUnused();
+    void PlayAudioClip(const std::shared_ptr<AudioClip>& clip);
+    void PlaySFXClick();
+
+    // --- Player data files ----------------------------------------------------------
+    static constexpr const char* ProfileFile = "USERDATA";
+    // The account's auth key lives here, mode 0600, outside every dataset (never synced).
+    static constexpr const char* AuthKeyFile = "auth.key";
+    void LoadAllUserDataFiles();
+    void LoadDataFile(const std::string& file, const std::string& dataset);
+    void HandlePlayerJson(const std::string& id, const std::string& json);
+    void HandleMapsJson(const std::string& id, const std::string& json);
+    void HandleRacesJson(const std::string& id, const std::string& json);
+    void HandleRidersJson(const std::string& id, const std::string& json);
+    void HandleRoutesJson(const std::string& id, const std::string& json);
+    void HandleTeamsJson(const std::string& id, const std::string& json);
+    void HandleStaffJson(const std::string& id, const std::string& json);
+    void HandleRaceResultsJson(const std::string& id, const std::string& json);
+    void HandleSponsorsJson(const std::string& id, const std::string& json);
+    void HandleKitItemsJson(const std::string& id, const std::string& json);
+    void HandleWorkoutsJson(const std::string& id, const std::string& json);
+    void HandleActivitiesJson(const std::string& id, const std::string& json);
+
+    // Writes the record as the data file of the current account, or with a null record
+    // deletes the file locally and on the web service.
+    template <Engine::JsonRecord T>
+    void SaveDataFile(const std::string& file, const std::string& dataset, const T* record,
+                      bool shouldSync) {
+        if (record == nullptr) {
+            DeleteDataFile(file, dataset, shouldSync);
+            return;
+        }
+        const std::string* authKey = nullptr;
+        if constexpr (std::is_same_v<T, Kelm::PlayerData>) {
+            authKey = &record->auth;
+        }
+        WriteDataFile(
+            file, dataset, record->created, [record] { return Engine::Json::ToText(*record); },
+            shouldSync, authKey);
+    }
+    // Throws std::runtime_error when the file cannot be written.
+    static bool WriteFileIfDifferent(const std::filesystem::path& path,
+                                     std::span<const std::uint8_t> bytes);
+    void SetToSync() { toSync = true; }
+
+    static Engine::Result<std::vector<std::uint8_t>> ReadFileBytes(
+        const std::filesystem::path& path);
+    static Engine::Result<std::string> ReadFile(const std::filesystem::path& path);
+    static Engine::Status WriteFile(const std::filesystem::path& path,
+                                    std::span<const std::uint8_t> bytes);
+    static Engine::Status WriteFile(const std::filesystem::path& path, std::string_view text);
+    static bool FileExists(const std::filesystem::path& path);
+    static Engine::Status DeleteFile(const std::filesystem::path& path);
+    static Engine::Status DeleteDirectory(const std::filesystem::path& path);
+
+    static std::string GetMD5checksum(std::span<const std::uint8_t> bytes);
+    // Over the text's ASCII bytes; each non-ASCII character counts as a question mark.
+    static std::string GetMD5checksum(std::string_view text);
+    static std::vector<std::uint8_t> GzipCompress(std::string_view text);
+    static std::string GzipDecompress(std::span<const std::uint8_t> bytes);
+
+    // Seconds from 1970-01-01 00:00:00 to the date; with local, the date is local wall-clock
+    // time and the current UTC offset is subtracted first. Double precision: a float would
+    // lose minutes at today's dates.
+    static double DateTimeToUnixTimeStamp(const Engine::DateTime& date, bool local = false);
+    static std::int64_t DateTimeToUnixTimeStampInt(const Engine::DateTime& date,
+                                                   bool local = false);
+    static double DateTimeToUnixTimeStampDouble(const Engine::DateTime& date, bool local = false);
+    // The current time as whole Unix seconds (UTC).
+    static double Timestamp();
+
+    // The auth key stored for an account; empty when there is none.
+    static std::string ReadAuthKey(int userId);
+
+    // --- Formatters and lookups -----------------------------------------------------
+    static std::string GetDistanceString(float dist, Unit unit = Unit::Auto);
+    static std::string GetDistanceStringGranular(float dist, Unit unit = Unit::Auto);
+    static std::string GetSpeedString(float speed, Unit unit = Unit::Auto);
+    static std::string GetTimeString(float t);
+    static std::string GetHashedTimeString(float t);
+    static std::string GetHashedTimeStringSmall(float t, bool withMs = false);
+    static std::string GetHashedTimeStringSmallSpaces(float t);
+    static std::string GetNaturalTimeString(float t);
+    static std::string AddOrdinal(int num);
+    static std::string FormatBytes(std::int64_t byteCount);
+    static std::string GetWeightString(float weightKg);
+    static std::string ToTruncStringTwoDecimals(double value);
+    static std::string ToTruncStringTwoDecimals(float value);
+    static std::string FormatDateWithOrdinal(const Engine::DateTime& dt);
+    static Engine::DateTime UnixTimeStampToDateTime(double unixTimeStamp, bool local = false);
+    // Throws std::invalid_argument when start is not before end.
+    static Engine::DateTime RandomDate(const Engine::DateTime& start, const Engine::DateTime& end);
+    static Engine::DateTime SetYear(const Engine::DateTime& date, int newYear);
+    static std::string GetRankingName(Kelm::TeamRanking teamRanking);
+    static int GetRankingWeight(Kelm::TeamRanking ranking);
+    static std::string GetTeamRoleName(Kelm::TeamRole teamRole);
+    static std::string GetTeamRoleDescription(Kelm::TeamRole teamRole);
+    static std::string GetRiderDisciplineTypeName(Kelm::RiderDisciplineType riderDisciplineType);
+    static std::string GetRaceTypeName(Kelm::RaceTypes type);
+    static std::string GetRaceFormatName(Kelm::RaceFormat format);
+    static std::string GetRaceFormatNameShort(Kelm::RaceFormat format);
+    static std::string GetOnlineEventTypeName(Kelm::OnlineEventType type, Kelm::RaceFormat format);
+    static std::string GetFrameKind(std::string_view kind);
+    static std::string GetBreaksKind(std::string_view kind);
+    static std::string GetTeamHealthLabel(float health);
+    static std::string GetDifficultyFromSession(float diff);
+    // Throws std::invalid_argument for a type that is not one of the eight garment types.
+    static float GetMaxWeightForKit(std::string_view type);
+    // Reads the store's maps for a one-day race or stage.
+    std::string GetRaceMapName(const Kelm::Race& race) const;
+
+    Kelm::Country GetCountry(const std::string& code) const;
+    std::optional<Kelm::Country> GetCountryByName(const std::string& name) const;
+    std::shared_ptr<Kelm::Team> GetTeam(const std::string& key) const;
+    int GetRiderCount(const std::shared_ptr<Kelm::Team>& team) const;
+    std::shared_ptr<Kelm::Rider> GetFirstRider() const;
+    int GetRankingPos(const std::shared_ptr<Kelm::Team>& team) const;
+    std::shared_ptr<Kelm::KitItem> GetKitItem(const std::string& id) const;
+    std::optional<std::string> GetKitItemId(const std::string& id) const;
+    static bool ValidDataFile(const std::filesystem::path& file);
+
+    template <NamedEnum E>
+    static std::optional<std::string> EnumToString(E enumValue) {
+        return EnumName(enumValue);
+    }
+    static std::string IDIFY(std::string_view str);
+    static std::filesystem::path GetUserDataPath();
+    // Throws std::invalid_argument for an odd length or a character that is not hex.
+    static std::vector<std::uint8_t> HexStringToBytes(std::string_view hexString);
+    // 0 for a result without finishing rows.
+    static float GetParticipantMultiplier(const Kelm::RaceResult& raceResult, int position);
+
 protected:
     void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
 
 private:
     static inline Engine::Handle<Vendor> instance;
+
+    void WriteDataFile(const std::string& file, const std::string& dataset, bool created,
+                       const std::function<std::string()>& json, bool shouldSync,
+                       const std::string* authKey);
+    void DeleteDataFile(const std::string& file, const std::string& dataset, bool shouldSync);
+    // The current account's dataset folder; none (logged) without a current account or for
+    // an unsafe dataset name.
+    std::optional<std::filesystem::path> DatasetFolder(const std::string& dataset) const;
+    // Reads a profile, taking an "auth" key out of its JSON into the account's key file.
+    // Returns the profile and whether the JSON still carried the key.
+    std::shared_ptr<Kelm::PlayerData> ReadProfile(const std::string& json, int folderId,
+                                                  bool& hadAuth) const;
+    // Rewrites a profile file without its "auth" key.
+    static void RemoveAuthFromProfileFile(const std::filesystem::path& file,
+                                          const std::string& json);
+    static bool StoreAuthKey(int userId, const std::string& auth);
+    template <typename T>
+    std::shared_ptr<T> ReadRecord(const std::string& id, const std::string& json,
+                                  const char* what) const;
+    template <typename T>
+    void StoreRecord(Table<T>& table, const std::string& id, const std::string& json,
+                     const char* what);
+    void SyncAtEndOfFrame();
+    void ScheduleEndOfFrame();
+    const Engine::ContentIndex& Content() const;
+    std::optional<Kelm::Names> ReadNames(const std::string& name) const;
+    std::vector<Kelm::MassName> ReadMassNames(const std::string& name) const;
+    static std::string LookupGroupCategory(const std::string& group);
+
+    bool offlineMode = false;
+    Engine::Handle<GameUI> storeUI;
+    // The folder each saved account was found under.
+    std::map<int, int> savedPlayerFolders;
+    // The account whose seasons and tuner are loaded (0: none yet).
+    int careerOwner = 0;
+    int tunerOwner = 0;
+    bool alive = false;
 };
+
+template <typename T>
+std::shared_ptr<T> Vendor::GetAndPool(const std::string& name, const std::string& group,
+                                      bool shouldPool) {
+    const std::string key = group + "_" + name;
+    if (auto pooled = pool.find(key); pooled != pool.end()) {
+        Engine::Log::Info("[P] Getting {}/{}", group, name);
+        if (pooled->second.type != typeid(T)) {
+            return nullptr;
+        }
+        return std::static_pointer_cast<T>(pooled->second.asset);
+    }
+    std::shared_ptr<T> asset;
+    std::string foundPrefix = "[A] Getting ";
+    std::string nullPrefix = "Null Get: ";
+    const auto& registry = RemoteAssetRegistry::Instance();
+    const auto remote = registry.AssetsRemote.find(key);
+    const RemoteAssetBundle* bundle = nullptr;
+    if (remote != registry.AssetsRemote.end()) {
+        if (auto b = registry.AssetBundles.find(remote->second.bundle);
+            b != registry.AssetBundles.end() && b->second.Loaded && b->second.AssetBundle) {
+            bundle = &b->second;
+        }
+    }
+    if (bundle != nullptr) {
+        foundPrefix = "AssetBundle [A] Getting ";
+        nullPrefix = "AssetBundle Null Get: ";
+        if (auto file = bundle->AssetBundle->Find("", remote->second.name)) {
+            asset = T::LoadResource(*file, name);
+        }
+    } else if (auto file = Content().Find(LookupGroupCategory(group), name)) {
+        asset = T::LoadResource(*file, name);
+    }
+    if (!asset) {
+        Engine::Log::Info("{}{}, {}", nullPrefix, name, group);
+        return nullptr;
+    }
+    Engine::Log::Info("{}{}/{}", foundPrefix, group, name);
+    if (shouldPool) {
+        pool[key] = PoolEntry{typeid(T), asset};
+    }
+    return asset;
+}

@@ -2,14 +2,23 @@
 
 #include <memory>
 
+#include "Scripts/Core/Unit.h"
 #include "Scripts/World/Session.h"
 #include "engine/Engine.h"
 
-// STAND-IN for the world singleton of the base scene: only the running session so far.
+// The world singleton of the base scene. Only the ride flag, the display units and the
+// running session exist so far; scene loading and spawning come with the race world.
 class World : public Engine::Component {
     TAVRIN_COMPONENT(World, Engine::Component)
 public:
     static World* Instance() { return instance.Get(); }
+
+    // True while a ride or race is running.
+    bool InGame() const { return inGame; }
+    void SetInGame(bool value) { inGame = value; }
+
+    // The units distances and speeds are shown in (Metric or Imperial).
+    Unit UnitMode = Unit::Metric;
 
     // The current ride's session; none outside a ride.
     std::shared_ptr<Session> session;
@@ -19,4 +28,5 @@ protected:
 
 private:
     static inline Engine::Handle<World> instance;
+    bool inGame = false;
 };

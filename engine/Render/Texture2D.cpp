@@ -2,27 +2,17 @@
 
 #include <algorithm>
 #include <stdexcept>
-#include <utility>
 
 namespace Engine {
-
-namespace {
-
-void CheckSize(int width, int height) {
-    if (width < 0 || height < 0 || width > Texture2D::MaximumSize ||
-        height > Texture2D::MaximumSize) {
-        throw std::invalid_argument("Texture2D: size out of range");
-    }
-}
-
-}  // namespace
 
 Texture2D::Texture2D(int width, int height) {
     Reinitialize(width, height);
 }
 
 void Texture2D::Reinitialize(int newWidth, int newHeight) {
-    CheckSize(newWidth, newHeight);
+    if (newWidth < 0 || newHeight < 0 || newWidth > MaximumSize || newHeight > MaximumSize) {
+        throw std::invalid_argument("texture size out of range");
+    }
     width = newWidth;
     height = newHeight;
     pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
@@ -30,9 +20,8 @@ void Texture2D::Reinitialize(int newWidth, int newHeight) {
 }
 
 Color32 Texture2D::GetPixel32(int x, int y) const {
-    if (pixels.empty()) {
+    if (width == 0 || height == 0)
         return Color32(0, 0, 0, 0);
-    }
     x = std::clamp(x, 0, width - 1);
     y = std::clamp(y, 0, height - 1);
     return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
@@ -40,17 +29,15 @@ Color32 Texture2D::GetPixel32(int x, int y) const {
 }
 
 void Texture2D::SetPixel32(int x, int y, Color32 color) {
-    if (x < 0 || y < 0 || x >= width || y >= height) {
+    if (x < 0 || y < 0 || x >= width || y >= height)
         return;
-    }
     pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
            static_cast<std::size_t>(x)] = color;
 }
 
 void Texture2D::SetPixels(std::vector<Color32> values) {
-    if (values.size() != pixels.size()) {
-        throw std::invalid_argument("Texture2D: pixel count does not match the size");
-    }
+    if (values.size() != pixels.size())
+        throw std::invalid_argument("pixel count does not match the texture size");
     pixels = std::move(values);
 }
 

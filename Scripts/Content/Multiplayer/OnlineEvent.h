@@ -1,0 +1,8 @@
+#pragma once
+
+namespace Kelm {
+
+// A scheduled online event.
+struct OnlineEvent {};
+
+}  // namespace Kelm

@@ -1,0 +1,3 @@
+#include "Scripts/Core/AudioListener.h"
+
+TAVRIN_REGISTER_COMPONENT(AudioListener);

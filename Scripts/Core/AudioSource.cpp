@@ -1,0 +1,3 @@
+#include "Scripts/Core/AudioSource.h"
+
+TAVRIN_REGISTER_COMPONENT(AudioSource);

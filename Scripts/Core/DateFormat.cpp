@@ -1,0 +1,31 @@
+#include "Scripts/Core/DateFormat.h"
+
+#include "engine/Services/NumberFormat.h"
+
+void DateFormat::Reflect(Engine::TypeBuilder<DateFormat>& t) {
+    t.Field("fieldSize", &DateFormat::fieldSize)
+        .Field("minimumValue", &DateFormat::minimumValue)
+        .Field("maximumValue", &DateFormat::maximumValue);
+}
+
+std::string DateFormat::OnFocusLost(const std::string& text) const {
+    std::string result = text;
+    const auto size = static_cast<std::size_t>(std::max(fieldSize, 0));
+    if (result.size() < size) {
+        result.insert(0, size - result.size(), '0');
+    } else if (result.size() > size) {
+        result.resize(size);
+    }
+    int value = 0;
+    if (Engine::NumberFormat::TryParseInt(result, value)) {
+        if (value > maximumValue) {
+            return std::to_string(maximumValue);
+        }
+        if (value < minimumValue) {
+            return std::to_string(minimumValue);
+        }
+    }
+    return result;
+}
+
+TAVRIN_REGISTER_COMPONENT(DateFormat);

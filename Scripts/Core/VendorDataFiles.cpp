@@ -1,0 +1,476 @@
+// The data store's player data files: loading an account's files, saving a record only when
+// its bytes change, deleting a record's file here and on the web service.
+#include <cmath>
+
+#include "Scripts/Core/StringCompressor.h"
+#include "Scripts/Core/Vendor.h"
+#include "Scripts/Online/GameServerClient.h"
+#include "Scripts/UI/GameUI.h"
+#include "engine/Services/Device.h"
+#include "engine/Services/Digest.h"
+#include "engine/Services/FileSystem.h"
+#include "engine/Services/Gzip.h"
+
+using Engine::FileSystem;
+using Engine::Log;
+using Kelm::DataManagement;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The datasets the loader reads, in order: maps come before routes because a route is
+// attached to its map.
+constexpr const char* LoadOrder[] = {"maps",     "teams",    "races",       "riders",
+                                     "routes",   "staff",    "raceresults", "sponsors",
+                                     "kititems", "workouts", "activities"};
+
+}  // namespace
+
+std::optional<fs::path> Vendor::DatasetFolder(const std::string& dataset) const {
+    if (!myPlayerData) {
+        Log::Error("No current player: the data files of dataset {} are not reachable", dataset);
+        return std::nullopt;
+    }
+    return DataManagement::SafeChild(DataManagement::GetUserDataPath(myPlayerData->id), dataset);
+}
+
+// --- Loading ------------------------------------------------------------------------
+
+void Vendor::LoadAllUserDataFiles() {
+    if (!myPlayerData) {
+        Log::Error("Could not load the data files: no current player");
+        return;
+    }
+    const fs::path account = DataManagement::GetUserDataPath(myPlayerData->id);
+    teams.Clear();
+    races.Clear();
+    riders.Clear();
+    routes.Clear();
+    staffs.Clear();
+    raceResults.Clear();
+    sponsors.Clear();
+    kitItems.Clear();
+    workouts.Clear();
+    activities.Clear();
+    maps.Clear();
+    for (const char* dataset : LoadOrder) {
+        for (const auto& [file, info] : DataManagement::GetDataFiles(account / dataset)) {
+            LoadDataFile(file, dataset);
+        }
+    }
+    // Content kit items come last; one with the id of a player's item replaces it.
+    for (const auto& [id, item] : kitItemsRemote) {
+        kitItems.Set(id, item);
+    }
+}
+
+void Vendor::LoadDataFile(const std::string& file, const std::string& dataset) {
+    const auto folder = DatasetFolder(dataset);
+    if (!folder) {
+        return;
+    }
+    const auto path = DataManagement::SafeChild(*folder, file);
+    if (!path) {
+        return;
+    }
+    if (!FileSystem::IsFile(*path)) {
+        Log::Error("Could not load file: {}", path->string());
+        return;
+    }
+    auto bytes = FileSystem::ReadFile(*path);
+    if (!bytes) {
+        Log::Error("Could not load file: {}", bytes.Error());
+        return;
+    }
+    if (bytes.Value().size() == 1 && bytes.Value()[0] == 0) {
+        return;  // a placeholder
+    }
+    auto text = Engine::Gzip::DecompressText(bytes.Value());
+    if (!text) {
+        Log::Error("Could not decompress {}: {}", path->string(), text.Error());
+        return;
+    }
+    const std::string& json = text.Value();
+    try {
+        if (dataset == "player") {
+            const int folderId = myPlayerData->id;
+            bool hadAuth = false;
+            myPlayerData = ReadProfile(json, folderId, hadAuth);
+            Log::Info("Added player data");
+            if (hadAuth) {
+                RemoveAuthFromProfileFile(*path, json);
+            }
+        } else if (dataset == "maps") {
+            HandleMapsJson(file, json);
+        } else if (dataset == "races") {
+            HandleRacesJson(file, json);
+        } else if (dataset == "riders") {
+            HandleRidersJson(file, json);
+        } else if (dataset == "routes") {
+            HandleRoutesJson(file, json);
+        } else if (dataset == "teams") {
+            HandleTeamsJson(file, json);
+        } else if (dataset == "staff") {
+            HandleStaffJson(file, json);
+        } else if (dataset == "raceresults") {
+            HandleRaceResultsJson(file, json);
+        } else if (dataset == "sponsors") {
+            HandleSponsorsJson(file, json);
+        } else if (dataset == "kititems") {
+            HandleKitItemsJson(file, json);
+        } else if (dataset == "workouts") {
+            HandleWorkoutsJson(file, json);
+        } else if (dataset == "activities") {
+            HandleActivitiesJson(file, json);
+        }
+    } catch (const std::exception& e) {
+        Log::Error("Could not read {}: {}", path->string(), e.what());
+    }
+}
+
+// --- Readers ------------------------------------------------------------------------
+
+template <typename T>
+std::shared_ptr<T> Vendor::ReadRecord(const std::string& id, const std::string& json,
+                                      const char* what) const {
+    auto record = std::make_shared<T>();
+    if (auto read = Engine::Json::FromText(json, *record, what); !read) {
+        throw std::runtime_error(read.Error());
+    }
+    record->id = id;
+    return record;
+}
+
+template <typename T>
+void Vendor::StoreRecord(Table<T>& table, const std::string& id, const std::string& json,
+                         const char* what) {
+    table.Set(id, ReadRecord<T>(id, json, what));
+}
+
+std::shared_ptr<Kelm::PlayerData> Vendor::ReadProfile(const std::string& json, int folderId,
+                                                      bool& hadAuth) const {
+    auto parsed = Engine::Json::Parse(json);
+    if (!parsed) {
+        throw std::runtime_error(parsed.Error());
+    }
+    Engine::JsonNode node = std::move(parsed).Value();
+    if (!node.is_object()) {
+        throw std::runtime_error("the profile is not a JSON object");
+    }
+    std::string embedded;
+    hadAuth = node.contains("auth");
+    if (hadAuth) {
+        if (node["auth"].is_string()) {
+            embedded = node["auth"].get<std::string>();
+        }
+        node.erase("auth");
+    }
+    auto profile = std::make_shared<Kelm::PlayerData>();
+    Engine::Json::FromJson(node, *profile, "USERDATA");
+    profile->auth = ReadAuthKey(folderId);
+    if (profile->auth.empty() && !embedded.empty()) {
+        // An old profile carried its key inside: it moves to the key file.
+        profile->auth = embedded;
+        StoreAuthKey(folderId, embedded);
+    }
+    return profile;
+}
+
+void Vendor::RemoveAuthFromProfileFile(const fs::path& file, const std::string& json) {
+    auto parsed = Engine::Json::Parse(json);
+    if (!parsed || !parsed.Value().is_object()) {
+        return;
+    }
+    Engine::JsonNode node = std::move(parsed).Value();
+    node.erase("auth");
+    try {
+        WriteFileIfDifferent(file, Engine::Gzip::Compress(Engine::Json::Dump(node)));
+        Log::Info("Moved the auth key out of {}", file.string());
+    } catch (const std::exception& e) {
+        Log::Error("Could not rewrite {} without its auth key: {}", file.string(), e.what());
+    }
+}
+
+bool Vendor::StoreAuthKey(int userId, const std::string& auth) {
+    const fs::path folder = DataManagement::GetUserDataPath(userId);
+    const fs::path file = folder / AuthKeyFile;
+    if (auto existing = FileSystem::ReadText(file); existing && existing.Value() == auth) {
+        FileSystem::SetFileMode(file, 0600);
+        return true;
+    }
+    if (auto made = FileSystem::CreateDirectories(folder); !made) {
+        Log::Error("Could not store the account's auth key: {}", made.Error());
+        return false;
+    }
+    if (auto written = FileSystem::WriteText(file, auth, 0600); !written) {
+        Log::Error("Could not store the account's auth key: {}", written.Error());
+        return false;
+    }
+    return true;
+}
+
+std::string Vendor::ReadAuthKey(int userId) {
+    auto key = FileSystem::ReadText(DataManagement::GetUserDataPath(userId) / AuthKeyFile, 4096);
+    return key ? std::move(key).Value() : std::string();
+}
+
+void Vendor::HandlePlayerJson(const std::string& id, const std::string& json) {
+    (void)id;  // the profile's numeric id comes from its JSON
+    bool hadAuth = false;
+    auto profile = ReadProfile(json, myPlayerData ? myPlayerData->id : 0, hadAuth);
+    if (!myPlayerData && profile->auth.empty()) {
+        profile->auth = ReadAuthKey(profile->id);
+    }
+    myPlayerData = std::move(profile);
+    Log::Info("Added player data");
+}
+
+void Vendor::HandleMapsJson(const std::string& id, const std::string& json) {
+    StoreRecord(maps, id, json, "map");
+}
+
+void Vendor::HandleRacesJson(const std::string& id, const std::string& json) {
+    StoreRecord(races, id, json, "race");
+}
+
+void Vendor::HandleRidersJson(const std::string& id, const std::string& json) {
+    auto rider = ReadRecord<Kelm::Rider>(id, json, "rider");
+    if (!teams.Contains(rider->teamId)) {
+        rider->role = Kelm::TeamRole::FreeRider;
+    }
+    auto repair = [](float value) {
+        return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
+    };
+    rider->stats.fitness = repair(rider->stats.fitness);
+    rider->stats.fatigue = repair(rider->stats.fatigue);
+    riders.Set(id, std::move(rider));
+}
+
+void Vendor::HandleRoutesJson(const std::string& id, const std::string& json) {
+    auto parsed = Engine::Json::Parse(json);
+    if (!parsed) {
+        throw std::runtime_error(parsed.Error());
+    }
+    const Engine::JsonNode& node = parsed.Value();
+    if (node.is_object() && (!node.contains("mapId") || node["mapId"].is_null())) {
+        return;  // a route without a map is stored nowhere
+    }
+    auto route = ReadRecord<Kelm::Route>(id, json, "route");
+    std::shared_ptr<Kelm::Map> map = maps.Get(route->mapId);
+    if (!map) {
+        throw std::runtime_error("the route's map " + route->mapId + " is not loaded");
+    }
+    map->routes.Set(id, route);
+    routes.Set(id + "#" + map->sceneId, std::move(route));
+}
+
+void Vendor::HandleTeamsJson(const std::string& id, const std::string& json) {
+    StoreRecord(teams, id, json, "team");
+}
+
+void Vendor::HandleStaffJson(const std::string& id, const std::string& json) {
+    StoreRecord(staffs, id, json, "staff");
+}
+
+void Vendor::HandleRaceResultsJson(const std::string& id, const std::string& json) {
+    StoreRecord(raceResults, id, json, "raceresult");
+}
+
+void Vendor::HandleSponsorsJson(const std::string& id, const std::string& json) {
+    StoreRecord(sponsors, id, json, "sponsor");
+}
+
+void Vendor::HandleKitItemsJson(const std::string& id, const std::string& json) {
+    StoreRecord(kitItems, id, json, "kititem");
+}
+
+void Vendor::HandleWorkoutsJson(const std::string& id, const std::string& json) {
+    StoreRecord(workouts, id, json, "workout");
+}
+
+void Vendor::HandleActivitiesJson(const std::string& id, const std::string& json) {
+    StoreRecord(activities, id, json, "activity");
+}
+
+// --- Saving and deleting ------------------------------------------------------------
+
+void Vendor::WriteDataFile(const std::string& file, const std::string& dataset, bool created,
+                           const std::function<std::string()>& json, bool shouldSync,
+                           const std::string* authKey) {
+    if (file.empty()) {
+        Log::Error("Can not save nameless file");
+        return;
+    }
+    if (!created) {
+        Log::Error("Can not save uncreated data item");
+        return;
+    }
+    if (!DataManagement::IsAlphaNumeric(dataset) || dataset.empty()) {
+        Log::Warning("Can't save file to invalid dataset {}.", dataset);
+        return;
+    }
+    const auto folder = DatasetFolder(dataset);
+    if (!folder) {
+        return;
+    }
+    const auto path = DataManagement::SafeChild(*folder, file);
+    if (!path) {
+        return;
+    }
+    try {
+        if (auto made = FileSystem::CreateDirectories(*folder); !made) {
+            throw std::runtime_error(made.Error());
+        }
+        if (authKey != nullptr && !authKey->empty() && !StoreAuthKey(myPlayerData->id, *authKey)) {
+            throw std::runtime_error("the account's auth key could not be stored");
+        }
+        if (WriteFileIfDifferent(*path, Engine::Gzip::Compress(json())) && shouldSync) {
+            SetToSync();
+        }
+    } catch (const std::exception& e) {
+        if (GameUI* ui = GameUI::Instance()) {
+            ui->Notice(std::string("Save error: ") + e.what());
+            ui->HideLoading();
+        } else {
+            Log::Error("Save error: {}", e.what());
+        }
+    }
+}
+
+void Vendor::DeleteDataFile(const std::string& file, const std::string& dataset, bool shouldSync) {
+    if (file.empty()) {
+        Log::Error("Can not delete nameless file");
+        return;
+    }
+    const auto folder = DatasetFolder(dataset);
+    if (!folder) {
+        return;
+    }
+    const auto path = DataManagement::SafeChild(*folder, file);
+    if (!path) {
+        return;
+    }
+    if (auto deleted = FileSystem::DeleteFile(*path); !deleted) {
+        Log::Error("Could not delete {}: {}", path->string(), deleted.Error());
+    }
+    WebForm form = {{"auth", myPlayerData->auth},
+                    {"udid", Engine::Device::Instance().UniqueId()},
+                    {"file", file},
+                    {"dataset", dataset}};
+    Engine::Handle<Vendor> self = SelfAs<Vendor>();
+    StartRoutine(GameServerClient::PostURL(
+        Host + "/api/v1/delete.php", std::move(form),
+        [self, file, dataset, shouldSync](bool result, std::int64_t responseCode,
+                                          std::string data) {
+            Vendor* vendor = self.Get();
+            if (vendor != nullptr && shouldSync) {
+                vendor->SetToSync();
+            }
+            if (result && responseCode == 200) {
+                Log::Info("Deleted {}/{}", dataset, file);
+            } else {
+                Log::Error("Error sync-deleting file {}/{}. Response code: {}, Data: {}", dataset,
+                           file, responseCode, data);
+            }
+        },
+        10.0f));
+}
+
+bool Vendor::WriteFileIfDifferent(const fs::path& path, std::span<const std::uint8_t> bytes) {
+    if (FileSystem::IsFile(path)) {
+        auto existing = FileSystem::ReadFile(path);
+        if (existing && Engine::Digest::Md5Hex(existing.Value()) == Engine::Digest::Md5Hex(bytes)) {
+            return false;
+        }
+    }
+    if (auto written = FileSystem::WriteFile(path, bytes); !written) {
+        throw std::runtime_error(written.Error());
+    }
+    return true;
+}
+
+// --- Plain file access, digests, compression and Unix time --------------------------
+
+Engine::Result<std::vector<std::uint8_t>> Vendor::ReadFileBytes(const fs::path& path) {
+    return FileSystem::ReadFile(path);
+}
+
+Engine::Result<std::string> Vendor::ReadFile(const fs::path& path) {
+    return FileSystem::ReadText(path);
+}
+
+Engine::Status Vendor::WriteFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
+    return FileSystem::WriteFile(path, bytes);
+}
+
+Engine::Status Vendor::WriteFile(const fs::path& path, std::string_view text) {
+    return FileSystem::WriteText(path, text);
+}
+
+bool Vendor::FileExists(const fs::path& path) {
+    return FileSystem::IsFile(path);
+}
+
+Engine::Status Vendor::DeleteFile(const fs::path& path) {
+    return FileSystem::DeleteFile(path);
+}
+
+Engine::Status Vendor::DeleteDirectory(const fs::path& path) {
+    return FileSystem::DeleteDirectory(path);
+}
+
+std::string Vendor::GetMD5checksum(std::span<const std::uint8_t> bytes) {
+    return Engine::Digest::Md5Hex(bytes);
+}
+
+std::string Vendor::GetMD5checksum(std::string_view text) {
+    // One byte per UTF-16 unit: ASCII as it is, anything else a "?" (two for characters
+    // beyond the basic plane, which take two units).
+    std::string ascii;
+    ascii.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            ascii.push_back(static_cast<char>(lead));
+            ++i;
+            continue;
+        }
+        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        ascii.append(length == 4 ? 2 : 1, '?');
+        i += length;
+    }
+    return Engine::Digest::Md5Hex(ascii);
+}
+
+std::vector<std::uint8_t> Vendor::GzipCompress(std::string_view text) {
+    return CompressString::StringCompressor::Compress(text);
+}
+
+std::string Vendor::GzipDecompress(std::span<const std::uint8_t> bytes) {
+    return CompressString::StringCompressor::Decompress(bytes);
+}
+
+double Vendor::DateTimeToUnixTimeStampDouble(const Engine::DateTime& date, bool local) {
+    Engine::DateTime moment = date;
+    if (local) {
+        moment = moment - Engine::DateTime::CurrentUtcOffset();
+    }
+    return static_cast<double>(moment.Ticks() - Engine::DateTime::UnixEpochTicks) /
+           static_cast<double>(Engine::TimeSpan::TicksPerSecond);
+}
+
+double Vendor::DateTimeToUnixTimeStamp(const Engine::DateTime& date, bool local) {
+    return DateTimeToUnixTimeStampDouble(date, local);
+}
+
+std::int64_t Vendor::DateTimeToUnixTimeStampInt(const Engine::DateTime& date, bool local) {
+    Engine::DateTime moment = date;
+    if (local) {
+        moment = moment - Engine::DateTime::CurrentUtcOffset();
+    }
+    return (moment.Ticks() - Engine::DateTime::UnixEpochTicks) / Engine::TimeSpan::TicksPerSecond;
+}
+
+double Vendor::Timestamp() {
+    return static_cast<double>(Engine::DateTime::UtcNow().ToUnixSecondsInt());
+}

@@ -1,0 +1,3 @@
+#include "Scripts/World/World.h"
+
+TAVRIN_REGISTER_COMPONENT(World);

@@ -1,0 +1,315 @@
+#include <gmock/gmock.h>
+
+#include "Scripts/Core/CompressionHelper.h"
+#include "Scripts/Core/MainThreadDispatcher.h"
+#include "core_data/StoreFixture.h"
+#include "engine/Services/Digest.h"
+#include "engine/Services/Gzip.h"
+
+using namespace Kelm;
+using Engine::FileSystem;
+using Engine::LogCapture;
+using Engine::LogLevel;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path AccountFile(int id, const std::string& dataset, const std::string& file) {
+    return DataManagement::GetUserDataPath(id) / dataset / file;
+}
+
+}  // namespace
+
+TEST_F(StoreTest, LoadAllFollowsTheOrderRepairsRidersAndSkipsBadFiles) {
+    InstallAccount("account77", "77");
+    BecomePlayer(77);
+    auto remote = std::make_shared<KitItem>();
+    remote->id = "KitJerseys_1";  // same id as a player's item: must not fail the load
+    remote->type = "Remote";
+    store->kitItemsRemote.Set(remote->id, remote);
+    auto other = std::make_shared<KitItem>();
+    other->id = "KitBikes_9";
+    store->kitItemsRemote.Set(other->id, other);
+    store->riders.Set("stale", std::make_shared<Rider>());
+
+    LogCapture log;
+    store->LoadAllUserDataFiles();
+
+    EXPECT_FALSE(store->riders.Contains("stale"));
+    ASSERT_TRUE(store->maps.Contains("Coast"));
+    ASSERT_TRUE(store->teams.Contains("team-a"));
+    EXPECT_EQ(store->teams.Get("team-a")->id, "team-a");
+
+    auto ok = store->riders.Get("r-ok");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->stats.fitness, 0.0f);  // NaN
+    EXPECT_EQ(ok->stats.fatigue, 1.0f);  // 1.4 clamped
+    EXPECT_EQ(ok->role, TeamRole::RoadCaptain);
+    auto free = store->riders.Get("r-free");
+    ASSERT_TRUE(free);
+    EXPECT_EQ(free->role, TeamRole::FreeRider);
+    EXPECT_EQ(free->stats.fitness, 0.0f);
+    EXPECT_FLOAT_EQ(free->stats.fatigue, 0.3f);
+    EXPECT_EQ(store->riders.Size(), 2u);  // not the corrupt, placeholder or dotted files
+
+    EXPECT_TRUE(store->routes.Contains("route-1#CoastScene"));
+    EXPECT_TRUE(store->maps.Get("Coast")->routes.Contains("route-1"));
+    EXPECT_EQ(store->routes.Size(), 1u);
+    EXPECT_TRUE(store->races.Contains("race-1"));
+    EXPECT_FALSE(store->races.Contains("race-bad"));
+    EXPECT_EQ(store->kitItems.Size(), 2u);
+    EXPECT_EQ(store->kitItems.Get("KitJerseys_1")->id, "KitJerseys_1");
+
+    EXPECT_EQ(log.Count(LogLevel::Error), 3);
+    EXPECT_EQ(log.Count(LogLevel::Error, "r-corrupt"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error, "route-lost"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error, "race-bad"), 1);
+    for (const auto& line : log.Lines()) {
+        EXPECT_THAT(line.text, ::testing::Not(::testing::HasSubstr("r-empty")));
+    }
+}
+
+TEST_F(StoreTest, LoadDataFileOfAMissingFileLogsThePath) {
+    BecomePlayer(5);
+    LogCapture log;
+    store->LoadDataFile("nothing", "riders");
+    EXPECT_EQ(log.Count(LogLevel::Error, "Could not load file: "), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error, AccountFile(5, "riders", "nothing").string()), 1);
+}
+
+TEST_F(StoreTest, SaveWritesOnlyChangedBytesAndMarksForSync) {
+    BecomePlayer(3);
+    Rider rider;
+    rider.teamId = "t";
+    const fs::path file = AccountFile(3, "riders", "r1");
+
+    store->SaveDataFile("r1", "riders", &rider, true);
+    ASSERT_TRUE(FileSystem::IsFile(file));
+    EXPECT_TRUE(store->toSync);
+    EXPECT_EQ(ReadGzip(file), Engine::Json::ToText(rider));
+    auto bytes = FileSystem::ReadFile(file);
+    EXPECT_EQ(bytes.Value(), Engine::Gzip::Compress(Engine::Json::ToText(rider)));
+
+    store->toSync = false;
+    EXPECT_FALSE(Vendor::WriteFileIfDifferent(file, bytes.Value()));
+    store->SaveDataFile("r1", "riders", &rider, true);
+    EXPECT_FALSE(store->toSync) << "an unchanged record is neither written nor synced";
+
+    rider.teamId = "u";
+    store->SaveDataFile("r1", "riders", &rider, false);
+    EXPECT_FALSE(store->toSync);
+    EXPECT_EQ(ReadGzip(file), Engine::Json::ToText(rider));
+    rider.teamId = "v";
+    store->SaveDataFile("r1", "riders", &rider, true);
+    EXPECT_TRUE(store->toSync);
+}
+
+TEST_F(StoreTest, SaveRefusalsWriteNothing) {
+    BecomePlayer(4);
+    Rider rider;
+    Rider draft;
+    draft.created = false;
+    struct Case {
+        std::string file, dataset;
+        const Rider* record;
+        LogLevel level;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"", "riders", &rider, LogLevel::Error, "Can not save nameless file"},
+        {"r", "riders", &draft, LogLevel::Error, "Can not save uncreated data item"},
+        {"r", "a.b", &rider, LogLevel::Warning, "Can't save file to invalid dataset a.b."},
+        {"r", "../x", &rider, LogLevel::Warning, "Can't save file to invalid dataset ../x."},
+        {"r", "a/b", &rider, LogLevel::Warning, "Can't save file to invalid dataset a/b."},
+        {"..", "riders", &rider, LogLevel::Error, "Refused file name"},
+        {".", "riders", &rider, LogLevel::Error, "Refused file name"},
+        {"../../escape", "riders", &rider, LogLevel::Error, "Refused file name"},
+        {std::string("a\x01", 2), "riders", &rider, LogLevel::Error, "Refused file name"},
+        {std::string("a\0b", 3), "riders", &rider, LogLevel::Error, "Refused file name"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        store->SaveDataFile(c.file, c.dataset, c.record, true);
+        EXPECT_EQ(log.Count(c.level, c.message), 1) << c.message;
+        EXPECT_FALSE(store->toSync);
+    }
+    EXPECT_FALSE(FileSystem::Exists(DataManagement::GetUserDataPath(4)));
+    EXPECT_FALSE(FileSystem::Exists(data.Path() / "escape"));
+
+    store->SaveDataFile("r", "two words", &rider, true);
+    EXPECT_TRUE(FileSystem::IsFile(AccountFile(4, "two words", "r")));
+}
+
+TEST_F(StoreTest, UnsafeNamesAreNeverReadOrDeleted) {
+    BecomePlayer(8);
+    const fs::path outside = DataManagement::GetUserRootPath() / "secret";
+    WriteGzip(outside, "{}");
+    LogCapture log;
+    store->LoadDataFile("../../secret", "riders");
+    store->LoadDataFile("secret", "..");
+    store->SaveDataFile<Rider>("../../secret", "riders", nullptr, true);
+    store->SaveDataFile<Rider>("secret", "..", nullptr, true);
+    EXPECT_EQ(log.Count(LogLevel::Error, "Refused file name"), 4);
+    EXPECT_TRUE(FileSystem::IsFile(outside));
+    EXPECT_FALSE(log.Contains("POST Request sent to"));
+}
+
+TEST_F(StoreTest, DeletingSendsTheRequestEvenWhenTheFileIsGone) {
+    BecomePlayer(6);
+    Rider rider;
+    store->SaveDataFile("r1", "riders", &rider, false);
+    ASSERT_TRUE(FileSystem::IsFile(AccountFile(6, "riders", "r1")));
+    for (int round = 0; round < 2; ++round) {
+        store->toSync = false;
+        LogCapture log;
+        store->SaveDataFile<Rider>("r1", "riders", nullptr, true);
+        EXPECT_FALSE(FileSystem::Exists(AccountFile(6, "riders", "r1")));
+        EXPECT_TRUE(log.Contains("POST Request sent to " + Vendor::Host + "/api/v1/delete.php"));
+        EXPECT_EQ(log.Count(LogLevel::Error,
+                            "Error sync-deleting file riders/r1. Response code: 0, Data: web "
+                            "requests are not available"),
+                  1);
+        EXPECT_TRUE(store->toSync);
+        EXPECT_FALSE(log.Contains("key-6")) << "the auth key is never logged";
+    }
+}
+
+TEST_F(StoreTest, AnOldProfileHasItsAuthKeyMovedOut) {
+    InstallAccount("account77", "77");
+    LogCapture log;
+    store->LoadSavedPlayer(77);
+    ASSERT_EQ(store->savedPlayers.count(77), 1u);
+    EXPECT_EQ(store->savedPlayers[77]->auth, "old-key-123");
+
+    const fs::path key = DataManagement::GetUserDataPath(77) / Vendor::AuthKeyFile;
+    EXPECT_EQ(FileSystem::ReadText(key).Value(), "old-key-123");
+    EXPECT_EQ(fs::status(key).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    const std::string profile = ReadGzip(AccountFile(77, "player", "USERDATA"));
+    EXPECT_THAT(profile, ::testing::Not(::testing::HasSubstr("auth")));
+    EXPECT_THAT(profile, ::testing::HasSubstr("rider@example.com")) << "other keys are kept";
+    EXPECT_FALSE(log.Contains("old-key-123"));
+
+    // The key file is not a data file and is left out of every listing.
+    EXPECT_TRUE(DataManagement::GetDataFiles(DataManagement::GetUserDataPath(77)).empty());
+
+    // A later save keeps the key out of the JSON and in the key file.
+    store->myPlayerData = store->savedPlayers[77];
+    store->myPlayerData->auth = "new-key";
+    store->SaveDataFile(Vendor::ProfileFile, "player", store->myPlayerData.get(), true);
+    EXPECT_THAT(ReadGzip(AccountFile(77, "player", "USERDATA")),
+                ::testing::Not(::testing::HasSubstr("auth")));
+    EXPECT_EQ(Vendor::ReadAuthKey(77), "new-key");
+    store->LoadDataFile("USERDATA", "player");
+    EXPECT_EQ(store->myPlayerData->auth, "new-key");
+    EXPECT_EQ(store->myPlayerData->id, 77);
+}
+
+TEST(DataManagementTest, SavedUsersAreCanonicalWholeNumberFolders) {
+    TempDir dir;
+    FileSystem::SetDataFolder(dir.Path());
+    EXPECT_TRUE(DataManagement::GetUsersSaved().empty());
+    for (const char* name : {"12", "abc", "007", "99999999999", "-3"}) {
+        fs::create_directories(DataManagement::GetUserRootPath() / name);
+    }
+    auto ids = DataManagement::GetUsersSaved();
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<int>{-3, 12}));
+    FileSystem::SetDataFolder(std::nullopt);
+}
+
+TEST(DataManagementTest, NamesAndIds) {
+    EXPECT_TRUE(DataManagement::IsAlphaNumeric(""));
+    EXPECT_TRUE(DataManagement::IsAlphaNumeric("two words, more"));
+    EXPECT_FALSE(DataManagement::IsAlphaNumeric("a.b"));
+    EXPECT_FALSE(DataManagement::IsAlphaNumeric("a/b"));
+    EXPECT_FALSE(DataManagement::IsAlphaNumeric("a-b"));
+    const std::string id = DataManagement::GenerateUUID();
+    ASSERT_EQ(id.size(), 36u);
+    EXPECT_THAT(id, ::testing::MatchesRegex(
+                        "[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}"));
+    EXPECT_NE(id, DataManagement::GenerateUUID());
+    EXPECT_TRUE(DataManagement::IsValidUUID(id));
+    EXPECT_FALSE(DataManagement::IsValidUUID("a.b"));
+    EXPECT_FALSE(DataManagement::IsValidUUID(std::string(50, 'a')));
+}
+
+TEST(DataManagementTest, DotFilesAreNotDataFiles) {
+    TempDir dir;
+    ASSERT_TRUE(FileSystem::WriteText(dir / "record", "x"));
+    ASSERT_TRUE(FileSystem::WriteText(dir / "record.bak", "y"));
+    const auto files = DataManagement::GetDataFiles(dir.Path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files.at("record").sha1, Engine::Digest::Sha1Hex(std::string_view("x")));
+    EXPECT_GT(files.at("record").mtime, 0);
+    EXPECT_EQ(DataManagement::GetFilesInDir(dir.Path()), std::vector<fs::path>{dir / "record"});
+    EXPECT_EQ(DataManagement::CalculateMD5(dir / "record"),
+              Engine::Digest::Md5Hex(std::string_view("x")));
+    EXPECT_TRUE(DataManagement::GetDataFiles(dir / "missing").empty());
+}
+
+TEST(Compression, IdenticalTextGivesIdenticalBytes) {
+    const std::string text = R"({"firstName":"Zoë","props":{}})";
+    const auto first = CompressString::StringCompressor::Compress(text);
+    EXPECT_EQ(first, CompressString::StringCompressor::Compress(text));
+    EXPECT_EQ(first, Vendor::GzipCompress(text));
+    EXPECT_EQ(CompressString::StringCompressor::Decompress(first), text);
+    EXPECT_EQ(first[3], 0) << "no file name in the header";
+    EXPECT_EQ(first[4] | first[5] | first[6] | first[7], 0) << "zero time stamp";
+    const std::vector<std::uint8_t> junk = {1, 2, 3};
+    EXPECT_THROW(Vendor::GzipDecompress(junk), std::runtime_error);
+}
+
+TEST(Compression, WorkerFormsReturnTheSameBytes) {
+    Engine::Runtime runtime;
+    MainThreadDispatcher::Bootstrap();
+    const std::string text = "route spline";
+    auto task = CompressionHelper::GzipCompressAsync(text);
+    task.Wait();
+    EXPECT_EQ(task.Result(), CompressString::StringCompressor::Compress(text));
+    auto back = CompressionHelper::GzipDecompressAsync(task.Result());
+    back.Wait();
+    EXPECT_EQ(back.Result(), text);
+    auto bad = CompressionHelper::GzipDecompressAsync({9, 9});
+    bad.Wait();
+    EXPECT_TRUE(bad.IsFaulted());
+
+    std::string received;
+    CompressionHelper::GzipCompress(text, [&](std::vector<std::uint8_t> bytes) {
+        EXPECT_TRUE(MainThreadDispatcher::IsMainThread());
+        received = CompressString::StringCompressor::Decompress(bytes);
+    });
+    EXPECT_TRUE(runtime.RunUntil([&] { return !received.empty(); }, 600));
+    EXPECT_EQ(received, text);
+
+    LogCapture log;
+    bool called = false;
+    CompressionHelper::GzipDecompress({1, 2}, [&](std::string) { called = true; });
+    EXPECT_TRUE(runtime.RunUntil([&] { return log.Count(LogLevel::Error) > 0; }, 600));
+    EXPECT_FALSE(called);
+}
+
+TEST(Checksums, TextDigestCountsNonAsciiAsQuestionMarks) {
+    EXPECT_EQ(Vendor::GetMD5checksum(std::string_view("abc")), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(Vendor::GetMD5checksum(std::string_view("Zoë")),
+              Engine::Digest::Md5Hex(std::string_view("Zo?")));
+    EXPECT_EQ(Vendor::GetMD5checksum(std::string_view("a\xF0\x9F\x98\x80")),
+              Engine::Digest::Md5Hex(std::string_view("a??")));
+}
+
+TEST(UnixTime, WholeAndFractionalSeconds) {
+    using Engine::DateTime;
+    using Engine::DateTimeKind;
+    EXPECT_EQ(Vendor::DateTimeToUnixTimeStampInt(DateTime(1970, 1, 1, 0, 0, 10, DateTimeKind::Utc)),
+              10);
+    const DateTime utc = DateTime::UtcNow();
+    EXPECT_EQ(Vendor::DateTimeToUnixTimeStampInt(utc.ToLocalTime(), true),
+              Vendor::DateTimeToUnixTimeStampInt(utc));
+    // Today's dates keep their seconds (a float would round them to minutes).
+    const DateTime today(2025, 6, 1, 12, 0, 0, DateTimeKind::Utc);
+    EXPECT_EQ(Vendor::DateTimeToUnixTimeStamp(today.AddSeconds(1)) -
+                  Vendor::DateTimeToUnixTimeStamp(today),
+              1.0);
+    EXPECT_EQ(Vendor::DateTimeToUnixTimeStampDouble(today.AddMilliseconds(500)), 1748779200.5);
+    EXPECT_EQ(Vendor::Timestamp(), std::floor(Vendor::Timestamp()));
+}

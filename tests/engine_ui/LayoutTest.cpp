@@ -1,0 +1,124 @@
+#include "UIFixture.h"
+
+using namespace Engine;
+
+namespace {
+
+struct Layouts : UIFixture {};
+
+TEST_F(Layouts, VerticalGroupStacksChildrenWithPaddingAndSpacing) {
+    GameObject& list = Make("List", nullptr, {300, 400});
+    VerticalLayoutGroup& group = *list.AddComponent<VerticalLayoutGroup>();
+    group.padding = {10, 10, 20, 20};
+    group.spacing = 5;
+    group.childControlWidth = true;
+    group.childForceExpandWidth = true;
+    group.childForceExpandHeight = false;
+    GameObject& a = Make("A", &list, {50, 50});
+    GameObject& b = Make("B", &list, {50, 30});
+    GameObject& hidden = Make("Hidden", &list, {50, 500});
+    hidden.SetActive(false);
+    GameObject& ignored = Make("Ignored", &list, {50, 500});
+    ignored.AddComponent<LayoutElement>()->ignoreLayout = true;
+    GameObject& c = Make("C", &list, {50, 40});
+    // Rebuilt by the canvas at the end of the frame.
+    runtime.Step();
+    ExpectRect(RectOf(a).RectInParent(), -140, 130, 280, 50);
+    ExpectRect(RectOf(b).RectInParent(), -140, 95, 280, 30);
+    ExpectRect(RectOf(c).RectInParent(), -140, 50, 280, 40);
+    ExpectRect(RectOf(ignored).RectInParent(), -25, -250, 50, 500);
+    EXPECT_FLOAT_EQ(group.PreferredHeight(), 20 + 20 + 50 + 30 + 40 + 2 * 5);
+
+    // A fitter sizes the list to its content.
+    list.AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(list));
+    EXPECT_FLOAT_EQ(RectOf(list).Height(), 170);
+    ExpectRect(RectOf(a).RectInParent(), -140, 85 - 20 - 50, 280, 50);
+}
+
+TEST_F(Layouts, ChildAlignmentPlacesSpareRoom) {
+    GameObject& row = Make("Row", nullptr, {300, 100});
+    HorizontalLayoutGroup& group = *row.AddComponent<HorizontalLayoutGroup>();
+    group.childForceExpandWidth = false;
+    group.childForceExpandHeight = false;
+    group.childAlignment = TextAnchor::LowerRight;
+    GameObject& a = Make("A", &row, {50, 20});
+    GameObject& b = Make("B", &row, {70, 40});
+    LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(row));
+    ExpectRect(RectOf(a).RectInParent(), 150 - 120, -50, 50, 20);
+    ExpectRect(RectOf(b).RectInParent(), 150 - 70, -50, 70, 40);
+}
+
+TEST_F(Layouts, FlexibleChildrenShareWhatIsLeft) {
+    GameObject& row = Make("Row", nullptr, {300, 50});
+    HorizontalLayoutGroup& group = *row.AddComponent<HorizontalLayoutGroup>();
+    group.childControlWidth = true;
+    group.childControlHeight = true;
+    group.childForceExpandWidth = false;
+    GameObject& fixed = Make("Fixed", &row);
+    fixed.AddComponent<LayoutElement>()->preferredWidth = 100;
+    GameObject& rest = Make("Rest", &row);
+    rest.AddComponent<LayoutElement>()->flexibleWidth = 1;
+    GameObject& label = Make("Label", &row);
+    label.AddComponent<Text>()->text = "Hello";
+    label.GetComponent<Text>()->fontSize = 20;
+    LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(row));
+    float textWidth = Font::Default()->MeasureWidth(U"Hello", 20);
+    EXPECT_FLOAT_EQ(RectOf(fixed).Width(), 100);
+    EXPECT_NEAR(RectOf(rest).Width(), 300 - 100 - textWidth, 1e-3f);
+    EXPECT_NEAR(RectOf(label).Width(), textWidth, 1e-3f);
+    EXPECT_NEAR(RectOf(label).RectInParent().x, -150 + 300 - textWidth, 1e-3f);
+    EXPECT_FLOAT_EQ(RectOf(fixed).Height(), 50);  // force-expanded height
+}
+
+TEST_F(Layouts, GridWrapsCellsIntoRows) {
+    GameObject& grid = Make("Grid", nullptr, {350, 400});
+    GridLayoutGroup& group = *grid.AddComponent<GridLayoutGroup>();
+    group.cellSize = {100, 50};
+    group.spacing = {10, 10};
+    std::vector<GameObject*> cells;
+    for (int i = 0; i < 7; ++i)
+        cells.push_back(&Make("Cell" + std::to_string(i), &grid, {1, 1}));
+    LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(grid));
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        ExpectRect(RectOf(*cells[i]).RectInParent(), -175.0f + static_cast<float>(i % 3) * 110,
+                   200.0f - static_cast<float>(i / 3) * 60 - 50, 100, 50);
+    }
+    EXPECT_FLOAT_EQ(group.PreferredHeight(), 3 * 60 - 10);
+
+    // A fixed column count wraps after two cells; the lower-right corner fills backwards.
+    group.constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+    group.constraintCount = 2;
+    group.startCorner = GridLayoutGroup::Corner::UpperRight;
+    LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(grid));
+    ExpectRect(RectOf(*cells[0]).RectInParent(), -175 + 110, 150, 100, 50);
+    ExpectRect(RectOf(*cells[1]).RectInParent(), -175, 150, 100, 50);
+    ExpectRect(RectOf(*cells[6]).RectInParent(), -175 + 110, 200 - 3 * 60 - 50, 100, 50);
+}
+
+TEST_F(Layouts, ContentSizeFitterTakesATextsSize) {
+    GameObject& label = Make("Label", nullptr, {10, 10});
+    Text& text = *label.AddComponent<Text>();
+    text.text = "Hello World";
+    text.fontSize = 20;
+    ContentSizeFitter& fitter = *label.AddComponent<ContentSizeFitter>();
+    fitter.horizontalFit = ContentSizeFitter::FitMode::PreferredSize;
+    fitter.verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(label));
+    EXPECT_NEAR(RectOf(label).Width(), 114.365234f, 1e-3f);
+    EXPECT_NEAR(RectOf(label).Height(), 23.28125f, 1e-3f);
+    EXPECT_EQ(text.ShownLines().size(), 1u);
+    // MinSize of a text is 0; Unconstrained leaves the size alone.
+    fitter.horizontalFit = ContentSizeFitter::FitMode::MinSize;
+    fitter.verticalFit = ContentSizeFitter::FitMode::Unconstrained;
+    LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(label));
+    EXPECT_FLOAT_EQ(RectOf(label).Width(), 0);
+    EXPECT_NEAR(RectOf(label).Height(), 23.28125f, 1e-3f);
+    // A LayoutElement outranks the text.
+    label.AddComponent<LayoutElement>()->minWidth = 42;
+    LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(label));
+    EXPECT_FLOAT_EQ(RectOf(label).Width(), 42);
+}
+
+}  // namespace
