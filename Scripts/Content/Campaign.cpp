@@ -1,11 +1,11 @@
 #include "Scripts/Content/Campaign.h"
 
-#include "Scripts/Core/StoreStandIn.h"
+#include "Scripts/Core/Vendor.h"
 
 namespace Kelm {
 
 std::shared_ptr<Career::Season> Campaign::CurrentSeason() const {
-    const StoreStandIn* store = StoreStandIn::Instance();
+    const Vendor* store = Vendor::Instance();
     if (!store || currentSeason < 0 ||
         static_cast<std::size_t>(currentSeason) >= store->careerSeasons.size()) {
         return nullptr;

@@ -5,7 +5,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "Scripts/Core/StoreStandIn.h"
+#include "Scripts/Core/Vendor.h"
 
 namespace Kelm {
 
@@ -36,7 +36,7 @@ void KitItem::UpdateTailorKitInfo() {
     const float a = static_cast<float>(level + 1) / 3.0f;
     // Looked up first: an unknown type throws before anything changes. A level above the
     // rankings weighs nothing rather than a negative weight.
-    const float weight = std::max((1.0f - a) * StoreStandIn::GetMaxWeightForKit(type), 0.0f);
+    const float weight = std::max((1.0f - a) * Vendor::GetMaxWeightForKit(type), 0.0f);
     // A level far outside the rankings still prices between 39 and 200.
     const float price = std::clamp(std::trunc(a * 200.0f), -1.0f, 200.0f);
     cost = static_cast<int>(price);

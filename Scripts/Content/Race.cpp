@@ -1,14 +1,14 @@
 #include "Scripts/Content/Race.h"
 
 #include "Scripts/Content/RaceResult.h"
-#include "Scripts/Core/StoreStandIn.h"
+#include "Scripts/Core/Vendor.h"
 
 namespace Kelm {
 
 namespace {
 
 bool ResultExists(const std::string& resultId) {
-    const StoreStandIn* store = StoreStandIn::Instance();
+    const Vendor* store = Vendor::Instance();
     return store && !resultId.empty() && store->raceResults.Contains(resultId);
 }
 
@@ -35,7 +35,7 @@ Engine::DateTime Race::EndDate() const {
 }
 
 std::shared_ptr<RaceResult> Race::Results() const {
-    const StoreStandIn* store = StoreStandIn::Instance();
+    const Vendor* store = Vendor::Instance();
     return store ? store->raceResults.Get(resultsId) : nullptr;
 }
 

@@ -11,7 +11,7 @@
 #include "Scripts/Content/Staff.h"
 #include "Scripts/Content/Team.h"
 #include "Scripts/Content/TextCase.h"
-#include "Scripts/Core/StoreStandIn.h"
+#include "Scripts/Core/Vendor.h"
 #include "Scripts/Riders/Curves.h"
 #include "Scripts/Riders/RiderEngine.h"
 #include "Scripts/World/World.h"
@@ -64,7 +64,7 @@ std::shared_ptr<Team> Rider::team() const {
     if (auto cached = cachedTeam.lock(); cached && cached->id == teamId) {
         return cached;
     }
-    const StoreStandIn* store = StoreStandIn::Instance();
+    const Vendor* store = Vendor::Instance();
     auto found = store ? store->GetTeam(teamId) : nullptr;
     if (found) {
         cachedTeam = found;
@@ -78,7 +78,7 @@ std::string Rider::TeamName() const {
 }
 
 Country Rider::country() const {
-    if (const StoreStandIn* store = StoreStandIn::Instance()) {
+    if (const Vendor* store = Vendor::Instance()) {
         return store->GetCountry(countryCode);
     }
     return Country{};
@@ -150,7 +150,7 @@ int Rider::SalaryValue() const {
 
 std::vector<std::shared_ptr<RaceResult>> Rider::RaceResults() const {
     std::vector<std::shared_ptr<RaceResult>> found;
-    const StoreStandIn* store = StoreStandIn::Instance();
+    const Vendor* store = Vendor::Instance();
     if (!store) {
         return found;
     }
@@ -163,7 +163,7 @@ std::vector<std::shared_ptr<RaceResult>> Rider::RaceResults() const {
 }
 
 float Rider::Rating() const {
-    const StoreStandIn* store = StoreStandIn::Instance();
+    const Vendor* store = Vendor::Instance();
     const bool female =
         store && store->myPlayerData && store->myPlayerData->gender == Gender::Female;
     const float divisor = female ? 201600.02f : 280000.0f;
@@ -312,7 +312,7 @@ float Rider::GetFatiguePercentage() const {
 std::vector<std::shared_ptr<Race>> Rider::GetRacesAt(const Engine::DateTime& when,
                                                      const Race* ignoreRace) const {
     std::vector<std::shared_ptr<Race>> found;
-    const StoreStandIn* store = StoreStandIn::Instance();
+    const Vendor* store = Vendor::Instance();
     if (!store) {
         return found;
     }
@@ -339,7 +339,7 @@ std::vector<std::shared_ptr<Race>> Rider::GetRacesAtCurrently() const {
 
 std::vector<std::shared_ptr<Race>> Rider::GetRacesAtFuture() const {
     std::vector<std::shared_ptr<Race>> found;
-    const StoreStandIn* store = StoreStandIn::Instance();
+    const Vendor* store = Vendor::Instance();
     if (!store) {
         return found;
     }

@@ -4,12 +4,12 @@
 #include <limits>
 
 #include "Scripts/Content/Team.h"
-#include "Scripts/Core/StoreStandIn.h"
+#include "Scripts/Core/Vendor.h"
 
 namespace Kelm {
 
 Country Sponsor::country() const {
-    if (const StoreStandIn* store = StoreStandIn::Instance()) {
+    if (const Vendor* store = Vendor::Instance()) {
         return store->GetCountry(countryCode);
     }
     return Country{};
@@ -18,7 +18,7 @@ Country Sponsor::country() const {
 int Sponsor::GetBudgetAvailable() const {
     // Summed in 64 bits: delivered budgets and amounts can add up beyond an int.
     long long available = budget;
-    if (const StoreStandIn* store = StoreStandIn::Instance()) {
+    if (const Vendor* store = Vendor::Instance()) {
         for (const auto& [teamId, team] : store->teams) {
             if (const Sponsorship* deal = team->GetSponsorship(*this)) {
                 available -= deal->amount;

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "Scripts/Content/Sponsor.h"
-#include "Scripts/Core/StoreStandIn.h"
+#include "Scripts/Core/Vendor.h"
 
 namespace Kelm {
 
@@ -15,7 +15,7 @@ Sponsorship::Sponsorship(std::string id, int annualValue, Engine::TimeSpan lengt
       title(title) {}
 
 std::shared_ptr<Kelm::Sponsor> Sponsorship::Sponsor() const {
-    const StoreStandIn* store = StoreStandIn::Instance();
+    const Vendor* store = Vendor::Instance();
     return store ? store->sponsors.Get(id) : nullptr;
 }
 

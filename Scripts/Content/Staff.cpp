@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "Scripts/Content/Team.h"
-#include "Scripts/Core/StoreStandIn.h"
+#include "Scripts/Core/Vendor.h"
 
 namespace Kelm {
 
@@ -103,14 +103,14 @@ int Staff::MaxStaff() {
 }
 
 Country Staff::country() const {
-    if (const StoreStandIn* store = StoreStandIn::Instance()) {
+    if (const Vendor* store = Vendor::Instance()) {
         return store->GetCountry(countryCode);
     }
     return Country{};
 }
 
 std::shared_ptr<Team> Staff::team() const {
-    const StoreStandIn* store = StoreStandIn::Instance();
+    const Vendor* store = Vendor::Instance();
     return store ? store->GetTeam(teamId) : nullptr;
 }
 

@@ -8,7 +8,8 @@
 #include "Scripts/Content/Rider.h"
 #include "Scripts/Content/Sponsor.h"
 #include "Scripts/Content/Staff.h"
-#include "Scripts/Core/StoreStandIn.h"
+#include "Scripts/Core/RecordSaves.h"
+#include "Scripts/Core/Vendor.h"
 
 namespace Kelm {
 
@@ -24,7 +25,7 @@ int SaturatedAdd(int a, int b) {
 }  // namespace
 
 Country Team::country() const {
-    if (const StoreStandIn* store = StoreStandIn::Instance()) {
+    if (const Vendor* store = Vendor::Instance()) {
         return store->GetCountry(countryCode);
     }
     return Country{};
@@ -32,7 +33,7 @@ Country Team::country() const {
 
 std::vector<std::shared_ptr<Rider>> Team::Riders() const {
     std::vector<std::shared_ptr<Rider>> members;
-    if (const StoreStandIn* store = StoreStandIn::Instance()) {
+    if (const Vendor* store = Vendor::Instance()) {
         for (const auto& [riderId, rider] : store->riders) {
             if (rider->teamId == id) {
                 members.push_back(rider);
@@ -44,7 +45,7 @@ std::vector<std::shared_ptr<Rider>> Team::Riders() const {
 
 std::vector<std::shared_ptr<Kelm::Staff>> Team::Staff() const {
     std::vector<std::shared_ptr<Kelm::Staff>> members;
-    if (const StoreStandIn* store = StoreStandIn::Instance()) {
+    if (const Vendor* store = Vendor::Instance()) {
         for (const auto& [staffId, member] : store->staffs) {
             if (member->teamId == id) {
                 members.push_back(member);
@@ -74,17 +75,17 @@ TeamRanking Team::Ranking() const {
     if (points == -1 || points < seasonPoints) {
         points = seasonPoints;
     }
-    if (points > StoreStandIn::TeamRankingThresholds.at(TeamRanking::WorldTour)) {
+    if (points > Vendor::TeamRankingThresholds.at(TeamRanking::WorldTour)) {
         return TeamRanking::WorldTour;
     }
-    if (points > StoreStandIn::TeamRankingThresholds.at(TeamRanking::ProTeam)) {
+    if (points > Vendor::TeamRankingThresholds.at(TeamRanking::ProTeam)) {
         return TeamRanking::ProTeam;
     }
     return TeamRanking::Unranked;
 }
 
 int Team::SeasonRankingPos() const {
-    const StoreStandIn* store = StoreStandIn::Instance();
+    const Vendor* store = Vendor::Instance();
     return store ? store->GetRankingPos(store->GetTeam(id)) : 0;
 }
 
@@ -100,7 +101,7 @@ float Team::MinSigningFTP() const {
 }
 
 int Team::WinsSeason() const {
-    const StoreStandIn* store = StoreStandIn::Instance();
+    const Vendor* store = Vendor::Instance();
     if (!store || !store->myPlayerData) {
         return 0;
     }
@@ -208,12 +209,12 @@ void Team::AssignRoles() {
     for (const auto& [value, rider] : valued) {
         rider->role = TeamRole::Domestique;
     }
-    StoreStandIn* store = StoreStandIn::Instance();
+    Vendor* store = Vendor::Instance();
     for (int i = 0; i < captains; ++i) {
         const auto& rider = valued[static_cast<std::size_t>(i)].second;
         rider->role = TeamRole::RoadCaptain;
         if (store) {
-            store->SaveRider(rider, true);
+            RecordSaves::SaveRider(*store, rider, true);
         }
     }
 }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Scripts/Core/StoreStandIn.h"
+#include "Scripts/Core/Vendor.h"
 
 namespace Kelm {
 
@@ -55,7 +55,7 @@ void Tuner::Describe(Engine::JsonFields<Tuner>& f) {
 }
 
 std::shared_ptr<const Tuner> Tuner::Instance() {
-    if (const StoreStandIn* store = StoreStandIn::Instance(); store && store->myTuner) {
+    if (const Vendor* store = Vendor::Instance(); store && store->myTuner) {
         return store->myTuner;
     }
     return std::make_shared<const Tuner>();

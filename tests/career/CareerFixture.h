@@ -8,18 +8,23 @@
 #include "Scripts/Content/Rider.h"
 #include "Scripts/Content/Staff.h"
 #include "Scripts/Content/Team.h"
-#include "Scripts/Core/StoreStandIn.h"
+#include "Scripts/Core/Vendor.h"
 #include "Scripts/Riders/Curves.h"
 #include "Scripts/World/World.h"
 #include "engine/Engine.h"
 
-// A store, a world and hand-made tuning curves: the anaerobic-threshold share rises
-// linearly from 0.65645 (15 W/kg) to 1 (22.85 W/kg), the FTP trade-value factor from 0 to 1.
+// A data store (not started: its tables begin empty), a world and hand-made tuning curves: the
+// anaerobic-threshold share rises linearly from 0.65645 (15 W/kg) to 1 (22.85 W/kg), the FTP
+// trade-value factor from 0 to 1.
 struct CareerFixture : ::testing::Test {
-    StoreStandIn store;
     Engine::Runtime runtime;
+    Vendor& store = MakeStore(runtime);
     Kelm::Curves* curves = nullptr;
     World* world = nullptr;
+
+    static Vendor& MakeStore(Engine::Runtime& owner) {
+        return *owner.CreateObject("Store")->AddComponent<Vendor>().Get();
+    }
 
     void SetUp() override {
         auto holder = runtime.CreateObject("Game");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "CareerFixture.h"
@@ -7,6 +8,7 @@
 #include "Scripts/Content/RaceResult.h"
 #include "Scripts/Content/Sponsor.h"
 #include "Scripts/Content/Team.h"
+#include "Scripts/Core/DataManagement.h"
 #include "engine/Services/Json.h"
 
 using Kelm::KredoTransactionReference;
@@ -107,6 +109,8 @@ class TeamCaptains : public CareerFixture,
 
 TEST_P(TeamCaptains, OnePerFiveRidersBetweenOneAndThree) {
     const auto [riders, captains] = GetParam();
+    store.myPlayerData = std::make_shared<Kelm::PlayerData>();
+    store.myPlayerData->id = 100 + riders;  // an account folder of its own per case
     AddTeam("t");
     AddRider("outsider")->role = TeamRole::RoadCaptain;
     for (int i = 0; i < riders; ++i) {
@@ -119,7 +123,11 @@ TEST_P(TeamCaptains, OnePerFiveRidersBetweenOneAndThree) {
     }
     store.teams.Get("t")->AssignRoles();
     int named = 0;
+    const auto folder = Kelm::DataManagement::GetUserDataPath(100 + riders) / "riders";
     for (const auto& rider : store.teams.Get("t")->Riders()) {
+        // Captains are saved at once; the others keep their new role in memory.
+        EXPECT_EQ(std::filesystem::exists(folder / rider->id), rider->role == TeamRole::RoadCaptain)
+            << rider->id;
         if (rider->role == TeamRole::RoadCaptain) {
             ++named;
             // The most valuable riders lead.

@@ -34,12 +34,15 @@ TEST(Tuner, WithoutStoreInstanceGivesFreshDefaults) {
 }
 
 TEST(Tuner, StoreWithoutDeliveredTunerGivesDefaults) {
-    StoreStandIn store;
+    Engine::Runtime runtime;
+    Vendor& store = CareerFixture::MakeStore(runtime);
+    ASSERT_EQ(Vendor::Instance(), &store);
     EXPECT_EQ(Tuner::Instance()->palmaresTradeValueMult, 8);
 }
 
 TEST(Tuner, DeliveredTunerKeepsMissingFieldsAtDefaults) {
-    StoreStandIn store;
+    Engine::Runtime runtime;
+    Vendor& store = CareerFixture::MakeStore(runtime);
     store.myTuner = std::make_shared<Tuner>();
     ASSERT_TRUE(Engine::Json::FromText(Fixture("tuner-prize-only.json"), *store.myTuner).Ok());
     auto tuner = Tuner::Instance();
