@@ -1,10 +1,13 @@
 #pragma once
 
+#include <memory>
+
 #include "Scripts/Core/Unit.h"
+#include "Scripts/World/Session.h"
 #include "engine/Engine.h"
 
-// The world singleton of the base scene. Only the ride flag and the display units exist so
-// far; sessions, scene loading and spawning come with the race world.
+// The world singleton of the base scene. Only the ride flag, the display units and the
+// running session exist so far; scene loading and spawning come with the race world.
 class World : public Engine::Component {
     TAVRIN_COMPONENT(World, Engine::Component)
 public:
@@ -16,6 +19,9 @@ public:
 
     // The units distances and speeds are shown in (Metric or Imperial).
     Unit UnitMode = Unit::Metric;
+
+    // The current ride's session; none outside a ride.
+    std::shared_ptr<Session> session;
 
 protected:
     void Awake() override { Engine::ClaimSingleton(instance, *this); }
