@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Scripts/Core/Unit.h"
+#include "Scripts/World/Session.h"
 #include "engine/Engine.h"
 
 class GameSpline;
@@ -15,9 +16,9 @@ class JunctionOption;
 class Route;
 }  // namespace Kelm
 
-// The world singleton of the base scene. Only the ride flag, the display units, the road
-// splines, the spline store and the junction options exist so far; sessions, scene loading
-// and spawning come with the race world.
+// The world singleton of the base scene. Only the ride flag, the display units, the running
+// session, the road splines, the spline store and the junction options exist so far; scene
+// loading and spawning come with the race world.
 class World : public Engine::Component {
     TAVRIN_COMPONENT(World, Engine::Component)
 public:
@@ -37,6 +38,9 @@ public:
 
     // The units distances and speeds are shown in (Metric or Imperial).
     Unit UnitMode = Unit::Metric;
+
+    // The current ride's session; none outside a ride.
+    std::shared_ptr<Session> session;
 
     // The map's road splines. Published as an immutable list: thread-pool searches read it
     // while the main thread may replace it.
