@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "Scripts/Content/RaceResult.h"
 #include "Scripts/Content/Rider.h"
 #include "Scripts/Content/Tuner.h"
 #include "Scripts/Core/Math.h"
 #include "Scripts/Riders/Curves.h"
+#include "engine/Core/Log.h"
 
 namespace Kelm {
 
@@ -41,7 +43,14 @@ int Finances::GetRiderTradeValue(const Rider& rider, bool absolute) {
     const auto tuner = Tuner::Instance();
     float palmares = 0.0f;
     for (const auto& result : rider.RaceResults()) {
-        palmares += static_cast<float>(result->SeasonScore());
+        try {
+            palmares += static_cast<float>(result->SeasonScore());
+        } catch (const std::logic_error& error) {
+            // A result that cannot be scored yet adds nothing rather than failing every
+            // caller (ratings, salaries, road captains) out of its frame.
+            Engine::Log::Warning("Trade value of {}: race result {} skipped: {}",
+                                 rider.FullNameNatural(), result->id, error.what());
+        }
     }
     float value = palmares * tuner->palmaresTradeValueMult;
     const float fitness = absolute ? 1.0f : rider.stats.fitness;

@@ -445,3 +445,31 @@ TEST(RiderContract, UpfrontTotalPaysOneMonthOfSalary) {
     Kelm::RiderContract contract(nullptr, nullptr, 2, 50005, 1000, 300);
     EXPECT_EQ(contract.UpfrontTotal(), 1000 + 300 + 4167);
 }
+
+TEST_F(CareerFixture, ResultsThatCannotBeScoredYetAreSkippedWithAWarning) {
+    store.myPlayerData = std::make_shared<Kelm::PlayerData>();
+    store.myPlayerData->id = 77;
+    AddTeam("t");
+    auto rider = AddRider("r", "t");
+    rider->firstName = "Ada";
+    rider->lastName = "Vos";
+    rider->stats.climb = 1;
+    rider->weight = 60;
+    rider->stats.ftp = 6.8f;
+    rider->stats.fitness = 0.5f;
+    auto result = std::make_shared<Kelm::RaceResult>();
+    result->id = "res";
+    store.raceResults.Set("res", result);
+    rider->results = {"res", "missing"};
+
+    Engine::LogCapture log;
+    EXPECT_EQ(rider->TradeValue(), 125000);
+    EXPECT_EQ(rider->SalaryValue(), 62500);
+    EXPECT_NEAR(rider->Rating(), 250000.0f / 280000.0f, 1e-5f);
+    EXPECT_GE(log.Count(Engine::LogLevel::Warning, "Trade value of Ada Vos: race result res"), 3);
+    // The road captains are still picked.
+    auto other = AddRider("o", "t");
+    EXPECT_NO_THROW(store.teams.Get("t")->AssignRoles());
+    EXPECT_EQ(rider->role, TeamRole::RoadCaptain);
+    EXPECT_EQ(other->role, TeamRole::Domestique);
+}
