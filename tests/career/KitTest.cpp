@@ -282,3 +282,16 @@ TEST(KitCatalogue, HoldsTheDefaultInventoryAndTheChampionJersey) {
         }
     }
 }
+
+TEST(TailorKit, ReadingANewPaintingInPlaceLetsGoOfTheOldTexture) {
+    TailorKit kit;
+    kit.SetTextureDataB64(PaintedPng(5, 5));
+    std::weak_ptr<Engine::Texture2D> old = kit.Texture();
+    ASSERT_FALSE(old.expired());
+    TailorKit other;
+    other.SetTextureDataB64(PaintedPng(6, 2));
+    ASSERT_TRUE(Engine::Json::FromJson(Engine::Json::ValueToJson(other), kit));
+    EXPECT_TRUE(old.expired());
+    ASSERT_NE(kit.Texture(), nullptr);
+    EXPECT_EQ(kit.Texture()->Width(), 6);
+}
