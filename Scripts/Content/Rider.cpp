@@ -91,9 +91,16 @@ std::string Rider::FullName() const {
 std::string Rider::FullNameAbbreviated() const {
     std::string initial;
     if (!firstName.empty()) {
-        // The first character, which may take two bytes.
+        // The first character whole, whatever number of bytes it takes.
         const auto lead = static_cast<unsigned char>(firstName[0]);
-        const std::size_t length = (lead >= 0xC2 && lead <= 0xDF && firstName.size() > 1) ? 2 : 1;
+        std::size_t length = 1;
+        if (lead >= 0xF0) {
+            length = 4;
+        } else if (lead >= 0xE0) {
+            length = 3;
+        } else if (lead >= 0xC0) {
+            length = 2;
+        }
         initial = ToUpperText(std::string_view(firstName).substr(0, length));
     }
     return initial + ". " + ToUpperText(lastName);

@@ -323,6 +323,8 @@ TEST(Rider, NamesAndLooks) {
     EXPECT_EQ(rider.GOBID(), "élodieMénardef12");
     rider.id = "x";
     EXPECT_EQ(rider.GOBID(), "élodieMénardDemoRider");
+    rider.firstName = "王伟";  // an initial of three bytes stays whole
+    EXPECT_EQ(rider.FullNameAbbreviated(), "王. MÉNARD");
     rider.firstName = "";
     EXPECT_EQ(rider.FullNameAbbreviated(), ". MÉNARD");
 
