@@ -22,8 +22,10 @@ namespace {
 
 constexpr double DaysPerYear = 365.25;
 
-float Clamp01(float value) {
-    return std::clamp(value, 0.0f, 1.0f);
+// Fitness and fatigue stay within 0..1; a value that is not a number (a ride of 0 W over
+// 0 kg, say) leaves the stored one as it was.
+float Clamp01(float value, float previous) {
+    return std::isnan(value) ? previous : std::clamp(value, 0.0f, 1.0f);
 }
 
 // Tangents that keep a cubic Hermite through increasing keys increasing (Fritsch-Carlson):
@@ -275,7 +277,7 @@ float Rider::ApplyFatigue(float avgWpkg, float seconds) {
     }
     const float increment = avgWpkg * seconds / 300000.0f;
     FatigueDelta = increment;
-    stats.fatigue = Clamp01(stats.fatigue + increment);
+    stats.fatigue = Clamp01(stats.fatigue + increment, stats.fatigue);
     return increment;
 }
 
@@ -296,19 +298,19 @@ float Rider::ApplyFitness(float score) {
         gain = 0.2f * score;
     }
     FitnessDelta = gain;
-    stats.fitness = Clamp01(stats.fitness + gain);
+    stats.fitness = Clamp01(stats.fitness + gain, stats.fitness);
     return gain;
 }
 
 void Rider::SetFitness(float fitness) {
     const float old = stats.fitness;
-    stats.fitness = Clamp01(fitness);
+    stats.fitness = Clamp01(fitness, old);
     FitnessDelta = stats.fitness - old;
 }
 
 void Rider::SetFatigue(float fatigue) {
     const float old = stats.fatigue;
-    stats.fatigue = Clamp01(fatigue);
+    stats.fatigue = Clamp01(fatigue, old);
     FatigueDelta = stats.fatigue - old;
 }
 

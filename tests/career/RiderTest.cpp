@@ -475,3 +475,60 @@ TEST_F(CareerFixture, ResultsThatCannotBeScoredYetAreSkippedWithAWarning) {
     EXPECT_EQ(rider->role, TeamRole::RoadCaptain);
     EXPECT_EQ(other->role, TeamRole::Domestique);
 }
+
+struct FitnessCase {
+    const char* label;
+    float start;
+    float score;
+    bool inTeam;
+    bool withStaff;  // a nutritionist of 3 years and a doctor of 1 year
+    float gain;
+    float after;
+};
+
+class RiderFitness : public CareerFixture, public ::testing::WithParamInterface<FitnessCase> {};
+
+TEST_P(RiderFitness, GainsFromTheScoreAndTheTeamsStaff) {
+    const FitnessCase& c = GetParam();
+    AddTeam("t");
+    if (c.withStaff) {
+        AddStaff("n", "t", Kelm::StaffRole::Nutritionist, 3);
+        AddStaff("d", "t", Kelm::StaffRole::Doctor, 1);
+    }
+    auto rider = AddRider("r", c.inTeam ? "t" : "");
+    rider->stats.fitness = c.start;
+    const float gain = rider->ApplyFitness(c.score);
+    if (std::isnan(c.gain)) {
+        EXPECT_TRUE(std::isnan(gain));
+    } else {
+        EXPECT_NEAR(gain, c.gain, 1e-6f);
+        EXPECT_NEAR(rider->FitnessDelta, c.gain, 1e-6f);
+    }
+    EXPECT_NEAR(rider->stats.fitness, c.after, 1e-6f);
+}
+
+// With the staff: StaffScoreNormalized = (0.02 + 0.025) / 43, N = 0.02, D = 0.025 x 1 / 2.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RiderFitness,
+    ::testing::Values(FitnessCase{"Teamless", 0, 0.05f, false, false, 0.01f, 0.01f},
+                      FitnessCase{"TeamlessClampedAtOne", 0.95f, 0.5f, false, false, 0.1f, 1},
+                      FitnessCase{"AtOneNothingChanges", 1, 0.5f, true, true, 0, 1},
+                      FitnessCase{"TeamWithoutStaff", 0.2f, 0.05f, true, false, 0.01f, 0.21f},
+                      FitnessCase{"StaffHalfBonus", 0, 0.05f, true, true, 0.0114273f, 0.0114273f},
+                      FitnessCase{"StaffFullBonus", 0, 0.2f, true, true, 0.0429593f, 0.0429593f},
+                      FitnessCase{"NotANumberKeepsTheFitness", 0.4f, NAN, false, false, NAN, 0.4f}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(Rider, NotANumberNeverReachesFitnessOrFatigue) {
+    Rider rider;
+    rider.stats.fatigue = 0.3f;
+    rider.ApplyFatigue(NAN, 3600);
+    EXPECT_EQ(rider.stats.fatigue, 0.3f);
+    rider.SetFatigue(NAN);
+    EXPECT_EQ(rider.stats.fatigue, 0.3f);
+    EXPECT_EQ(rider.FatigueDelta, 0.0f);
+    rider.SetFitness(0.6f);
+    rider.SetFitness(NAN);
+    EXPECT_EQ(rider.stats.fitness, 0.6f);
+    EXPECT_EQ(rider.FitnessDelta, 0.0f);
+}
