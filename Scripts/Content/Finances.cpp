@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
+#include "Scripts/Content/IntRange.h"
 #include "Scripts/Content/RaceResult.h"
 #include "Scripts/Content/Rider.h"
 #include "Scripts/Content/Tuner.h"
@@ -14,20 +16,6 @@
 namespace Kelm {
 
 namespace {
-
-// Truncation toward zero that stays defined for values beyond the int range.
-int TruncateToInt(float value) {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    if (value >= 2147483520.0f) {
-        return 2147483520;
-    }
-    if (value <= -2147483648.0f) {
-        return -2147483647 - 1;
-    }
-    return static_cast<int>(value);
-}
 
 float FtpFactor(const Rider& rider) {
     const Curves* curves = Curves::Instance();
@@ -86,7 +74,9 @@ int Finances::GetRiderTradeValue(const Rider& rider, bool absolute) {
     if (!absolute && !rider.team()) {
         value *= 0.3f;
     }
-    return Math::RoundToNearest(TruncateToInt(value), 10);
+    // Rounding adds 5 first: keep room for it at the top of the range.
+    const int whole = std::min(TruncateToInt(value), std::numeric_limits<int>::max() - 5);
+    return Math::RoundToNearest(whole, 10);
 }
 
 int Finances::GetRiderSalary(const Rider& rider) {

@@ -7,6 +7,7 @@
 #include "Scripts/Content/Race.h"
 #include "Scripts/Content/RaceResult.h"
 #include "Scripts/Content/Rider.h"
+#include "Scripts/Content/Tuner.h"
 #include "engine/Services/Json.h"
 
 using Kelm::Rider;
@@ -531,4 +532,18 @@ TEST(Rider, NotANumberNeverReachesFitnessOrFatigue) {
     rider.SetFitness(NAN);
     EXPECT_EQ(rider.stats.fitness, 0.6f);
     EXPECT_EQ(rider.FitnessDelta, 0.0f);
+}
+
+TEST_F(CareerFixture, TradeValueStopsAtTheTopOfTheIntRange) {
+    store.myTuner = std::make_shared<Kelm::Tuner>();
+    store.myTuner->tradeValueWeight = 3e38f;  // a usable but absurd delivered multiplier
+    AddTeam("t");
+    auto rider = AddRider("r", "t");
+    rider->stats.climb = 1;
+    rider->weight = 60;
+    rider->stats.ftp = 6.8f;
+    rider->stats.fitness = 1;
+    EXPECT_EQ(rider->TradeValue(), 2147483640);
+    EXPECT_EQ(rider->SalaryValue(), 999999999);
+    EXPECT_EQ(rider->Rating(), 1.0f);
 }
