@@ -57,6 +57,23 @@ void SetMonotoneTangents(std::vector<Engine::Keyframe>& keys) {
     }
 }
 
+// The store's races, in its order, that pass the test and list the rider as an entrant.
+template <typename Test>
+std::vector<std::shared_ptr<Race>> EnteredRaces(const std::string& riderId, Test passes) {
+    std::vector<std::shared_ptr<Race>> found;
+    const Vendor* store = Vendor::Instance();
+    if (!store) {
+        return found;
+    }
+    for (const auto& [raceId, race] : store->races) {
+        if (passes(*race) && std::find(race->entrants.begin(), race->entrants.end(), riderId) !=
+                                 race->entrants.end()) {
+            found.push_back(race);
+        }
+    }
+    return found;
+}
+
 }  // namespace
 
 std::shared_ptr<Team> Rider::team() const {
@@ -320,26 +337,12 @@ float Rider::GetFatiguePercentage() const {
 
 std::vector<std::shared_ptr<Race>> Rider::GetRacesAt(const Engine::DateTime& when,
                                                      const Race* ignoreRace) const {
-    std::vector<std::shared_ptr<Race>> found;
-    const Vendor* store = Vendor::Instance();
-    if (!store) {
-        return found;
-    }
-    for (const auto& [raceId, race] : store->races) {
-        if (ignoreRace != nullptr && race->id == ignoreRace->id) {
-            continue;
+    return EnteredRaces(id, [&](const Race& race) {
+        if (ignoreRace != nullptr && race.id == ignoreRace->id) {
+            return false;
         }
-        if (race->HasEnded() || race->StartDate() > when) {
-            continue;
-        }
-        if (when > race->EndDate().AddHours(5)) {
-            continue;
-        }
-        if (std::find(race->entrants.begin(), race->entrants.end(), id) != race->entrants.end()) {
-            found.push_back(race);
-        }
-    }
-    return found;
+        return !race.HasEnded() && race.StartDate() <= when && when <= race.EndDate().AddHours(5);
+    });
 }
 
 std::vector<std::shared_ptr<Race>> Rider::GetRacesAtCurrently() const {
@@ -347,21 +350,9 @@ std::vector<std::shared_ptr<Race>> Rider::GetRacesAtCurrently() const {
 }
 
 std::vector<std::shared_ptr<Race>> Rider::GetRacesAtFuture() const {
-    std::vector<std::shared_ptr<Race>> found;
-    const Vendor* store = Vendor::Instance();
-    if (!store) {
-        return found;
-    }
     const Engine::DateTime now = Engine::DateTime::Now();
-    for (const auto& [raceId, race] : store->races) {
-        if (race->HasEnded() || race->StartDate() < now) {
-            continue;
-        }
-        if (std::find(race->entrants.begin(), race->entrants.end(), id) != race->entrants.end()) {
-            found.push_back(race);
-        }
-    }
-    return found;
+    return EnteredRaces(
+        id, [&](const Race& race) { return !race.HasEnded() && !(race.StartDate() < now); });
 }
 
 void Rider::CycleRole(int cycle) {
