@@ -119,7 +119,9 @@ Engine::TimeSpan Team::TimeUntilNextPayDate() const {
 float Team::GetStaffScoreByRole(StaffRole role, bool withPlus) const {
     float total = 0.0f;
     for (const auto& member : GetStaffByRole(role)) {
-        float b = member->RoleScore() * static_cast<float>(member->yearsOfExperience + 1) / 40.0f;
+        // Added in float: synced years at the top of the int range must not overflow.
+        float b =
+            member->RoleScore() * (static_cast<float>(member->yearsOfExperience) + 1.0f) / 40.0f;
         if (withPlus) {
             const float plus = member->RolePlus();
             if (plus > 0.0f) {
