@@ -2,30 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <stdexcept>
 
+#include "Scripts/Content/IntRange.h"
 #include "Scripts/Content/RaceResult.h"
 #include "Scripts/Content/Rider.h"
 #include "Scripts/Content/Tuner.h"
 #include "Scripts/Core/Math.h"
 #include "Scripts/Riders/Curves.h"
+#include "engine/Core/Log.h"
 
 namespace Kelm {
 
 namespace {
-
-// Truncation toward zero that stays defined for values beyond the int range.
-int TruncateToInt(float value) {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    if (value >= 2147483520.0f) {
-        return 2147483520;
-    }
-    if (value <= -2147483648.0f) {
-        return -2147483647 - 1;
-    }
-    return static_cast<int>(value);
-}
 
 float FtpFactor(const Rider& rider) {
     const Curves* curves = Curves::Instance();
@@ -41,7 +31,14 @@ int Finances::GetRiderTradeValue(const Rider& rider, bool absolute) {
     const auto tuner = Tuner::Instance();
     float palmares = 0.0f;
     for (const auto& result : rider.RaceResults()) {
-        palmares += static_cast<float>(result->SeasonScore());
+        try {
+            palmares += static_cast<float>(result->SeasonScore());
+        } catch (const std::logic_error& error) {
+            // A result that cannot be scored yet adds nothing rather than failing every
+            // caller (ratings, salaries, road captains) out of its frame.
+            Engine::Log::Warning("Trade value of {}: race result {} skipped: {}",
+                                 rider.FullNameNatural(), result->id, error.what());
+        }
     }
     float value = palmares * tuner->palmaresTradeValueMult;
     const float fitness = absolute ? 1.0f : rider.stats.fitness;
@@ -77,7 +74,9 @@ int Finances::GetRiderTradeValue(const Rider& rider, bool absolute) {
     if (!absolute && !rider.team()) {
         value *= 0.3f;
     }
-    return Math::RoundToNearest(TruncateToInt(value), 10);
+    // Rounding adds 5 first: keep room for it at the top of the range.
+    const int whole = std::min(TruncateToInt(value), std::numeric_limits<int>::max() - 5);
+    return Math::RoundToNearest(whole, 10);
 }
 
 int Finances::GetRiderSalary(const Rider& rider) {

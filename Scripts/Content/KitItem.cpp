@@ -33,10 +33,12 @@ void KitItem::SetupKitItem() {
 }
 
 void KitItem::UpdateTailorKitInfo() {
-    const float a = static_cast<float>(level + 1) / 3.0f;
-    // Looked up first: an unknown type throws before anything changes. A level above the
-    // rankings weighs nothing rather than a negative weight.
-    const float weight = std::max((1.0f - a) * Vendor::GetMaxWeightForKit(type), 0.0f);
+    // Added in float: a delivered level at the top of the int range must not overflow.
+    const float a = (static_cast<float>(level) + 1.0f) / 3.0f;
+    // Looked up first: an unknown type throws before anything changes. A level outside the
+    // rankings weighs between nothing and the type's full painted weight.
+    const float heaviest = Vendor::GetMaxWeightForKit(type);
+    const float weight = std::clamp((1.0f - a) * heaviest, 0.0f, heaviest);
     // A level far outside the rankings still prices between 39 and 200.
     const float price = std::clamp(std::trunc(a * 200.0f), -1.0f, 200.0f);
     cost = static_cast<int>(price);

@@ -22,8 +22,10 @@ namespace {
 
 constexpr double DaysPerYear = 365.25;
 
-float Clamp01(float value) {
-    return std::clamp(value, 0.0f, 1.0f);
+// Fitness and fatigue stay within 0..1; a value that is not a number (a ride of 0 W over
+// 0 kg, say) leaves the stored one as it was.
+float Clamp01(float value, float previous) {
+    return std::isnan(value) ? previous : std::clamp(value, 0.0f, 1.0f);
 }
 
 // Tangents that keep a cubic Hermite through increasing keys increasing (Fritsch-Carlson):
@@ -53,6 +55,23 @@ void SetMonotoneTangents(std::vector<Engine::Keyframe>& keys) {
         keys[i].inTangent = tangent;
         keys[i].outTangent = tangent;
     }
+}
+
+// The store's races, in its order, that pass the test and list the rider as an entrant.
+template <typename Test>
+std::vector<std::shared_ptr<Race>> EnteredRaces(const std::string& riderId, Test passes) {
+    std::vector<std::shared_ptr<Race>> found;
+    const Vendor* store = Vendor::Instance();
+    if (!store) {
+        return found;
+    }
+    for (const auto& [raceId, race] : store->races) {
+        if (passes(*race) && std::find(race->entrants.begin(), race->entrants.end(), riderId) !=
+                                 race->entrants.end()) {
+            found.push_back(race);
+        }
+    }
+    return found;
 }
 
 }  // namespace
@@ -91,9 +110,16 @@ std::string Rider::FullName() const {
 std::string Rider::FullNameAbbreviated() const {
     std::string initial;
     if (!firstName.empty()) {
-        // The first character, which may take two bytes.
+        // The first character whole, whatever number of bytes it takes.
         const auto lead = static_cast<unsigned char>(firstName[0]);
-        const std::size_t length = (lead >= 0xC2 && lead <= 0xDF && firstName.size() > 1) ? 2 : 1;
+        std::size_t length = 1;
+        if (lead >= 0xF0) {
+            length = 4;
+        } else if (lead >= 0xE0) {
+            length = 3;
+        } else if (lead >= 0xC0) {
+            length = 2;
+        }
         initial = ToUpperText(std::string_view(firstName).substr(0, length));
     }
     return initial + ". " + ToUpperText(lastName);
@@ -268,7 +294,7 @@ float Rider::ApplyFatigue(float avgWpkg, float seconds) {
     }
     const float increment = avgWpkg * seconds / 300000.0f;
     FatigueDelta = increment;
-    stats.fatigue = Clamp01(stats.fatigue + increment);
+    stats.fatigue = Clamp01(stats.fatigue + increment, stats.fatigue);
     return increment;
 }
 
@@ -289,19 +315,19 @@ float Rider::ApplyFitness(float score) {
         gain = 0.2f * score;
     }
     FitnessDelta = gain;
-    stats.fitness = Clamp01(stats.fitness + gain);
+    stats.fitness = Clamp01(stats.fitness + gain, stats.fitness);
     return gain;
 }
 
 void Rider::SetFitness(float fitness) {
     const float old = stats.fitness;
-    stats.fitness = Clamp01(fitness);
+    stats.fitness = Clamp01(fitness, old);
     FitnessDelta = stats.fitness - old;
 }
 
 void Rider::SetFatigue(float fatigue) {
     const float old = stats.fatigue;
-    stats.fatigue = Clamp01(fatigue);
+    stats.fatigue = Clamp01(fatigue, old);
     FatigueDelta = stats.fatigue - old;
 }
 
@@ -311,26 +337,12 @@ float Rider::GetFatiguePercentage() const {
 
 std::vector<std::shared_ptr<Race>> Rider::GetRacesAt(const Engine::DateTime& when,
                                                      const Race* ignoreRace) const {
-    std::vector<std::shared_ptr<Race>> found;
-    const Vendor* store = Vendor::Instance();
-    if (!store) {
-        return found;
-    }
-    for (const auto& [raceId, race] : store->races) {
-        if (ignoreRace != nullptr && race->id == ignoreRace->id) {
-            continue;
+    return EnteredRaces(id, [&](const Race& race) {
+        if (ignoreRace != nullptr && race.id == ignoreRace->id) {
+            return false;
         }
-        if (race->HasEnded() || race->StartDate() > when) {
-            continue;
-        }
-        if (when > race->EndDate().AddHours(5)) {
-            continue;
-        }
-        if (std::find(race->entrants.begin(), race->entrants.end(), id) != race->entrants.end()) {
-            found.push_back(race);
-        }
-    }
-    return found;
+        return !race.HasEnded() && race.StartDate() <= when && when <= race.EndDate().AddHours(5);
+    });
 }
 
 std::vector<std::shared_ptr<Race>> Rider::GetRacesAtCurrently() const {
@@ -338,21 +350,9 @@ std::vector<std::shared_ptr<Race>> Rider::GetRacesAtCurrently() const {
 }
 
 std::vector<std::shared_ptr<Race>> Rider::GetRacesAtFuture() const {
-    std::vector<std::shared_ptr<Race>> found;
-    const Vendor* store = Vendor::Instance();
-    if (!store) {
-        return found;
-    }
     const Engine::DateTime now = Engine::DateTime::Now();
-    for (const auto& [raceId, race] : store->races) {
-        if (race->HasEnded() || race->StartDate() < now) {
-            continue;
-        }
-        if (std::find(race->entrants.begin(), race->entrants.end(), id) != race->entrants.end()) {
-            found.push_back(race);
-        }
-    }
-    return found;
+    return EnteredRaces(
+        id, [&](const Race& race) { return !race.HasEnded() && !(race.StartDate() < now); });
 }
 
 void Rider::CycleRole(int cycle) {

@@ -1,8 +1,6 @@
 #include "Scripts/Content/Sponsor.h"
 
-#include <algorithm>
-#include <limits>
-
+#include "Scripts/Content/IntRange.h"
 #include "Scripts/Content/Team.h"
 #include "Scripts/Core/Vendor.h"
 
@@ -25,8 +23,7 @@ int Sponsor::GetBudgetAvailable() const {
             }
         }
     }
-    return static_cast<int>(std::clamp<long long>(available, std::numeric_limits<int>::min(),
-                                                  std::numeric_limits<int>::max()));
+    return ClampToInt(available);
 }
 
 }  // namespace Kelm

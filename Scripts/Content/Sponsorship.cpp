@@ -1,8 +1,8 @@
 #include "Scripts/Content/Sponsorship.h"
 
-#include <limits>
 #include <utility>
 
+#include "Scripts/Content/IntRange.h"
 #include "Scripts/Content/Sponsor.h"
 #include "Scripts/Core/Vendor.h"
 
@@ -20,16 +20,8 @@ std::shared_ptr<Kelm::Sponsor> Sponsorship::Sponsor() const {
 }
 
 int Sponsorship::TerminationFee() const {
-    const float fee = static_cast<float>(amount) * 1.5f;
-    // Beyond the int range (an amount above about 1.4 billion) the fee stops at the limit
-    // instead of an undefined conversion.
-    if (fee >= 2147483648.0f) {
-        return std::numeric_limits<int>::max();
-    }
-    if (fee <= -2147483648.0f) {
-        return std::numeric_limits<int>::min();
-    }
-    return static_cast<int>(fee);
+    // An amount above about 1.4 billion gives a fee beyond the int range.
+    return TruncateToInt(static_cast<float>(amount) * 1.5f);
 }
 
 }  // namespace Kelm

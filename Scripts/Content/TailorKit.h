@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/Render/Material.h"
 #include "engine/Render/Texture2D.h"
@@ -28,7 +29,21 @@ public:
     Engine::DateTime dateModified;  // local time
 
     static void Describe(Engine::JsonFields<TailorKit>& f) {
-        f.Add("_textureDataB64", &TailorKit::_textureDataB64);
+        // Read through the setter, so that reading into a kit in place lets go of the old
+        // painting's texture and material.
+        f.AddCustom(
+            "_textureDataB64",
+            [](const TailorKit& kit, Engine::JsonNode& node) {
+                Engine::JsonValue<std::optional<std::string>>::Write(kit._textureDataB64, node);
+            },
+            [](const Engine::JsonNode& node, TailorKit& kit, Engine::JsonReadContext& context) {
+                std::optional<std::string> text;
+                if (!Engine::JsonValue<std::optional<std::string>>::Read(node, text, context)) {
+                    return false;
+                }
+                kit.SetTextureDataB64(std::move(text));
+                return true;
+            });
         f.Add("width", &TailorKit::width);
         f.Add("height", &TailorKit::height);
         f.Add("dateCreated", &TailorKit::dateCreated);

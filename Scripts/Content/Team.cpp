@@ -1,9 +1,9 @@
 #include "Scripts/Content/Team.h"
 
 #include <algorithm>
-#include <limits>
 #include <stdexcept>
 
+#include "Scripts/Content/IntRange.h"
 #include "Scripts/Content/RaceResult.h"
 #include "Scripts/Content/Rider.h"
 #include "Scripts/Content/Sponsor.h"
@@ -12,17 +12,6 @@
 #include "Scripts/Core/Vendor.h"
 
 namespace Kelm {
-
-namespace {
-
-// A balance or point total stops at the int range instead of overflowing.
-int SaturatedAdd(int a, int b) {
-    const long long sum = static_cast<long long>(a) + b;
-    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(),
-                                                  std::numeric_limits<int>::max()));
-}
-
-}  // namespace
 
 Country Team::country() const {
     if (const Vendor* store = Vendor::Instance()) {
@@ -130,7 +119,9 @@ Engine::TimeSpan Team::TimeUntilNextPayDate() const {
 float Team::GetStaffScoreByRole(StaffRole role, bool withPlus) const {
     float total = 0.0f;
     for (const auto& member : GetStaffByRole(role)) {
-        float b = member->RoleScore() * static_cast<float>(member->yearsOfExperience + 1) / 40.0f;
+        // Added in float: synced years at the top of the int range must not overflow.
+        float b =
+            member->RoleScore() * (static_cast<float>(member->yearsOfExperience) + 1.0f) / 40.0f;
         if (withPlus) {
             const float plus = member->RolePlus();
             if (plus > 0.0f) {
@@ -183,12 +174,12 @@ std::optional<KredoTransaction> Team::TransactKredos(int amount,
             transactions.erase(transactions.begin(), transactions.begin() + excess);
         }
     }
-    kredos = SaturatedAdd(kredos, amount);
+    kredos = ClampToInt(static_cast<long long>(kredos) + amount);
     return transaction;
 }
 
 void Team::AddSeasonPoints(int amount) {
-    seasonPoints = SaturatedAdd(seasonPoints, amount);
+    seasonPoints = ClampToInt(static_cast<long long>(seasonPoints) + amount);
     if (amount > 0 && !readOnly) {
         spRecord.emplace_back(Engine::DateTime::UtcNow().ToUnixSeconds(), amount);
     }

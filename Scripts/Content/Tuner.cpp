@@ -1,6 +1,7 @@
 #include "Scripts/Content/Tuner.h"
 
 #include <cmath>
+#include <limits>
 
 #include "Scripts/Core/Vendor.h"
 
@@ -16,16 +17,21 @@ void AddMultiplier(Engine::JsonFields<Tuner>& f, const char* key) {
             Engine::JsonValue<float>::Write(tuner.*Field, node);
         },
         [key](const Engine::JsonNode& node, Tuner& tuner, Engine::JsonReadContext& context) {
-            float value = 0;
-            if (!Engine::JsonValue<float>::Read(node, value, context)) {
+            // Read wide: a number beyond single precision counts as infinite, not as a
+            // broken file.
+            double value = 0;
+            if (!Engine::JsonValue<double>::Read(node, value, context)) {
                 return false;
             }
-            if (!std::isfinite(value) || value <= 0) {
-                Engine::Log::Warning("Tuner: {} {} is not a positive number; keeping {}", key,
-                                     value, Tuner{}.*Field);
+            // Checked before narrowing: a value outside single precision does not convert,
+            // and one too small for it becomes 0.
+            if (!std::isfinite(value) || value <= 0 || value > std::numeric_limits<float>::max() ||
+                static_cast<float>(value) <= 0.0f) {
+                Engine::Log::Warning("Tuner: {} {} is not a usable positive number; keeping {}",
+                                     key, value, Tuner{}.*Field);
                 return true;
             }
-            tuner.*Field = value;
+            tuner.*Field = static_cast<float>(value);
             return true;
         });
 }

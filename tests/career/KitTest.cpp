@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "Scripts/Content/Kit.h"
@@ -75,7 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
         // No ranking: the floor price, aero kept, the full weight.
         PaintedCase{"Jerseys", -1, 39, 0.33f, 0.2f},
         // Above the rankings the price stays at 200 and nothing weighs below 0.
-        PaintedCase{"Jerseys", 7, 200, 0.33f, 0}));
+        PaintedCase{"Jerseys", 7, 200, 0.33f, 0},
+        PaintedCase{"Jerseys", std::numeric_limits<int>::max(), 200, 0.33f, 0},
+        PaintedCase{"Jerseys", std::numeric_limits<int>::min(), 39, 0.33f, 0.2f}));
 
 TEST(KitItem, OnlyPaintedGarmentsAreRepriced) {
     KitItem bike = Painted("Bikes", 2, "");
@@ -281,4 +284,17 @@ TEST(KitCatalogue, HoldsTheDefaultInventoryAndTheChampionJersey) {
             }
         }
     }
+}
+
+TEST(TailorKit, ReadingANewPaintingInPlaceLetsGoOfTheOldTexture) {
+    TailorKit kit;
+    kit.SetTextureDataB64(PaintedPng(5, 5));
+    std::weak_ptr<Engine::Texture2D> old = kit.Texture();
+    ASSERT_FALSE(old.expired());
+    TailorKit other;
+    other.SetTextureDataB64(PaintedPng(6, 2));
+    ASSERT_TRUE(Engine::Json::FromJson(Engine::Json::ValueToJson(other), kit));
+    EXPECT_TRUE(old.expired());
+    ASSERT_NE(kit.Texture(), nullptr);
+    EXPECT_EQ(kit.Texture()->Width(), 6);
 }

@@ -7,6 +7,7 @@
 #include "Scripts/Content/Race.h"
 #include "Scripts/Content/RaceResult.h"
 #include "Scripts/Content/Rider.h"
+#include "Scripts/Content/Tuner.h"
 #include "engine/Services/Json.h"
 
 using Kelm::Rider;
@@ -323,6 +324,8 @@ TEST(Rider, NamesAndLooks) {
     EXPECT_EQ(rider.GOBID(), "élodieMénardef12");
     rider.id = "x";
     EXPECT_EQ(rider.GOBID(), "élodieMénardDemoRider");
+    rider.firstName = "王伟";  // an initial of three bytes stays whole
+    EXPECT_EQ(rider.FullNameAbbreviated(), "王. MÉNARD");
     rider.firstName = "";
     EXPECT_EQ(rider.FullNameAbbreviated(), ". MÉNARD");
 
@@ -444,4 +447,103 @@ TEST(Rider, StoresItsFieldsAndLeavesRunTimeStateOut) {
 TEST(RiderContract, UpfrontTotalPaysOneMonthOfSalary) {
     Kelm::RiderContract contract(nullptr, nullptr, 2, 50005, 1000, 300);
     EXPECT_EQ(contract.UpfrontTotal(), 1000 + 300 + 4167);
+}
+
+TEST_F(CareerFixture, ResultsThatCannotBeScoredYetAreSkippedWithAWarning) {
+    store.myPlayerData = std::make_shared<Kelm::PlayerData>();
+    store.myPlayerData->id = 77;
+    AddTeam("t");
+    auto rider = AddRider("r", "t");
+    rider->firstName = "Ada";
+    rider->lastName = "Vos";
+    rider->stats.climb = 1;
+    rider->weight = 60;
+    rider->stats.ftp = 6.8f;
+    rider->stats.fitness = 0.5f;
+    auto result = std::make_shared<Kelm::RaceResult>();
+    result->id = "res";
+    store.raceResults.Set("res", result);
+    rider->results = {"res", "missing"};
+
+    Engine::LogCapture log;
+    EXPECT_EQ(rider->TradeValue(), 125000);
+    EXPECT_EQ(rider->SalaryValue(), 62500);
+    EXPECT_NEAR(rider->Rating(), 250000.0f / 280000.0f, 1e-5f);
+    EXPECT_GE(log.Count(Engine::LogLevel::Warning, "Trade value of Ada Vos: race result res"), 3);
+    // The road captains are still picked.
+    auto other = AddRider("o", "t");
+    EXPECT_NO_THROW(store.teams.Get("t")->AssignRoles());
+    EXPECT_EQ(rider->role, TeamRole::RoadCaptain);
+    EXPECT_EQ(other->role, TeamRole::Domestique);
+}
+
+struct FitnessCase {
+    const char* label;
+    float start;
+    float score;
+    bool inTeam;
+    bool withStaff;  // a nutritionist of 3 years and a doctor of 1 year
+    float gain;
+    float after;
+};
+
+class RiderFitness : public CareerFixture, public ::testing::WithParamInterface<FitnessCase> {};
+
+TEST_P(RiderFitness, GainsFromTheScoreAndTheTeamsStaff) {
+    const FitnessCase& c = GetParam();
+    AddTeam("t");
+    if (c.withStaff) {
+        AddStaff("n", "t", Kelm::StaffRole::Nutritionist, 3);
+        AddStaff("d", "t", Kelm::StaffRole::Doctor, 1);
+    }
+    auto rider = AddRider("r", c.inTeam ? "t" : "");
+    rider->stats.fitness = c.start;
+    const float gain = rider->ApplyFitness(c.score);
+    if (std::isnan(c.gain)) {
+        EXPECT_TRUE(std::isnan(gain));
+    } else {
+        EXPECT_NEAR(gain, c.gain, 1e-6f);
+        EXPECT_NEAR(rider->FitnessDelta, c.gain, 1e-6f);
+    }
+    EXPECT_NEAR(rider->stats.fitness, c.after, 1e-6f);
+}
+
+// With the staff: StaffScoreNormalized = (0.02 + 0.025) / 43, N = 0.02, D = 0.025 x 1 / 2.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RiderFitness,
+    ::testing::Values(FitnessCase{"Teamless", 0, 0.05f, false, false, 0.01f, 0.01f},
+                      FitnessCase{"TeamlessClampedAtOne", 0.95f, 0.5f, false, false, 0.1f, 1},
+                      FitnessCase{"AtOneNothingChanges", 1, 0.5f, true, true, 0, 1},
+                      FitnessCase{"TeamWithoutStaff", 0.2f, 0.05f, true, false, 0.01f, 0.21f},
+                      FitnessCase{"StaffHalfBonus", 0, 0.05f, true, true, 0.0114273f, 0.0114273f},
+                      FitnessCase{"StaffFullBonus", 0, 0.2f, true, true, 0.0429593f, 0.0429593f},
+                      FitnessCase{"NotANumberKeepsTheFitness", 0.4f, NAN, false, false, NAN, 0.4f}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(Rider, NotANumberNeverReachesFitnessOrFatigue) {
+    Rider rider;
+    rider.stats.fatigue = 0.3f;
+    rider.ApplyFatigue(NAN, 3600);
+    EXPECT_EQ(rider.stats.fatigue, 0.3f);
+    rider.SetFatigue(NAN);
+    EXPECT_EQ(rider.stats.fatigue, 0.3f);
+    EXPECT_EQ(rider.FatigueDelta, 0.0f);
+    rider.SetFitness(0.6f);
+    rider.SetFitness(NAN);
+    EXPECT_EQ(rider.stats.fitness, 0.6f);
+    EXPECT_EQ(rider.FitnessDelta, 0.0f);
+}
+
+TEST_F(CareerFixture, TradeValueStopsAtTheTopOfTheIntRange) {
+    store.myTuner = std::make_shared<Kelm::Tuner>();
+    store.myTuner->tradeValueWeight = 3e38f;  // a usable but absurd delivered multiplier
+    AddTeam("t");
+    auto rider = AddRider("r", "t");
+    rider->stats.climb = 1;
+    rider->weight = 60;
+    rider->stats.ftp = 6.8f;
+    rider->stats.fitness = 1;
+    EXPECT_EQ(rider->TradeValue(), 2147483640);
+    EXPECT_EQ(rider->SalaryValue(), 999999999);
+    EXPECT_EQ(rider->Rating(), 1.0f);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <stdexcept>
 
 #include "CareerFixture.h"
@@ -290,4 +291,10 @@ TEST(Team, JsonRoundTripKeepsListsAndKits) {
     EXPECT_EQ(copy.sponsorships[0].expires, team.sponsorships[0].expires);
     EXPECT_EQ(copy.lastSeasonPoints, -1);
     EXPECT_FALSE(Engine::Json::ToJson(team).contains("id"));
+}
+
+TEST_F(CareerFixture, StaffScoreOfExtremeExperienceDoesNotOverflow) {
+    auto team = AddTeam("t");
+    AddStaff("old", "t", StaffRole::Chef, std::numeric_limits<int>::max());
+    EXPECT_NEAR(team->GetStaffScoreByRole(StaffRole::Chef, false), 0.1f * 2147483648.0f / 40, 1e3f);
 }

@@ -62,7 +62,11 @@ TEST(Tuner, UnusableDeliveredValuesKeepTheirDefaultsWithWarnings) {
     EXPECT_EQ(tuner.tradeValueWeight, 250000);
     EXPECT_EQ(tuner.seasonPointsMult, 1.5f);
     EXPECT_EQ(tuner.palmaresTradeValueMult, 4);  // a good value is taken
-    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "Tuner"), 5);
+    // Beyond single precision: as good as infinite.
+    EXPECT_EQ(tuner.profileScoreMult, 2);
+    // Below single precision it reads as 0.
+    EXPECT_EQ(tuner.exclusivityThreshold, 30000);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "Tuner"), 7);
     EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "rewardsEntrantsBench"), 1);
 }
 
