@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "Scripts/Content/Campaign.h"
 #include "Scripts/Content/DataItem.h"
+#include "Scripts/Content/Gender.h"
 
 namespace Kelm {
 
@@ -14,10 +16,14 @@ public:
     std::string auth;
     // The account's numeric id; stored, and the name of the account's folder.
     int id = 0;
+    Gender gender = Gender::Male;
+    Campaign campaign;  // the career state
 
     static void Describe(Engine::JsonFields<PlayerData>& f) {
         f.Base<DataItem>();
         f.Add("id", &PlayerData::id);
+        f.Add("gender", &PlayerData::gender);
+        f.Add("campaign", &PlayerData::campaign);
     }
 };
 

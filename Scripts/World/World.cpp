@@ -1,3 +1,92 @@
 #include "Scripts/World/World.h"
 
+#include "Scripts/Content/Route.h"
+#include "Scripts/Routes/GameSpline.h"
+#include "Scripts/Routes/JunctionOption.h"
+#include "Scripts/Routes/SplineMaker.h"
+
+void World::SetRouteSplines(SplineList splines) {
+    std::atomic_store(&routeSplines, std::shared_ptr<const SplineList>(
+                                         std::make_shared<SplineList>(std::move(splines))));
+}
+
+World::SplineList World::GetRouteSplines() {
+    SplineList found;
+    Engine::Handle<Engine::GameObject> roads = Engine::Runtime::Current().Find("RouteSplines");
+    if (!roads)
+        return found;
+    for (const auto& spline : roads->GetComponentsInChildren<GameSpline>())
+        found.push_back(spline);
+    return found;
+}
+
+void World::LoadRouteSplines() {
+    SetRouteSplines(GetRouteSplines());
+    if (!RouteSplines()->empty())
+        StartRoutine(FileRouteSplines());
+}
+
+Engine::Routine World::FileRouteSplines() {
+    co_await Engine::WaitForEndOfFrame{};
+    std::shared_ptr<const SplineList> splines = RouteSplines();
+    Engine::Log::Info("Route splines: {}", splines->size());
+    for (const Engine::Handle<GameSpline>& handle : *splines) {
+        GameSpline* spline = handle.Get();
+        if (spline == nullptr)
+            continue;
+        if (spline->checksum.empty())
+            spline->checksum = SplineMaker::GetChecksum(spline);
+        if (splineStore.contains(spline->checksum))
+            continue;
+        splineStore[spline->checksum] = handle;
+        Engine::Log::Info("Added route spline {} to spline store with checksum {}",
+                          spline->gameObject->name, spline->checksum);
+        SplineMaker::UpdateSplineReferences(*spline);
+    }
+}
+
+Engine::Handle<GameSpline> World::GetRemoteSpline(const std::string& checksum) const {
+    auto it = splineStore.find(checksum);
+    return it == splineStore.end() ? Engine::Handle<GameSpline>() : it->second;
+}
+
+void World::AddRemoteSpline(const std::string& checksum, Engine::Handle<GameSpline> spline) {
+    splineStore[checksum] = std::move(spline);
+}
+
+Engine::Handle<GameSpline> World::CreateSpline(const Kelm::Route& route, float runinLength,
+                                               int loops) {
+    std::vector<Engine::Vector3> points;
+    if (runinLength > 0.0f) {
+        try {
+            points = SplineMaker::GetLeadInVectorPath(route.vectorPath, runinLength);
+        } catch (const std::exception& e) {
+            Engine::Log::Warning("Lead in path generation exception: {}", e.what());
+            points.clear();
+        }
+    }
+    if (!points.empty() && !route.vectorPath.empty() &&
+        (points.back() - route.vectorPath.front()).Magnitude() < 0.1f) {
+        points.pop_back();
+    }
+    for (int lap = 0; lap < std::max(loops, 1); ++lap) {
+        points.insert(points.end(), route.vectorPath.begin(), route.vectorPath.end());
+    }
+    Engine::Handle<GameSpline> spline = SplineMaker::CollateIntoSpline(points);
+    spline->gameObject->name = "RouteSpline";
+    spline->gameObject->layer = 20;
+    AddRemoteSpline(spline->checksum, spline);
+    return spline;
+}
+
+std::vector<Engine::Handle<Kelm::JunctionOption>> World::GetJunctionOptions() {
+    std::vector<Engine::Handle<Kelm::JunctionOption>> options;
+    for (const auto& object : Engine::Runtime::Current().FindObjectsWithTag("JunctionArrow")) {
+        auto option = object->GetComponent<Kelm::JunctionOption>();
+        if (option && option->Enabled())
+            options.push_back(option);
+    }
+    return options;
+}
+
 TAVRIN_REGISTER_COMPONENT(World);

@@ -19,6 +19,8 @@ public:
 
     std::string name;
     std::string shader = "Standard";
+    // Draw order: 2000 opaque geometry, 3000 and above transparent surfaces.
+    int renderQueue = 2000;
     Color color = Color::white;
     Color emissionColor = Color::black;
     bool emission = false;

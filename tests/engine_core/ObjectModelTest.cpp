@@ -119,7 +119,7 @@ TEST_F(ObjectModel, DestroyIsDeferredToTheEndOfTheFrameAndHandlesGoStale) {
     EXPECT_FALSE(child.Alive());
     EXPECT_FALSE(r.Alive());
     EXPECT_FALSE(rc.Alive());
-    EXPECT_THROW(r->count, MissingReferenceError);
+    EXPECT_THROW((void)r->count, MissingReferenceError);
     EXPECT_EQ(
         Only(journal, {"OnDisable", "OnDestroy"}),
         (std::vector<std::string>{"c.OnDisable", "c.OnDestroy", "r.OnDisable", "r.OnDestroy"}));

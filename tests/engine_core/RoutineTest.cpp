@@ -201,3 +201,25 @@ TEST_F(Routines, AnExceptionEndsTheRoutineAndIsLogged) {
     EXPECT_TRUE(failing.IsDone());
     EXPECT_EQ(capture.Count(LogLevel::Error, "routine broke"), 1);
 }
+
+namespace {
+Routine WaitOnSharedState(int rounds, std::vector<std::string>& log) {
+    for (int i = 0; i < rounds; ++i) {
+        auto shared = std::make_shared<int>(i);
+        co_await WaitUntil{[shared] { return *shared >= 0; }};
+        co_await NextFrame{};
+        log.push_back("round " + std::to_string(*shared));
+    }
+}
+}  // namespace
+
+// Temporaries of a co_await expression (here a closure holding a shared pointer) must be
+// destroyed once, also in loops and when the routine ends or is stopped while suspended.
+TEST_F(Routines, AwaitTemporariesAreDestroyedOnce) {
+    owner->StartRoutine(WaitOnSharedState(3, log));
+    runtime.RunFrames(5);
+    EXPECT_EQ(log, (std::vector<std::string>{"round 0", "round 1", "round 2"}));
+    owner->StartRoutine(WaitOnSharedState(100, log));
+    runtime.RunFrames(2);
+    owner->StopAllRoutines();
+}

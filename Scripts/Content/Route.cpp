@@ -1,0 +1,54 @@
+#include "Scripts/Content/Route.h"
+
+#include <cmath>
+
+#include "Scripts/Content/Map.h"
+#include "Scripts/Core/Vendor.h"
+#include "Scripts/Routes/SplineMaker.h"
+#include "Scripts/World/World.h"
+
+namespace Kelm {
+
+float Route::LengthKm() const {
+    return length * World::WorldMeterFactor / 1000.0f;
+}
+
+float Route::ElevationM() const {
+    return elevation * World::WorldMeterFactor;
+}
+
+float Route::Difficulty() const {
+    return (LengthKm() / 50.0f + 1.5f * std::pow(ElevationM() / 500.0f, 0.9f)) * 0.5f;
+}
+
+std::shared_ptr<Map> Route::map() const {
+    Vendor* vendor = Vendor::Instance();
+    if (vendor == nullptr)
+        return nullptr;
+    return vendor->maps.Get(mapId);
+}
+
+WorldScene Route::GetWorldScene() const {
+    std::shared_ptr<Map> m = map();
+    return m ? WorldScene{m->sceneId, m->name} : WorldScene{};
+}
+
+Engine::Handle<GameSpline> Route::Spline() const {
+    return SplineMaker::CollateIntoSpline(vectorPath);
+}
+
+void Route::AddWaypoint(WaypointType type, float tf, float distance) {
+    RouteWaypoint waypoint(type, tf);
+    waypoint.distance = distance;
+    waypoints.push_back(waypoint);
+}
+
+std::optional<RouteWaypoint> Route::FirstOfType(WaypointType type) const {
+    for (const RouteWaypoint& waypoint : waypoints) {
+        if (waypoint.type == type)
+            return waypoint;
+    }
+    return std::nullopt;
+}
+
+}  // namespace Kelm

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace Kelm {
+
+enum class TurnDirection { Forwards = 0, Left = 1, Right = 2 };
+
+}  // namespace Kelm

@@ -1,0 +1,70 @@
+// Building a ride's route spline: collating a 50 km route of 5,000 points, and the
+// nearest-road-point searches that link every control point to the roads.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "Scripts/Routes/SplineMaker.h"
+#include "Scripts/World/World.h"
+
+namespace {
+
+constexpr int kRoutePoints = 5000;
+constexpr float kRouteLength = 50000.0f / 1.5f;  // world units
+constexpr int kRoads = 10;
+
+Engine::Vector3 RoutePoint(int i) {
+    float x = kRouteLength * static_cast<float>(i) / (kRoutePoints - 1);
+    return Engine::Vector3(x, 20.0f * std::sin(x / 400.0f), 150.0f * std::sin(x / 2000.0f));
+}
+
+struct Map {
+    Engine::Runtime runtime;
+    Engine::Handle<World> world = runtime.CreateObject("World")->AddComponent<World>();
+    std::vector<Engine::Vector3> route;
+
+    Map() {
+        auto roads = runtime.CreateObject("RouteSplines");
+        // The route's ground covered by ten roads meeting end to end.
+        for (int r = 0; r < kRoads; ++r) {
+            auto object = runtime.CreateObject("Road" + std::to_string(r), &roads->transform);
+            object->tag = "BaseRoute";
+            auto spline = object->AddComponent<GameSpline>();
+            spline->GetSpline().SetInterpolation(Engine::SplineInterpolation::TCB);
+            int per = kRoutePoints / kRoads;
+            for (int i = r * per; i <= std::min((r + 1) * per, kRoutePoints - 1); ++i)
+                spline->GetSpline().AddPoint(RoutePoint(i));
+            spline->RefreshSpline();
+        }
+        world->SetRouteSplines(World::GetRouteSplines());
+        for (int i = 0; i < kRoutePoints; ++i)
+            route.push_back(RoutePoint(i));
+    }
+};
+
+void CollateRoute(benchmark::State& state) {
+    Map map;
+    for (auto _ : state) {
+        auto spline = SplineMaker::CollateIntoSpline(map.route);
+        benchmark::DoNotOptimize(spline->checksum);
+        map.runtime.DestroyImmediate(*spline->gameObject);
+    }
+    state.counters["points"] = kRoutePoints;
+}
+BENCHMARK(CollateRoute)->Unit(benchmark::kMillisecond);
+
+void LinkEveryControlPoint(benchmark::State& state) {
+    Map map;
+    auto spline = SplineMaker::CollateIntoSpline(map.route);
+    for (auto _ : state) {
+        for (const auto& cp : spline->ControlPoints())
+            benchmark::DoNotOptimize(SplineMaker::GetClosestControlPoint(cp->ThreadSafePosition()));
+    }
+    state.counters["searches/s"] = benchmark::Counter(
+        static_cast<double>(kRoutePoints), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(LinkEveryControlPoint)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "RoadFixture.h"
+
+using Engine::Vector3;
+
+namespace {
+struct Roads : ::testing::Test, RoadFixture {};
+}  // namespace
+
+TEST_F(Roads, NearestControlPointPrefersTheEarlierSplineOnATie) {
+    auto a = AddRoad("A", Line(0, 100, 10, 5));
+    auto b = AddRoad("B", Line(0, 100, 10, -5));
+    world->SetRouteSplines(World::GetRouteSplines());
+    auto found = SplineMaker::GetClosestControlPoint(Vector3(50, 0, 0));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->Spline(), a);
+    EXPECT_EQ(found->Index(), 5);
+    // Excluding the first leaves the second.
+    EXPECT_EQ(SplineMaker::GetClosestControlPoint(Vector3(50, 0, 0), a.Get())->Spline(), b);
+    EXPECT_EQ(SplineMaker::GetClosestControlPoints(Vector3(50, 0, 0), 6.0f, nullptr).size(), 2u);
+}
+
+TEST_F(Roads, RadiusIsExclusive) {
+    AddRoad("A", Line(0, 100, 10));
+    EXPECT_FALSE(SplineMaker::GetClosestControlPoint(Vector3(50, 0, 4), 4.0f, nullptr));
+    EXPECT_TRUE(SplineMaker::GetClosestControlPoint(Vector3(50, 0, 4), 4.01f, nullptr));
+    EXPECT_TRUE(SplineMaker::GetClosestControlPoints(Vector3(50, 0, 4), 4.0f, nullptr).empty());
+}
+
+TEST_F(Roads, NoRoadsIsAnErrorNamingTheTarget) {
+    try {
+        SplineMaker::GetClosestControlPoint(Vector3(1.5f, 2, -3.25f));
+        ADD_FAILURE();
+    } catch (const SplineMaker::NotFoundError& e) {
+        EXPECT_STREQ(
+            e.what(),
+            "Unable to find any spline control point closest to start point (1.50, 2.00, -3.25)");
+    }
+    EXPECT_THROW(SplineMaker::GetClosestControlPointByList(Vector3::zero, nullptr),
+                 SplineMaker::NotFoundError);
+    EXPECT_FALSE(SplineMaker::GetClosestControlPoint(Vector3::zero, 100.0f, nullptr));
+}
+
+TEST_F(Roads, LeadInWalksBackAndHopsToTheNextRoad) {
+    AddRoad("A", Line(0, 200, 10));
+    AddRoad("B", Line(-200, -10, 10));
+    world->SetRouteSplines(World::GetRouteSplines());
+    std::vector<Vector3> route{{30, 0, 0}, {40, 0, 0}, {50, 0, 0}};
+    std::vector<Vector3> lead = SplineMaker::GetLeadInVectorPath(route, 100.0f);
+    std::vector<float> xs;
+    for (const Vector3& p : lead)
+        xs.push_back(p.x);
+    // The hop lands on B's candidate nearest to x = 0: the start of B's last segment (-20).
+    EXPECT_EQ(xs, (std::vector<float>{-70, -60, -50, -40, -30, -20, 0, 10, 20}));
+    EXPECT_TRUE(SplineMaker::GetLeadInVectorPath(route, 0.0f).empty());
+}
+
+TEST_F(Roads, LeadInTurnsBackAtTheEndOfAnotherRoad) {
+    // Riding backwards along A, the walk goes forward against it, arrives near the end of the
+    // long road B (TF above 0.98) and continues backwards along B from two points before.
+    AddRoad("A", Line(0, 100, 10));
+    AddRoad("B", Line(620, 110, -10));  // 52 points, ending at x = 110 next to A's end
+    world->SetRouteSplines(World::GetRouteSplines());
+    std::vector<Vector3> route{{70, 0, 0}, {60, 0, 0}};
+    std::vector<Vector3> lead = SplineMaker::GetLeadInVectorPath(route, 60.0f);
+    std::vector<float> xs;
+    for (const Vector3& p : lead)
+        xs.push_back(p.x);
+    // 80, 90, 100 along A (30 units); B's candidate is its point 50 (x = 120): the walk
+    // turns and takes point 48 (x = 140) first.
+    EXPECT_EQ(xs, (std::vector<float>{140, 100, 90, 80}));
+}
+
+TEST_F(Roads, LeadInAtADeadEndFailsAndTheRideGoesWithout) {
+    AddRoad("Only", Line(0, 100, 10));
+    world->SetRouteSplines(World::GetRouteSplines());
+    std::vector<Vector3> route{{30, 0, 0}, {40, 0, 0}};
+    EXPECT_THROW(SplineMaker::GetLeadInVectorPath(route, 100.0f), std::runtime_error);
+    EXPECT_THROW(SplineMaker::GetLeadInVectorPath({{30, 0, 0}}, 100.0f), std::invalid_argument);
+    Kelm::Route ride;
+    ride.vectorPath = route;
+    Engine::LogCapture log;
+    auto spline = world->CreateSpline(ride, 100.0f, 2);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "Lead in path generation exception: "), 1);
+    EXPECT_EQ(spline->ControlPointCount(), 4);  // two laps of two points
+    EXPECT_EQ(spline->gameObject->name, "RouteSpline");
+    EXPECT_EQ(spline->gameObject->layer, 20);
+    EXPECT_EQ(world->GetRemoteSpline(spline->checksum), spline);
+}
+
+TEST_F(Roads, LeadInThatNeverGainsDistanceIsBounded) {
+    // Roads whose points all coincide: the walk takes points forever without covering ground.
+    AddRoad("P", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
+    AddRoad("Q", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
+    world->SetRouteSplines(World::GetRouteSplines());
+    EXPECT_THROW(SplineMaker::GetLeadInVectorPath({{0, 0, 0}, {1, 0, 0}}, 50.0f),
+                 std::runtime_error);
+}
+
+TEST_F(Roads, CreateSplineDropsALeadInPointOnTheStart) {
+    AddRoad("A", Line(0, 200, 10));
+    AddRoad("B", Line(-200, -10, 10));
+    world->SetRouteSplines(World::GetRouteSplines());
+    Kelm::Route ride;
+    ride.vectorPath = {{20.05f, 0, 0}, {30, 0, 0}, {40, 0, 0}};
+    auto spline = world->CreateSpline(ride, 30.0f, 1);
+    // The lead-in ends at 20, within 0.1 of the start: it is dropped.
+    std::vector<Vector3> path = SplineMaker::GetVectorPath(*spline);
+    ASSERT_GE(path.size(), 3u);
+    EXPECT_FLOAT_EQ(path[path.size() - 3].x, 20.05f);
+    EXPECT_FLOAT_EQ(path[path.size() - 4].x, 10.0f);
+}
+
+TEST_F(Roads, LinkingFillsEveryControlPointsNearestRoadPoint) {
+    auto road = AddRoad("A", Line(0, 100, 10));
+    world->SetRouteSplines(World::GetRouteSplines());
+    auto route = SplineMaker::CollateIntoSpline({{1, 0, 1}, {19, 0, 1}, {42, 0, -1}});
+    SplineMaker::UpdateSplineReferences(*route);
+    ASSERT_TRUE(
+        RunUntilDone([&] { return route->ControlPoint(2)->ClosestRouteSegment() != nullptr; }));
+    std::vector<int> linked;
+    for (const auto& cp : route->ControlPoints()) {
+        ASSERT_TRUE(cp->ClosestRouteSegment());
+        EXPECT_EQ(cp->ClosestRouteSegment()->Spline(), road);
+        linked.push_back(cp->ClosestRouteSegment()->Index());
+    }
+    EXPECT_EQ(linked, (std::vector<int>{0, 1, 4}));
+}
+
+TEST_F(Roads, ElevationHeightAndPositionsByTF) {
+    auto spline = SplineMaker::CollateIntoSpline({{0, 0, 0}, {10, 5, 0}, {20, 3, 0}, {30, 8, 0}});
+    EXPECT_FLOAT_EQ(SplineMaker::GetSplineElevation(*spline, 0, -1), 10.0f);
+    EXPECT_FLOAT_EQ(SplineMaker::GetSplineHeight(*spline, 0, -1), 8.0f);
+    EXPECT_FLOAT_EQ(SplineMaker::GetSplineElevationByTF(*spline, 0.0f, 1.0f), 10.0f);
+    EXPECT_FLOAT_EQ(SplineMaker::GetSplineElevationByTF(*spline, 0.3f, 1.0f), 5.0f);
+    EXPECT_EQ(SplineMaker::PositionAtTF(*spline, -0.5f), Vector3(0, 0, 0));
+    EXPECT_EQ(SplineMaker::PositionAtTF(*spline, 1.5f), Vector3(30, 8, 0));
+    EXPECT_EQ(SplineMaker::GetPointsOnSplineBetween(*spline, 0.3f, 0.3f).size(), 0u);
+    std::vector<Vector3> back = SplineMaker::GetPointsOnSplineBetween(*spline, 1.0f, 0.3f);
+    ASSERT_EQ(back.size(), 3u);  // the points at TF 1, 2/3 and 1/3
+    EXPECT_EQ(back[0], Vector3(30, 8, 0));
+    EXPECT_GT(SplineMaker::DistanceBetweenTF(*spline, 1.0f, 0.0f), 30.0f);
+    EXPECT_TRUE(SplineMaker::GetPointOnSpline(Vector3(10, 5.5f, 0), spline.Get()));
+    EXPECT_FALSE(SplineMaker::GetPointOnSpline(Vector3(10, 9, 0), spline.Get()));
+    EXPECT_FALSE(SplineMaker::GetPointOnSpline(Vector3::zero, nullptr));
+}
+
+TEST_F(Roads, SimplifyThinsADenseRunWithoutEmptyingIt) {
+    std::vector<Vector3> dense = Line(0, 10, 1);
+    auto spline = SplineMaker::CollateIntoSpline(dense);
+    SplineMaker::Simplify(*spline, 2.5f);
+    std::vector<float> xs;
+    for (const Vector3& p : SplineMaker::GetVectorPath(*spline))
+        xs.push_back(p.x);
+    EXPECT_EQ(xs, (std::vector<float>{0, 3, 6, 9}));
+}
