@@ -16,26 +16,6 @@ namespace {
 
 constexpr int MousePointerId = 0;
 
-// Records gain kits and painted textures as the career content grows; these read them when
-// the record has them.
-template <typename Item>
-std::shared_ptr<Engine::Texture2D> PaintedTexture(Item& item) {
-    if constexpr (requires { item.tailorKit->Texture(); }) {
-        if (item.tailorKit)
-            return item.tailorKit->Texture();
-    }
-    return nullptr;
-}
-
-template <typename TeamRecord>
-std::string JerseyId(const TeamRecord* team) {
-    if constexpr (requires { team->kit.jersey; }) {
-        if (team != nullptr)
-            return team->kit.jersey;
-    }
-    return "";
-}
-
 Engine::RectTransform* ChildRect(GameObject& parent, std::string_view name) {
     Engine::Transform* child = parent.transform.Find(name);
     return child != nullptr ? Engine::RectTransform::Of(*child->gameObject) : nullptr;
@@ -201,7 +181,8 @@ void GameUI::DecorateClothingMask(GameObject& mask, const Kelm::KitItem* kitItem
     std::shared_ptr<Engine::Texture2D> texture;
     if (kitItem != nullptr) {
         // A painted texture is decoded on first use and kept by the item.
-        texture = PaintedTexture(const_cast<Kelm::KitItem&>(*kitItem));
+        if (auto& painted = const_cast<Kelm::KitItem&>(*kitItem).tailorKit)
+            texture = painted->Texture();
         if (!texture) {
             if (Vendor* store = Vendor::Instance()) {
                 if (auto asset = store->GetAndPool<TextureAsset>(kitItem->id, "Kits", true))
@@ -226,6 +207,6 @@ void GameUI::DecorateClothingMask(GameObject& mask, const std::string& resourceI
 }
 
 void GameUI::DecorateClothingMask(GameObject& mask, const Kelm::Team* team) {
-    std::string jersey = JerseyId(team);
+    const std::string jersey = team != nullptr ? team->kit.jersey : std::string();
     DecorateClothingMask(mask, jersey.empty() ? std::string(DefaultJerseyId) : jersey);
 }

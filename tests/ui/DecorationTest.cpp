@@ -15,6 +15,7 @@
 #include "Scripts/UI/OnlyShowOnSteam.h"
 #include "Scripts/UI/UIService.h"
 #include "engine/Engine.h"
+#include "engine/Services/Base64.h"
 #include "engine/Services/ContentIndex.h"
 #include "engine/Services/FileSystem.h"
 #include "engine/Services/Png.h"
@@ -124,6 +125,17 @@ TEST_F(DecorationTest, ClothingMasksShowTheKitTextureOrTheDefaultJersey) {
     EXPECT_EQ(kit.texture, nullptr);
     GameUI::DecorateClothingMask(*mask, static_cast<const Kelm::Team*>(nullptr));
     EXPECT_NE(kit.texture, nullptr);
+    // A painted item shows its own painting instead of a pooled texture.
+    Kelm::KitItem painted;
+    painted.id = GameUI::DefaultJerseyId;
+    painted.tailorKit.emplace();
+    auto png = Png::Encode({3, 5, std::vector<std::uint8_t>(3 * 5 * 4, 90)});
+    ASSERT_TRUE(png);
+    painted.tailorKit->SetTextureDataB64(Base64::Encode(png.Value()));
+    GameUI::DecorateClothingMask(*mask, &painted);
+    ASSERT_NE(kit.texture, nullptr);
+    EXPECT_EQ(kit.texture->Width(), 3);
+    EXPECT_EQ(kit.texture->Height(), 5);
 }
 
 // --- Shared screens on the start container -------------------------------------------

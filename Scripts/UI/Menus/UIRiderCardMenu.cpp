@@ -2,22 +2,10 @@
 
 #include "Scripts/UI/UIService.h"
 
-namespace {
-
-template <typename R>
-void LogRider(const R& shown) {
-    if constexpr (requires { shown.TradeValue(); })
-        Engine::Log::Info("Rider card: trade value {}, id {}", shown.TradeValue(), shown.id);
-    else
-        Engine::Log::Info("Rider card: id {}", shown.id);
-}
-
-}  // namespace
-
 void UIRiderCardMenu::ShowRider(std::shared_ptr<Kelm::Rider> shown) {
     rider = std::move(shown);
     if (rider)
-        LogRider(*rider);
+        Engine::Log::Info("Rider card: trade value {}, id {}", rider->TradeValue(), rider->id);
     if (GameUI* ui = Kelm::UIService::StartUI())
         ui->ShowMenu("RiderCard", true);
 }
