@@ -1,27 +1,164 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "Scripts/UI/ScreenContract.h"
 #include "engine/Engine.h"
+#include "engine/UI/UI.h"
 
+class Vendor;
+class ViewCamera;
+
+namespace Kelm {
+class KitItem;
+class Map;
+class Team;
+struct Country;
+}  // namespace Kelm
+
+// The callbacks of the Confirm and Input dialogs.
 using OnConfirmDelegate = std::function<void()>;
+using OnInputConfirmDelegate = std::function<void(const std::string&)>;
 
-// A menu container with its dialogs. Until the menu framework exists the dialogs only log:
-// a notice logs its message, a confirmation logs its question and keeps its callbacks
-// without answering, so nothing is ever confirmed on the player's behalf.
+// A menu container: its named child objects are its menus, shown and hidden by name through
+// their canvas groups (never deactivated, so hidden menus keep running). Showing a primary
+// menu hides the others; a menu tagged "HoverMenu" overlays them. Show and hide messages
+// ("OnShowMenu" / "OnHideMenu" + name) go through the container's tree so that each screen
+// rebuilds itself. The container also owns the standard dialogs and their callbacks.
 class GameUI : public Engine::Component {
     TAVRIN_COMPONENT(GameUI, Engine::Component)
 public:
-    // The global container (the data store's mainGameUI).
+    static void Reflect(Engine::TypeBuilder<GameUI>& t);
+    static std::vector<ScreenPath> RequiredPaths(const GameUI& ui);
+
+    static constexpr int UILayer = 5;
+    static constexpr const char* HoverMenuTag = "HoverMenu";
+    static constexpr const char* DefaultInputPlaceholder = "Enter your input here...";
+    // Above this time scale menus fade; at or below it they switch at once.
+    static constexpr float TransitionTimeScale = 0.999f;
+
+    Engine::Handle<Vendor> vendor;
+    OnConfirmDelegate onConfirmDelegate;
+    OnInputConfirmDelegate onInputConfirmDelegate;
+    std::function<void()> onDenyDelegate;
+    std::string currentPrimaryMenu;
+    bool defaultMenuShown = false;
+    // Due time of a scheduled small loading panel on the frame clock; 0 when none.
+    double loadingMiniDelayedStart = 0.0;
+    std::string loadingMiniDelayedMessage;
+    std::optional<Engine::UIAnimationClip> menuTransitionClip;
+    // Layout settings.
+    std::vector<std::string> menus;
+    std::string defaultMenu;
+    bool showDefaultMenuOnStart = true;
+    bool transitions = true;
+    bool broadcastsEvents = true;
+    Engine::Handle<Engine::GameObject> broadcastReceiver;
+
+    // The global container (the data store's mainGameUI); nullptr without one.
     static GameUI* Instance();
 
+    // Menus.
+    Engine::GameObject* GetMenu(std::string_view name) const;
+    void ShowMenu(const std::string& name, bool shouldBroadcast = true);
+    void ShowMenuImmediate(const std::string& name, bool shouldBroadcast = true);
+    void HideMenu(const std::string& name);
+    void HideMenuImmediate(const std::string& name, bool shouldBroadcast = true);
+    void HideAllMenus(bool immediate);
+    void HideAllMenusImmediate(bool shouldBroadcast = true);
+    void ShowDefaultMenu();
+    void ShowDefault();
+    bool IsMenuShowing(std::string_view name) const;
+    const std::string& GetCurrentPrimaryMenu() const { return currentPrimaryMenu; }
+    bool IsBusy() const;
+    void Click();
+    void ShowMenuTap(const std::string& name);
+    void HideMenuTap(const std::string& name);
+
+    // Canvas groups of panels that are not menus.
+    static void ShowCanvasGroup(Engine::CanvasGroup& canvasGroup, bool blocks);
+    static void HideCanvasGroup(Engine::CanvasGroup& canvasGroup, bool blocks, float fadeLimit);
+    static void ToggleCanvasGroup(Engine::CanvasGroup& canvasGroup, bool enabled, float fadeLimit);
+    void DoMenuTransition(Engine::CanvasGroup& canvasGroup, bool toShow);
+
+    // Dialogs and pickers.
     void Notice(const std::string& message);
+    void NoticeImmediate(const std::string& message);
+    void NoticeTap(const std::string& message);
     void Confirm(const std::string& message, OnConfirmDelegate onConfirm,
                  std::function<void()> onDeny = {});
+    void ConfirmChoice();
+    void DenyChoice();
+    void Input(const std::string& message, OnInputConfirmDelegate onConfirm);
+    void Input(const std::string& message, const std::string& placeholder,
+               OnInputConfirmDelegate onConfirm);
+    void HiddenInput(const std::string& message, const std::string& placeholder,
+                     OnInputConfirmDelegate onConfirm);
+    void ConfirmInput();
+    void Loading(const std::string& message);
     void HideLoading();
+    void HideLoadingDelayed(float delay);
+    void LoadingMini(const std::string& message);
+    void LoadingMiniDelayed(const std::string& message, float delay);
+    void HideLoadingMini();
+    void ShowColorPicker(Engine::GameObject* square, const Engine::Color& color);
+    void ShowMapPicker(Engine::GameObject* listenerGob);
+    void ShowMapPicker(std::shared_ptr<Kelm::Map> map, Engine::GameObject* listenerGob);
 
-    // The callbacks of the last Confirm, replaced by the next one.
-    OnConfirmDelegate onConfirmDelegate;
-    std::function<void()> onDenyDelegate;
+    // Pointer and screen. Pointer 0 of the event system is the mouse; higher ids are touches.
+    static Engine::Vector2 PointerPosition() { return GetCurrentPointerPosition(); }
+    static Engine::Vector2 GetCurrentPointerPosition();
+    static std::vector<Engine::PointerEventData> ActiveTouches();
+    static ViewCamera* GetCurrentPointerEventCamera();
+    static Engine::Vector2 WorldToViewportPoint(const Engine::Vector3& worldPos,
+                                                const ViewCamera& cam);
+    static Engine::Vector2 WorldToScreenSpace(const Engine::Vector3& worldPos,
+                                              const ViewCamera& cam,
+                                              const Engine::RectTransform& canvas);
+    static Engine::Vector2 WorldToScreenSpace(const Engine::Vector2& viewportPos,
+                                              const ViewCamera* cam,
+                                              const Engine::RectTransform& canvas);
+    static Engine::Vector2 WorldToScreenSpaceFull(const Engine::Vector3& worldPos,
+                                                  const ViewCamera& camera,
+                                                  const Engine::RectTransform& canvas);
+    static Engine::Vector3 ScreenCast(const Engine::Vector2& mousePosition,
+                                      const ViewCamera& camera, int layerMask);
+    static Engine::Vector3 GetWorldPinPoint(const Engine::Vector2& screenPoint,
+                                            const ViewCamera& camera, int rcastMask);
+    static bool IsPointerOverObject(const Engine::GameObject& target);
+    static bool IsPointerOverObjects(const std::vector<const Engine::GameObject*>& targets);
+    static bool IsPointerOverUIElement();
+
+    // Decorations.
+    static void UpdateFlag(Engine::Image& flag, const Kelm::Country& country);
+    static void UpdateRankingSlider(Engine::GameObject& container, float seasonPoints);
+    static void UpdateXPSlider(Engine::GameObject& container, float xp, float nextXPFill);
+    static void UpdateRankBadge(Engine::Image& badge, int rank, int res);
+    static void UpdateCategoryIcon(Engine::Image& icon, const std::string& categoryLetter);
+    static void DecorateClothingMask(Engine::GameObject& mask, const Kelm::KitItem* kitItem);
+    static void DecorateClothingMask(Engine::GameObject& mask, const std::string& resourceId);
+    static void DecorateClothingMask(Engine::GameObject& mask, const Kelm::Team* team);
+    static constexpr const char* DefaultJerseyId = "KitJerseys_Brac";
+    static constexpr float RankingSliderFullPoints = 7000.0f;
+
+protected:
+    void Start() override;
+    void Update() override;
+
+private:
+    // The menu's canvas group, added when the layout gave it none.
+    static Engine::CanvasGroup& MenuGroup(Engine::GameObject& menu);
+    void Broadcast(const std::string& message, Engine::GameObject* menu);
+    void BroadcastHide(const std::string& name);
+    void WriteText(std::string_view path, std::string_view text) const;
+    void RestartProgressBar(std::string_view path) const;
+    void ShowInput(const std::string& message, const std::string& placeholder,
+                   OnInputConfirmDelegate onConfirm, Engine::InputField::ContentType type);
+    Engine::Routine HideLoadingAfter(float delay);
+    static void FillBar(Engine::GameObject& container, float fraction);
 };

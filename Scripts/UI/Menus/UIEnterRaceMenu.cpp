@@ -1,0 +1,3 @@
+#include "Scripts/UI/Menus/UIEnterRaceMenu.h"
+
+TAVRIN_REGISTER_COMPONENT(UIEnterRaceMenu);

@@ -1,0 +1,3 @@
+#include "Scripts/UI/Menus/UIMapPicker.h"
+
+TAVRIN_REGISTER_COMPONENT(UIMapPicker);

@@ -1,0 +1,3 @@
+#include "Scripts/UI/Notes.h"
+
+TAVRIN_REGISTER_COMPONENT(Notes);

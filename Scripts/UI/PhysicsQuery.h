@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "engine/Math/Ray.h"
+#include "engine/Math/Vector3.h"
+
+// The physics ray query the interface needs, until the engine has colliders: whoever owns
+// the physics world installs the backend. Without one, a ray hits nothing.
+class PhysicsQuery {
+public:
+    using RaycastBackend = std::function<std::optional<Engine::Vector3>(const Engine::Ray&, int)>;
+
+    static PhysicsQuery& Instance();
+
+    RaycastBackend backend;
+
+    // The nearest hit point of an unlimited ray against the layers of the mask.
+    std::optional<Engine::Vector3> Raycast(const Engine::Ray& ray, int layerMask) const;
+};

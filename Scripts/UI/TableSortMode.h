@@ -1,0 +1,3 @@
+#pragma once
+
+enum class TableSortMode { Unspecified = 0, Ascending = 1, Descending = 2 };
