@@ -5,6 +5,7 @@
 #include "core_data/StoreFixture.h"
 #include "engine/Services/Digest.h"
 #include "engine/Services/Gzip.h"
+#include "support/FrameWait.h"
 
 using namespace Kelm;
 using Engine::FileSystem;
@@ -279,13 +280,13 @@ TEST(Compression, WorkerFormsReturnTheSameBytes) {
         EXPECT_TRUE(MainThreadDispatcher::IsMainThread());
         received = CompressString::StringCompressor::Decompress(bytes);
     });
-    EXPECT_TRUE(runtime.RunUntil([&] { return !received.empty(); }, 600));
+    EXPECT_TRUE(RunFramesUntil(runtime, [&] { return !received.empty(); }));
     EXPECT_EQ(received, text);
 
     LogCapture log;
     bool called = false;
     CompressionHelper::GzipDecompress({1, 2}, [&](std::string) { called = true; });
-    EXPECT_TRUE(runtime.RunUntil([&] { return log.Count(LogLevel::Error) > 0; }, 600));
+    EXPECT_TRUE(RunFramesUntil(runtime, [&] { return log.Count(LogLevel::Error) > 0; }));
     EXPECT_FALSE(called);
 }
 

@@ -11,6 +11,7 @@
 #include "Scripts/Routes/SplineMaker.h"
 #include "Scripts/World/World.h"
 #include "engine/Engine.h"
+#include "support/FrameWait.h"
 
 // A world with road splines under "RouteSplines", made from point lists.
 struct RoadFixture {
@@ -31,16 +32,8 @@ struct RoadFixture {
         return spline;
     }
 
-    // Steps frames until the condition holds, giving pool threads time between frames;
-    // false if it did not hold within the wait.
-    bool RunUntilDone(const std::function<bool()>& condition, int maxWaitMs = 10000) {
-        for (int waited = 0; waited < maxWaitMs; ++waited) {
-            if (condition())
-                return true;
-            runtime.Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return condition();
+    bool RunUntilDone(const std::function<bool()>& condition) {
+        return RunFramesUntil(runtime, condition);
     }
 
     // Points along x from `from` to `to` (inclusive) every `step`, at height 0 and depth z.
