@@ -400,5 +400,9 @@ void Vendor::PlaySFXClick() {
     PlayAudioClip(GetAndPool<AudioClip>("Click", "Sounds", true));
 }
 
+void Vendor::Reflect(Engine::TypeBuilder<Vendor>& t) {
+    t.Field("mainGameUI", &Vendor::mainGameUI).Field("friendColor", &Vendor::friendColor);
+}
+
 TAVRIN_REGISTER_COMPONENT(Vendor);
 TAVRIN_BOOT_HOOK(VendorCacheMainThread, &Vendor::CacheMainThread);

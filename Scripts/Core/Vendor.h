@@ -65,6 +65,8 @@ class SyncUserData;
 class Vendor : public Engine::Component {
     TAVRIN_COMPONENT(Vendor, Engine::Component)
 public:
+    // The fields set on the scene object: the global menu container and the friend colour.
+    static void Reflect(Engine::TypeBuilder<Vendor>& t);
     static Vendor* Instance() { return instance.Get(); }
 
     // The main thread's numeric id, recorded before the first scene; read for diagnostics.

@@ -8,6 +8,7 @@
 #include "Scripts/Core/RemoteAssetManager.h"
 #include "Scripts/Core/StartGame.h"
 #include "Scripts/Core/Vendor.h"
+#include "Scripts/UI/GameUI.h"
 
 using namespace Engine;
 
@@ -27,6 +28,9 @@ TEST(Boot, BaseSceneLoadsTheMenuSceneAndRemovesTheBootScript) {
     EXPECT_FALSE(runtime.FindObjectOfType<StartGame>());
     // Its object stays.
     EXPECT_TRUE(runtime.Find("Game"));
+    // The store knows the global menu container of the base scene.
+    ASSERT_NE(GameUI::Instance(), nullptr);
+    EXPECT_EQ(GameUI::Instance()->gameObject->name, "GameUI");
     RemoteAssetManager* assets = RemoteAssetManager::Instance();
     ASSERT_NE(assets, nullptr);
     EXPECT_EQ(assets->ManifestRequests(), 0);
