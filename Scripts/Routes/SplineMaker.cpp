@@ -66,19 +66,21 @@ SplineData SplineMaker::GetSplineData(const GameSpline& spline) {
     data.Length = s.Length();
     data.BaseRoute = spline.gameObject != nullptr && spline.gameObject->CompareTag("BaseRoute");
     int count = s.RefreshedPointCount();
-    for (int i = 0; i < count; ++i) {
-        if (s.IsSegmentStart(i))
-            data.Segments.push_back(GetSplineSegment(spline, i));
-    }
+    data.ControlPoints.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         data.ControlPoints.push_back(GetSplineSegment(spline, i));
+    // A segment's entry is its starting control point's entry.
+    for (int i = 0; i < count; ++i) {
+        if (s.IsSegmentStart(i))
+            data.Segments.push_back(data.ControlPoints[static_cast<std::size_t>(i)]);
+    }
     return data;
 }
 
 std::string SplineMaker::SplineToJSON(const GameSpline* spline) {
     if (spline == nullptr)
         throw std::invalid_argument("No spline selected for export.");
-    return Engine::Json::ToText(GetSplineData(*spline), Engine::JsonFloatStyle::Single);
+    return GetSplineData(*spline).ToText();
 }
 
 std::string SplineMaker::GetChecksum(const GameSpline* spline) {
