@@ -417,17 +417,26 @@ Engine::Quaternion SplineMaker::LookFromPointToNext(const GameSpline& spline, in
     const Engine::Spline& s = Curve(spline);
     if (index < 0)
         return Engine::Quaternion::identity;
+    // Coincident points (where a route's paths join) have no direction between them: look on
+    // to the next point elsewhere. The last point of an open spline, or one with only
+    // coincident points after it, looks along the way it came.
+    const int count = s.RefreshedPointCount();
+    const Vector3 here = s.ControlPointPosition(index);
+    // As close as the look rotation can still tell a direction.
+    auto apart = [&here](const Vector3& p) { return (p - here).Magnitude() > 1e-5f; };
     int next = s.NextIndex(index);
-    int from = index;
-    // The last point of an open spline looks along its last segment.
-    if (next < 0) {
-        next = index;
-        from = s.PreviousIndex(index);
-        if (from < 0)
-            return Engine::Quaternion::identity;
+    for (int steps = 0; next >= 0 && next != index && steps < count; ++steps) {
+        if (apart(s.ControlPointPosition(next)))
+            return Engine::Quaternion::LookRotation(s.ControlPointPosition(next) - here);
+        next = s.NextIndex(next);
     }
-    Vector3 direction = s.ControlPointPosition(next) - s.ControlPointPosition(from);
-    return Engine::Quaternion::LookRotation(direction);
+    int previous = s.PreviousIndex(index);
+    for (int steps = 0; previous >= 0 && previous != index && steps < count; ++steps) {
+        if (apart(s.ControlPointPosition(previous)))
+            return Engine::Quaternion::LookRotation(here - s.ControlPointPosition(previous));
+        previous = s.PreviousIndex(previous);
+    }
+    return Engine::Quaternion::identity;
 }
 
 Engine::Quaternion SplineMaker::RotationAtDistance(const GameSpline& spline, float distance) {

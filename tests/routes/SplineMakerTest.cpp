@@ -155,3 +155,33 @@ TEST_F(Roads, SimplifyThinsADenseRunWithoutEmptyingIt) {
         xs.push_back(p.x);
     EXPECT_EQ(xs, (std::vector<float>{0, 3, 6, 9}));
 }
+
+TEST_F(Roads, JointPointsOfARouteFaceAlongTheRoad) {
+    // Where two paths of a route join, the joint point occurs twice.
+    auto spline = SplineMaker::CollateIntoSpline(
+        {{0, 0, 0}, {10, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}, {30, 0, 0}});
+    auto facing = [](const Engine::Quaternion& q) { return q * Vector3::forward; };
+    auto expectAlongX = [](const Vector3& v) {
+        EXPECT_NEAR(v.x, 1.0f, 1e-5f);
+        EXPECT_NEAR(v.y, 0.0f, 1e-5f);
+        EXPECT_NEAR(v.z, 0.0f, 1e-5f);
+    };
+    const Engine::Spline& s = spline->GetSpline();
+    for (int i = 0; i < spline->ControlPointCount(); ++i) {
+        SCOPED_TRACE(i);
+        expectAlongX(facing(SplineMaker::RotationAtTF(*spline, s.ControlPointTF(i))));
+        expectAlongX(facing(SplineMaker::RotationAtDistance(*spline, s.ControlPointDistance(i))));
+    }
+    expectAlongX(facing(SplineMaker::RotationAtTF(*spline, 1.0f)));
+    // The joint is a zero-length segment: distances and positions run straight through it.
+    EXPECT_NEAR(SplineMaker::GetSplineLength(*spline), 30.0f, 1e-3f);
+    EXPECT_NEAR(SplineMaker::PositionAtDistance(*spline, 15.0f).x, 15.0f, 1e-3f);
+    EXPECT_NEAR(SplineMaker::DistanceBetweenTF(*spline, s.ControlPointTF(1), s.ControlPointTF(3)),
+                10.0f, 1e-3f);
+    auto joint = spline->ControlPoint(1);
+    EXPECT_EQ(SplineMaker::GetSegmentInDirection(*joint, Vector3::right, 5.0f)->Index(), 2);
+    EXPECT_EQ(SplineMaker::GetSegmentInDirection(*joint, Vector3::left, 5.0f)->Index(), 0);
+    // A spline whose points all coincide has no direction at all.
+    auto still = SplineMaker::CollateIntoSpline({{1, 2, 3}, {1, 2, 3}});
+    EXPECT_EQ(SplineMaker::RotationAtTF(*still, 0.5f), Engine::Quaternion::identity);
+}
