@@ -89,10 +89,15 @@ std::string SplineMaker::GetChecksum(const GameSpline* spline) {
 }
 
 Engine::Handle<GameSpline> SplineMaker::JSONToSpline(const std::string& text) {
-    SplineData data;
-    Engine::Status parsed = Engine::Json::FromText(text, data, "spline record");
-    if (!parsed.Ok())
+    Engine::Result<Engine::JsonNode> parsed = Engine::Json::Parse(text);
+    if (!parsed)
         throw std::runtime_error(parsed.Error());
+    // A record with a value of the wrong type is no spline record: no half-read spline.
+    SplineData data;
+    if (!parsed.Value().is_object())
+        throw std::runtime_error("The text is not a spline record");
+    if (!Engine::Json::FromJson(parsed.Value(), data, "spline record"))
+        throw std::runtime_error("The spline record holds values of the wrong type");
     std::optional<Engine::SplineInterpolation> interpolation =
         FindEnumByName<Engine::SplineInterpolation>(data.Interpolation);
     if (!interpolation) {

@@ -236,6 +236,22 @@ TEST_F(SplineRecord, EmptySplineAndErrors) {
     }
     EXPECT_THROW(SplineMaker::JSONToSpline("not json"), std::runtime_error);
     EXPECT_THROW(SplineMaker::JSONToSpline(R"({"Interpolation":"Wobbly"})"), std::runtime_error);
+    // A record with a value of the wrong type gives no spline at all.
+    for (const char* bad :
+         {R"([{"Interpolation":"Bezier"}])", R"({"Interpolation":"Bezier","ControlPoints":7})",
+          R"({"Interpolation":"Bezier","ControlPoints":[{"Position":{"x":"one","y":0,"z":0}}]})",
+          R"({"Interpolation":"Bezier","Closed":"yes","ControlPoints":[]})"}) {
+        std::size_t objects = runtime.FindObjectsOfType<GameSpline>().size();
+        EXPECT_THROW(SplineMaker::JSONToSpline(bad), std::runtime_error) << bad;
+        EXPECT_EQ(runtime.FindObjectsOfType<GameSpline>().size(), objects) << bad;
+    }
+    // Keys the record does not have are ignored.
+    EXPECT_EQ(
+        SplineMaker::JSONToSpline(
+            R"({"Interpolation":"TCB","Extra":1,"ControlPoints":[{"Position":{"x":1,"y":2,"z":3}}]})")
+            ->GetSpline()
+            .ControlPointPosition(0),
+        Vector3(1, 2, 3));
     // Names are read without regard to case.
     EXPECT_EQ(SplineMaker::JSONToSpline(R"({"Interpolation":"bezier","ControlPoints":[]})")
                   ->GetSpline()
