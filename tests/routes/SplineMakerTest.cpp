@@ -47,7 +47,13 @@ TEST_F(Roads, LeadInWalksBackAndHopsToTheNextRoad) {
     AddRoad("B", Line(-200, -10, 10));
     world->SetRouteSplines(World::GetRouteSplines());
     std::vector<Vector3> route{{30, 0, 0}, {40, 0, 0}, {50, 0, 0}};
+    Engine::LogCapture log;
     std::vector<Vector3> lead = SplineMaker::GetLeadInVectorPath(route, 100.0f);
+    // Each step of the walk is logged; the first starts at A's point 3 walking backwards.
+    EXPECT_EQ(
+        log.Count(Engine::LogLevel::Info,
+                  "Start index: $3 . Track direction: -1 . New index: $2 . Spline length: $21"),
+        1);
     std::vector<float> xs;
     for (const Vector3& p : lead)
         xs.push_back(p.x);
