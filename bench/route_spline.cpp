@@ -1,8 +1,9 @@
-// Building a ride's route spline: collating a 50 km route of 5,000 points, and the
-// nearest-road-point searches that link every control point to the roads.
+// Building a ride's route spline: collating a 50 km route of 5,000 points, its record and
+// checksum alone, and the nearest-road-point searches that link every control point to the roads.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
 
 #include "Scripts/Routes/SplineMaker.h"
 #include "Scripts/World/World.h"
@@ -52,6 +53,17 @@ void CollateRoute(benchmark::State& state) {
     state.counters["points"] = kRoutePoints;
 }
 BENCHMARK(CollateRoute)->Unit(benchmark::kMillisecond);
+
+// The record text and its MD5 alone (written again when a route spline is published).
+void ChecksumOfRouteSpline(benchmark::State& state) {
+    Map map;
+    auto spline = SplineMaker::CollateIntoSpline(map.route);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SplineMaker::GetChecksum(spline.Get()));
+    state.counters["record MB"] =
+        static_cast<double>(SplineMaker::SplineToJSON(spline.Get()).size()) / 1e6;
+}
+BENCHMARK(ChecksumOfRouteSpline)->Unit(benchmark::kMillisecond);
 
 void LinkEveryControlPoint(benchmark::State& state) {
     Map map;

@@ -66,19 +66,21 @@ SplineData SplineMaker::GetSplineData(const GameSpline& spline) {
     data.Length = s.Length();
     data.BaseRoute = spline.gameObject != nullptr && spline.gameObject->CompareTag("BaseRoute");
     int count = s.RefreshedPointCount();
-    for (int i = 0; i < count; ++i) {
-        if (s.IsSegmentStart(i))
-            data.Segments.push_back(GetSplineSegment(spline, i));
-    }
+    data.ControlPoints.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         data.ControlPoints.push_back(GetSplineSegment(spline, i));
+    // A segment's entry is its starting control point's entry.
+    for (int i = 0; i < count; ++i) {
+        if (s.IsSegmentStart(i))
+            data.Segments.push_back(data.ControlPoints[static_cast<std::size_t>(i)]);
+    }
     return data;
 }
 
 std::string SplineMaker::SplineToJSON(const GameSpline* spline) {
     if (spline == nullptr)
         throw std::invalid_argument("No spline selected for export.");
-    return Engine::Json::ToText(GetSplineData(*spline), Engine::JsonFloatStyle::Single);
+    return GetSplineData(*spline).ToText();
 }
 
 std::string SplineMaker::GetChecksum(const GameSpline* spline) {
@@ -87,10 +89,15 @@ std::string SplineMaker::GetChecksum(const GameSpline* spline) {
 }
 
 Engine::Handle<GameSpline> SplineMaker::JSONToSpline(const std::string& text) {
-    SplineData data;
-    Engine::Status parsed = Engine::Json::FromText(text, data, "spline record");
-    if (!parsed.Ok())
+    Engine::Result<Engine::JsonNode> parsed = Engine::Json::Parse(text);
+    if (!parsed)
         throw std::runtime_error(parsed.Error());
+    // A record with a value of the wrong type is no spline record: no half-read spline.
+    SplineData data;
+    if (!parsed.Value().is_object())
+        throw std::runtime_error("The text is not a spline record");
+    if (!Engine::Json::FromJson(parsed.Value(), data, "spline record"))
+        throw std::runtime_error("The spline record holds values of the wrong type");
     std::optional<Engine::SplineInterpolation> interpolation =
         FindEnumByName<Engine::SplineInterpolation>(data.Interpolation);
     if (!interpolation) {
@@ -415,17 +422,26 @@ Engine::Quaternion SplineMaker::LookFromPointToNext(const GameSpline& spline, in
     const Engine::Spline& s = Curve(spline);
     if (index < 0)
         return Engine::Quaternion::identity;
+    // Coincident points (where a route's paths join) have no direction between them: look on
+    // to the next point elsewhere. The last point of an open spline, or one with only
+    // coincident points after it, looks along the way it came.
+    const int count = s.RefreshedPointCount();
+    const Vector3 here = s.ControlPointPosition(index);
+    // As close as the look rotation can still tell a direction.
+    auto apart = [&here](const Vector3& p) { return (p - here).Magnitude() > 1e-5f; };
     int next = s.NextIndex(index);
-    int from = index;
-    // The last point of an open spline looks along its last segment.
-    if (next < 0) {
-        next = index;
-        from = s.PreviousIndex(index);
-        if (from < 0)
-            return Engine::Quaternion::identity;
+    for (int steps = 0; next >= 0 && next != index && steps < count; ++steps) {
+        if (apart(s.ControlPointPosition(next)))
+            return Engine::Quaternion::LookRotation(s.ControlPointPosition(next) - here);
+        next = s.NextIndex(next);
     }
-    Vector3 direction = s.ControlPointPosition(next) - s.ControlPointPosition(from);
-    return Engine::Quaternion::LookRotation(direction);
+    int previous = s.PreviousIndex(index);
+    for (int steps = 0; previous >= 0 && previous != index && steps < count; ++steps) {
+        if (apart(s.ControlPointPosition(previous)))
+            return Engine::Quaternion::LookRotation(here - s.ControlPointPosition(previous));
+        previous = s.PreviousIndex(previous);
+    }
+    return Engine::Quaternion::identity;
 }
 
 Engine::Quaternion SplineMaker::RotationAtDistance(const GameSpline& spline, float distance) {

@@ -44,4 +44,9 @@ struct SplineData {
     std::vector<SplineSegment> ControlPoints;
 
     static void Describe(Engine::JsonFields<SplineData>& f);
+
+    // The record's compact JSON text, byte for byte what the JSON service writes for it with
+    // single-precision floats, written straight into one buffer (records of route splines
+    // hold thousands of control points).
+    std::string ToText() const;
 };

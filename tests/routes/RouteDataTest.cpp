@@ -122,16 +122,26 @@ TEST(DefaultMap, SceneRoadsJunctionsAndRecordsFitTogether) {
     ASSERT_TRUE(runtime.Scenes().LoadScene("RidersParadise"));
     World* world = World::Instance();
     ASSERT_NE(world, nullptr);
+    Engine::LogCapture log;
     world->LoadRouteSplines();
     world->LoadJunctionOptions();
     runtime.Step();  // the road splines are filed at the end of the frame
     auto roads = world->RouteSplines();
     ASSERT_EQ(roads->size(), 2u);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Info, "Route splines: 2"), 1);
     for (const auto& road : *roads) {
         EXPECT_TRUE(road->gameObject->CompareTag("BaseRoute"));
         EXPECT_EQ(world->GetRemoteSpline(road->checksum), road);
         EXPECT_GT(road->ControlPoint(0)->RoadWidth, 0.0f);
+        EXPECT_EQ(log.Count(Engine::LogLevel::Info, "Added route spline " + road->gameObject->name +
+                                                        " to spline store with checksum " +
+                                                        road->checksum),
+                  1);
     }
+    // Loading the same roads again files nothing twice.
+    world->LoadRouteSplines();
+    runtime.Step();
+    EXPECT_EQ(log.Count(Engine::LogLevel::Info, "Added route spline "), 2);
     ASSERT_EQ(world->junctionOptions.size(), 2u);
     for (const auto& option : world->junctionOptions) {
         ASSERT_TRUE(option->breakCp) << option->gameObject->name;

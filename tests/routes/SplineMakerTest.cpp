@@ -47,7 +47,13 @@ TEST_F(Roads, LeadInWalksBackAndHopsToTheNextRoad) {
     AddRoad("B", Line(-200, -10, 10));
     world->SetRouteSplines(World::GetRouteSplines());
     std::vector<Vector3> route{{30, 0, 0}, {40, 0, 0}, {50, 0, 0}};
+    Engine::LogCapture log;
     std::vector<Vector3> lead = SplineMaker::GetLeadInVectorPath(route, 100.0f);
+    // Each step of the walk is logged; the first starts at A's point 3 walking backwards.
+    EXPECT_EQ(
+        log.Count(Engine::LogLevel::Info,
+                  "Start index: $3 . Track direction: -1 . New index: $2 . Spline length: $21"),
+        1);
     std::vector<float> xs;
     for (const Vector3& p : lead)
         xs.push_back(p.x);
@@ -154,4 +160,100 @@ TEST_F(Roads, SimplifyThinsADenseRunWithoutEmptyingIt) {
     for (const Vector3& p : SplineMaker::GetVectorPath(*spline))
         xs.push_back(p.x);
     EXPECT_EQ(xs, (std::vector<float>{0, 3, 6, 9}));
+}
+
+TEST_F(Roads, JointPointsOfARouteFaceAlongTheRoad) {
+    // Where two paths of a route join, the joint point occurs twice.
+    auto spline = SplineMaker::CollateIntoSpline(
+        {{0, 0, 0}, {10, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}, {30, 0, 0}});
+    auto facing = [](const Engine::Quaternion& q) { return q * Vector3::forward; };
+    auto expectAlongX = [](const Vector3& v) {
+        EXPECT_NEAR(v.x, 1.0f, 1e-5f);
+        EXPECT_NEAR(v.y, 0.0f, 1e-5f);
+        EXPECT_NEAR(v.z, 0.0f, 1e-5f);
+    };
+    const Engine::Spline& s = spline->GetSpline();
+    for (int i = 0; i < spline->ControlPointCount(); ++i) {
+        SCOPED_TRACE(i);
+        expectAlongX(facing(SplineMaker::RotationAtTF(*spline, s.ControlPointTF(i))));
+        expectAlongX(facing(SplineMaker::RotationAtDistance(*spline, s.ControlPointDistance(i))));
+    }
+    expectAlongX(facing(SplineMaker::RotationAtTF(*spline, 1.0f)));
+    // The joint is a zero-length segment: distances and positions run straight through it.
+    EXPECT_NEAR(SplineMaker::GetSplineLength(*spline), 30.0f, 1e-3f);
+    EXPECT_NEAR(SplineMaker::PositionAtDistance(*spline, 15.0f).x, 15.0f, 1e-3f);
+    EXPECT_NEAR(SplineMaker::DistanceBetweenTF(*spline, s.ControlPointTF(1), s.ControlPointTF(3)),
+                10.0f, 1e-3f);
+    auto joint = spline->ControlPoint(1);
+    EXPECT_EQ(SplineMaker::GetSegmentInDirection(*joint, Vector3::right, 5.0f)->Index(), 2);
+    EXPECT_EQ(SplineMaker::GetSegmentInDirection(*joint, Vector3::left, 5.0f)->Index(), 0);
+    // A spline whose points all coincide has no direction at all.
+    auto still = SplineMaker::CollateIntoSpline({{1, 2, 3}, {1, 2, 3}});
+    EXPECT_EQ(SplineMaker::RotationAtTF(*still, 0.5f), Engine::Quaternion::identity);
+}
+
+TEST_F(Roads, NearestQueriesOnAStraightRouteAnswerAnalytically) {
+    auto line = SplineMaker::CollateIntoSpline(Line(0, 100, 10));
+    struct Case {
+        Vector3 query;
+        float distance;
+        int controlPoint;  // the start of the segment holding the nearest point
+    };
+    for (const Case& c : std::vector<Case>{{{37, 0, 5}, 37, 3},
+                                           {{4, 3, -2}, 4, 0},
+                                           {{-20, 0, 0}, 0, 0},
+                                           {{130, 0, 1}, 100, 9},
+                                           {{60, 0, 0}, 60, 6}}) {
+        SCOPED_TRACE(c.query.x);
+        EXPECT_NEAR(SplineMaker::GetClosestDistanceOnSpline(c.query, *line), c.distance, 1e-3f);
+        float tf = SplineMaker::GetClosestTFOnSpline(c.query, *line);
+        EXPECT_NEAR(line->GetSpline().TFToDistance(tf), c.distance, 1e-3f);
+        auto cp = SplineMaker::GetClosestControlPointOnSpline(c.query, line.Get());
+        ASSERT_TRUE(cp);
+        EXPECT_EQ(cp->Index(), c.controlPoint);
+        EXPECT_EQ(SplineMaker::GetClosestPointOnSpline(c.query, line.Get()),
+                  Vector3(10.0f * static_cast<float>(c.controlPoint), 0, 0));
+    }
+    // Within one world unit of the line, measured to the curve, not to a control point.
+    EXPECT_TRUE(SplineMaker::GetPointOnSpline({45, 0, 0.99f}, line.Get()));
+    EXPECT_FALSE(SplineMaker::GetPointOnSpline({45, 0, 1.01f}, line.Get()));
+    EXPECT_FLOAT_EQ(
+        SplineMaker::DistanceBetweenPoints(*line->ControlPoint(7), *line->ControlPoint(2)), 50.0f);
+    // 25 along from point 2 (at 20): the segment of 45 forward, the start clamped backward.
+    EXPECT_EQ(
+        SplineMaker::GetSegmentInDirection(*line->ControlPoint(2), Vector3::right, 25)->Index(), 4);
+    EXPECT_EQ(
+        SplineMaker::GetSegmentInDirection(*line->ControlPoint(2), Vector3::left, 25)->Index(), 0);
+    EXPECT_EQ(SplineMaker::GetClosestControlPointOnSpline(Vector3::zero, nullptr), nullptr);
+    EXPECT_EQ(SplineMaker::GetClosestPointOnSpline(Vector3::one, nullptr), Vector3::zero);
+}
+
+TEST_F(Roads, NearestQueriesOnACircularRoadAnswerAnalytically) {
+    const float radius = 50.0f;
+    const int points = 120;
+    const float twoPi = 6.28318531f;
+    std::vector<Vector3> ring;
+    for (int i = 0; i < points; ++i) {
+        float a = twoPi * static_cast<float>(i) / points;
+        ring.emplace_back(radius * std::cos(a), 0, radius * std::sin(a));
+    }
+    auto road = AddRoad("Ring", ring);
+    road->GetSpline().SetClosed(true);
+    road->RefreshSpline();
+    world->SetRouteSplines(World::GetRouteSplines());
+    EXPECT_NEAR(SplineMaker::GetSplineLength(*road), twoPi * radius, twoPi * radius * 1e-4f);
+    for (int k = 0; k < 12; ++k) {
+        SCOPED_TRACE(k);
+        float a = twoPi * (static_cast<float>(k) + 0.45f) / 12.0f;
+        Vector3 direction(std::cos(a), 0, std::sin(a));
+        for (float offset : {9.0f, -15.0f}) {
+            Vector3 query = direction * (radius + offset);
+            EXPECT_NEAR(SplineMaker::GetClosestDistanceOnSpline(query, *road), a * radius, 0.05f);
+            EXPECT_NEAR(SplineMaker::GetClosestTFOnSpline(query, *road), a / twoPi, 2e-4f);
+            // The road's control point starting the segment under the query.
+            auto cp = SplineMaker::GetClosestControlPoint(query);
+            EXPECT_EQ(cp->Spline(), road);
+            EXPECT_EQ(cp->Index(), static_cast<int>(a / twoPi * points));
+        }
+    }
 }

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
 #include <regex>
 
 #include "RoadFixture.h"
@@ -24,6 +30,16 @@ struct SplineRecord : ::testing::Test, RoadFixture {
 
 }  // namespace
 
+// The record's text of one float, as written in the Tension slot.
+std::string RecordFloatText(float value) {
+    SplineData data;
+    data.Tension = value;
+    std::string text = data.ToText();
+    const std::string key = R"(,"Tension":)";
+    std::size_t begin = text.find(key) + key.size();
+    return text.substr(begin, text.find(R"(,"Continuity")") - begin);
+}
+
 TEST(SplineRecordText, FloatsAreShortestSingleTextWithFixedNotation) {
     struct Case {
         float value;
@@ -38,11 +54,120 @@ TEST(SplineRecordText, FloatsAreShortestSingleTextWithFixedNotation) {
                                            {-1.25f, "-1.25"},
                                            {-0.0f, "-0.0"},
                                            {0.1f, "0.1"},
-                                           {1.5e9f, "1.5E+09"}}) {
-        std::string text =
-            Engine::Json::ToText(Vector3Serialize(c.value, 0, 0), Engine::JsonFloatStyle::Single);
-        EXPECT_EQ(text, std::string(R"({"x":)") + c.text + R"(,"y":0.0,"z":0.0})") << c.value;
+                                           {123456.79f, "123456.79"},
+                                           {999999940.0f, "999999940.0"},
+                                           {1e9f, "1E+09"},
+                                           {1.5e9f, "1.5E+09"},
+                                           {-3.4028235e38f, "-3.4028235E+38"},
+                                           {1.0e-45f, "1E-45"},
+                                           // Read back through a double this text would
+                                           // give the neighbouring float.
+                                           {std::bit_cast<float>(0x15AE43FDu), "7.038531E-26"}}) {
+        EXPECT_EQ(RecordFloatText(c.value), c.text) << c.value;
     }
+    // The JSON service agrees on the plain cases.
+    EXPECT_EQ(
+        Engine::Json::ToText(Vector3Serialize(0.5f, -0.0f, 1e-5f), Engine::JsonFloatStyle::Single),
+        R"({"x":0.5,"y":-0.0,"z":1E-05})");
+}
+
+TEST(SplineRecordText, EveryFloatTextReadsBackAsTheSameBits) {
+    std::mt19937 random(7);
+    for (int i = 0; i < 50000; ++i) {
+        float value = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+        if (!std::isfinite(value))
+            continue;
+        std::string text = RecordFloatText(value);
+        float read = 0.0f;
+        auto parsed = std::from_chars(text.data(), text.data() + text.size(), read);
+        ASSERT_EQ(parsed.ptr, text.data() + text.size()) << text;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(read), std::bit_cast<std::uint32_t>(value)) << text;
+    }
+}
+
+namespace {
+
+// A record with arbitrary bits in every float: the direct writer must give exactly the text
+// of the JSON service's record writer.
+SplineSegment RandomSegment(std::mt19937& random) {
+    auto next = [&random] {
+        for (;;) {
+            auto bits = static_cast<std::uint32_t>(random());
+            // Whole numbers, tiny and huge values, negative zero.
+            switch (bits % 8) {
+                case 0:
+                    return static_cast<float>(static_cast<int>(bits >> 12) - 1000);
+                case 1:
+                    return -0.0f;
+                case 2:
+                    return static_cast<float>(bits) * 1e-12f;
+                default:
+                    break;
+            }
+            float value = std::bit_cast<float>(bits);
+            // The JSON service reads a float back through a double; for this one value pair
+            // that lands on the neighbouring float.
+            if (std::isfinite(value) && (bits & 0x7fffffffu) != 0x15AE43FDu)
+                return value;
+        }
+    };
+    auto vector = [&next] {
+        float x = next(), y = next(), z = next();
+        return Vector3Serialize(x, y, z);
+    };
+    SplineSegment s;
+    s.Position = vector();
+    s.LocalPosition = vector();
+    s.Distance = next();
+    s.TF = next();
+    s.HandleIn = vector();
+    s.HandleInPosition = vector();
+    s.HandleOut = vector();
+    s.HandleOutPosition = vector();
+    s.PrevCpLocalPos = vector();
+    s.NextCpLocalPos = vector();
+    s.NextCpLocalPosFU = vector();
+    s.NextCpHandleIn = vector();
+    s.StartTension = next();
+    s.StartContinuity = next();
+    s.StartBias = next();
+    s.EndTension = next();
+    s.EndContinuity = next();
+    s.EndBias = next();
+    return s;
+}
+
+}  // namespace
+
+TEST(SplineRecordText, DirectWriterMatchesTheJsonServiceByteForByte) {
+    std::mt19937 random(11);
+    for (int round = 0; round < 40; ++round) {
+        SplineData data;
+        data.Interpolation = round % 2 ? "Bezier" : "TCB";
+        data.Closed = round % 3 == 0;
+        data.BaseRoute = round % 5 == 0;
+        data.Tension = static_cast<float>(round) / 7.0f;
+        data.Length = static_cast<float>(random());
+        int points = round % 7;
+        for (int i = 0; i < points; ++i)
+            data.ControlPoints.push_back(RandomSegment(random));
+        // Segments: a prefix of the control points (as a spline writes them) or, every
+        // fourth round, entries of their own.
+        int segments = data.Closed ? points : std::max(points - 1, 0);
+        for (int i = 0; i < segments; ++i) {
+            data.Segments.push_back(round % 4 == 3
+                                        ? RandomSegment(random)
+                                        : data.ControlPoints[static_cast<std::size_t>(i)]);
+        }
+        EXPECT_EQ(data.ToText(), Engine::Json::ToText(data, Engine::JsonFloatStyle::Single))
+            << "round " << round;
+    }
+    SplineData odd;
+    odd.Interpolation = "Quote\"d \n";
+    // Non-finite values have no JSON number form: both write them as strings.
+    odd.Length = std::numeric_limits<float>::quiet_NaN();
+    odd.Tension = -std::numeric_limits<float>::infinity();
+    EXPECT_EQ(odd.ToText(), Engine::Json::ToText(odd, Engine::JsonFloatStyle::Single));
 }
 
 TEST_F(SplineRecord, SegmentsCountAndHandlesFollowTheRecordRules) {
@@ -111,6 +236,22 @@ TEST_F(SplineRecord, EmptySplineAndErrors) {
     }
     EXPECT_THROW(SplineMaker::JSONToSpline("not json"), std::runtime_error);
     EXPECT_THROW(SplineMaker::JSONToSpline(R"({"Interpolation":"Wobbly"})"), std::runtime_error);
+    // A record with a value of the wrong type gives no spline at all.
+    for (const char* bad :
+         {R"([{"Interpolation":"Bezier"}])", R"({"Interpolation":"Bezier","ControlPoints":7})",
+          R"({"Interpolation":"Bezier","ControlPoints":[{"Position":{"x":"one","y":0,"z":0}}]})",
+          R"({"Interpolation":"Bezier","Closed":"yes","ControlPoints":[]})"}) {
+        std::size_t objects = runtime.FindObjectsOfType<GameSpline>().size();
+        EXPECT_THROW(SplineMaker::JSONToSpline(bad), std::runtime_error) << bad;
+        EXPECT_EQ(runtime.FindObjectsOfType<GameSpline>().size(), objects) << bad;
+    }
+    // Keys the record does not have are ignored.
+    EXPECT_EQ(
+        SplineMaker::JSONToSpline(
+            R"({"Interpolation":"TCB","Extra":1,"ControlPoints":[{"Position":{"x":1,"y":2,"z":3}}]})")
+            ->GetSpline()
+            .ControlPointPosition(0),
+        Vector3(1, 2, 3));
     // Names are read without regard to case.
     EXPECT_EQ(SplineMaker::JSONToSpline(R"({"Interpolation":"bezier","ControlPoints":[]})")
                   ->GetSpline()
