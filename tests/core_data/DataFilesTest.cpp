@@ -1,5 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include "Scripts/Core/CompressionHelper.h"
 #include "Scripts/Core/MainThreadDispatcher.h"
 #include "core_data/StoreFixture.h"
@@ -16,6 +20,20 @@ namespace {
 
 fs::path AccountFile(int id, const std::string& dataset, const std::string& file) {
     return DataManagement::GetUserDataPath(id) / dataset / file;
+}
+
+// Steps frames until the condition holds, giving pool threads time between frames (headless
+// frames take no time, so a frame count alone can run out before a worker is scheduled).
+bool StepUntil(Engine::Runtime& runtime, const std::function<bool()>& condition,
+               int maxWaitMs = 10000) {
+    for (int waited = 0; waited < maxWaitMs; ++waited) {
+        if (condition()) {
+            return true;
+        }
+        runtime.Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return condition();
 }
 
 }  // namespace
@@ -279,13 +297,13 @@ TEST(Compression, WorkerFormsReturnTheSameBytes) {
         EXPECT_TRUE(MainThreadDispatcher::IsMainThread());
         received = CompressString::StringCompressor::Decompress(bytes);
     });
-    EXPECT_TRUE(runtime.RunUntil([&] { return !received.empty(); }, 600));
+    EXPECT_TRUE(StepUntil(runtime, [&] { return !received.empty(); }));
     EXPECT_EQ(received, text);
 
     LogCapture log;
     bool called = false;
     CompressionHelper::GzipDecompress({1, 2}, [&](std::string) { called = true; });
-    EXPECT_TRUE(runtime.RunUntil([&] { return log.Count(LogLevel::Error) > 0; }, 600));
+    EXPECT_TRUE(StepUntil(runtime, [&] { return log.Count(LogLevel::Error) > 0; }));
     EXPECT_FALSE(called);
 }
 
