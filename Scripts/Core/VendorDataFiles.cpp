@@ -147,7 +147,8 @@ void Vendor::StoreRecord(Table<T>& table, const std::string& id, const std::stri
     table.Set(id, ReadRecord<T>(id, json, what));
 }
 
-std::shared_ptr<Kelm::PlayerData> Vendor::ReadProfile(const std::string& json, int folderId,
+std::shared_ptr<Kelm::PlayerData> Vendor::ReadProfile(const std::string& json,
+                                                      std::optional<int> folderId,
                                                       bool& hadAuth) const {
     auto parsed = Engine::Json::Parse(json);
     if (!parsed) {
@@ -167,11 +168,12 @@ std::shared_ptr<Kelm::PlayerData> Vendor::ReadProfile(const std::string& json, i
     }
     auto profile = std::make_shared<Kelm::PlayerData>();
     Engine::Json::FromJson(node, *profile, "USERDATA");
-    profile->auth = ReadAuthKey(folderId);
+    const int folder = folderId.value_or(profile->id);
+    profile->auth = ReadAuthKey(folder);
     if (profile->auth.empty() && !embedded.empty()) {
         // An old profile carried its key inside: it moves to the key file.
         profile->auth = embedded;
-        StoreAuthKey(folderId, embedded);
+        StoreAuthKey(folder, embedded);
     }
     return profile;
 }
@@ -217,11 +219,9 @@ std::string Vendor::ReadAuthKey(int userId) {
 void Vendor::HandlePlayerJson(const std::string& id, const std::string& json) {
     (void)id;  // the profile's numeric id comes from its JSON
     bool hadAuth = false;
-    auto profile = ReadProfile(json, myPlayerData ? myPlayerData->id : 0, hadAuth);
-    if (!myPlayerData && profile->auth.empty()) {
-        profile->auth = ReadAuthKey(profile->id);
-    }
-    myPlayerData = std::move(profile);
+    // Without a current account the key belongs beside the profile's own folder.
+    myPlayerData = ReadProfile(
+        json, myPlayerData ? std::optional<int>(myPlayerData->id) : std::nullopt, hadAuth);
     Log::Info("Added player data");
 }
 

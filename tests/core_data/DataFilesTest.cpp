@@ -223,6 +223,24 @@ TEST_F(StoreTest, AnOldProfileHasItsAuthKeyMovedOut) {
     EXPECT_EQ(store->myPlayerData->id, 77);
 }
 
+TEST_F(StoreTest, AProfileReadWithoutACurrentAccountKeepsItsKeyBesideItsOwnFolder) {
+    ASSERT_FALSE(store->myPlayerData);
+    LogCapture log;
+    store->HandlePlayerJson("USERDATA", R"({"id": 31, "auth": "key-31"})");
+    ASSERT_TRUE(store->myPlayerData);
+    EXPECT_EQ(store->myPlayerData->id, 31);
+    EXPECT_EQ(store->myPlayerData->auth, "key-31");
+    EXPECT_EQ(Vendor::ReadAuthKey(31), "key-31");
+    EXPECT_FALSE(FileSystem::Exists(DataManagement::GetUserDataPath(0)))
+        << "no key file for an account that is not this one";
+    EXPECT_FALSE(log.Contains("key-31"));
+
+    // With a current account, a key already stored for it wins over an embedded one.
+    store->HandlePlayerJson("USERDATA", R"({"id": 31, "auth": "stale"})");
+    EXPECT_EQ(store->myPlayerData->auth, "key-31");
+    EXPECT_EQ(Vendor::ReadAuthKey(31), "key-31");
+}
+
 TEST(DataManagementTest, SavedUsersAreCanonicalWholeNumberFolders) {
     TempDir dir;
     FileSystem::SetDataFolder(dir.Path());
