@@ -424,8 +424,8 @@ std::string Vendor::GetMD5checksum(std::span<const std::uint8_t> bytes) {
 }
 
 std::string Vendor::GetMD5checksum(std::string_view text) {
-    // One byte per UTF-16 unit: ASCII as it is, anything else a "?" (two for characters
-    // beyond the basic plane, which take two units).
+    // One byte per character: ASCII as it is, any other character (whatever its length in
+    // UTF-8, also beyond the basic plane) a single "?".
     std::string ascii;
     ascii.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
@@ -436,7 +436,7 @@ std::string Vendor::GetMD5checksum(std::string_view text) {
             continue;
         }
         const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        ascii.append(length == 4 ? 2 : 1, '?');
+        ascii.push_back('?');
         i += length;
     }
     return Engine::Digest::Md5Hex(ascii);

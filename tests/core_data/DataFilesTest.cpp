@@ -329,8 +329,13 @@ TEST(Checksums, TextDigestCountsNonAsciiAsQuestionMarks) {
     EXPECT_EQ(Vendor::GetMD5checksum(std::string_view("abc")), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_EQ(Vendor::GetMD5checksum(std::string_view("Zoë")),
               Engine::Digest::Md5Hex(std::string_view("Zo?")));
-    EXPECT_EQ(Vendor::GetMD5checksum(std::string_view("a\xF0\x9F\x98\x80")),
-              Engine::Digest::Md5Hex(std::string_view("a??")));
+    // A character beyond the basic plane is one character: one question mark.
+    EXPECT_EQ(Vendor::GetMD5checksum(std::string_view("a\xF0\x9F\x98\x80"
+                                                      "b")),
+              Engine::Digest::Md5Hex(std::string_view("a?b")));
+    EXPECT_EQ(Vendor::GetMD5checksum(std::string_view("\xE2\x82\xAC"
+                                                      "5")),
+              Engine::Digest::Md5Hex(std::string_view("?5")));
 }
 
 TEST(UnixTime, WholeAndFractionalSeconds) {
