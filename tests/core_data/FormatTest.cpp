@@ -311,3 +311,32 @@ TEST(Format, DateFieldsArePaddedCutAndClamped) {
     EXPECT_EQ(month.OnFocusLost("13"), "12");
     EXPECT_EQ(month.OnFocusLost("09"), "09");
 }
+
+TEST(Format, DateFieldTakesItsInputFieldAndFormatsItWhenFocusIsLost) {
+    Engine::Runtime runtime;
+    auto object = runtime.CreateObject("Month");
+    auto field = object->AddComponent<Engine::InputField>();
+    auto month = object->AddComponent<DateFormat>();
+    month->minimumValue = 1;
+    month->maximumValue = 12;
+    runtime.Step();
+    ASSERT_EQ(month->input.Get(), field.Get());
+
+    struct Case {
+        std::string typed, shown;
+    };
+    for (const Case& c : std::vector<Case>{{"7", "07"}, {"13", "12"}, {"0", "1"}, {"123", "12"}}) {
+        field->ActivateInputField();
+        ASSERT_TRUE(field->IsFocused());
+        field->SetText(c.typed);
+        EXPECT_EQ(field->text, c.typed) << "left alone while the field is being edited";
+        field->DeactivateInputField();
+        EXPECT_EQ(field->text, c.shown) << c.typed;
+    }
+
+    auto bare = runtime.CreateObject("Bare");
+    Engine::LogCapture log;
+    bare->AddComponent<DateFormat>();
+    runtime.Step();
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "has no input field"), 1);
+}
