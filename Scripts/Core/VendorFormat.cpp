@@ -7,6 +7,7 @@
 #include "Scripts/Core/Math.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/World/World.h"
+#include "engine/Services/AsciiText.h"
 #include "engine/Services/NumberFormat.h"
 
 using Engine::NumberFormat;
@@ -499,9 +500,7 @@ bool Vendor::ValidDataFile(const std::filesystem::path& file) {
     if (!name.empty() && name.front() == '.') {
         return false;
     }
-    std::string lower = file.string();
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string lower = Engine::AsciiText::ToLower(file.string());
     return lower.find(".json") != std::string::npos &&
            file.string().find(".meta") == std::string::npos;
 }
@@ -578,14 +577,8 @@ std::vector<std::uint8_t> Vendor::HexStringToBytes(std::string_view hexString) {
         throw std::invalid_argument("A hexadecimal text needs an even number of digits");
     }
     auto digit = [](char c) -> int {
-        if (c >= '0' && c <= '9') {
-            return c - '0';
-        }
-        if (c >= 'a' && c <= 'f') {
-            return c - 'a' + 10;
-        }
-        if (c >= 'A' && c <= 'F') {
-            return c - 'A' + 10;
+        if (const auto value = Engine::AsciiText::HexDigitValue(c)) {
+            return *value;
         }
         throw std::invalid_argument(std::string("Not a hexadecimal digit: ") + c);
     };
