@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -109,13 +111,20 @@ TEST_F(StoreTest, SaveWritesOnlyChangedBytesAndMarksForSync) {
     EXPECT_EQ(bytes.Value(), Engine::Gzip::Compress(Engine::Json::ToText(rider)));
 
     store->toSync = false;
+    const auto inode = [&file] {
+        struct stat info {};
+        return ::stat(file.c_str(), &info) == 0 ? info.st_ino : ino_t{0};
+    };
+    const ino_t written = inode();
     EXPECT_FALSE(Vendor::WriteFileIfDifferent(file, bytes.Value()));
     store->SaveDataFile("r1", "riders", &rider, true);
     EXPECT_FALSE(store->toSync) << "an unchanged record is neither written nor synced";
+    EXPECT_EQ(inode(), written) << "the file was not replaced";
 
     rider.teamId = "u";
     store->SaveDataFile("r1", "riders", &rider, false);
     EXPECT_FALSE(store->toSync);
+    EXPECT_NE(inode(), written) << "changed bytes are written";
     EXPECT_EQ(ReadGzip(file), Engine::Json::ToText(rider));
     rider.teamId = "v";
     store->SaveDataFile("r1", "riders", &rider, true);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <set>
 
@@ -185,6 +187,43 @@ TEST(RecordJson, DatesAreIsoTextWithTheirKind) {
         EXPECT_EQ(back.when, c.value);
         EXPECT_EQ(back.when.Kind(), c.value.Kind());
     }
+}
+
+namespace {
+
+// Runs with the process's zone set to a fixed offset, restoring the old zone after.
+class FixedZone {
+public:
+    explicit FixedZone(const char* zone) {
+        if (const char* old = std::getenv("TZ")) {
+            saved = old;
+        }
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~FixedZone() {
+        if (saved) {
+            setenv("TZ", saved->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+
+private:
+    std::optional<std::string> saved;
+};
+
+}  // namespace
+
+TEST(RecordJson, LocalDatesCarryTheirOffset) {
+    const FixedZone zone("UTC-2");  // POSIX sign: two hours east of UTC
+    Dated record;
+    record.when = Engine::DateTime(2025, 3, 21, 10, 20, 30, Engine::DateTimeKind::Local);
+    EXPECT_EQ(Json::ToJson(record)["when"], "2025-03-21T10:20:30+02:00");
+    const Dated back = RoundTrip(record);
+    EXPECT_EQ(back.when, record.when);
+    EXPECT_EQ(back.when.Kind(), Engine::DateTimeKind::Local);
 }
 
 TEST(RecordJson, CloneKeepsIdAndCreatedAndIsIndependent) {
