@@ -6,12 +6,21 @@
 #include <limits>
 #include <set>
 
+#include "Scripts/Content/Activity.h"
 #include "Scripts/Content/Gender.h"
 #include "Scripts/Content/KitItem.h"
+#include "Scripts/Content/Map.h"
 #include "Scripts/Content/PlayerData.h"
 #include "Scripts/Content/Race.h"
+#include "Scripts/Content/RaceResult.h"
 #include "Scripts/Content/Rider.h"
+#include "Scripts/Content/Route.h"
+#include "Scripts/Content/Sponsor.h"
+#include "Scripts/Content/Staff.h"
+#include "Scripts/Content/Team.h"
 #include "Scripts/Content/TeamRole.h"
+#include "Scripts/Content/Tuner.h"
+#include "Scripts/Content/Workout.h"
 #include "Scripts/Core/Vendor.h"
 
 using namespace Kelm;
@@ -132,6 +141,31 @@ TEST(RecordJson, IdAndCreatedAreNotWrittenExceptTheKitItemId) {
     const JsonNode profile = Json::ToJson(player);
     EXPECT_EQ(profile["id"], 1234);
     EXPECT_FALSE(profile.contains("auth"));
+}
+
+// Every stored record with a text id: neither the id nor the created flag travels in its
+// JSON, and a clone still keeps both.
+template <typename T>
+class TextIdRecord : public ::testing::Test {};
+using TextIdRecords = ::testing::Types<Activity, Map, Race, RaceResult, Rider, Route, Sponsor,
+                                       Staff, Team, Tuner, Workout>;
+TYPED_TEST_SUITE(TextIdRecord, TextIdRecords);
+
+TYPED_TEST(TextIdRecord, WritesNeitherIdNorCreatedAndClonesKeepBoth) {
+    TypeParam record;
+    record.id = "0b9d3c2a-1111-4222-8333-444455556666";
+    record.created = false;
+    record.readOnly = true;
+    const JsonNode node = Json::ToJson(record);
+    EXPECT_FALSE(node.contains("id"));
+    EXPECT_FALSE(node.contains("created"));
+    EXPECT_EQ(node["readOnly"], true);
+    const TypeParam back = RoundTrip(record);
+    EXPECT_TRUE(back.created) << "every record read from JSON is created";
+    EXPECT_TRUE(back.readOnly);
+    const TypeParam clone = CloneRecord(record);
+    EXPECT_EQ(clone.id, record.id);
+    EXPECT_FALSE(clone.created);
 }
 
 TEST(RecordJson, EnumsAreWrittenAsIntegers) {
