@@ -131,6 +131,20 @@ TEST_F(StoreTest, SaveWritesOnlyChangedBytesAndMarksForSync) {
     EXPECT_TRUE(store->toSync);
 }
 
+TEST_F(StoreTest, AFailedWriteIsShownAsANoticeAndKeepsTheRecord) {
+    BecomePlayer(9);
+    // A folder where the file should go: the file cannot be replaced.
+    fs::create_directories(AccountFile(9, "riders", "r1"));
+    auto rider = std::make_shared<Rider>();
+    store->riders.Set("r1", rider);
+    LogCapture log;
+    store->SaveDataFile("r1", "riders", rider.get(), true);
+    EXPECT_EQ(log.Count(LogLevel::Info, "Notice: Save error: "), 1);
+    EXPECT_TRUE(log.Contains("HIDE loading"));
+    EXPECT_FALSE(store->toSync);
+    EXPECT_EQ(store->riders.Get("r1"), rider);
+}
+
 TEST_F(StoreTest, SaveRefusalsWriteNothing) {
     BecomePlayer(4);
     Rider rider;
