@@ -171,9 +171,12 @@ std::shared_ptr<Kelm::PlayerData> Vendor::ReadProfile(const std::string& json,
     const int folder = folderId.value_or(profile->id);
     profile->auth = ReadAuthKey(folder);
     if (profile->auth.empty() && !embedded.empty()) {
-        // An old profile carried its key inside: it moves to the key file.
+        // An old profile carried its key inside: it moves to the key file. Until the key
+        // file holds it, the profile file keeps it, so that the key is never lost.
         profile->auth = embedded;
-        StoreAuthKey(folder, embedded);
+        if (!StoreAuthKey(folder, embedded)) {
+            hadAuth = false;
+        }
     }
     return profile;
 }

@@ -246,6 +246,21 @@ TEST_F(StoreTest, AnOldProfileHasItsAuthKeyMovedOut) {
     EXPECT_EQ(store->myPlayerData->id, 77);
 }
 
+TEST_F(StoreTest, AnAuthKeyThatCannotBeStoredStaysInTheProfileFile) {
+    InstallAccount("account77", "77");
+    // Something in the way of the key file: the key cannot be moved there.
+    fs::create_directories(DataManagement::GetUserDataPath(77) / Vendor::AuthKeyFile);
+    LogCapture log;
+    store->LoadSavedPlayer(77);
+    ASSERT_EQ(store->savedPlayers.count(77), 1u);
+    EXPECT_EQ(store->savedPlayers[77]->auth, "old-key-123");
+    EXPECT_EQ(log.Count(LogLevel::Error, "Could not store the account's auth key"), 1);
+    EXPECT_THAT(ReadGzip(AccountFile(77, "player", "USERDATA")),
+                ::testing::HasSubstr("old-key-123"))
+        << "the only stored copy of the key is not thrown away";
+    EXPECT_FALSE(log.Contains("old-key-123"));
+}
+
 TEST_F(StoreTest, AProfileReadWithoutACurrentAccountKeepsItsKeyBesideItsOwnFolder) {
     ASSERT_FALSE(store->myPlayerData);
     LogCapture log;
