@@ -2,24 +2,12 @@
 
 #include <cmath>
 
+#include "engine/Services/AsciiText.h"
 #include "engine/Services/NumberFormat.h"
 
 namespace Kelm {
 
 namespace {
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 std::string_view Trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r\n");
@@ -111,10 +99,10 @@ bool DataItem::ToBool(const Engine::JsonNode& value) {
     }
     if (value.is_string()) {
         const std::string_view text = Trimmed(value.get_ref<const std::string&>());
-        if (EqualsIgnoringCase(text, "true")) {
+        if (Engine::AsciiText::EqualsIgnoringCase(text, "true")) {
             return true;
         }
-        if (EqualsIgnoringCase(text, "false")) {
+        if (Engine::AsciiText::EqualsIgnoringCase(text, "false")) {
             return false;
         }
         throw std::invalid_argument("String was not recognized as a valid Boolean.");

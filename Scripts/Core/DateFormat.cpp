@@ -8,6 +8,25 @@ void DateFormat::Reflect(Engine::TypeBuilder<DateFormat>& t) {
         .Field("maximumValue", &DateFormat::maximumValue);
 }
 
+void DateFormat::Start() {
+    input = gameObject->GetComponent<Engine::InputField>();
+    if (!input) {
+        Engine::Log::Warning("DateFormat on {} has no input field", gameObject->name);
+        return;
+    }
+    // The field ends its edit when it loses focus (and on Return).
+    Engine::Handle<DateFormat> self = SelfAs<DateFormat>();
+    input->onEndEdit.AddListener([self](const std::string& text) {
+        DateFormat* format = self.Get();
+        if (format == nullptr) {
+            return;
+        }
+        if (Engine::InputField* field = format->input.Get()) {
+            field->SetTextWithoutNotify(format->OnFocusLost(text));
+        }
+    });
+}
+
 std::string DateFormat::OnFocusLost(const std::string& text) const {
     std::string result = text;
     const auto size = static_cast<std::size_t>(std::max(fieldSize, 0));

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/Services/AsciiText.h"
+
 // The member names of an enumeration, for parsing names read from our own data and for
 // showing a value's name. Each enumeration specialises EnumNames with a `members` array.
 template <typename E>
@@ -17,28 +19,11 @@ concept NamedEnum = requires {
     EnumNames<E>::members;
 };
 
-namespace EnumNameDetail {
-
-inline bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace EnumNameDetail
-
 // The member whose name equals the text without regard to case.
 template <NamedEnum E>
 std::optional<E> FindEnumByName(std::string_view text) {
     for (const auto& [value, name] : EnumNames<E>::members) {
-        if (EnumNameDetail::EqualsIgnoringCase(name, text)) {
+        if (Engine::AsciiText::EqualsIgnoringCase(name, text)) {
             return value;
         }
     }

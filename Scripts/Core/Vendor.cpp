@@ -7,6 +7,7 @@
 #include "Scripts/Core/TextAsset.h"
 #include "Scripts/UI/GameUI.h"
 #include "Scripts/World/World.h"
+#include "engine/Services/AsciiText.h"
 #include "engine/Services/Device.h"
 #include "engine/Services/FileSystem.h"
 #include "engine/Services/NumberFormat.h"
@@ -145,13 +146,7 @@ const Engine::ContentIndex& Vendor::Content() const {
 }
 
 std::string Vendor::LookupGroupCategory(const std::string& group) {
-    std::string category = group;
-    for (char& c : category) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c + 32);
-        }
-    }
-    return category;
+    return Engine::AsciiText::ToLower(group);
 }
 
 void Vendor::CheckResourceIntegrity() {

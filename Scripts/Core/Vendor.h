@@ -366,10 +366,11 @@ private:
     // The current account's dataset folder; none (logged) without a current account or for
     // an unsafe dataset name.
     std::optional<std::filesystem::path> DatasetFolder(const std::string& dataset) const;
-    // Reads a profile, taking an "auth" key out of its JSON into the account's key file.
-    // Returns the profile and whether the JSON still carried the key.
-    std::shared_ptr<Kelm::PlayerData> ReadProfile(const std::string& json, int folderId,
-                                                  bool& hadAuth) const;
+    // Reads a profile, taking an "auth" key out of its JSON into the key file of the account
+    // folder (the profile's own id when none is given). Returns the profile and whether the
+    // JSON still carried a key that may now be taken out of the profile's file.
+    std::shared_ptr<Kelm::PlayerData> ReadProfile(const std::string& json,
+                                                  std::optional<int> folderId, bool& hadAuth) const;
     // Rewrites a profile file without its "auth" key.
     static void RemoveAuthFromProfileFile(const std::filesystem::path& file,
                                           const std::string& json);

@@ -147,7 +147,8 @@ void Vendor::StoreRecord(Table<T>& table, const std::string& id, const std::stri
     table.Set(id, ReadRecord<T>(id, json, what));
 }
 
-std::shared_ptr<Kelm::PlayerData> Vendor::ReadProfile(const std::string& json, int folderId,
+std::shared_ptr<Kelm::PlayerData> Vendor::ReadProfile(const std::string& json,
+                                                      std::optional<int> folderId,
                                                       bool& hadAuth) const {
     auto parsed = Engine::Json::Parse(json);
     if (!parsed) {
@@ -167,11 +168,15 @@ std::shared_ptr<Kelm::PlayerData> Vendor::ReadProfile(const std::string& json, i
     }
     auto profile = std::make_shared<Kelm::PlayerData>();
     Engine::Json::FromJson(node, *profile, "USERDATA");
-    profile->auth = ReadAuthKey(folderId);
+    const int folder = folderId.value_or(profile->id);
+    profile->auth = ReadAuthKey(folder);
     if (profile->auth.empty() && !embedded.empty()) {
-        // An old profile carried its key inside: it moves to the key file.
+        // An old profile carried its key inside: it moves to the key file. Until the key
+        // file holds it, the profile file keeps it, so that the key is never lost.
         profile->auth = embedded;
-        StoreAuthKey(folderId, embedded);
+        if (!StoreAuthKey(folder, embedded)) {
+            hadAuth = false;
+        }
     }
     return profile;
 }
@@ -217,11 +222,9 @@ std::string Vendor::ReadAuthKey(int userId) {
 void Vendor::HandlePlayerJson(const std::string& id, const std::string& json) {
     (void)id;  // the profile's numeric id comes from its JSON
     bool hadAuth = false;
-    auto profile = ReadProfile(json, myPlayerData ? myPlayerData->id : 0, hadAuth);
-    if (!myPlayerData && profile->auth.empty()) {
-        profile->auth = ReadAuthKey(profile->id);
-    }
-    myPlayerData = std::move(profile);
+    // Without a current account the key belongs beside the profile's own folder.
+    myPlayerData = ReadProfile(
+        json, myPlayerData ? std::optional<int>(myPlayerData->id) : std::nullopt, hadAuth);
     Log::Info("Added player data");
 }
 
@@ -424,8 +427,8 @@ std::string Vendor::GetMD5checksum(std::span<const std::uint8_t> bytes) {
 }
 
 std::string Vendor::GetMD5checksum(std::string_view text) {
-    // One byte per UTF-16 unit: ASCII as it is, anything else a "?" (two for characters
-    // beyond the basic plane, which take two units).
+    // One byte per character: ASCII as it is, any other character (whatever its length in
+    // UTF-8, also beyond the basic plane) a single "?".
     std::string ascii;
     ascii.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
@@ -436,7 +439,7 @@ std::string Vendor::GetMD5checksum(std::string_view text) {
             continue;
         }
         const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        ascii.append(length == 4 ? 2 : 1, '?');
+        ascii.push_back('?');
         i += length;
     }
     return Engine::Digest::Md5Hex(ascii);

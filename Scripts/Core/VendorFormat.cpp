@@ -2,11 +2,13 @@
 // dates are written in the invariant culture.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <random>
 
 #include "Scripts/Core/Math.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/World/World.h"
+#include "engine/Services/AsciiText.h"
 #include "engine/Services/NumberFormat.h"
 
 using Engine::NumberFormat;
@@ -499,9 +501,7 @@ bool Vendor::ValidDataFile(const std::filesystem::path& file) {
     if (!name.empty() && name.front() == '.') {
         return false;
     }
-    std::string lower = file.string();
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string lower = Engine::AsciiText::ToLower(file.string());
     return lower.find(".json") != std::string::npos &&
            file.string().find(".meta") == std::string::npos;
 }
@@ -510,12 +510,39 @@ bool Vendor::ValidDataFile(const std::filesystem::path& file) {
 
 namespace {
 
-// The base letter of each Latin letter U+00C0..U+017F that decomposes into a base letter
-// and combining marks; "?" keeps the letter as it is (such as "Æ", "Ø" or "Ł").
-constexpr std::string_view LatinBase =
-    "AAAAAA?CEEEEIIII?NOOOOO??UUUUY??aaaaaa?ceeeeiiii?nooooo??uuuuy?y"
-    "AaAaAaCcCcCcCcDd??EeEeEeEeEeGgGgGgGgHh??IiIiIiIiI???JjKk?LlLlLl????NnNnNn???OoOoOo??RrRrRr"
-    "SsSsSsSsTtTt??UuUuUuUuUuUuWwYyYZzZzZz?";
+// The ASCII base letter of each precomposed Latin letter that decomposes into that letter
+// and combining marks, block by block; "?" keeps the letter as it is (such as "Æ", "Ø",
+// "Ł" or "Ǣ"). Together the blocks cover Latin-1, Latin Extended-A and -B and Latin
+// Extended Additional (Romanian "Ș", Vietnamese "ễ").
+struct LatinBlock {
+    char32_t first;
+    std::string_view bases;
+};
+constexpr LatinBlock LatinBlocks[] = {
+    {0xC0,
+     "AAAAAA?CEEEEIIII?NOOOOO??UUUUY??aaaaaa?ceeeeiiii?nooooo??uuuuy?y"
+     "AaAaAaCcCcCcCcDd??EeEeEeEeEeGgGgGgGgHh??IiIiIiIiI???JjKk?LlLlLl????NnNnNn???OoOoOo??RrRrRr"
+     "SsSsSsSsTtTt??UuUuUuUuUuUuWwYyYZzZzZz?"},
+    {0x180,
+     "????????????????????????????????Oo?????????????Uu????????????????????????????AaIiOoUuUuUuUu"
+     "Uu?AaAa????GgKkOoOo??j???Gg??NnAa????AaAaEeEeIiIiOoOoRrRrUuUuSsTt??Hh??????AaEeOoOoOoOoYy???"
+     "?????????????????????????"},
+    {0x1E00,
+     "AaBbBbBbCcDdDdDdDdDdEeEeEeEeEeFfGgHhHhHhHhHhIiIiKkKkKkLlLlLlLlMmMmMmNnNnNnNnOoOoOoOoPpPpRrRr"
+     "RrRrSsSsSsSsSsTtTtTtTtUuUuUuUuUuVvVvWwWwWwWwWwXxXxYyZzZzZzhtwy??????AaAaAaAaAaAaAaAaAaAaAaAa"
+     "EeEeEeEeEeEeEeEeIiIiOoOoOoOoOoOoOoOoOoOoOoOoUuUuUuUuUuUuUuYyYyYyYy??????"},
+};
+
+// The ASCII base of a precomposed Latin letter; none when it has none.
+std::optional<char> LatinBase(char32_t c) {
+    for (const LatinBlock& block : LatinBlocks) {
+        if (c >= block.first && c - block.first < block.bases.size()) {
+            const char base = block.bases[c - block.first];
+            return base == '?' ? std::nullopt : std::optional<char>(base);
+        }
+    }
+    return std::nullopt;
+}
 
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -560,8 +587,8 @@ std::string Vendor::IDIFY(std::string_view str) {
         if (c >= 0x300 && c <= 0x36F) {
             continue;  // a combining mark
         }
-        if (c >= 0xC0 && c <= 0x17F && LatinBase[c - 0xC0] != '?') {
-            out.push_back(LatinBase[c - 0xC0]);
+        if (const auto base = LatinBase(c)) {
+            out.push_back(*base);
         } else {
             AppendUtf8(out, c);
         }
@@ -578,14 +605,8 @@ std::vector<std::uint8_t> Vendor::HexStringToBytes(std::string_view hexString) {
         throw std::invalid_argument("A hexadecimal text needs an even number of digits");
     }
     auto digit = [](char c) -> int {
-        if (c >= '0' && c <= '9') {
-            return c - '0';
-        }
-        if (c >= 'a' && c <= 'f') {
-            return c - 'a' + 10;
-        }
-        if (c >= 'A' && c <= 'F') {
-            return c - 'A' + 10;
+        if (const auto value = Engine::AsciiText::HexDigitValue(c)) {
+            return *value;
         }
         throw std::invalid_argument(std::string("Not a hexadecimal digit: ") + c);
     };

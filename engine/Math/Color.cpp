@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/Services/AsciiText.h"
+
 namespace Engine {
 
 Color Color::HSVToRGB(float h, float s, float v) {
@@ -68,19 +70,6 @@ void AppendHexByte(std::string& out, std::uint8_t value) {
     out.push_back(kHexDigits[value & 0x0F]);
 }
 
-std::optional<int> HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::string ToHtmlStringRGB(const Color& color) {
@@ -109,7 +98,7 @@ bool TryParseHtmlString(std::string_view text, Color& color) {
     }
     std::array<int, 8> digits{};
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::optional<int> value = HexValue(text[i]);
+        const std::optional<int> value = AsciiText::HexDigitValue(text[i]);
         if (!value) {
             return false;
         }

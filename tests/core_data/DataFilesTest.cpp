@@ -1,5 +1,11 @@
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include "Scripts/Core/CompressionHelper.h"
 #include "Scripts/Core/MainThreadDispatcher.h"
 #include "core_data/StoreFixture.h"
@@ -92,17 +98,38 @@ TEST_F(StoreTest, SaveWritesOnlyChangedBytesAndMarksForSync) {
     EXPECT_EQ(bytes.Value(), Engine::Gzip::Compress(Engine::Json::ToText(rider)));
 
     store->toSync = false;
+    const auto inode = [&file] {
+        struct stat info {};
+        return ::stat(file.c_str(), &info) == 0 ? info.st_ino : ino_t{0};
+    };
+    const ino_t written = inode();
     EXPECT_FALSE(Vendor::WriteFileIfDifferent(file, bytes.Value()));
     store->SaveDataFile("r1", "riders", &rider, true);
     EXPECT_FALSE(store->toSync) << "an unchanged record is neither written nor synced";
+    EXPECT_EQ(inode(), written) << "the file was not replaced";
 
     rider.teamId = "u";
     store->SaveDataFile("r1", "riders", &rider, false);
     EXPECT_FALSE(store->toSync);
+    EXPECT_NE(inode(), written) << "changed bytes are written";
     EXPECT_EQ(ReadGzip(file), Engine::Json::ToText(rider));
     rider.teamId = "v";
     store->SaveDataFile("r1", "riders", &rider, true);
     EXPECT_TRUE(store->toSync);
+}
+
+TEST_F(StoreTest, AFailedWriteIsShownAsANoticeAndKeepsTheRecord) {
+    BecomePlayer(9);
+    // A folder where the file should go: the file cannot be replaced.
+    fs::create_directories(AccountFile(9, "riders", "r1"));
+    auto rider = std::make_shared<Rider>();
+    store->riders.Set("r1", rider);
+    LogCapture log;
+    store->SaveDataFile("r1", "riders", rider.get(), true);
+    EXPECT_EQ(log.Count(LogLevel::Info, "Notice: Save error: "), 1);
+    EXPECT_TRUE(log.Contains("HIDE loading"));
+    EXPECT_FALSE(store->toSync);
+    EXPECT_EQ(store->riders.Get("r1"), rider);
 }
 
 TEST_F(StoreTest, SaveRefusalsWriteNothing) {
@@ -206,6 +233,39 @@ TEST_F(StoreTest, AnOldProfileHasItsAuthKeyMovedOut) {
     EXPECT_EQ(store->myPlayerData->id, 77);
 }
 
+TEST_F(StoreTest, AnAuthKeyThatCannotBeStoredStaysInTheProfileFile) {
+    InstallAccount("account77", "77");
+    // Something in the way of the key file: the key cannot be moved there.
+    fs::create_directories(DataManagement::GetUserDataPath(77) / Vendor::AuthKeyFile);
+    LogCapture log;
+    store->LoadSavedPlayer(77);
+    ASSERT_EQ(store->savedPlayers.count(77), 1u);
+    EXPECT_EQ(store->savedPlayers[77]->auth, "old-key-123");
+    EXPECT_EQ(log.Count(LogLevel::Error, "Could not store the account's auth key"), 1);
+    EXPECT_THAT(ReadGzip(AccountFile(77, "player", "USERDATA")),
+                ::testing::HasSubstr("old-key-123"))
+        << "the only stored copy of the key is not thrown away";
+    EXPECT_FALSE(log.Contains("old-key-123"));
+}
+
+TEST_F(StoreTest, AProfileReadWithoutACurrentAccountKeepsItsKeyBesideItsOwnFolder) {
+    ASSERT_FALSE(store->myPlayerData);
+    LogCapture log;
+    store->HandlePlayerJson("USERDATA", R"({"id": 31, "auth": "key-31"})");
+    ASSERT_TRUE(store->myPlayerData);
+    EXPECT_EQ(store->myPlayerData->id, 31);
+    EXPECT_EQ(store->myPlayerData->auth, "key-31");
+    EXPECT_EQ(Vendor::ReadAuthKey(31), "key-31");
+    EXPECT_FALSE(FileSystem::Exists(DataManagement::GetUserDataPath(0)))
+        << "no key file for an account that is not this one";
+    EXPECT_FALSE(log.Contains("key-31"));
+
+    // With a current account, a key already stored for it wins over an embedded one.
+    store->HandlePlayerJson("USERDATA", R"({"id": 31, "auth": "stale"})");
+    EXPECT_EQ(store->myPlayerData->auth, "key-31");
+    EXPECT_EQ(Vendor::ReadAuthKey(31), "key-31");
+}
+
 TEST(DataManagementTest, SavedUsersAreCanonicalWholeNumberFolders) {
     TempDir dir;
     FileSystem::SetDataFolder(dir.Path());
@@ -294,8 +354,13 @@ TEST(Checksums, TextDigestCountsNonAsciiAsQuestionMarks) {
     EXPECT_EQ(Vendor::GetMD5checksum(std::string_view("abc")), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_EQ(Vendor::GetMD5checksum(std::string_view("Zoë")),
               Engine::Digest::Md5Hex(std::string_view("Zo?")));
-    EXPECT_EQ(Vendor::GetMD5checksum(std::string_view("a\xF0\x9F\x98\x80")),
-              Engine::Digest::Md5Hex(std::string_view("a??")));
+    // A character beyond the basic plane is one character: one question mark.
+    EXPECT_EQ(Vendor::GetMD5checksum(std::string_view("a\xF0\x9F\x98\x80"
+                                                      "b")),
+              Engine::Digest::Md5Hex(std::string_view("a?b")));
+    EXPECT_EQ(Vendor::GetMD5checksum(std::string_view("\xE2\x82\xAC"
+                                                      "5")),
+              Engine::Digest::Md5Hex(std::string_view("?5")));
 }
 
 TEST(UnixTime, WholeAndFractionalSeconds) {

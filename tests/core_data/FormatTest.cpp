@@ -225,6 +225,8 @@ TEST(Format, Conversions) {
     EXPECT_EQ(Vendor::IDIFY("Côte de Ménil"), "CotedeMenil");
     EXPECT_EQ(Vendor::IDIFY("Łódź Øst"), "ŁodzØst");
     EXPECT_EQ(Vendor::IDIFY("e\xCC\x81t\xC3\xA9"), "ete");  // a combining accent
+    EXPECT_EQ(Vendor::IDIFY("Ștefan Țurcanu"), "StefanTurcanu");
+    EXPECT_EQ(Vendor::IDIFY("Nguyễn Ǣ"), "NguyenǢ");
     EXPECT_EQ(Vendor::HexStringToBytes(""), std::vector<std::uint8_t>{});
     EXPECT_EQ(Vendor::HexStringToBytes("00fFa1"), (std::vector<std::uint8_t>{0x00, 0xFF, 0xA1}));
     EXPECT_THROW(Vendor::HexStringToBytes("abc"), std::invalid_argument);
@@ -310,4 +312,33 @@ TEST(Format, DateFieldsArePaddedCutAndClamped) {
     EXPECT_EQ(month.OnFocusLost("00"), "1");
     EXPECT_EQ(month.OnFocusLost("13"), "12");
     EXPECT_EQ(month.OnFocusLost("09"), "09");
+}
+
+TEST(Format, DateFieldTakesItsInputFieldAndFormatsItWhenFocusIsLost) {
+    Engine::Runtime runtime;
+    auto object = runtime.CreateObject("Month");
+    auto field = object->AddComponent<Engine::InputField>();
+    auto month = object->AddComponent<DateFormat>();
+    month->minimumValue = 1;
+    month->maximumValue = 12;
+    runtime.Step();
+    ASSERT_EQ(month->input.Get(), field.Get());
+
+    struct Case {
+        std::string typed, shown;
+    };
+    for (const Case& c : std::vector<Case>{{"7", "07"}, {"13", "12"}, {"0", "1"}, {"123", "12"}}) {
+        field->ActivateInputField();
+        ASSERT_TRUE(field->IsFocused());
+        field->SetText(c.typed);
+        EXPECT_EQ(field->text, c.typed) << "left alone while the field is being edited";
+        field->DeactivateInputField();
+        EXPECT_EQ(field->text, c.shown) << c.typed;
+    }
+
+    auto bare = runtime.CreateObject("Bare");
+    Engine::LogCapture log;
+    bare->AddComponent<DateFormat>();
+    runtime.Step();
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "has no input field"), 1);
 }

@@ -1,15 +1,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <set>
 
+#include "Scripts/Content/Activity.h"
 #include "Scripts/Content/Gender.h"
 #include "Scripts/Content/KitItem.h"
+#include "Scripts/Content/Map.h"
 #include "Scripts/Content/PlayerData.h"
 #include "Scripts/Content/Race.h"
+#include "Scripts/Content/RaceResult.h"
 #include "Scripts/Content/Rider.h"
+#include "Scripts/Content/Route.h"
+#include "Scripts/Content/Sponsor.h"
+#include "Scripts/Content/Staff.h"
+#include "Scripts/Content/Team.h"
 #include "Scripts/Content/TeamRole.h"
+#include "Scripts/Content/Tuner.h"
+#include "Scripts/Content/Workout.h"
 #include "Scripts/Core/Vendor.h"
 
 using namespace Kelm;
@@ -132,6 +143,31 @@ TEST(RecordJson, IdAndCreatedAreNotWrittenExceptTheKitItemId) {
     EXPECT_FALSE(profile.contains("auth"));
 }
 
+// Every stored record with a text id: neither the id nor the created flag travels in its
+// JSON, and a clone still keeps both.
+template <typename T>
+class TextIdRecord : public ::testing::Test {};
+using TextIdRecords = ::testing::Types<Activity, Map, Race, RaceResult, Rider, Route, Sponsor,
+                                       Staff, Team, Tuner, Workout>;
+TYPED_TEST_SUITE(TextIdRecord, TextIdRecords);
+
+TYPED_TEST(TextIdRecord, WritesNeitherIdNorCreatedAndClonesKeepBoth) {
+    TypeParam record;
+    record.id = "0b9d3c2a-1111-4222-8333-444455556666";
+    record.created = false;
+    record.readOnly = true;
+    const JsonNode node = Json::ToJson(record);
+    EXPECT_FALSE(node.contains("id"));
+    EXPECT_FALSE(node.contains("created"));
+    EXPECT_EQ(node["readOnly"], true);
+    const TypeParam back = RoundTrip(record);
+    EXPECT_TRUE(back.created) << "every record read from JSON is created";
+    EXPECT_TRUE(back.readOnly);
+    const TypeParam clone = CloneRecord(record);
+    EXPECT_EQ(clone.id, record.id);
+    EXPECT_FALSE(clone.created);
+}
+
 TEST(RecordJson, EnumsAreWrittenAsIntegers) {
     Rider rider;
     rider.role = TeamRole::FreeRider;
@@ -185,6 +221,43 @@ TEST(RecordJson, DatesAreIsoTextWithTheirKind) {
         EXPECT_EQ(back.when, c.value);
         EXPECT_EQ(back.when.Kind(), c.value.Kind());
     }
+}
+
+namespace {
+
+// Runs with the process's zone set to a fixed offset, restoring the old zone after.
+class FixedZone {
+public:
+    explicit FixedZone(const char* zone) {
+        if (const char* old = std::getenv("TZ")) {
+            saved = old;
+        }
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~FixedZone() {
+        if (saved) {
+            setenv("TZ", saved->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+
+private:
+    std::optional<std::string> saved;
+};
+
+}  // namespace
+
+TEST(RecordJson, LocalDatesCarryTheirOffset) {
+    const FixedZone zone("UTC-2");  // POSIX sign: two hours east of UTC
+    Dated record;
+    record.when = Engine::DateTime(2025, 3, 21, 10, 20, 30, Engine::DateTimeKind::Local);
+    EXPECT_EQ(Json::ToJson(record)["when"], "2025-03-21T10:20:30+02:00");
+    const Dated back = RoundTrip(record);
+    EXPECT_EQ(back.when, record.when);
+    EXPECT_EQ(back.when.Kind(), Engine::DateTimeKind::Local);
 }
 
 TEST(RecordJson, CloneKeepsIdAndCreatedAndIsIndependent) {
