@@ -11,6 +11,7 @@
 #include "core_data/StoreFixture.h"
 #include "engine/Services/Digest.h"
 #include "engine/Services/Gzip.h"
+#include "engine/UI/Text.h"
 #include "support/FrameWait.h"
 
 using namespace Kelm;
@@ -122,11 +123,15 @@ TEST_F(StoreTest, AFailedWriteIsShownAsANoticeAndKeepsTheRecord) {
     BecomePlayer(9);
     // A folder where the file should go: the file cannot be replaced.
     fs::create_directories(AccountFile(9, "riders", "r1"));
+    // The container's notice dialog, down to its message text.
+    auto notice = runtime.CreateObject("Notice", storeUI->transform);
+    auto panel = runtime.CreateObject("Panel", &notice->transform);
+    auto message = runtime.CreateObject("Message", &panel->transform)->AddComponent<Engine::Text>();
     auto rider = std::make_shared<Rider>();
     store->riders.Set("r1", rider);
     LogCapture log;
     store->SaveDataFile("r1", "riders", rider.get(), true);
-    EXPECT_EQ(log.Count(LogLevel::Info, "Notice: Save error: "), 1);
+    EXPECT_EQ(message->text.rfind("Save error: ", 0), 0u) << message->text;
     EXPECT_TRUE(log.Contains("HIDE loading"));
     EXPECT_FALSE(store->toSync);
     EXPECT_EQ(store->riders.Get("r1"), rider);
