@@ -101,10 +101,10 @@ void Vendor::Start() {
         return found != nullptr ? found->gameObject : nullptr;
     };
     if (auto* object = child("Audio")) {
-        audio = object->GetComponent<AudioSource>();
+        audio = object->GetComponent<Engine::AudioSource>();
     }
     if (auto* object = child("AudioListener")) {
-        audioListener = object->GetComponent<AudioListener>();
+        audioListener = object->GetComponent<Engine::AudioListener>();
     }
     sync = gameObject->GetComponent<SyncUserData>();
     if (auto* object = child("UI")) {
@@ -385,14 +385,14 @@ void Vendor::ClearPoolUnused() {
     Log::Info("Pruned {} null assets from pool.", removed);
 }
 
-void Vendor::PlayAudioClip(const std::shared_ptr<AudioClip>& clip) {
-    if (AudioSource* source = audio.Get(); source != nullptr && clip) {
+void Vendor::PlayAudioClip(const std::shared_ptr<Engine::AudioClip>& clip) {
+    if (Engine::AudioSource* source = audio.Get(); source != nullptr && clip) {
         source->PlayOneShot(clip);
     }
 }
 
 void Vendor::PlaySFXClick() {
-    PlayAudioClip(GetAndPool<AudioClip>("Click", "Sounds", true));
+    PlayAudioClip(GetAndPool<Engine::AudioClip>("Click", "Sounds", true));
 }
 
 void Vendor::Reflect(Engine::TypeBuilder<Vendor>& t) {

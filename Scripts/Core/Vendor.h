@@ -41,15 +41,15 @@
 #include "Scripts/Content/TeamRole.h"
 #include "Scripts/Content/Tuner.h"
 #include "Scripts/Content/Workout.h"
-#include "Scripts/Core/AudioClip.h"
-#include "Scripts/Core/AudioListener.h"
-#include "Scripts/Core/AudioSource.h"
 #include "Scripts/Core/DataManagement.h"
 #include "Scripts/Core/EnumNames.h"
 #include "Scripts/Core/OrderedTable.h"
 #include "Scripts/Core/PropertyList.h"
 #include "Scripts/Core/RemoteAssetRegistry.h"
 #include "Scripts/Core/Unit.h"
+#include "engine/Audio/AudioClip.h"
+#include "engine/Audio/AudioListener.h"
+#include "engine/Audio/AudioSource.h"
 #include "engine/Engine.h"
 #include "engine/Math/Color.h"
 #include "engine/Services/ContentIndex.h"
@@ -150,7 +150,7 @@ public:
         std::shared_ptr<void> asset;
     };
     std::map<std::string, PoolEntry> pool;
-    Engine::Handle<AudioSource> audio;
+    Engine::Handle<Engine::AudioSource> audio;
     bool savedPlayersLoaded = false;
     bool loadedAllDataFiles = false;
     bool toSync = false;
@@ -186,7 +186,7 @@ public:
     Table<Kelm::Activity> activities;
     std::vector<Kelm::OnlineEvent> onlineEvents;
     std::map<std::string, Kelm::Country> countriesDict;
-    Engine::Handle<AudioListener> audioListener;
+    Engine::Handle<Engine::AudioListener> audioListener;
     Engine::Handle<GameUI> mainGameUI;
     Engine::Color friendColor{0.0f, 1.0f, 0.0f, 1.0f};
 
@@ -220,7 +220,7 @@ public:
     std::shared_ptr<T> GetAndPool(const std::string& name, const std::string& group,
                                   bool shouldPool);
     void ClearPoolUnused();
-    void PlayAudioClip(const std::shared_ptr<AudioClip>& clip);
+    void PlayAudioClip(const std::shared_ptr<Engine::AudioClip>& clip);
     void PlaySFXClick();
 
     // --- Player data files ----------------------------------------------------------

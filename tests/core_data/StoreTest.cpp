@@ -173,7 +173,7 @@ TEST_F(StoreTest, ThePoolLooksUpExactNamesAndNeverPoolsAMiss) {
     auto again = store->GetAndPool<TextAsset>("Panel", "UI", true);
     EXPECT_EQ(again, panel) << "served from the pool without loading";
     EXPECT_TRUE(log.Contains("[P] Getting UI/Panel"));
-    EXPECT_EQ(store->GetAndPool<AudioClip>("Panel", "UI", true), nullptr) << "not a clip";
+    EXPECT_EQ(store->GetAndPool<Engine::AudioClip>("Panel", "UI", true), nullptr) << "not a clip";
 
     // A loaded bundle that lists the asset comes before the built-in content.
     TempDir bundleFolder;
@@ -204,7 +204,7 @@ TEST_F(StoreTest, ClickSoundIsPlayedOnTheAudioChild) {
     ASSERT_TRUE(FileSystem::WriteText(content / "sounds" / "Click.wav", "RIFF"));
     store->content = std::make_shared<Engine::ContentIndex>(content.Path());
     auto audioObject = runtime.CreateObject("Audio", &object->transform);
-    auto source = audioObject->AddComponent<AudioSource>();
+    auto source = audioObject->AddComponent<Engine::AudioSource>();
     Start();
     store->PlaySFXClick();
     store->PlaySFXClick();

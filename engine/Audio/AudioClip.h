@@ -6,6 +6,8 @@
 
 #include "engine/Services/FileSystem.h"
 
+namespace Engine {
+
 // A sound of the built-in content or of a content bundle. Decoding waits for the engine's
 // audio model; for now a clip is its name and file.
 class AudioClip {
@@ -15,7 +17,7 @@ public:
 
     static std::shared_ptr<AudioClip> LoadResource(const std::filesystem::path& path,
                                                    const std::string& name) {
-        if (!Engine::FileSystem::IsFile(path)) {
+        if (!FileSystem::IsFile(path)) {
             return nullptr;
         }
         auto clip = std::make_shared<AudioClip>();
@@ -24,3 +26,5 @@ public:
         return clip;
     }
 };
+
+}  // namespace Engine

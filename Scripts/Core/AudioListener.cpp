@@ -1,3 +1,0 @@
-#include "Scripts/Core/AudioListener.h"
-
-TAVRIN_REGISTER_COMPONENT(AudioListener);

@@ -1,3 +1,0 @@
-#include "Scripts/Core/AudioSource.h"
-
-TAVRIN_REGISTER_COMPONENT(AudioSource);
