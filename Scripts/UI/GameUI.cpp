@@ -94,68 +94,51 @@ void GameUI::BroadcastHide(const std::string& name) {
 }
 
 void GameUI::ShowMenu(const std::string& name, bool shouldBroadcast) {
-    GameObject* menu = GetMenu(name);
-    if (menu == nullptr) {
-        Log::Warning("Show: GameUI no such menu '{}'", name);
-        return;
-    }
-    Engine::Handle<GameObject> held = menu->Self();
-    if (!menu->CompareTag(HoverMenuTag)) {
-        HideAllMenus(false);
-        currentPrimaryMenu = name;
-    }
-    if (broadcastsEvents && shouldBroadcast)
-        Broadcast(name, menu);
-    if (!held)
-        return;
-    if (transitions && Engine::Time::TimeScale() > TransitionTimeScale)
-        DoMenuTransition(MenuGroup(*held), true);
-    else
-        ShowCanvasGroup(MenuGroup(*held), true);
+    ShowMenuWith(name, shouldBroadcast, false);
 }
 
 void GameUI::ShowMenuImmediate(const std::string& name, bool shouldBroadcast) {
+    ShowMenuWith(name, shouldBroadcast, true);
+}
+
+void GameUI::ShowMenuWith(const std::string& name, bool shouldBroadcast, bool immediate) {
     GameObject* menu = GetMenu(name);
     if (menu == nullptr) {
-        Log::Warning("GameUI no such menu '{}'", name);
+        Log::Warning("{}GameUI no such menu '{}'", immediate ? "" : "Show: ", name);
         return;
     }
     Engine::Handle<GameObject> held = menu->Self();
     if (!menu->CompareTag(HoverMenuTag)) {
-        HideAllMenus(true);
+        HideAllMenus(immediate);
         currentPrimaryMenu = name;
     }
     if (broadcastsEvents && shouldBroadcast)
         Broadcast(name, menu);
     if (!held)
         return;
-    if (auto animation = held->GetComponent<Engine::UIAnimation>())
-        animation->Stop();
-    ShowCanvasGroup(MenuGroup(*held), true);
+    if (immediate) {
+        if (auto animation = held->GetComponent<Engine::UIAnimation>())
+            animation->Stop();
+        ShowCanvasGroup(MenuGroup(*held), true);
+    } else if (transitions && Engine::Time::TimeScale() > TransitionTimeScale) {
+        DoMenuTransition(MenuGroup(*held), true);
+    } else {
+        ShowCanvasGroup(MenuGroup(*held), true);
+    }
 }
 
 void GameUI::HideMenu(const std::string& name) {
-    GameObject* menu = GetMenu(name);
-    if (menu == nullptr) {
-        Log::Warning("Hide: GameUI no such menu '{}'", name);
-        return;
-    }
-    Engine::Handle<GameObject> held = menu->Self();
-    if (name == currentPrimaryMenu)
-        currentPrimaryMenu.clear();
-    BroadcastHide(name);
-    if (!held)
-        return;
-    if (transitions && Engine::Time::TimeScale() >= TransitionTimeScale)
-        DoMenuTransition(MenuGroup(*held), false);
-    else
-        HideCanvasGroup(MenuGroup(*held), true, 0.0f);
+    HideMenuWith(name, false);
 }
 
 void GameUI::HideMenuImmediate(const std::string& name, bool /*shouldBroadcast*/) {
+    HideMenuWith(name, true);
+}
+
+void GameUI::HideMenuWith(const std::string& name, bool immediate) {
     GameObject* menu = GetMenu(name);
     if (menu == nullptr) {
-        Log::Warning("GameUI no such menu '{}'", name);
+        Log::Warning("{}GameUI no such menu '{}'", immediate ? "" : "Hide: ", name);
         return;
     }
     Engine::Handle<GameObject> held = menu->Self();
@@ -164,9 +147,15 @@ void GameUI::HideMenuImmediate(const std::string& name, bool /*shouldBroadcast*/
     BroadcastHide(name);
     if (!held)
         return;
-    if (auto animation = held->GetComponent<Engine::UIAnimation>())
-        animation->Stop();
-    HideCanvasGroup(MenuGroup(*held), true, 0.0f);
+    if (immediate) {
+        if (auto animation = held->GetComponent<Engine::UIAnimation>())
+            animation->Stop();
+        HideCanvasGroup(MenuGroup(*held), true, 0.0f);
+    } else if (transitions && Engine::Time::TimeScale() >= TransitionTimeScale) {
+        DoMenuTransition(MenuGroup(*held), false);
+    } else {
+        HideCanvasGroup(MenuGroup(*held), true, 0.0f);
+    }
 }
 
 void GameUI::HideAllMenus(bool immediate) {

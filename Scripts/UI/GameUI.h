@@ -155,6 +155,10 @@ private:
     static Engine::CanvasGroup& MenuGroup(Engine::GameObject& menu);
     void Broadcast(const std::string& message, Engine::GameObject* menu);
     void BroadcastHide(const std::string& name);
+    // The fading and the immediate forms differ only in their warning, how the other menus
+    // are hidden and the last step.
+    void ShowMenuWith(const std::string& name, bool shouldBroadcast, bool immediate);
+    void HideMenuWith(const std::string& name, bool immediate);
     void WriteText(std::string_view path, std::string_view text) const;
     void RestartProgressBar(std::string_view path) const;
     void ShowInput(const std::string& message, const std::string& placeholder,

@@ -27,8 +27,12 @@ void UITable::Start() {
         vendor = store->SelfAs<Vendor>();
     if (GameUI* global = GameUI::Instance())
         ui = global->SelfAs<GameUI>();
-    BuildColumns();
-    built = true;
+    // A screen may have sorted before this start (its show message came first); building
+    // again would throw away the cells with their arrows.
+    if (!built) {
+        BuildColumns();
+        built = true;
+    }
 }
 
 void UITable::ResolveTopRow() {
@@ -168,7 +172,13 @@ void UITable::FormatRow(GameObject& uiItem) const {
         GameObject* headerCell = DirectChild(*gameObject, column.id);
         const RectTransform* headerRect =
             headerCell != nullptr ? RectTransform::Of(*headerCell) : nullptr;
-        const float headerWidth = headerRect != nullptr ? headerRect->Width() : 0.0f;
+        if (headerRect == nullptr) {
+            // Nothing to line up under (the header row is not the table's own object).
+            Engine::Log::Warning("UITable {} has no header cell '{}' to format rows by",
+                                 transform->Path(), column.id);
+            continue;
+        }
+        const float headerWidth = headerRect->Width();
         RectTransform& rect = RectTransform::Ensure(*cell);
         rect.SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal,
                                        headerWidth - rowPadding * RowFactor - RowTrim);

@@ -7,12 +7,14 @@
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/UI/GameUI.h"
 #include "Scripts/UI/Menus/UIEnterRaceMenu.h"
+#include "Scripts/UI/Menus/UIMapPicker.h"
 #include "Scripts/UI/Menus/UIRaceResultMenu.h"
 #include "Scripts/UI/Menus/UIRiderCardMenu.h"
 #include "Scripts/UI/Menus/UITeamCardMenu.h"
 #include "Scripts/UI/NoticeWatcher.h"
 #include "Scripts/UI/OnlyShowOnPlatform.h"
 #include "Scripts/UI/OnlyShowOnSteam.h"
+#include "Scripts/UI/UIColorPicker.h"
 #include "Scripts/UI/UIService.h"
 #include "engine/Engine.h"
 #include "engine/Services/Base64.h"
@@ -183,6 +185,27 @@ TEST_F(UIServiceTest, MissingRecordsAreIgnoredOrLogged) {
     Kelm::UIService::ShowRaceResult(nullptr, 0, "Riders");
     EXPECT_EQ(log.Count(LogLevel::Error, "Null race results"), 1);
     EXPECT_EQ(start->GetCurrentPrimaryMenu(), "EnterRace");
+}
+
+TEST_F(UIServiceTest, ThePickersTakeWhatTheyEditAndShow) {
+    Handle<GameObject> listener = runtime.CreateObject("RaceSetup");
+    auto map = std::make_shared<Kelm::Map>();
+    start->ShowMapPicker(map, listener.Get());
+    UIMapPicker& mapPicker = Screen<UIMapPicker>("MapPicker");
+    EXPECT_EQ(mapPicker.activeMap, map);
+    EXPECT_EQ(mapPicker.listenerGob.Get(), listener.Get());
+    EXPECT_EQ(start->GetCurrentPrimaryMenu(), "MapPicker");
+    start->ShowMapPicker(listener.Get());  // no preselected map this time
+    EXPECT_EQ(mapPicker.activeMap, nullptr);
+    EXPECT_EQ(mapPicker.listenerGob.Get(), listener.Get());
+    Handle<GameObject> square = runtime.CreateObject("Square");
+    const Color colour{0.25f, 0.5f, 0.75f, 1.0f};
+    start->ShowColorPicker(square.Get(), colour);
+    UIColorPicker& colourPicker = Screen<UIColorPicker>("ColorPicker");
+    EXPECT_EQ(colourPicker.square.Get(), square.Get());
+    EXPECT_EQ(colourPicker.color, colour);
+    EXPECT_EQ(start->GetCurrentPrimaryMenu(), "ColorPicker");
+    EXPECT_FALSE(start->IsMenuShowing("MapPicker"));
 }
 
 // --- Small components -------------------------------------------------------------

@@ -13,13 +13,13 @@ public:
     static inline std::vector<std::string>* journal = nullptr;
     std::string label = "r";
 
-#define TAVRIN_MENU_MESSAGES(X)                                                                    \
-    X(OnShowMenu)                                                                                  \
-    X(OnShowMenuA)                                                                                 \
-    X(OnHideMenuA)                                                                                 \
-    X(OnShowMenuB)                                                                                 \
-    X(OnHideMenuB) X(OnShowMenuHover) X(OnHideMenuHover) X(OnShowMenuLoading) X(OnHideMenuLoading) \
-        X(OnHideMenuLoadingMini) X(OnHideMenuAssetBundle)
+// clang-format off
+#define TAVRIN_MENU_MESSAGES(X) \
+    X(OnShowMenu) \
+    X(OnShowMenuA) X(OnHideMenuA) X(OnShowMenuB) X(OnHideMenuB) \
+    X(OnShowMenuHover) X(OnHideMenuHover) X(OnShowMenuLoading) X(OnHideMenuLoading) \
+    X(OnHideMenuLoadingMini) X(OnHideMenuAssetBundle)
+    // clang-format on
 #define TAVRIN_MENU_HANDLER(Name) \
     void Name() {                 \
         Note(#Name);              \

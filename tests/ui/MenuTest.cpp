@@ -254,6 +254,20 @@ TEST_F(MenuTest, ImmediateShowStopsARunningFade) {
     EXPECT_EQ(Alpha("A"), 1.0f);
 }
 
+TEST_F(MenuTest, AnImmediateShowHidesTheOthersWithoutAFade) {
+    Start(true);
+    ui->ShowMenu("A", true);
+    harness.AdvanceSeconds(0.5f);
+    journal.clear();
+    ui->ShowMenuImmediate("B", true);
+    EXPECT_EQ(journal.front(), "ui.OnHideMenuA");
+    EXPECT_EQ(journal.back(), "rx.OnShowMenuB");
+    EXPECT_EQ(ui->GetCurrentPrimaryMenu(), "B");
+    runtime.Step();
+    EXPECT_EQ(Alpha("A"), 0.0f);  // a fading hide would still show it here
+    EXPECT_EQ(Alpha("B"), 1.0f);
+}
+
 TEST_F(MenuTest, WithoutATransitionClipMenusSwitchAtOnce) {
     Start();
     ui->ShowMenu("A", true);

@@ -275,4 +275,8 @@ TEST_F(UIListTest, StartEndAndRestoreStopAFlingFirst) {
     list->ScrollToStart();
     EXPECT_EQ(scroll.velocity, Vector2::zero);
     EXPECT_FLOAT_EQ(Position(), 1.0f);
+    // Already at the top: the position does not move, the fling still stops.
+    scroll.velocity = {300.0f, -800.0f};
+    list->ScrollToStart();
+    EXPECT_EQ(scroll.velocity, Vector2::zero);
 }

@@ -183,12 +183,42 @@ TEST_F(UITableTest, SortingBeforeTheTableStartsBuildsTheHeaderFirst) {
     auto fresh = other->AddComponent<UITable>();
     fresh->columnTemplate = cell;
     fresh->listener = screen;
-    fresh->columns = {{"name", "Name", 1.0f}};
+    fresh->columns = {{"name", "Name", 0.5f}, {"date", "Date", 0.5f}};
     listener->requests.clear();
     fresh->SortBy("name", TableSortMode::Descending);
     EXPECT_TRUE(fresh->built);
     EXPECT_NE(other->transform.Find("name"), nullptr);
     EXPECT_EQ(listener->requests, (std::vector<Request>{{"name", false}}));
+    // The table's own start keeps that header: the sorting arrow stays the only one shown.
+    Handle<GameObject> firstCell = other->transform.Find("name")->gameObject->Self();
+    runtime.Step();
+    ASSERT_TRUE(firstCell);
+    EXPECT_EQ(other->transform.Find("name"), &firstCell->transform);
+    EXPECT_TRUE(firstCell->transform.Find("Arrow")->gameObject->GetComponent<Image>()->Enabled());
+    EXPECT_FALSE(
+        other->transform.Find("date")->Find("Arrow")->gameObject->GetComponent<Image>()->Enabled());
+}
+
+TEST_F(UITableTest, ARowFormattedWithoutHeaderCellsBesideItIsLeftAlone) {
+    // The header row lives elsewhere, so the table object has no cells to measure.
+    Handle<GameObject> other = Make("Other", nullptr, {1000.0f, 40.0f});
+    Handle<GameObject> header = Make("Header", other.Get(), {1000.0f, 40.0f});
+    auto elsewhere = other->AddComponent<UITable>();
+    elsewhere->columnTemplate = cell;
+    elsewhere->listener = screen;
+    elsewhere->topRow = header;
+    elsewhere->columns = {{"name", "Name", 1.0f}};
+    runtime.Step();
+    ASSERT_NE(header->transform.Find("name"), nullptr);
+    Handle<GameObject> row = Make("Row", nullptr, {1000.0f, 40.0f});
+    Make("Name", row.Get(), {50.0f, 30.0f})->GetComponent<RectTransform>()->anchoredPosition = {
+        7.0f, 0.0f};
+    LogCapture log;
+    elsewhere->FormatRow(*row);
+    RectTransform& name = *row->transform.Find("Name")->gameObject->GetComponent<RectTransform>();
+    EXPECT_FLOAT_EQ(name.Width(), 50.0f);
+    EXPECT_FLOAT_EQ(name.anchoredPosition.x, 7.0f);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "no header cell"), 1);
 }
 
 // --- Tabs and fitters ---------------------------------------------------------------
