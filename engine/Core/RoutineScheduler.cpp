@@ -106,6 +106,9 @@ bool RoutineScheduler::Ready(Entry& entry, const TimeState& time, bool endOfFram
 
 void RoutineScheduler::RunFramePhase(const TimeState& time) {
     RemoveFinished();
+    // While the pass walks the entries, stops only mark them (a wait condition may stop
+    // routines, its own among them); they are removed once the pass is over.
+    ++depth;
     // New routines started during the pass have already run to their first wait.
     std::size_t count = entries.size();
     for (std::size_t i = 0; i < count && i < entries.size(); ++i) {
@@ -135,10 +138,12 @@ void RoutineScheduler::RunFramePhase(const TimeState& time) {
             }
         }
     }
+    --depth;
     RemoveFinished();
 }
 
 void RoutineScheduler::RunEndOfFramePhase(const TimeState& time) {
+    ++depth;
     std::size_t count = entries.size();
     for (std::size_t i = 0; i < count && i < entries.size(); ++i) {
         Entry& entry = *entries[i];
@@ -147,6 +152,7 @@ void RoutineScheduler::RunEndOfFramePhase(const TimeState& time) {
         if (Ready(entry, time, true))
             Resume(entry);
     }
+    --depth;
     RemoveFinished();
 }
 
