@@ -170,9 +170,7 @@ void SceneManager::PerformLoad(PendingLoad& load) {
     loader.Release();
     op.progress = 1.0f;
     op.isDone = true;
-    SceneInfo info = *GetSceneById(id);
-    for (auto& listener : std::vector(sceneLoaded))
-        listener(info);
+    NotifyListeners(sceneLoaded, *GetSceneById(id));
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view name) {
@@ -187,6 +185,20 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view 
     }
     BeginUnload(scene->id, operation);
     return operation;
+}
+
+void SceneManager::NotifyListeners(
+    const std::vector<std::function<void(const SceneInfo&)>>& listeners, SceneInfo info) {
+    // A listener may add listeners or load scenes: it runs on copies of both.
+    for (auto& listener : std::vector(listeners)) {
+        try {
+            listener(info);
+        } catch (const std::exception& e) {
+            Log::Error("Scene event listener for {} failed: {}", info.name, e.what());
+        } catch (...) {
+            Log::Error("Scene event listener for {} failed with an unknown exception", info.name);
+        }
+    }
 }
 
 void SceneManager::BeginUnload(int sceneId, const std::shared_ptr<AsyncOperation>& operation) {
@@ -221,8 +233,7 @@ void SceneManager::ProcessLoads() {
             unload.operation->progress = 1.0f;
             unload.operation->isDone = true;
         }
-        for (auto& listener : std::vector(sceneUnloaded))
-            listener(info);
+        NotifyListeners(sceneUnloaded, info);
     }
     std::vector<PendingLoad> due;
     for (auto it = pendingLoads.begin(); it != pendingLoads.end();) {
@@ -287,6 +298,7 @@ Handle<GameObject> SceneManager::Instantiate(std::string_view templateName, Tran
 Handle<GameObject> SceneManager::Instantiate(GameObject& original, Transform* parent) {
     nlohmann::json document = SceneLoader::Serialize(original);
     SceneLoader loader(runtime, *this, "copy of " + original.name, activeSceneId, 1);
+    loader.SetCloneSource(original);
     try {
         std::shared_ptr<GameObject> made = loader.BuildTemplate(document, parent);
         loader.Release();

@@ -114,6 +114,9 @@ private:
                       std::string& error) const;
     void PerformLoad(PendingLoad& load);
     void BeginUnload(int sceneId, const std::shared_ptr<AsyncOperation>& operation);
+    // A listener's exception is logged; the others and the rest of the frame go on.
+    static void NotifyListeners(const std::vector<std::function<void(const SceneInfo&)>>& listeners,
+                                SceneInfo info);
 
     Runtime& runtime;
     std::map<std::string, Document, std::less<>> scenes;
