@@ -210,6 +210,9 @@ void SceneLoader::ApplyComponents(GameObject& object, const nlohmann::json& list
                                   const std::string& path) {
     if (!list.is_array())
         Fail(path, "\"components\" must be a list");
+    // Only the components a template already gave the object take overrides, each once;
+    // every other entry adds a component, so one object may carry two of a type.
+    std::vector<std::shared_ptr<Component>> overridable = object.Components();
     for (const nlohmann::json& entry : list) {
         if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
             Fail(path, "a component needs a \"type\"");
@@ -226,9 +229,10 @@ void SceneLoader::ApplyComponents(GameObject& object, const nlohmann::json& list
             Fail(path, "component type " + typeName + " cannot be made from data");
         // A template instance's override reaches the component the template already has.
         Handle<Component> target;
-        for (const auto& existing : object.Components()) {
-            if (&existing->Type() == type) {
-                target = Handle<Component>(existing);
+        for (auto it = overridable.begin(); it != overridable.end(); ++it) {
+            if (&(*it)->Type() == type) {
+                target = Handle<Component>(*it);
+                overridable.erase(it);
                 break;
             }
         }

@@ -225,3 +225,20 @@ TEST_F(Scenes, AThrowingSceneListenerIsLoggedAndTheFrameGoesOn) {
     EXPECT_TRUE(second->isDone);
     EXPECT_EQ(laterListener, 2);
 }
+
+TEST_F(Scenes, TwoComponentsOfOneTypeOnAnObjectAreTwoComponents) {
+    nlohmann::json document = {
+        {"objects",
+         {{{"name", "Pair"},
+           {"components",
+            {{{"type", "Recorder"}, {"fields", {{"label", "first"}, {"count", 1}}}},
+             {{"type", "Recorder"}, {"fields", {{"label", "second"}}}}}}}}}};
+    scenes.RegisterSceneData("Pair", document, "memory:Pair");
+    ASSERT_TRUE(scenes.LoadScene("Pair"));
+    std::vector<Handle<Recorder>> found = runtime.Find("Pair")->GetComponents<Recorder>();
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0]->label, "first");
+    EXPECT_EQ(found[0]->count, 1);
+    EXPECT_EQ(found[1]->label, "second");
+    EXPECT_EQ(found[1]->count, 0);
+}
