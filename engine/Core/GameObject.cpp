@@ -107,6 +107,9 @@ int GameObject::Deliver(std::string_view message, const std::any& argument) {
             (*handler)(*c, argument);
         } catch (const std::exception& e) {
             Log::Error("{} on {} ({}) failed: {}", message, name, c->Type().Name(), e.what());
+        } catch (...) {
+            Log::Error("{} on {} ({}) failed with an unknown exception", message, name,
+                       c->Type().Name());
         }
     }
     return received;

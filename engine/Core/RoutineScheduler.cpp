@@ -121,6 +121,9 @@ void RoutineScheduler::RunFramePhase(const TimeState& time) {
         } catch (const std::exception& e) {
             Log::Error("Routine wait failed: {}", e.what());
             entry.state->stopRequested = true;
+        } catch (...) {
+            Log::Error("Routine wait failed with an unknown exception");
+            entry.state->stopRequested = true;
         }
     }
     // A routine that waits for another resumes in the frame the other one finishes.

@@ -242,6 +242,8 @@ void Runtime::RunHooks(std::vector<HookEntry>& hooks) {
             entry.hook();
         } catch (const std::exception& e) {
             Log::Error("Engine hook failed: {}", e.what());
+        } catch (...) {
+            Log::Error("Engine hook failed with an unknown exception");
         }
     }
 }
@@ -271,6 +273,8 @@ void Runtime::RunEndOfFrame() {
             action();
         } catch (const std::exception& e) {
             Log::Error("End-of-frame action failed: {}", e.what());
+        } catch (...) {
+            Log::Error("End-of-frame action failed with an unknown exception");
         }
     }
 }

@@ -234,3 +234,42 @@ TEST_F(ObjectModel, ObjectsSurviveSceneUnloadWhenMarkedPersistent) {
     EXPECT_TRUE(kept.Alive());
     EXPECT_FALSE(runtime.Find("Thing"));
 }
+
+namespace {
+// Answers a message by throwing something that is not a std::exception.
+class RawThrower : public Engine::Component {
+    TAVRIN_COMPONENT(RawThrower, Engine::Component)
+public:
+    static void Reflect(Engine::TypeBuilder<RawThrower>& t) {
+        t.Message("OnRaw", &RawThrower::OnRaw);
+    }
+    void OnRaw() { throw 42; }
+};
+}  // namespace
+
+TEST_F(ObjectModel, NoKindOfThrownValueEscapesAFrame) {
+    auto raw = [] { throw 42; };
+    Handle<GameObject> a = runtime.CreateObject("A");
+    a->AddComponent<RawThrower>();
+    LogCapture log;
+    runtime.AddInputHook(raw);
+    runtime.AddPhysicsHook(raw);
+    runtime.AddDrawHook(raw);
+    runtime.AtEndOfFrame(raw);
+    Handle<Recorder> r = AddRecorder(*a, "a");
+    int checks = 0;
+    r->StartRoutine([](int& checks) -> Routine {
+        co_await WaitUntil{[&checks]() -> bool {
+            if (++checks > 1)
+                throw 42;
+            return false;
+        }};
+    }(checks));
+    runtime.AddInputHook([&a] { a->SendMessage("OnRaw"); });
+    runtime.Clock().fixedDeltaTime = runtime.FrameTime();
+    EXPECT_NO_THROW(runtime.Step());
+    EXPECT_NO_THROW(runtime.Step());
+    // Two frames of three hooks and a message, one end-of-frame action, one routine wait.
+    EXPECT_EQ(log.Count(LogLevel::Error, "unknown exception"), 10);
+    EXPECT_EQ(Only(journal, {"LateUpdate"}).size(), 2u);
+}
