@@ -284,21 +284,20 @@ Handle<GameObject> SceneManager::Instantiate(std::string_view templateName, Tran
         Log::Error("Instantiate failed: {}", error);
         return {};
     }
-    SceneLoader loader(runtime, *this, origin, activeSceneId, 1);
-    try {
-        std::shared_ptr<GameObject> made = loader.BuildTemplate(document, parent);
-        loader.Release();
-        return made->Self();
-    } catch (const std::exception& e) {
-        Log::Error("Instantiate failed: {}", e.what());
-        return {};
-    }
+    return BuildCopy(document, origin, parent, nullptr);
 }
 
 Handle<GameObject> SceneManager::Instantiate(GameObject& original, Transform* parent) {
-    nlohmann::json document = SceneLoader::Serialize(original);
-    SceneLoader loader(runtime, *this, "copy of " + original.name, activeSceneId, 1);
-    loader.SetCloneSource(original);
+    return BuildCopy(SceneLoader::Serialize(original), "copy of " + original.name, parent,
+                     &original);
+}
+
+Handle<GameObject> SceneManager::BuildCopy(const nlohmann::json& document,
+                                           const std::string& origin, Transform* parent,
+                                           const GameObject* cloneSource) {
+    SceneLoader loader(runtime, *this, origin, activeSceneId, 1);
+    if (cloneSource != nullptr)
+        loader.SetCloneSource(*cloneSource);
     try {
         std::shared_ptr<GameObject> made = loader.BuildTemplate(document, parent);
         loader.Release();

@@ -114,6 +114,9 @@ private:
                       std::string& error) const;
     void PerformLoad(PendingLoad& load);
     void BeginUnload(int sceneId, const std::shared_ptr<AsyncOperation>& operation);
+    // Builds one template document (or the data of a live tree) in the active scene.
+    Handle<GameObject> BuildCopy(const nlohmann::json& document, const std::string& origin,
+                                 Transform* parent, const GameObject* cloneSource);
     // A listener's exception is logged; the others and the rest of the frame go on.
     static void NotifyListeners(const std::vector<std::function<void(const SceneInfo&)>>& listeners,
                                 SceneInfo info);
