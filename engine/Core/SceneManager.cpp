@@ -201,11 +201,21 @@ void SceneManager::NotifyListeners(
     }
 }
 
+void SceneManager::ChooseActiveSceneInsteadOf(int sceneId) {
+    auto next = std::find_if(loaded.begin(), loaded.end(), [sceneId](const SceneInfo& s) {
+        return s.id != sceneId && !s.persistent && !s.unloading;
+    });
+    activeSceneId = next != loaded.end() ? next->id : runtime.PersistentSceneId();
+}
+
 void SceneManager::BeginUnload(int sceneId, const std::shared_ptr<AsyncOperation>& operation) {
     for (SceneInfo& scene : loaded) {
         if (scene.id == sceneId)
             scene.unloading = true;
     }
+    // Objects made for the rest of the frame go to a scene that stays.
+    if (activeSceneId == sceneId)
+        ChooseActiveSceneInsteadOf(sceneId);
     for (const Handle<GameObject>& root : runtime.RootObjects(sceneId)) {
         if (GameObject* object = root.Get())
             runtime.Destroy(*object);
@@ -223,12 +233,15 @@ void SceneManager::ProcessLoads() {
         if (it == loaded.end())
             continue;
         SceneInfo info = *it;
-        loaded.erase(it);
-        if (activeSceneId == info.id) {
-            auto next = std::find_if(loaded.begin(), loaded.end(),
-                                     [](const SceneInfo& s) { return !s.persistent; });
-            activeSceneId = next != loaded.end() ? next->id : runtime.PersistentSceneId();
+        // Roots that joined the scene after the request (taken out of its tree) go too.
+        for (const Handle<GameObject>& root : runtime.RootObjects(info.id)) {
+            if (GameObject* object = root.Get())
+                runtime.DestroyImmediate(*object);
         }
+        loaded.erase(std::find_if(loaded.begin(), loaded.end(),
+                                  [&](const SceneInfo& s) { return s.id == info.id; }));
+        if (activeSceneId == info.id)
+            ChooseActiveSceneInsteadOf(info.id);
         if (unload.operation) {
             unload.operation->progress = 1.0f;
             unload.operation->isDone = true;

@@ -242,3 +242,21 @@ TEST_F(Scenes, TwoComponentsOfOneTypeOnAnObjectAreTwoComponents) {
     EXPECT_EQ(found[1]->label, "second");
     EXPECT_EQ(found[1]->count, 0);
 }
+
+TEST_F(Scenes, NothingIsLeftInAnUnloadedScene) {
+    ASSERT_TRUE(scenes.LoadScene("Level"));
+    ASSERT_TRUE(scenes.SetActiveScene("Level"));
+    int level = scenes.GetSceneByName("Level")->id;
+    Handle<GameObject> panel = runtime.Find("Root")->transform.Find("Panel")->gameObject->Self();
+    scenes.UnloadSceneAsync("Level");
+    // Made after the request: it goes to a scene that stays.
+    Handle<GameObject> late = runtime.CreateObject("Late");
+    EXPECT_NE(late->SceneId(), level);
+    // Taken out of the tree after the request: it goes with its scene all the same.
+    panel->transform.SetParent(nullptr);
+    runtime.RunFrames(2);
+    EXPECT_TRUE(late);
+    EXPECT_NE(scenes.GetSceneById(late->SceneId()), nullptr);
+    EXPECT_FALSE(panel);
+    EXPECT_TRUE(runtime.RootObjects(level).empty());
+}
