@@ -55,6 +55,10 @@ void GameObject::RefreshActiveInHierarchy() {
                         Runtime::Guard("OnDisable", *c, &Component::OnDisable);
                     }
                 }
+                // A callback turned the object the other way: that call has brought the
+                // rest of the components and the children in line already.
+                if (activeInHierarchy != now)
+                    return;
             }
         }
     }

@@ -273,3 +273,37 @@ TEST_F(ObjectModel, NoKindOfThrownValueEscapesAFrame) {
     EXPECT_EQ(log.Count(LogLevel::Error, "unknown exception"), 10);
     EXPECT_EQ(Only(journal, {"LateUpdate"}).size(), 2u);
 }
+
+namespace {
+// Turns its object back on the first time it is turned off, from inside OnDisable.
+class Reactivator : public Engine::Component {
+    TAVRIN_COMPONENT(Reactivator, Engine::Component)
+public:
+    bool done = false;
+
+protected:
+    void OnDisable() override {
+        if (!done) {
+            done = true;
+            gameObject->SetActive(true);
+        }
+    }
+};
+}  // namespace
+
+TEST_F(ObjectModel, ActivationChangedFromInsideOnDisableWins) {
+    Handle<GameObject> a = runtime.CreateObject("A");
+    a->AddComponent<Reactivator>();
+    AddRecorder(*a, "a");
+    Handle<GameObject> child = runtime.CreateObject("Child", &a->transform);
+    AddRecorder(*child, "child");
+    runtime.Step();
+    journal.Clear();
+    a->SetActive(false);
+    EXPECT_TRUE(a->ActiveInHierarchy());
+    runtime.Step();
+    // The object ends active, and so every component of the tree is live again.
+    EXPECT_EQ(Only(journal, {"Update"}), (std::vector<std::string>{"a.Update", "child.Update"}));
+    // The recorders were never reached by the turn-off that was taken back.
+    EXPECT_TRUE(Only(journal, {"OnEnable", "OnDisable"}).empty());
+}
