@@ -107,7 +107,10 @@ void Runtime::DestroyImmediate(GameObject& object) {
         return;
     std::shared_ptr<GameObject> keep = object.shared_from_this();
     DestroyNow(object);
-    std::erase_if(objects, [](const auto& o) { return o->IsDestroyed(); });
+    // Inside a frame the passes walk the object list by index: the entry stays, marked
+    // destroyed, until the frame's destruction phase.
+    if (!stepping)
+        std::erase_if(objects, [](const auto& o) { return o->IsDestroyed(); });
 }
 
 void Runtime::DontDestroyOnLoad(GameObject& object) {
@@ -342,6 +345,7 @@ void Runtime::Step() {
 void Runtime::Step(float unscaledDeltaTime) {
     if (unscaledDeltaTime < 0.0f)
         unscaledDeltaTime = 0.0f;
+    stepping = true;
     ++time.frameCount;
     time.unscaledDeltaTime = unscaledDeltaTime;
     time.deltaTime = std::min(unscaledDeltaTime, time.maximumDeltaTime) * time.timeScale;
@@ -356,6 +360,7 @@ void Runtime::Step(float unscaledDeltaTime) {
     routines.RunFramePhase(time);
     ForEachLive([](Component& c) { Guard("LateUpdate", c, &Component::LateUpdate); });
     RunEndOfFrame();
+    stepping = false;
     ProcessDestruction();
     RunHooks(drawHooks);
 }

@@ -307,3 +307,30 @@ TEST_F(ObjectModel, ActivationChangedFromInsideOnDisableWins) {
     // The recorders were never reached by the turn-off that was taken back.
     EXPECT_TRUE(Only(journal, {"OnEnable", "OnDisable"}).empty());
 }
+
+namespace {
+// Destroys its own object at once from inside Update.
+class SelfEraser : public Engine::Component {
+    TAVRIN_COMPONENT(SelfEraser, Engine::Component)
+protected:
+    void Update() override { gameObject->Owner().DestroyImmediate(*gameObject); }
+};
+}  // namespace
+
+TEST_F(ObjectModel, DestroyImmediateInsideAFrameKeepsThePassSafe) {
+    Handle<GameObject> first = runtime.CreateObject("First");
+    AddRecorder(*first, "first");
+    Handle<GameObject> eraser = runtime.CreateObject("Eraser");
+    eraser->AddComponent<SelfEraser>();
+    AddRecorder(*eraser, "eraser");
+    Handle<GameObject> last = runtime.CreateObject("Last");
+    AddRecorder(*last, "last");
+    runtime.Step();
+    EXPECT_FALSE(eraser);
+    // Every other object still had its calls, in order, this frame and the next.
+    EXPECT_EQ(Only(journal, {"Update"}), (std::vector<std::string>{"first.Update", "last.Update"}));
+    EXPECT_EQ(Only(journal, {"LateUpdate"}),
+              (std::vector<std::string>{"first.LateUpdate", "last.LateUpdate"}));
+    runtime.Step();
+    EXPECT_EQ(runtime.ObjectCount(), 2u);
+}
