@@ -1,5 +1,7 @@
 #include "Scripts/Core/Math.h"
 
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 namespace Kelm {
@@ -35,8 +37,13 @@ float Math::NormalizeAngle(float angle) {
     if (!std::isfinite(angle))
         return angle;
     // Large angles are first brought near the range so the loops stay short.
-    if (std::fabs(angle) > 3600.0f)
+    // A whole number of turns above 0 still ends at 360, as the subtraction would.
+    if (std::fabs(angle) > 3600.0f) {
+        const bool positive = angle > 0.0f;
         angle = std::fmod(angle, 360.0f);
+        if (positive && angle == 0.0f)
+            return 360.0f;
+    }
     while (angle > 360.0f)
         angle -= 360.0f;
     while (angle < 0.0f)
@@ -83,8 +90,13 @@ int Math::RoundToNearest(int i, int nearest) {
     if (nearest <= 0 || nearest % 10 != 0) {
         throw std::out_of_range("nearest: Must round to a positive multiple of 10");
     }
-    // Integer division truncates toward zero: halves round up for positive values.
-    return ((i + nearest * 5 / 10) / nearest) * nearest;
+    // Integer division truncates toward zero: halves round up for positive values. Worked in
+    // 64 bits so the half step cannot overflow; a step past the int range stays one below.
+    const std::int64_t n = nearest;
+    std::int64_t rounded = ((i + n * 5 / 10) / n) * n;
+    if (rounded > std::numeric_limits<int>::max())
+        rounded -= n;
+    return static_cast<int>(rounded);
 }
 
 float Math::RoundToNearest(float value, float nearest) {

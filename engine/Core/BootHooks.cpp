@@ -19,6 +19,8 @@ void BootHooks::RunAll() {
             entry.hook();
         } catch (const std::exception& e) {
             Log::Error("Boot hook {} failed: {}", entry.name, e.what());
+        } catch (...) {
+            Log::Error("Boot hook {} failed with an unknown exception", entry.name);
         }
     }
 }

@@ -25,7 +25,7 @@ public:
 
 // Resolves object references while a scene, template or clone is being built.
 // A reference is {"ref": "Path/Below/Root"} inside the data being built, or
-// {"ref_id": N} for an object outside it (used only when cloning live objects).
+// {"ref_id": N} for a live object by instance id (used only when cloning live objects).
 class FieldContext {
 public:
     virtual ~FieldContext() = default;
@@ -140,9 +140,14 @@ struct FieldCodec<std::optional<T>> {
             out.reset();
             return;
         }
-        T value{};
-        FieldCodec<T>::Read(j, value, ctx);
-        out = std::move(value);
+        // Read in place: a reference is filled in later through the slot's address.
+        out.emplace();
+        try {
+            FieldCodec<T>::Read(j, *out, ctx);
+        } catch (...) {
+            out.reset();
+            throw;
+        }
     }
     static nlohmann::json Write(const std::optional<T>& v, FieldContext& ctx) {
         return v ? FieldCodec<T>::Write(*v, ctx) : nlohmann::json(nullptr);

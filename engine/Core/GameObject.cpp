@@ -55,6 +55,10 @@ void GameObject::RefreshActiveInHierarchy() {
                         Runtime::Guard("OnDisable", *c, &Component::OnDisable);
                     }
                 }
+                // A callback turned the object the other way: that call has brought the
+                // rest of the components and the children in line already.
+                if (activeInHierarchy != now)
+                    return;
             }
         }
     }
@@ -107,6 +111,9 @@ int GameObject::Deliver(std::string_view message, const std::any& argument) {
             (*handler)(*c, argument);
         } catch (const std::exception& e) {
             Log::Error("{} on {} ({}) failed: {}", message, name, c->Type().Name(), e.what());
+        } catch (...) {
+            Log::Error("{} on {} ({}) failed with an unknown exception", message, name,
+                       c->Type().Name());
         }
     }
     return received;

@@ -45,6 +45,10 @@ void RoutineScheduler::StopEverything() {
         RemoveFinished();
 }
 
+bool RoutineScheduler::Finished(const Entry& entry) {
+    return entry.routine.Done() || entry.state->stopRequested || OwnerGone(entry);
+}
+
 bool RoutineScheduler::OwnerGone(const Entry& entry) {
     std::shared_ptr<Component> owner = entry.owner.lock();
     return !owner || owner->IsDestroyed();
@@ -104,29 +108,39 @@ bool RoutineScheduler::Ready(Entry& entry, const TimeState& time, bool endOfFram
         wait);
 }
 
-void RoutineScheduler::RunFramePhase(const TimeState& time) {
-    RemoveFinished();
+void RoutineScheduler::ResumeReady(const TimeState& time, bool endOfFrame) {
     // New routines started during the pass have already run to their first wait.
     std::size_t count = entries.size();
     for (std::size_t i = 0; i < count && i < entries.size(); ++i) {
         Entry& entry = *entries[i];
-        if (entry.routine.Done() || entry.state->stopRequested || OwnerGone(entry))
+        if (Finished(entry))
             continue;
         try {
-            if (Ready(entry, time, false))
+            if (Ready(entry, time, endOfFrame))
                 Resume(entry);
         } catch (const std::exception& e) {
             Log::Error("Routine wait failed: {}", e.what());
             entry.state->stopRequested = true;
+        } catch (...) {
+            Log::Error("Routine wait failed with an unknown exception");
+            entry.state->stopRequested = true;
         }
     }
+}
+
+void RoutineScheduler::RunFramePhase(const TimeState& time) {
+    RemoveFinished();
+    // While the pass walks the entries, stops only mark them (a wait condition may stop
+    // routines, its own among them); they are removed once the pass is over.
+    ++depth;
+    ResumeReady(time, false);
     // A routine that waits for another resumes in the frame the other one finishes.
     bool resumed = true;
     while (resumed) {
         resumed = false;
         for (std::size_t i = 0; i < entries.size(); ++i) {
             Entry& entry = *entries[i];
-            if (entry.routine.Done() || entry.state->stopRequested || OwnerGone(entry))
+            if (Finished(entry))
                 continue;
             const auto* waitingFor = std::get_if<Wait::Routine>(&entry.routine.Promise().wait);
             if (waitingFor != nullptr && (!waitingFor->other || waitingFor->other->done)) {
@@ -135,26 +149,21 @@ void RoutineScheduler::RunFramePhase(const TimeState& time) {
             }
         }
     }
+    --depth;
     RemoveFinished();
 }
 
 void RoutineScheduler::RunEndOfFramePhase(const TimeState& time) {
-    std::size_t count = entries.size();
-    for (std::size_t i = 0; i < count && i < entries.size(); ++i) {
-        Entry& entry = *entries[i];
-        if (entry.routine.Done() || entry.state->stopRequested || OwnerGone(entry))
-            continue;
-        if (Ready(entry, time, true))
-            Resume(entry);
-    }
+    ++depth;
+    ResumeReady(time, true);
+    --depth;
     RemoveFinished();
 }
 
 void RoutineScheduler::RemoveFinished() {
     std::vector<std::unique_ptr<Entry>> removed;
     auto keep = std::stable_partition(entries.begin(), entries.end(), [](const auto& entry) {
-        return entry->running ||
-               !(entry->routine.Done() || entry->state->stopRequested || OwnerGone(*entry));
+        return entry->running || !Finished(*entry);
     });
     for (auto it = keep; it != entries.end(); ++it) {
         (*it)->state->done = true;

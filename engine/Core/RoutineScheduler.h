@@ -39,8 +39,13 @@ private:
 
     void Resume(Entry& entry);
     bool Ready(Entry& entry, const TimeState& time, bool endOfFrame) const;
+    // One pass over the routines that were there when it began: resumes those whose wait
+    // has come (end of frame: those waiting for it).
+    void ResumeReady(const TimeState& time, bool endOfFrame);
     void RemoveFinished();
     static bool OwnerGone(const Entry& entry);
+    // Done, stopped, or its owner gone: not resumed again, removed when safe.
+    static bool Finished(const Entry& entry);
 
     std::vector<std::unique_ptr<Entry>> entries;
     std::weak_ptr<Component> currentOwner;

@@ -107,7 +107,10 @@ void Runtime::DestroyImmediate(GameObject& object) {
         return;
     std::shared_ptr<GameObject> keep = object.shared_from_this();
     DestroyNow(object);
-    std::erase_if(objects, [](const auto& o) { return o->IsDestroyed(); });
+    // Inside a frame the passes walk the object list by index: the entry stays, marked
+    // destroyed, until the frame's destruction phase.
+    if (!stepping)
+        std::erase_if(objects, [](const auto& o) { return o->IsDestroyed(); });
 }
 
 void Runtime::DontDestroyOnLoad(GameObject& object) {
@@ -242,6 +245,8 @@ void Runtime::RunHooks(std::vector<HookEntry>& hooks) {
             entry.hook();
         } catch (const std::exception& e) {
             Log::Error("Engine hook failed: {}", e.what());
+        } catch (...) {
+            Log::Error("Engine hook failed with an unknown exception");
         }
     }
 }
@@ -271,6 +276,8 @@ void Runtime::RunEndOfFrame() {
             action();
         } catch (const std::exception& e) {
             Log::Error("End-of-frame action failed: {}", e.what());
+        } catch (...) {
+            Log::Error("End-of-frame action failed with an unknown exception");
         }
     }
 }
@@ -338,6 +345,7 @@ void Runtime::Step() {
 void Runtime::Step(float unscaledDeltaTime) {
     if (unscaledDeltaTime < 0.0f)
         unscaledDeltaTime = 0.0f;
+    stepping = true;
     ++time.frameCount;
     time.unscaledDeltaTime = unscaledDeltaTime;
     time.deltaTime = std::min(unscaledDeltaTime, time.maximumDeltaTime) * time.timeScale;
@@ -352,6 +360,7 @@ void Runtime::Step(float unscaledDeltaTime) {
     routines.RunFramePhase(time);
     ForEachLive([](Component& c) { Guard("LateUpdate", c, &Component::LateUpdate); });
     RunEndOfFrame();
+    stepping = false;
     ProcessDestruction();
     RunHooks(drawHooks);
 }

@@ -58,7 +58,8 @@ public:
     // at the end of the first frame at least `delay` seconds later on the scaled clock.
     void Destroy(GameObject& object, float delay = 0.0f);
     void Destroy(Component& component);
-    // Destroys at once; for tools and tests, not for game code inside a frame.
+    // Destroys at once; for tools and tests, not for game code inside a frame (where it is
+    // safe, but skips the deferred order).
     void DestroyImmediate(GameObject& object);
     void DontDestroyOnLoad(GameObject& object);
 
@@ -169,6 +170,7 @@ private:
     std::vector<Hook> endOfFrame;
     std::vector<HookEntry> inputHooks, physicsHooks, drawHooks;
     int nextHookId = 1;
+    bool stepping = false;  // inside a frame's passes, before its destruction phase
     Runtime* previous = nullptr;
 };
 

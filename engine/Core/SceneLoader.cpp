@@ -16,26 +16,17 @@ const std::set<std::string, std::less<>> kObjectKeys = {
     "rotation_q", "scale", "components", "children", "template"};
 const std::set<std::string, std::less<>> kComponentKeys = {"type", "enabled", "fields"};
 
-// Context for writing a live tree: references inside it become paths from its root.
+// Context for writing a live tree: every reference names its target by instance id; the
+// loader of the copy maps ids inside the original tree to the same place in the copy, so
+// references to same-named siblings stay apart.
 class SerializeContext : public FieldContext {
 public:
-    explicit SerializeContext(GameObject& root) : root(root) {}
     GameObject* ResolvePath(const std::string&) override { return nullptr; }
     GameObject* ResolveId(std::uint64_t) override { return nullptr; }
     void Defer(std::function<void()>) override {}
     nlohmann::json WriteReference(const GameObject* target) override {
-        if (target->transform.IsChildOf(root.transform)) {
-            std::string path;
-            for (const Transform* t = &target->transform; t != &root.transform; t = t->Parent()) {
-                path = path.empty() ? t->gameObject->name : t->gameObject->name + "/" + path;
-            }
-            return {{"ref", path}};
-        }
         return {{"ref_id", target->InstanceId()}};
     }
-
-private:
-    GameObject& root;
 };
 
 nlohmann::json SerializeObject(GameObject& object, SerializeContext& ctx) {
@@ -219,6 +210,9 @@ void SceneLoader::ApplyComponents(GameObject& object, const nlohmann::json& list
                                   const std::string& path) {
     if (!list.is_array())
         Fail(path, "\"components\" must be a list");
+    // Only the components a template already gave the object take overrides, each once;
+    // every other entry adds a component, so one object may carry two of a type.
+    std::vector<std::shared_ptr<Component>> overridable = object.Components();
     for (const nlohmann::json& entry : list) {
         if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
             Fail(path, "a component needs a \"type\"");
@@ -235,9 +229,10 @@ void SceneLoader::ApplyComponents(GameObject& object, const nlohmann::json& list
             Fail(path, "component type " + typeName + " cannot be made from data");
         // A template instance's override reaches the component the template already has.
         Handle<Component> target;
-        for (const auto& existing : object.Components()) {
-            if (&existing->Type() == type) {
-                target = Handle<Component>(existing);
+        for (auto it = overridable.begin(); it != overridable.end(); ++it) {
+            if (&(*it)->Type() == type) {
+                target = Handle<Component>(*it);
+                overridable.erase(it);
                 break;
             }
         }
@@ -307,11 +302,27 @@ GameObject* SceneLoader::ResolvePath(const std::string& path) {
 }
 
 GameObject* SceneLoader::ResolveId(std::uint64_t id) {
+    GameObject* target = nullptr;
     for (const auto& object : runtime.objects) {
-        if (object->InstanceId() == id && !object->IsDestroyed())
-            return object.get();
+        if (object->InstanceId() == id && !object->IsDestroyed()) {
+            target = object.get();
+            break;
+        }
     }
-    return nullptr;
+    if (target == nullptr || cloneSource == nullptr || roots.size() != 1 ||
+        !target->transform.IsChildOf(cloneSource->transform))
+        return target;
+    // Inside the original: the object at the same sibling positions below the copy's root.
+    std::vector<int> steps;
+    for (const Transform* t = &target->transform; t != &cloneSource->transform; t = t->Parent())
+        steps.push_back(t->GetSiblingIndex());
+    Transform* place = &roots.front()->transform;
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+        if (*it >= place->ChildCount())
+            return nullptr;
+        place = place->GetChild(*it);
+    }
+    return place->gameObject;
 }
 
 nlohmann::json SceneLoader::WriteReference(const GameObject* target) {
@@ -351,7 +362,7 @@ void SceneLoader::Release() {
 }
 
 nlohmann::json SceneLoader::Serialize(GameObject& root) {
-    SerializeContext ctx(root);
+    SerializeContext ctx;
     return {{"objects", nlohmann::json::array({SerializeObject(root, ctx)})}};
 }
 

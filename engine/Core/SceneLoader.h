@@ -50,6 +50,8 @@ public:
 
     // The data form of a live object tree, as Instantiate copies it.
     static nlohmann::json Serialize(GameObject& root);
+    // Building a copy of this live tree: references into it point into the copy.
+    void SetCloneSource(const GameObject& original) { cloneSource = &original; }
 
     // FieldContext.
     GameObject* ResolvePath(const std::string& path) override;
@@ -77,6 +79,7 @@ private:
     std::vector<std::shared_ptr<GameObject>> roots;
     std::vector<std::pair<std::string, std::function<void()>>> deferred;
     std::string currentPath;
+    const GameObject* cloneSource = nullptr;
 };
 
 }  // namespace Engine

@@ -170,9 +170,7 @@ void SceneManager::PerformLoad(PendingLoad& load) {
     loader.Release();
     op.progress = 1.0f;
     op.isDone = true;
-    SceneInfo info = *GetSceneById(id);
-    for (auto& listener : std::vector(sceneLoaded))
-        listener(info);
+    NotifyListeners(sceneLoaded, *GetSceneById(id));
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view name) {
@@ -189,11 +187,35 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view 
     return operation;
 }
 
+void SceneManager::NotifyListeners(
+    const std::vector<std::function<void(const SceneInfo&)>>& listeners, SceneInfo info) {
+    // A listener may add listeners or load scenes: it runs on copies of both.
+    for (auto& listener : std::vector(listeners)) {
+        try {
+            listener(info);
+        } catch (const std::exception& e) {
+            Log::Error("Scene event listener for {} failed: {}", info.name, e.what());
+        } catch (...) {
+            Log::Error("Scene event listener for {} failed with an unknown exception", info.name);
+        }
+    }
+}
+
+void SceneManager::ChooseActiveSceneInsteadOf(int sceneId) {
+    auto next = std::find_if(loaded.begin(), loaded.end(), [sceneId](const SceneInfo& s) {
+        return s.id != sceneId && !s.persistent && !s.unloading;
+    });
+    activeSceneId = next != loaded.end() ? next->id : runtime.PersistentSceneId();
+}
+
 void SceneManager::BeginUnload(int sceneId, const std::shared_ptr<AsyncOperation>& operation) {
     for (SceneInfo& scene : loaded) {
         if (scene.id == sceneId)
             scene.unloading = true;
     }
+    // Objects made for the rest of the frame go to a scene that stays.
+    if (activeSceneId == sceneId)
+        ChooseActiveSceneInsteadOf(sceneId);
     for (const Handle<GameObject>& root : runtime.RootObjects(sceneId)) {
         if (GameObject* object = root.Get())
             runtime.Destroy(*object);
@@ -211,18 +233,20 @@ void SceneManager::ProcessLoads() {
         if (it == loaded.end())
             continue;
         SceneInfo info = *it;
-        loaded.erase(it);
-        if (activeSceneId == info.id) {
-            auto next = std::find_if(loaded.begin(), loaded.end(),
-                                     [](const SceneInfo& s) { return !s.persistent; });
-            activeSceneId = next != loaded.end() ? next->id : runtime.PersistentSceneId();
+        // Roots that joined the scene after the request (taken out of its tree) go too.
+        for (const Handle<GameObject>& root : runtime.RootObjects(info.id)) {
+            if (GameObject* object = root.Get())
+                runtime.DestroyImmediate(*object);
         }
+        loaded.erase(std::find_if(loaded.begin(), loaded.end(),
+                                  [&](const SceneInfo& s) { return s.id == info.id; }));
+        if (activeSceneId == info.id)
+            ChooseActiveSceneInsteadOf(info.id);
         if (unload.operation) {
             unload.operation->progress = 1.0f;
             unload.operation->isDone = true;
         }
-        for (auto& listener : std::vector(sceneUnloaded))
-            listener(info);
+        NotifyListeners(sceneUnloaded, info);
     }
     std::vector<PendingLoad> due;
     for (auto it = pendingLoads.begin(); it != pendingLoads.end();) {
@@ -273,20 +297,20 @@ Handle<GameObject> SceneManager::Instantiate(std::string_view templateName, Tran
         Log::Error("Instantiate failed: {}", error);
         return {};
     }
-    SceneLoader loader(runtime, *this, origin, activeSceneId, 1);
-    try {
-        std::shared_ptr<GameObject> made = loader.BuildTemplate(document, parent);
-        loader.Release();
-        return made->Self();
-    } catch (const std::exception& e) {
-        Log::Error("Instantiate failed: {}", e.what());
-        return {};
-    }
+    return BuildCopy(document, origin, parent, nullptr);
 }
 
 Handle<GameObject> SceneManager::Instantiate(GameObject& original, Transform* parent) {
-    nlohmann::json document = SceneLoader::Serialize(original);
-    SceneLoader loader(runtime, *this, "copy of " + original.name, activeSceneId, 1);
+    return BuildCopy(SceneLoader::Serialize(original), "copy of " + original.name, parent,
+                     &original);
+}
+
+Handle<GameObject> SceneManager::BuildCopy(const nlohmann::json& document,
+                                           const std::string& origin, Transform* parent,
+                                           const GameObject* cloneSource) {
+    SceneLoader loader(runtime, *this, origin, activeSceneId, 1);
+    if (cloneSource != nullptr)
+        loader.SetCloneSource(*cloneSource);
     try {
         std::shared_ptr<GameObject> made = loader.BuildTemplate(document, parent);
         loader.Release();

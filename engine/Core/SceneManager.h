@@ -65,7 +65,7 @@ public:
     // Loads within the call; false (and logged) on error.
     bool LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Additive);
     // The scene's objects are destroyed at the end of this frame; the unloaded event
-    // follows at the start of the next frame.
+    // follows at the start of the next frame. An active scene hands its role on at once.
     std::shared_ptr<AsyncOperation> UnloadSceneAsync(std::string_view name);
     int loadLatencyFrames = 1;
 
@@ -114,6 +114,14 @@ private:
                       std::string& error) const;
     void PerformLoad(PendingLoad& load);
     void BeginUnload(int sceneId, const std::shared_ptr<AsyncOperation>& operation);
+    // Another loaded scene that is not being unloaded, else the persistent one.
+    void ChooseActiveSceneInsteadOf(int sceneId);
+    // Builds one template document (or the data of a live tree) in the active scene.
+    Handle<GameObject> BuildCopy(const nlohmann::json& document, const std::string& origin,
+                                 Transform* parent, const GameObject* cloneSource);
+    // A listener's exception is logged; the others and the rest of the frame go on.
+    static void NotifyListeners(const std::vector<std::function<void(const SceneInfo&)>>& listeners,
+                                SceneInfo info);
 
     Runtime& runtime;
     std::map<std::string, Document, std::less<>> scenes;

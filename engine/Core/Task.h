@@ -21,16 +21,7 @@ public:
         return future.valid() &&
                future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     }
-    bool IsFaulted() const {
-        if (!IsDone())
-            return false;
-        try {
-            future.get();
-            return false;
-        } catch (...) {
-            return true;
-        }
-    }
+    bool IsFaulted() const { return Exception() != nullptr; }
     // The value, or the exception the work threw. Blocks if not done: check IsDone first.
     decltype(auto) Result() const { return future.get(); }
     std::exception_ptr Exception() const {

@@ -42,7 +42,13 @@ TEST(KelmMath, RoundToNearestIntegers) {
                                            {-150, 100, -100},
                                            {-249, 100, -100},
                                            {-250, 100, -200},
-                                           {1234, 10, 1230}}) {
+                                           {1234, 10, 1230},
+                                           // The half step never overflows the int range,
+                                           // nor does a sum that would round past it.
+                                           {0, 2000000000, 0},
+                                           {1500000000, 2000000000, 2000000000},
+                                           {2147483647, 100, 2147483600},
+                                           {2147483647, 10, 2147483640}}) {
         EXPECT_EQ(Math::RoundToNearest(c.value, c.nearest), c.expected) << c.value;
     }
     for (int bad : {5, 0, -10, 15}) {
@@ -72,7 +78,18 @@ TEST(KelmMath, Angles) {
     struct Case {
         float angle, expected;
     };
-    for (const Case& c : std::vector<Case>{{-30, 330}, {720, 360}, {725, 5}, {360, 360}, {0, 0}}) {
+    for (const Case& c : std::vector<Case>{{-30, 330},
+                                           {720, 360},
+                                           {725, 5},
+                                           {360, 360},
+                                           {0, 0},
+                                           // Far-out angles keep the same rule: a whole
+                                           // number of turns above 0 comes out as 360.
+                                           {3960, 360},
+                                           {7200, 360},
+                                           {3965, 5},
+                                           {-3960, 0},
+                                           {-3965, 355}}) {
         EXPECT_FLOAT_EQ(Math::NormalizeAngle(c.angle), c.expected) << c.angle;
     }
     EXPECT_FLOAT_EQ(Math::ClampAngle(350, -20, 20), -10);

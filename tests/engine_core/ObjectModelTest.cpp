@@ -234,3 +234,103 @@ TEST_F(ObjectModel, ObjectsSurviveSceneUnloadWhenMarkedPersistent) {
     EXPECT_TRUE(kept.Alive());
     EXPECT_FALSE(runtime.Find("Thing"));
 }
+
+namespace {
+// Answers a message by throwing something that is not a std::exception.
+class RawThrower : public Engine::Component {
+    TAVRIN_COMPONENT(RawThrower, Engine::Component)
+public:
+    static void Reflect(Engine::TypeBuilder<RawThrower>& t) {
+        t.Message("OnRaw", &RawThrower::OnRaw);
+    }
+    void OnRaw() { throw 42; }
+};
+}  // namespace
+
+TEST_F(ObjectModel, NoKindOfThrownValueEscapesAFrame) {
+    auto raw = [] { throw 42; };
+    Handle<GameObject> a = runtime.CreateObject("A");
+    a->AddComponent<RawThrower>();
+    LogCapture log;
+    runtime.AddInputHook(raw);
+    runtime.AddPhysicsHook(raw);
+    runtime.AddDrawHook(raw);
+    runtime.AtEndOfFrame(raw);
+    Handle<Recorder> r = AddRecorder(*a, "a");
+    int checks = 0;
+    r->StartRoutine([](int& checks) -> Routine {
+        co_await WaitUntil{[&checks]() -> bool {
+            if (++checks > 1)
+                throw 42;
+            return false;
+        }};
+    }(checks));
+    runtime.AddInputHook([&a] { a->SendMessage("OnRaw"); });
+    runtime.Clock().fixedDeltaTime = runtime.FrameTime();
+    EXPECT_NO_THROW(runtime.Step());
+    EXPECT_NO_THROW(runtime.Step());
+    // Two frames of three hooks and a message, one end-of-frame action, one routine wait.
+    EXPECT_EQ(log.Count(LogLevel::Error, "unknown exception"), 10);
+    EXPECT_EQ(Only(journal, {"LateUpdate"}).size(), 2u);
+}
+
+namespace {
+// Turns its object back on the first time it is turned off, from inside OnDisable.
+class Reactivator : public Engine::Component {
+    TAVRIN_COMPONENT(Reactivator, Engine::Component)
+public:
+    bool done = false;
+
+protected:
+    void OnDisable() override {
+        if (!done) {
+            done = true;
+            gameObject->SetActive(true);
+        }
+    }
+};
+}  // namespace
+
+TEST_F(ObjectModel, ActivationChangedFromInsideOnDisableWins) {
+    Handle<GameObject> a = runtime.CreateObject("A");
+    a->AddComponent<Reactivator>();
+    AddRecorder(*a, "a");
+    Handle<GameObject> child = runtime.CreateObject("Child", &a->transform);
+    AddRecorder(*child, "child");
+    runtime.Step();
+    journal.Clear();
+    a->SetActive(false);
+    EXPECT_TRUE(a->ActiveInHierarchy());
+    runtime.Step();
+    // The object ends active, and so every component of the tree is live again.
+    EXPECT_EQ(Only(journal, {"Update"}), (std::vector<std::string>{"a.Update", "child.Update"}));
+    // The recorders were never reached by the turn-off that was taken back.
+    EXPECT_TRUE(Only(journal, {"OnEnable", "OnDisable"}).empty());
+}
+
+namespace {
+// Destroys its own object at once from inside Update.
+class SelfEraser : public Engine::Component {
+    TAVRIN_COMPONENT(SelfEraser, Engine::Component)
+protected:
+    void Update() override { gameObject->Owner().DestroyImmediate(*gameObject); }
+};
+}  // namespace
+
+TEST_F(ObjectModel, DestroyImmediateInsideAFrameKeepsThePassSafe) {
+    Handle<GameObject> first = runtime.CreateObject("First");
+    AddRecorder(*first, "first");
+    Handle<GameObject> eraser = runtime.CreateObject("Eraser");
+    eraser->AddComponent<SelfEraser>();
+    AddRecorder(*eraser, "eraser");
+    Handle<GameObject> last = runtime.CreateObject("Last");
+    AddRecorder(*last, "last");
+    runtime.Step();
+    EXPECT_FALSE(eraser);
+    // Every other object still had its calls, in order, this frame and the next.
+    EXPECT_EQ(Only(journal, {"Update"}), (std::vector<std::string>{"first.Update", "last.Update"}));
+    EXPECT_EQ(Only(journal, {"LateUpdate"}),
+              (std::vector<std::string>{"first.LateUpdate", "last.LateUpdate"}));
+    runtime.Step();
+    EXPECT_EQ(runtime.ObjectCount(), 2u);
+}

@@ -7,6 +7,7 @@ void Recorder::Reflect(Engine::TypeBuilder<Recorder>& t) {
     t.Field("offset", &Recorder::offset);
     t.Field("target", &Recorder::target);
     t.Field("peer", &Recorder::peer);
+    t.Field("maybeTarget", &Recorder::maybeTarget);
     t.Field("words", &Recorder::words);
     t.Field("prefab", &Recorder::prefab);
     t.Message("OnPing", &Recorder::OnPing);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ public:
     Engine::Vector3 offset;
     Engine::Handle<Engine::GameObject> target;
     Engine::Handle<Recorder> peer;
+    std::optional<Engine::Handle<Engine::GameObject>> maybeTarget;
     std::vector<std::string> words;
     Engine::TemplateRef prefab;
 

@@ -223,3 +223,26 @@ TEST_F(Routines, AwaitTemporariesAreDestroyedOnce) {
     runtime.RunFrames(2);
     owner->StopAllRoutines();
 }
+
+TEST_F(Routines, AWaitConditionThatDeactivatesItsOwnerEndsTheRoutineSafely) {
+    Handle<GameObject> other = runtime.CreateObject("Other");
+    Handle<SecondReceiver> otherOwner = other->AddComponent<SecondReceiver>();
+    int checks = 0;
+    bool resumed = false;
+    owner->StartRoutine([](GameObject* self, int& checks, bool& resumed) -> Routine {
+        co_await WaitUntil{[self, &checks] {
+            // Deactivating stops every routine of the object while its wait is being read.
+            if (++checks == 2)
+                self->SetActive(false);
+            return false;
+        }};
+        resumed = true;
+    }(object.Get(), checks, resumed));
+    otherOwner->StartRoutine(FrameByFrame(log, 3));
+    runtime.RunFrames(3);
+    EXPECT_EQ(checks, 2);
+    EXPECT_FALSE(resumed);
+    // The other object's routine went on undisturbed.
+    EXPECT_EQ(log.size(), 3u);
+    EXPECT_EQ(runtime.Routines().Count(), 0u);
+}

@@ -174,3 +174,89 @@ TEST_F(Scenes, InstantiateCopiesFieldsAndRemapsInnerReferences) {
     EXPECT_EQ(r->peer, other->GetComponent<Recorder>());
     EXPECT_EQ(copy->transform.Rotation(), widget->transform.Rotation());
 }
+
+TEST_F(Scenes, AnOptionalReferenceIsFilledInItsOwnSlot) {
+    nlohmann::json document = {
+        {"objects",
+         {{{"name", "Holder"},
+           {"components",
+            {{{"type", "Recorder"}, {"fields", {{"maybeTarget", {{"ref", "Holder/Aim"}}}}}}}},
+           {"children", {{{"name", "Aim"}}}}}}}};
+    scenes.RegisterSceneData("Optional", document, "memory:Optional");
+    ASSERT_TRUE(scenes.LoadScene("Optional"));
+    Handle<Recorder> r = runtime.Find("Holder")->GetComponent<Recorder>();
+    ASSERT_TRUE(r->maybeTarget.has_value());
+    ASSERT_TRUE(*r->maybeTarget);
+    EXPECT_EQ((*r->maybeTarget)->name, "Aim");
+}
+
+TEST_F(Scenes, InstantiateRemapsAReferenceToOneOfSameNamedSiblings) {
+    Handle<GameObject> list = runtime.CreateObject("List");
+    runtime.CreateObject("Item", &list->transform);
+    Handle<GameObject> second = runtime.CreateObject("Item", &list->transform);
+    second->layer = 7;
+    Handle<Recorder> r = list->AddComponent<Recorder>();
+    r->target = second;
+    Handle<GameObject> copy = scenes.Instantiate(*list);
+    ASSERT_TRUE(copy);
+    Handle<Recorder> copied = copy->GetComponent<Recorder>();
+    ASSERT_TRUE(copied->target);
+    EXPECT_EQ(copied->target->transform.Parent(), &copy->transform);
+    EXPECT_EQ(copied->target->transform.GetSiblingIndex(), 1);
+    EXPECT_EQ(copied->target->layer, 7);
+}
+
+TEST_F(Scenes, AThrowingSceneListenerIsLoggedAndTheFrameGoesOn) {
+    int laterListener = 0;
+    scenes.sceneLoaded.push_back([](const SceneInfo&) { throw std::runtime_error("listener"); });
+    scenes.sceneLoaded.push_back([&](const SceneInfo&) { ++laterListener; });
+    scenes.sceneUnloaded.push_back([](const SceneInfo&) { throw std::runtime_error("listener"); });
+    LogCapture log;
+    auto first = scenes.LoadSceneAsync("Level");
+    EXPECT_NO_THROW(runtime.Step());
+    EXPECT_TRUE(first->isDone);
+    EXPECT_EQ(laterListener, 1);
+    EXPECT_TRUE(log.Contains("listener"));
+    // An unload whose listener throws still lets the load due in the same frame happen.
+    scenes.UnloadSceneAsync("Level");
+    runtime.Step();
+    auto second = scenes.LoadSceneAsync("Level");
+    EXPECT_NO_THROW(runtime.Step());
+    EXPECT_TRUE(second->isDone);
+    EXPECT_EQ(laterListener, 2);
+}
+
+TEST_F(Scenes, TwoComponentsOfOneTypeOnAnObjectAreTwoComponents) {
+    nlohmann::json document = {
+        {"objects",
+         {{{"name", "Pair"},
+           {"components",
+            {{{"type", "Recorder"}, {"fields", {{"label", "first"}, {"count", 1}}}},
+             {{"type", "Recorder"}, {"fields", {{"label", "second"}}}}}}}}}};
+    scenes.RegisterSceneData("Pair", document, "memory:Pair");
+    ASSERT_TRUE(scenes.LoadScene("Pair"));
+    std::vector<Handle<Recorder>> found = runtime.Find("Pair")->GetComponents<Recorder>();
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0]->label, "first");
+    EXPECT_EQ(found[0]->count, 1);
+    EXPECT_EQ(found[1]->label, "second");
+    EXPECT_EQ(found[1]->count, 0);
+}
+
+TEST_F(Scenes, NothingIsLeftInAnUnloadedScene) {
+    ASSERT_TRUE(scenes.LoadScene("Level"));
+    ASSERT_TRUE(scenes.SetActiveScene("Level"));
+    int level = scenes.GetSceneByName("Level")->id;
+    Handle<GameObject> panel = runtime.Find("Root")->transform.Find("Panel")->gameObject->Self();
+    scenes.UnloadSceneAsync("Level");
+    // Made after the request: it goes to a scene that stays.
+    Handle<GameObject> late = runtime.CreateObject("Late");
+    EXPECT_NE(late->SceneId(), level);
+    // Taken out of the tree after the request: it goes with its scene all the same.
+    panel->transform.SetParent(nullptr);
+    runtime.RunFrames(2);
+    EXPECT_TRUE(late);
+    EXPECT_NE(scenes.GetSceneById(late->SceneId()), nullptr);
+    EXPECT_FALSE(panel);
+    EXPECT_TRUE(runtime.RootObjects(level).empty());
+}
