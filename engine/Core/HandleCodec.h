@@ -29,7 +29,8 @@ struct FieldCodec<Handle<T>> {
         ctx.Defer([slot, path, id, byId, &ctx] {
             GameObject* target = byId ? ctx.ResolveId(id) : ctx.ResolvePath(path);
             if (target == nullptr) {
-                throw FieldError("no object at \"" + path + "\"");
+                throw FieldError(byId ? std::string("no object with that instance id")
+                                      : "no object at \"" + path + "\"");
             }
             if constexpr (std::is_same_v<T, GameObject>) {
                 *slot = target->Self();

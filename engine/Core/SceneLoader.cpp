@@ -302,6 +302,10 @@ GameObject* SceneLoader::ResolvePath(const std::string& path) {
 }
 
 GameObject* SceneLoader::ResolveId(std::uint64_t id) {
+    // Instance ids name live objects; only a copy of a live object may use them, never a
+    // document from a file or a bundle.
+    if (cloneSource == nullptr)
+        return nullptr;
     GameObject* target = nullptr;
     for (const auto& object : runtime.objects) {
         if (object->InstanceId() == id && !object->IsDestroyed()) {

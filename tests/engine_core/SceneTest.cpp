@@ -106,6 +106,13 @@ TEST_F(Scenes, RejectsUnknownTypesFieldsKeysAndBadJson) {
         {"template", {{"objects", {{{"template", "Missing"}}}}}, "no template named Missing"},
         {"layer", {{"objects", {{{"name", "X"}, {"layer", 40}}}}}, "layer must be 0..31"},
         {"shape", {{"things", 1}}, "needs a list \"objects\""},
+        // Data from files never reaches live objects by their instance ids.
+        {"instance id",
+         {{"objects",
+           {{{"name", "X"},
+             {"components",
+              {{{"type", "Recorder"}, {"fields", {{"target", {{"ref_id", 1u}}}}}}}}}}}},
+         "no object with that instance id"},
     };
     for (const Case& c : cases) {
         LogCapture log;
