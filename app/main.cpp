@@ -1,8 +1,10 @@
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "Scripts/Core/GameBoot.h"
 #include "engine/Engine.h"
@@ -51,9 +53,16 @@ int main(int argc, char** argv) {
     Engine::Runtime runtime;
     if (!GameBoot::Boot(runtime))
         return 1;
-    // Without a window the game runs on the fixed headless frame time.
+    // Without a window the game runs on the fixed headless frame time. A run with a frame
+    // count goes as fast as it can; an open-ended run keeps to the wall clock.
+    const auto frameTime = std::chrono::duration<double>(runtime.FrameTime());
+    auto next = std::chrono::steady_clock::now();
     for (long frame = 0; (args.frames < 0 || frame < args.frames) && !stopRequested; ++frame) {
         runtime.Step();
+        if (args.frames < 0) {
+            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frameTime);
+            std::this_thread::sleep_until(next);
+        }
     }
     return 0;
 }
