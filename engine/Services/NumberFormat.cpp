@@ -451,26 +451,25 @@ std::string NumberFormat::FormatInteger(bool negative, std::uint64_t magnitude,
     return Join(FromInteger(negative, magnitude, 0), false);
 }
 
-std::string NumberFormat::RoundTrip(float value) {
-    if (!std::isfinite(value)) {
-        return NonFinite(value);
-    }
+namespace {
+// The shortest scientific digits of a value, laid out with plain notation up to the given
+// decimal exponent (9 for single precision, 15 for double).
+template <typename Real>
+std::string ShortestText(Real value, int plainExponentLimit) {
     char buffer[64];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     return LayOutShortest(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)),
-                          9);
+                          plainExponentLimit);
+}
+}  // namespace
+
+std::string NumberFormat::RoundTrip(float value) {
+    return std::isfinite(value) ? ShortestText(value, 9) : NonFinite(value);
 }
 
 std::string NumberFormat::RoundTrip(double value) {
-    if (!std::isfinite(value)) {
-        return NonFinite(value);
-    }
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    return LayOutShortest(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)),
-                          15);
+    return std::isfinite(value) ? ShortestText(value, 15) : NonFinite(value);
 }
 
 std::string NumberFormat::JsonNumber(float value) {
