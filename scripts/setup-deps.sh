@@ -10,6 +10,7 @@ packages=(
   libglm-dev libhowardhinnant-date-dev libfmt-dev libspdlog-dev
   libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev libasio-dev
   libbullet-dev libarchive-dev
+  libsdbus-c++-dev dbus-daemon python3-dbus python3-gi
 )
 
 missing=()

@@ -59,6 +59,9 @@
 
 class GameUI;
 class SyncUserData;
+namespace Kelm::Bluetooth {
+class BracBluetoothManager;
+}
 
 // The player's data store and service object. It owns every record of the signed-in
 // player for the lifetime of the login.
@@ -72,6 +75,9 @@ public:
     // The main thread's numeric id, recorded before the first scene; read for diagnostics.
     static inline int s_MainThreadId = 0;
     static void CacheMainThread();
+
+    // The Bluetooth manager, set by the Bluetooth component while it lives (it owns it).
+    static inline Kelm::Bluetooth::BracBluetoothManager* Bluetooth = nullptr;
 
     // Copies every read-write property of T whose value in source is not null.
     template <HasPropertyList T>

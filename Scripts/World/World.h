@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/BracBluetooth/TestMetricsReading.h"
 #include "Scripts/Core/Unit.h"
 #include "Scripts/World/Session.h"
 #include "engine/Engine.h"
@@ -38,6 +39,9 @@ public:
 
     // The units distances and speeds are shown in (Metric or Imperial).
     Unit UnitMode = Unit::Metric;
+
+    // A test override of the trainer readings; off unless a scene or test turns it on.
+    Kelm::TestMetricsReading TestReading;
 
     // The current ride's session; none outside a ride.
     std::shared_ptr<Session> session;

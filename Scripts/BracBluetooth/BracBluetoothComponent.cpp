@@ -1,0 +1,470 @@
+#include "Scripts/BracBluetooth/BracBluetoothComponent.h"
+
+#include <cmath>
+
+#include "Scripts/BracBluetooth/BluetoothMeta.h"
+#include "Scripts/BracBluetooth/BracBluetoothData.h"
+#include "Scripts/BracBluetooth/CyclingPowerCalculator.h"
+#include "Scripts/Core/Vendor.h"
+#include "Scripts/World/World.h"
+#include "engine/Bluetooth/BluetoothPlugins.h"
+
+using Engine::Log;
+using Kelm::Bluetooth::BluetoothMeta;
+using Kelm::Bluetooth::BracBluetoothData;
+using Kelm::Bluetooth::BracBluetoothManager;
+using Kelm::Bluetooth::Characteristic;
+using Kelm::Bluetooth::Service;
+
+namespace {
+
+double RealTime() {
+    return Engine::Time::UnscaledTime();
+}
+
+std::string RoleName(Kelm::Bluetooth::ServiceType type) {
+    return EnumName(type).value_or("Unknown");
+}
+
+}  // namespace
+
+void BracBluetoothComponent::Reflect(Engine::TypeBuilder<BracBluetoothComponent>& t) {
+    t.Field("riderMassKg", &BracBluetoothComponent::riderMassKg);
+}
+
+void BracBluetoothComponent::Awake() {
+    std::unique_ptr<Engine::BluetoothPlugin> plugin =
+        pluginFactory ? pluginFactory() : Engine::BluetoothPlugins::CreateDefault();
+    manager = std::make_shared<BracBluetoothManager>(std::move(plugin));
+    Vendor::Bluetooth = manager.get();
+    manager->Component = SelfAs<BracBluetoothComponent>();
+    using This = BracBluetoothComponent;
+    const auto bind = [this](auto method) {
+        return [this, method](const auto&... args) { (this->*method)(args...); };
+    };
+    manager->OnPing.push_back(bind(&This::HandlePing));
+    manager->OnDiscoverDevice.push_back(bind(&This::HandleDiscoverDevice));
+    manager->OnBluetoothStatusUpdate.push_back([this](bool enabled) { HandleStatus(enabled); });
+    manager->OnConnectToDevice.push_back(bind(&This::HandleConnect));
+    manager->OnDisconnectFromDevice.push_back(bind(&This::HandleDisconnect));
+    manager->OnFailConnectToDevice.push_back(bind(&This::HandleFailConnect));
+    manager->OnDiscoverServices.push_back(bind(&This::HandleDiscoverServices));
+    manager->OnDiscoverCharacteristics.push_back(bind(&This::HandleDiscoverCharacteristics));
+    manager->OnReceiveData.push_back(bind(&This::HandleReceiveData));
+    manager->Initialize();
+}
+
+void BracBluetoothComponent::Deinitialize() {
+    if (!manager)
+        return;
+    manager->Deinitialize();
+    if (Vendor::Bluetooth == manager.get())
+        Vendor::Bluetooth = nullptr;
+    manager.reset();
+}
+
+void BracBluetoothComponent::Update() {
+    if (!manager)
+        return;
+    manager->Poll(RealTime());
+    if (connectingToDevice && RealTime() - startConnectTime > BluetoothMeta::ConnectionTimeout)
+        OnDeviceConnectionResolved(false, true);
+    UpdateReadings();
+}
+
+// --- Events ----------------------------------------------------------------------------
+
+void BracBluetoothComponent::HandlePing(const std::string& message) {
+    if (message.find("Received data") == std::string::npos &&
+        message.find("Discovered") == std::string::npos)
+        Log::Info("[BracBT] {}", message);
+}
+
+void BracBluetoothComponent::HandleDiscoverDevice(const std::string& id, const std::string& name,
+                                                  const std::vector<std::string>& services,
+                                                  double rssi) {
+    std::shared_ptr<Device> device = manager->Devices.GetDevice(id);
+    if (!device) {
+        device = std::make_shared<Device>(id, name, rssi);
+        manager->Devices.AddDevice(id, device);
+    }
+    device->rssi = rssi;
+    for (const std::string& uuid : services)
+        device->EnsureService(uuid);
+}
+
+void BracBluetoothComponent::HandleStatus(bool enabled) {
+    manager->Enabled = enabled;
+}
+
+void BracBluetoothComponent::HandleConnect(const std::string& id) {
+    std::shared_ptr<Device> device = manager->Devices.GetDevice(id);
+    if (!device) {
+        Log::Error("Connected to null device: This should never happen.");
+        return;
+    }
+    Log::Info("Device connected: {}", id);
+    device->Connected = true;
+    // Only the device the attempt was started for ends it.
+    if (connectingToDevice && connectingToDevice->id == id)
+        OnDeviceConnectionResolved(true, false);
+}
+
+void BracBluetoothComponent::HandleFailConnect(const std::string& id) {
+    if (connectingToDevice && connectingToDevice->id == id)
+        OnDeviceConnectionResolved(false, false);
+}
+
+void BracBluetoothComponent::HandleDisconnect(const std::string& id) {
+    std::shared_ptr<Device> device = manager->Devices.GetDevice(id);
+    if (!device)
+        return;
+    for (const auto& [key, service] : device->services) {
+        for (const auto& [charKey, characteristic] : service->characteristics)
+            characteristic->Unsubscribe();
+    }
+    manager->UnassociateConnectedDevice(*device);
+    Log::Info("Device disconnected: {}", device->name);
+}
+
+void BracBluetoothComponent::HandleDiscoverServices(const std::string& id,
+                                                    const std::vector<std::string>& uuids) {
+    std::shared_ptr<Device> device = manager->Devices.GetDevice(id);
+    if (!device) {
+        Log::Warning("NULL device {} for discovering services", id);
+        return;
+    }
+    for (const std::string& uuid : uuids) {
+        const Service& service = device->EnsureService(uuid);
+        Log::Info("Discovered service {} / {} for {}", service.Name(), service.uuid, device->name);
+    }
+}
+
+void BracBluetoothComponent::HandleDiscoverCharacteristics(const std::string& id,
+                                                           const std::string& serviceUuid,
+                                                           const std::vector<std::string>& uuids) {
+    const std::string fullService = BluetoothMeta::ConvertToFullUUID(serviceUuid);
+    std::shared_ptr<Device> device = manager->Devices.GetDevice(id);
+    if (!device) {
+        Log::Error("NULL device device ID {}", id);
+        return;
+    }
+    Service* service = &device->EnsureService(fullService);
+    for (const std::string& uuid : uuids) {
+        const std::string full = BluetoothMeta::ConvertToFullUUID(uuid);
+        if (service->GetCharacteristic(full) != nullptr)
+            continue;
+        auto characteristic = std::make_shared<Characteristic>(full, *service);
+        service->SetCharacteristic(full, characteristic);
+        if (characteristic->FullUUID() ==
+            BluetoothMeta::CHARACTERISTIC_SUPPORTED_RESISTANCE_LEVEL_RANGE) {
+            characteristic->Read();
+            Log::Info("READING SRR");
+        }
+    }
+    for (const std::string& uuid : uuids) {
+        device->CheckSubscribeQueue(*service);
+        if (const Characteristic* characteristic =
+                service->GetCharacteristic(BluetoothMeta::ConvertToFullUUID(uuid)))
+            Log::Info("Discovered characteristic {} / {} on service {} on device {}",
+                      characteristic->Name(), characteristic->uuid, service->Name(), device->name);
+    }
+}
+
+bool BracBluetoothComponent::LogMalformed(const std::string& deviceId, double now) {
+    auto last = lastMalformedLog.find(deviceId);
+    if (last != lastMalformedLog.end() && now - last->second < MalformedLogInterval)
+        return false;
+    lastMalformedLog[deviceId] = now;
+    return true;
+}
+
+void BracBluetoothComponent::HandleReceiveData(const std::string& id,
+                                               const std::string& characteristicUuid,
+                                               const std::string& serviceUuid,
+                                               const std::vector<std::uint8_t>& data) {
+    const std::string fullCharacteristic = BluetoothMeta::ConvertToFullUUID(characteristicUuid);
+    const std::string fullService = BluetoothMeta::ConvertToFullUUID(serviceUuid);
+    std::shared_ptr<Device> device = manager->Devices.GetDevice(id);
+    if (!device) {
+        Log::Warning("Could not find device {}", id);
+        return;
+    }
+    Service* service = device->GetService(fullService);
+    if (service == nullptr) {
+        Log::Warning("Could not find service {} on device {}", fullService, id);
+        return;
+    }
+    Characteristic* characteristic = service->GetCharacteristic(fullCharacteristic);
+    if (characteristic == nullptr) {
+        Log::Warning("Could not find characteristic {} on service {} on device {}",
+                     fullCharacteristic, fullService, id);
+        return;
+    }
+    const std::string problem = BracBluetoothData::CheckPacket(characteristic->FullUUID(), data);
+    if (!problem.empty()) {
+        // Dropped, so the reading holds and then falls to 0 as for a silent sensor.
+        characteristic->data.reset();
+        if (LogMalformed(id, RealTime()))
+            Log::Warning("Dropped a malformed {} packet from {}: {}", characteristic->Name(),
+                         device->name, problem);
+        return;
+    }
+    characteristic->SetData(data);
+}
+
+// --- Scanning and connecting --------------------------------------------------------------
+
+void BracBluetoothComponent::Scan(ServiceType type) {
+    Log::Info("Scanning for devices with service {}", RoleName(type));
+    manager->ScanningForService = type;
+    std::vector<std::string> uuids;
+    switch (type) {
+        case ServiceType::Power:
+            uuids = {BluetoothMeta::SERVICE_CYCLING_POWER, BluetoothMeta::SERVICE_FITNESS_MACHINE};
+            break;
+        case ServiceType::Speed:
+        case ServiceType::Cadence:
+            uuids = {BluetoothMeta::SERVICE_SPEED_AND_CADENCE,
+                     BluetoothMeta::SERVICE_FITNESS_MACHINE};
+            break;
+        case ServiceType::Controllable:
+            uuids = {BluetoothMeta::SERVICE_FITNESS_MACHINE};
+            break;
+        case ServiceType::Heartrate:
+            uuids = {BluetoothMeta::SERVICE_HEART_RATE};
+            break;
+        case ServiceType::None:
+            return;
+    }
+    manager->ScanForDevicesByService(uuids);
+}
+
+Kelm::Bluetooth::DeviceStore BracBluetoothComponent::GetDevicesFor(ServiceType type) const {
+    Kelm::Bluetooth::DeviceStore suitable;
+    if (!manager)
+        return suitable;
+    const auto has = [](const Device& device, const std::string& uuid) {
+        for (const auto& [key, service] : device.services) {
+            if (service->FullUUID() == uuid)
+                return true;
+        }
+        return false;
+    };
+    for (const std::shared_ptr<Device>& device : manager->Devices.GetDevices()) {
+        const bool fitness = has(*device, BluetoothMeta::SERVICE_FITNESS_MACHINE);
+        bool suits = false;
+        switch (type) {
+            case ServiceType::Power:
+                suits = fitness || has(*device, BluetoothMeta::SERVICE_CYCLING_POWER);
+                break;
+            case ServiceType::Speed:
+            case ServiceType::Cadence:
+                suits = fitness || has(*device, BluetoothMeta::SERVICE_SPEED_AND_CADENCE);
+                break;
+            case ServiceType::Controllable:
+                suits = fitness;
+                break;
+            case ServiceType::Heartrate:
+                suits = has(*device, BluetoothMeta::SERVICE_HEART_RATE);
+                break;
+            case ServiceType::None:
+                break;
+        }
+        if (suits)
+            suitable.AddDevice(device->id, device);
+    }
+    return suitable;
+}
+
+void BracBluetoothComponent::ConnectToDevice(std::shared_ptr<Device> device,
+                                             std::function<void(bool)> callback) {
+    if (!device)
+        return;
+    if (connectingToDevice) {
+        Log::Error("Already connecting to device: {}", device->name);
+        return;
+    }
+    connectingToDevice = device;
+    connectCallback = std::move(callback);
+    startConnectTime = RealTime();
+    manager->ConnectToDevice(device->id);
+}
+
+void BracBluetoothComponent::OnDeviceConnectionResolved(bool success, bool silent) {
+    if (silent && connectingToDevice)
+        Log::Warning("Connecting to {} timed out", connectingToDevice->name);
+    // The attempt ends before the callback runs, which may start the next one.
+    std::function<void(bool)> callback = std::move(connectCallback);
+    connectCallback = nullptr;
+    connectingToDevice = nullptr;
+    startConnectTime = 0.0;
+    if (callback)
+        callback(success);
+}
+
+void BracBluetoothComponent::OnConnectedDevice(ServiceType type,
+                                               const std::shared_ptr<Device>& device) {
+    if (device)
+        StartRoutine(SubscribeOnceConnected(type, device));
+}
+
+Engine::Routine BracBluetoothComponent::SubscribeOnceConnected(ServiceType type,
+                                                               std::shared_ptr<Device> device) {
+    while (!device->Connected)
+        co_await Engine::NextFrame{};
+    FindAndSubscribeToRelevantCharacteristics(type, *device);
+}
+
+void BracBluetoothComponent::FindAndSubscribeToRelevantCharacteristics(ServiceType type,
+                                                                       Device& device) {
+    const auto pairs = BluetoothMeta::CharacteristicsForServiceType.find(type);
+    if (pairs == BluetoothMeta::CharacteristicsForServiceType.end() || pairs->second.empty()) {
+        Log::Warning(
+            "Could not find the relevant characteristic(s) for device {}. Service type: {}",
+            device.id, RoleName(type));
+        return;
+    }
+    for (const Kelm::Bluetooth::ServiceCharPair& pair : pairs->second) {
+        Log::Info("Enqueuing subscribe attempt to characteristic UUID {} on service UUID {}",
+                  pair.characteristicUUID, pair.serviceUUID);
+        device.QueueSubscribeCharacteristic({pair.serviceUUID, pair.characteristicUUID});
+    }
+    // Characteristics reported before the role was given are served now, not dropped.
+    device.CheckSubscribeQueue();
+}
+
+Characteristic* BracBluetoothComponent::ControlPoint() const {
+    std::shared_ptr<Device> trainer =
+        manager ? manager->GetConnectedDevice(ServiceType::Controllable) : nullptr;
+    if (!trainer || !trainer->Connected)
+        return nullptr;
+    Service* service = trainer->GetService(BluetoothMeta::SERVICE_FITNESS_MACHINE);
+    return service != nullptr ? service->GetCharacteristic(
+                                    BluetoothMeta::CHARACTERISTIC_FITNESS_MACHINE_CONTROL_POINT)
+                              : nullptr;
+}
+
+bool BracBluetoothComponent::WriteResistanceLevel(double level) {
+    Characteristic* controlPoint = ControlPoint();
+    if (controlPoint == nullptr)
+        return false;
+    const auto command = BracBluetoothData::SetTargetResistanceLevel(level, ResistanceRange);
+    controlPoint->Write({command.begin(), command.end()});
+    return true;
+}
+
+// --- Readings ------------------------------------------------------------------------------
+
+template <typename T>
+void BracBluetoothComponent::Hold(const std::optional<T>& value, T& reading, double& lastNull,
+                                  double now) {
+    if (value) {
+        reading = *value;
+        lastNull = 0.0;
+        return;
+    }
+    if (lastNull <= 0.0)
+        lastNull = now;
+    else if (now - lastNull > nullReadingTimeout)
+        reading = T{};
+}
+
+void BracBluetoothComponent::UpdateReadings() {
+    using M = BluetoothMeta;
+    using D = BracBluetoothData;
+    const auto packet = [this](ServiceType slot, const std::string& service,
+                               const std::string& characteristic) -> D::Packet {
+        std::shared_ptr<Device> device = manager->GetConnectedDevice(slot);
+        return device ? device->GetData(service, characteristic) : std::nullopt;
+    };
+    const auto first = [](auto a, auto b) { return a ? a : b; };
+
+    std::optional<int> power;
+    if (manager->GetConnectedDevice(ServiceType::Power))
+        power =
+            first(D::ParseIndoorBikeWattsData(packet(ServiceType::Power, M::SERVICE_FITNESS_MACHINE,
+                                                     M::CHARACTERISTIC_INDOOR_BIKE_DATA)),
+                  D::ParsePowerMeterWattsData(packet(ServiceType::Power, M::SERVICE_CYCLING_POWER,
+                                                     M::CHARACTERISTIC_POWER_MEASUREMENT)));
+    std::optional<int> heartrate;
+    if (manager->GetConnectedDevice(ServiceType::Heartrate))
+        heartrate = D::ParseHeartRateData(packet(ServiceType::Heartrate, M::SERVICE_HEART_RATE,
+                                                 M::CHARACTERISTIC_HEART_RATE_MEASUREMENT));
+    std::optional<double> speed;
+    if (manager->GetConnectedDevice(ServiceType::Speed)) {
+        speed = D::ParseIndoorBikeSpeedData(packet(ServiceType::Speed, M::SERVICE_FITNESS_MACHINE,
+                                                   M::CHARACTERISTIC_INDOOR_BIKE_DATA));
+        if (!speed)
+            speed = D::ParseCSCSpeedData(packet(ServiceType::Speed, M::SERVICE_SPEED_AND_CADENCE,
+                                                M::CHARACTERISTIC_CYCLING_SPEED_CADENCE),
+                                         WheelCircumference);
+    }
+    std::optional<int> cadence;
+    if (manager->GetConnectedDevice(ServiceType::Cadence)) {
+        cadence = D::ParseCSCCadenceData(packet(ServiceType::Cadence, M::SERVICE_SPEED_AND_CADENCE,
+                                                M::CHARACTERISTIC_CYCLING_SPEED_CADENCE));
+        if (!cadence)
+            cadence = D::ParseIndoorBikeCadenceData(packet(ServiceType::Cadence,
+                                                           M::SERVICE_FITNESS_MACHINE,
+                                                           M::CHARACTERISTIC_INDOOR_BIKE_DATA));
+        if (!cadence)
+            cadence =
+                D::ParseCPMCadenceFrom2A63(packet(ServiceType::Cadence, M::SERVICE_CYCLING_POWER,
+                                                  M::CHARACTERISTIC_POWER_MEASUREMENT));
+    }
+    std::optional<Kelm::SupportedResistanceRange> range;
+    std::optional<Kelm::Bluetooth::ControlPointResponse> response;
+    if (manager->GetConnectedDevice(ServiceType::Controllable)) {
+        range =
+            D::ParseControllableSRR(packet(ServiceType::Controllable, M::SERVICE_FITNESS_MACHINE,
+                                           M::CHARACTERISTIC_SUPPORTED_RESISTANCE_LEVEL_RANGE));
+        response = D::ParseControlPointResponse(
+            packet(ServiceType::Controllable, M::SERVICE_FITNESS_MACHINE,
+                   M::CHARACTERISTIC_FITNESS_MACHINE_CONTROL_POINT));
+    }
+
+    PowerReadingAvailable = power.has_value();
+    HeartrateReadingAvailable = heartrate.has_value();
+    SpeedReadingAvailable = speed.has_value();
+    CadenceReadingAvailable = cadence.has_value();
+
+    const double now = RealTime();
+    Hold(power, Readings.Power, lastNullPowerReading, now);
+    Hold(heartrate, Readings.Heartrate, lastNullHeartrateReading, now);
+    Hold(speed, Readings.Speed, lastNullSpeedReading, now);
+    if (speed && !power && Readings.Speed <= 0.0)
+        Readings.Power = 0;
+    Hold(cadence, Readings.Cadence, lastNullCadenceReading, now);
+
+    if (range)
+        ResistanceRange = *range;
+    ControlResponse = response;
+    ApplyTestOverride();
+    EstimatePowerFromSpeed();
+}
+
+void BracBluetoothComponent::ApplyTestOverride() {
+    const World* world = World::Instance();
+    if (world == nullptr || !world->TestReading.enabled)
+        return;
+    Readings.Power = world->TestReading.Power;
+    Readings.Heartrate = world->TestReading.Heartrate;
+    Readings.Cadence = world->TestReading.Cadence;
+    Readings.Speed = world->TestReading.SpeedMph * 1.609;
+}
+
+void BracBluetoothComponent::EstimatePowerFromSpeed() {
+    if (Readings.Speed <= 0.0 || Readings.Power >= 1)
+        return;
+    // The rider's mass and the headwind come from the ride once riders carry them; until
+    // then the component's mass and still air.
+    const double mass = riderMassKg;
+    const double headwindMph = 0.0;
+    const double watts = Kelm::Bluetooth::CyclingPowerCalculator::CalculateWattsPerKg(
+                             Readings.Speed / 1.609, headwindMph, mass, 0.3, 0.005, 0.0) *
+                         mass * 0.95;
+    Readings.Power = std::isfinite(watts) && watts >= 0.0 ? static_cast<int>(watts) : 0;
+}
+
+TAVRIN_REGISTER_COMPONENT(BracBluetoothComponent);

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "Scripts/BracBluetooth/BluetoothMeta.h"
+#include "Scripts/BracBluetooth/BracBluetoothComponent.h"
+#include "Scripts/BracBluetooth/BracBluetoothData.h"
+#include "Scripts/BracBluetooth/BracBluetoothManager.h"
+#include "Scripts/Core/MainThreadDispatcher.h"
+#include "Scripts/Core/Vendor.h"
+#include "engine/Bluetooth/BluetoothPluginMux.h"
+#include "engine/Bluetooth/SimulatedBluetoothPlugin.h"
+#include "engine/Engine.h"
+
+// A runtime with the Bluetooth component on the simulated back end (or several of them side
+// by side), on the fixed headless clock.
+class LinkFixture : public ::testing::Test {
+protected:
+    using Sim = Engine::SimulatedBluetoothPlugin;
+    using ServiceType = Kelm::Bluetooth::ServiceType;
+    using Meta = Kelm::Bluetooth::BluetoothMeta;
+
+    LinkFixture() {
+        MainThreadDispatcher::Bootstrap();
+        Kelm::Bluetooth::BracBluetoothData::ResetCounters();
+    }
+    ~LinkFixture() override { Kelm::Bluetooth::BracBluetoothData::ResetCounters(); }
+
+    void Make(std::vector<Sim::Options> trainers = {Sim::Options{}}) {
+        auto object = runtime.CreateObject("Bluetooth");
+        object->SetActive(false);
+        auto added = object->AddComponent<BracBluetoothComponent>();
+        added->pluginFactory = [this, trainers]() -> std::unique_ptr<Engine::BluetoothPlugin> {
+            std::vector<std::unique_ptr<Engine::BluetoothPlugin>> backEnds;
+            for (const Sim::Options& options : trainers) {
+                auto sim = std::make_unique<Sim>(options);
+                sims.push_back(sim.get());
+                backEnds.push_back(std::move(sim));
+            }
+            return std::make_unique<Engine::BluetoothPluginMux>(std::move(backEnds));
+        };
+        object->SetActive(true);
+        component = added.Get();
+        runtime.Step();
+    }
+
+    Kelm::Bluetooth::BracBluetoothManager& Manager() { return *Vendor::Bluetooth; }
+    void Seconds(double seconds) {
+        runtime.RunFrames(static_cast<int>(std::ceil(seconds / runtime.FrameTime())));
+    }
+    // Scans for the role until the device shows up, then connects and pairs it.
+    std::shared_ptr<Kelm::Bluetooth::Device> Pair(ServiceType role,
+                                                  const std::string& id = "SIM-TRAINER-1") {
+        component->Scan(role);
+        Seconds(1.1);
+        std::shared_ptr<Kelm::Bluetooth::Device> device = Manager().Devices.GetDevice(id);
+        if (!device)
+            return nullptr;
+        bool result = false;
+        if (!device->Connected) {
+            component->ConnectToDevice(device, [&](bool success) { result = success; });
+            Seconds(0.5);
+        } else {
+            result = true;
+        }
+        if (result)
+            Manager().SetConnectedDevice(role, device);
+        Seconds(0.5);
+        return result ? device : nullptr;
+    }
+
+    Engine::Runtime runtime;
+    BracBluetoothComponent* component = nullptr;
+    std::vector<Sim*> sims;
+};
