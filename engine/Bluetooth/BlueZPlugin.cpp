@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -371,6 +372,16 @@ struct BlueZPlugin::Impl {
     }
 
     void Start() {
+        // The library keeps the half-made connection of a failed start to an address, so a
+        // private bus whose socket is not there is not asked for at all.
+        constexpr std::string_view UnixPath = "unix:path=";
+        if (busAddress.rfind(UnixPath, 0) == 0 &&
+            !std::filesystem::exists(busAddress.substr(UnixPath.size()))) {
+            Log::Warning("Bluetooth (BlueZ) is not available: no bus at {}", busAddress);
+            std::lock_guard lock(mutex);
+            Report(&BluetoothCallbacks::OnBluetoothStatusUpdate, false);
+            return;
+        }
         try {
             connection = busAddress.empty()
                              ? sdbus::createSystemBusConnection()

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "Scripts/BracBluetooth/BluetoothMeta.h"
+#include "Scripts/BracBluetooth/BracBluetoothComponent.h"
+#include "Scripts/BracBluetooth/BracBluetoothData.h"
+#include "Scripts/Core/MainThreadDispatcher.h"
+#include "Scripts/Core/Vendor.h"
+#include "bluetooth/FakeBlueZ.h"
+#include "engine/Bluetooth/BlueZPlugin.h"
+#include "engine/Engine.h"
+#include "support/FrameWait.h"
+
+using Kelm::Bluetooth::BluetoothMeta;
+using Kelm::Bluetooth::Device;
+using Kelm::Bluetooth::ServiceType;
+
+namespace {
+
+const std::string TrainerId = "AA:BB:CC:DD:EE:01";
+
+// The Bluetooth component on the BlueZ back end, talking to the stand-in BlueZ on its
+// private bus. Reports come from the D-Bus thread, so the frames wait on real time, always
+// within a bound.
+class BlueZLink : public ::testing::Test {
+protected:
+    void Start(FakeBlueZ::Options options = {}) {
+        peer = std::make_unique<FakeBlueZ>(options);
+        ASSERT_EQ(peer->Failure(), "");
+        MainThreadDispatcher::Bootstrap();
+        Kelm::Bluetooth::BracBluetoothData::ResetCounters();
+        auto object = runtime.CreateObject("Bluetooth");
+        object->SetActive(false);
+        auto added = object->AddComponent<BracBluetoothComponent>();
+        const std::string address = peer->Address();
+        added->pluginFactory = [address] { return std::make_unique<Engine::BlueZPlugin>(address); };
+        object->SetActive(true);
+        component = added.Get();
+        ASSERT_TRUE(Until([&] { return Vendor::Bluetooth->Enabled; }));
+    }
+    void TearDown() override {
+        if (component != nullptr)
+            component->Deinitialize();  // leaves the D-Bus thread before the peer goes
+        peer.reset();
+    }
+    bool Until(const std::function<bool()>& condition) {
+        return RunFramesUntil(runtime, condition, 10000);
+    }
+    std::shared_ptr<Device> ConnectTrainer() {
+        component->Scan(ServiceType::Power);
+        if (!Until([&] { return Vendor::Bluetooth->Devices.GetDevice(TrainerId) != nullptr; }))
+            return nullptr;
+        std::shared_ptr<Device> trainer = Vendor::Bluetooth->Devices.GetDevice(TrainerId);
+        std::optional<bool> outcome;
+        component->ConnectToDevice(trainer, [&](bool success) { outcome = success; });
+        if (!Until([&] { return outcome.has_value(); }) || !*outcome)
+            return nullptr;
+        return trainer;
+    }
+    // The journal lines that start with the text.
+    std::vector<std::string> Calls(const std::string& start) const {
+        std::vector<std::string> found;
+        for (const std::string& line : peer->Journal()) {
+            if (line.rfind(start, 0) == 0)
+                found.push_back(line);
+        }
+        return found;
+    }
+
+    std::unique_ptr<FakeBlueZ> peer;
+    Engine::Runtime runtime;
+    BracBluetoothComponent* component = nullptr;
+};
+
+}  // namespace
+
+TEST_F(BlueZLink, ScanConnectSubscribeAndDecodeTheRecordedNotifications) {
+    Start();
+    std::shared_ptr<Device> trainer = ConnectTrainer();
+    ASSERT_TRUE(trainer);
+    EXPECT_EQ(trainer->name, "Fake Trainer");
+    EXPECT_EQ(trainer->rssi, -48);
+    EXPECT_EQ(Calls("SetDiscoveryFilter"),
+              std::vector<std::string>{"SetDiscoveryFilter 00001818-0000-1000-8000-00805f9b34fb,"
+                                       "00001826-0000-1000-8000-00805f9b34fb"});
+    for (ServiceType role : {ServiceType::Power, ServiceType::Speed, ServiceType::Heartrate,
+                             ServiceType::Controllable})
+        Vendor::Bluetooth->SetConnectedDevice(role, trainer);
+    ASSERT_TRUE(Until([&] {
+        return component->Readings.Power == 200 && component->Readings.Heartrate == 142 &&
+               component->Readings.Speed >= 25.0;
+    }));
+    EXPECT_EQ(component->ResistanceRange.Min, -100);
+    EXPECT_EQ(component->ResistanceRange.Max, 2000);
+    EXPECT_EQ(component->ResistanceRange.Step, 5);
+    EXPECT_EQ(Calls("ReadValue"), std::vector<std::string>{"ReadValue 2ad6"});
+    const std::vector<std::string> notified = Calls("StartNotify");
+    for (const char* expected : {"StartNotify 2ad2", "StartNotify 2a63", "StartNotify 2a37"})
+        EXPECT_NE(std::find(notified.begin(), notified.end(), expected), notified.end())
+            << expected;
+    component->Manager()->StopScan();
+    EXPECT_TRUE(Until([&] { return !Calls("StopDiscovery").empty(); }));
+}
+
+TEST_F(BlueZLink, TheControlPointIsTakenOverAsTheStandardAsks) {
+    Start();
+    std::shared_ptr<Device> trainer = ConnectTrainer();
+    ASSERT_TRUE(trainer);
+    Vendor::Bluetooth->SetConnectedDevice(ServiceType::Controllable, trainer);
+    ASSERT_TRUE(Until([&] { return component->ResistanceRange.Max == 2000; }));
+    ASSERT_TRUE(component->WriteResistanceLevel(750));
+    ASSERT_TRUE(Until([&] {
+        return Calls("WriteValue").size() == 2 && component->ControlResponse &&
+               component->ControlResponse->requestOpCode == 0x04;
+    }));
+    EXPECT_FALSE(component->ControlRefused());
+    // Indications first, then Request Control, then the command once control was granted.
+    std::vector<std::string> control;
+    for (const std::string& line : peer->Journal()) {
+        if (line.find("2ad9") != std::string::npos)
+            control.push_back(line);
+    }
+    EXPECT_EQ(control, (std::vector<std::string>{"StartNotify 2ad9", "WriteValue 2ad9 00",
+                                                 "WriteValue 2ad9 04ee02"}));
+    // A level below the range is clamped to its minimum before it is sent.
+    ASSERT_TRUE(component->WriteResistanceLevel(-5000));
+    ASSERT_TRUE(Until([&] { return Calls("WriteValue").size() == 3; }));
+    EXPECT_EQ(Calls("WriteValue").back(), "WriteValue 2ad9 049cff");
+}
+
+TEST_F(BlueZLink, ATrainerThatRefusesControlIsReported) {
+    Start({.refuseControl = true});
+    std::shared_ptr<Device> trainer = ConnectTrainer();
+    ASSERT_TRUE(trainer);
+    Vendor::Bluetooth->SetConnectedDevice(ServiceType::Controllable, trainer);
+    ASSERT_TRUE(Until([&] { return component->ResistanceRange.Max == 2000; }));
+    ASSERT_TRUE(component->WriteResistanceLevel(750));
+    ASSERT_TRUE(Until([&] { return component->ControlRefused(); }));
+    EXPECT_EQ(Calls("WriteValue"), std::vector<std::string>{"WriteValue 2ad9 00"});
+}
+
+TEST_F(BlueZLink, DisconnectAndReconnect) {
+    Start();
+    std::shared_ptr<Device> trainer = ConnectTrainer();
+    ASSERT_TRUE(trainer);
+    Vendor::Bluetooth->SetConnectedDevice(ServiceType::Heartrate, trainer);
+    ASSERT_TRUE(Until([&] { return component->Readings.Heartrate == 142; }));
+    Vendor::Bluetooth->DisconnectDevice(TrainerId);
+    ASSERT_TRUE(Until([&] { return !trainer->Connected; }));
+    EXPECT_FALSE(Vendor::Bluetooth->IsDeviceConnected(ServiceType::Heartrate));
+    ASSERT_EQ(ConnectTrainer(), trainer);
+    Vendor::Bluetooth->SetConnectedDevice(ServiceType::Heartrate, trainer);
+    ASSERT_TRUE(Until([&] {
+        return trainer
+            ->GetData(BluetoothMeta::SERVICE_HEART_RATE,
+                      BluetoothMeta::CHARACTERISTIC_HEART_RATE_MEASUREMENT)
+            .has_value();
+    }));
+    EXPECT_EQ(Calls("Connect").size(), 2u);
+}
+
+TEST_F(BlueZLink, ASubscriptionAskedForBeforeDiscoveryIsSentOnceItIsKnown) {
+    Start();
+    component->Scan(ServiceType::Heartrate);
+    ASSERT_TRUE(Until([&] { return Vendor::Bluetooth->Devices.GetDevice(TrainerId) != nullptr; }));
+    Vendor::Bluetooth->ConnectToDevice(TrainerId);
+    Vendor::Bluetooth->SubscribeToCharacteristic(
+        TrainerId, BluetoothMeta::SERVICE_HEART_RATE,
+        BluetoothMeta::CHARACTERISTIC_HEART_RATE_MEASUREMENT, true);
+    std::shared_ptr<Device> trainer = Vendor::Bluetooth->Devices.GetDevice(TrainerId);
+    ASSERT_TRUE(Until([&] {
+        return trainer
+            ->GetData(BluetoothMeta::SERVICE_HEART_RATE,
+                      BluetoothMeta::CHARACTERISTIC_HEART_RATE_MEASUREMENT)
+            .has_value();
+    }));
+    EXPECT_EQ(Calls("StartNotify"), std::vector<std::string>{"StartNotify 2a37"});
+}
+
+TEST_F(BlueZLink, AnUnknownDeviceFailsToConnect) {
+    Start();
+    bool failed = false;
+    Vendor::Bluetooth->OnFailConnectToDevice.push_back(
+        [&](const std::string& id) { failed = id == "00:00:00:00:00:00"; });
+    Vendor::Bluetooth->ConnectToDevice("00:00:00:00:00:00");
+    EXPECT_TRUE(Until([&] { return failed; }));
+}
+
+TEST(BlueZ, WithoutABusBluetoothIsReportedOff) {
+    TempDir folder;
+    Engine::BlueZPlugin plugin("unix:path=" + (folder / "none").string());
+    std::optional<bool> enabled;
+    Engine::BluetoothCallbacks callbacks;
+    callbacks.OnBluetoothStatusUpdate = [&](bool on) { enabled = on; };
+    plugin.SetDelegates(callbacks);
+    Engine::LogCapture log;
+    plugin.Initialize();
+    EXPECT_EQ(enabled, std::optional<bool>(false));
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "Bluetooth (BlueZ) is not available"), 1);
+}
