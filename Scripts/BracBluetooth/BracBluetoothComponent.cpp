@@ -373,10 +373,11 @@ void BracBluetoothComponent::Hold(const std::optional<T>& value, T& reading, dou
 void BracBluetoothComponent::UpdateReadings() {
     using M = BluetoothMeta;
     using D = BracBluetoothData;
+    static const D::Packet none;
     const auto packet = [this](ServiceType slot, const std::string& service,
-                               const std::string& characteristic) -> D::Packet {
-        std::shared_ptr<Device> device = manager->GetConnectedDevice(slot);
-        return device ? device->GetData(service, characteristic) : std::nullopt;
+                               const std::string& characteristic) -> const D::Packet& {
+        const std::shared_ptr<Device> device = manager->GetConnectedDevice(slot);
+        return device ? device->DataOf(service, characteristic) : none;
     };
     const auto first = [](auto a, auto b) { return a ? a : b; };
 

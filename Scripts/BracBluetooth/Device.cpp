@@ -83,16 +83,20 @@ std::vector<Characteristic*> Device::GetCharacteristicsSubscribed() const {
 
 std::optional<Characteristic::Bytes> Device::GetData(std::string_view serviceUUID,
                                                      std::string_view characteristicUUID) const {
+    return DataOf(serviceUUID, characteristicUUID);
+}
+
+const std::optional<Characteristic::Bytes>& Device::DataOf(
+    std::string_view serviceUUID, std::string_view characteristicUUID) const {
+    static const std::optional<Characteristic::Bytes> none;
     const std::string serviceKey = BluetoothMeta::Upper(serviceUUID);
     const Service* service = GetService(serviceKey);
     if (service == nullptr) {
         Engine::Log::Warning("Service not found on this device {}: {}", name, serviceKey);
-        return std::nullopt;
+        return none;
     }
     const Characteristic* characteristic = service->GetCharacteristic(characteristicUUID);
-    if (characteristic == nullptr)
-        return std::nullopt;
-    return characteristic->data;
+    return characteristic != nullptr ? characteristic->data : none;
 }
 
 }  // namespace Kelm::Bluetooth

@@ -49,6 +49,9 @@ public:
     // missing) when there is no such service, characteristic or value.
     std::optional<Characteristic::Bytes> GetData(std::string_view serviceUUID,
                                                  std::string_view characteristicUUID) const;
+    // The same without a copy: the stored value, or an empty one.
+    const std::optional<Characteristic::Bytes>& DataOf(std::string_view serviceUUID,
+                                                       std::string_view characteristicUUID) const;
 };
 
 }  // namespace Kelm::Bluetooth
