@@ -169,7 +169,12 @@ void UIEquipmentMenu::ShowDevicesMenu(const std::string& type) {
                 "Bluetooth is not enabled. Please enable it or grant permission in your settings.");
         return;
     }
-    currentServiceType = Vendor::ParseEnum<ServiceType>(type);
+    const std::optional<ServiceType> role = FindEnumByName<ServiceType>(type);
+    if (!role) {
+        Engine::Log::Error("Equipment: no sensor role named '{}'", type);
+        return;
+    }
+    currentServiceType = *role;
     RefreshDevices();
     RebuildList();
     if (Engine::Text* label = devicesLabel.Get())
