@@ -221,7 +221,8 @@ Engine::Routine RemoteAssetManager::LoadRemoteAssetsWith(AssetManifest manifest)
             co_await Engine::NextFrame{};
         }
         Log::Info("Found asset bundle in manifest {}", entry.name);
-        AssetBundles.Set(entry.name, std::make_shared<RemoteAssetBundle>(std::move(entry)));
+        const std::string name = entry.name;
+        AssetBundles.Set(name, std::make_shared<RemoteAssetBundle>(std::move(entry)));
     }
     for (RemoteAsset& entry : manifest.remoteAssets) {
         auto asset = std::make_shared<RemoteAsset>(std::move(entry));

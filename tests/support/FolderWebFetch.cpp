@@ -11,7 +11,8 @@ std::shared_ptr<Engine::FetchOperation> FolderWebFetch::Fetch(const Engine::Fetc
         operation->Fail(0, "Cannot connect to destination host");
         return operation;
     }
-    if (auto failure = failures.find(request.url); failure != failures.end()) {
+    if (auto failure = failures.find(request.url);
+        failure != failures.end() && request.method == Engine::FetchMethod::Get) {
         operation->Fail(0, failure->second);
         return operation;
     }

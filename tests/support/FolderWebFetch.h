@@ -21,7 +21,8 @@ public:
     // Requests per address, GET and HEAD alike.
     int RequestsFor(const std::string& url) const;
     int GetsFor(const std::string& url) const;
-    // An address that fails with this error text (no reply) while set.
+    // An address whose GET requests fail with this error text (no reply) while set; HEAD
+    // requests still answer.
     std::map<std::string, std::string> failures;
     // Makes every request fail as if there were no network.
     bool offline = false;
