@@ -11,6 +11,7 @@
 #include "Scripts/Core/RemoteAssetManager.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/UI/GameUI.h"
+#include "Scripts/UI/UIService.h"
 #include "engine/Engine.h"
 #include "engine/Services/BundleWriter.h"
 #include "engine/Services/Digest.h"

@@ -225,3 +225,49 @@ TEST_F(ContentDownloadTest, TheManifestAddressCarriesTheVersionAndPlatform) {
     EXPECT_EQ(RemoteAssetManager::ManifestAddress(),
               Vendor::Host + "/api/v1/assets.php?v=0.1&platform=Linux");
 }
+
+TEST_F(ContentDownloadTest, TheDownloadScreenFollowsALongDownloadAndGoesAwayAfterIt) {
+    const auto manifest = SampleManifest();
+    ServeManifest(manifest);
+    Boot();
+    ASSERT_TRUE(RunUntil([&] { return ConfirmShowing(); }));
+    transport->hold = true;  // the bundle arrives only when released
+    UI().ConfirmChoice();
+    ASSERT_TRUE(RunUntil([&] { return Assets().DownloadOperation != nullptr; }));
+    GameUI* start = Kelm::UIService::StartUI();
+    ASSERT_NE(start, nullptr);
+    EXPECT_FALSE(start->IsMenuShowing("AssetBundle")) << "not within the first second";
+    runtime->RunFrames(90);
+    EXPECT_TRUE(start->IsMenuShowing("AssetBundle"));
+    const std::int64_t size = manifest["remoteAssetBundles"][0]["size"];
+    EXPECT_EQ(TextOf("UIStart/AssetBundle/Panel/Title"), "Loading Content (0/1)");
+    EXPECT_EQ(TextOf("UIStart/AssetBundle/Panel/Name"), "hills pack");
+    EXPECT_EQ(TextOf("UIStart/AssetBundle/Panel/Version"), "Version 1");
+    EXPECT_EQ(TextOf("UIStart/AssetBundle/Panel/Status"), "Downloading hills pack 50%");
+    EXPECT_EQ(TextOf("UIStart/AssetBundle/Panel/SizeD"), Vendor::FormatBytes(size / 2));
+    EXPECT_EQ(TextOf("UIStart/AssetBundle/Panel/SizeT"), Vendor::FormatBytes(size));
+    auto* bar = Engine::RectTransform::Of(
+        Engine::UITestHarness(*runtime).Find("UIStart/AssetBundle/Panel/Progress/Bar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FLOAT_EQ(bar->Width(), 400.0f) << "half of its parent";
+
+    transport->Release();
+    ASSERT_TRUE(RunUntil([&] { return Assets().ReadyToPlay(); }));
+    runtime->RunFrames(60);
+    EXPECT_FALSE(start->IsMenuShowing("AssetBundle"));
+}
+
+TEST_F(ContentDownloadTest, RefusingShowsTheEssentialContentPanelWhoseRetryAsksAgain) {
+    ServeManifest(SampleManifest());
+    Boot();
+    ASSERT_TRUE(RunUntil([&] { return ConfirmShowing(); }));
+    UI().DenyChoice();
+    runtime->RunFrames(5);
+    Engine::UITestHarness harness(*runtime);
+    EXPECT_EQ(harness.Opacity("UIStart/EssentialContent"), 1.0f);
+    ASSERT_TRUE(harness.Tap("UIStart/EssentialContent/Retry"));
+    EXPECT_FALSE(Assets().ContentDownloadRejected);
+    runtime->RunFrames(2);
+    EXPECT_EQ(harness.Opacity("UIStart/EssentialContent"), 0.0f);
+    ASSERT_TRUE(RunUntil([&] { return ConfirmShowing(); })) << "the new pass asks again";
+}

@@ -32,6 +32,12 @@ std::shared_ptr<Engine::FetchOperation> FolderWebFetch::Fetch(const Engine::Fetc
     }
     operation->status = 200;
     operation->headers["content-length"] = std::to_string(bytes.Value().size());
+    if (hold && request.method == Engine::FetchMethod::Get) {
+        operation->bytesReceived = bytes.Value().size() / 2;
+        operation->progress = 0.5f;
+        held.emplace_back(operation, std::move(bytes).Value());
+        return operation;
+    }
     if (request.method == Engine::FetchMethod::Get) {
         operation->bytesReceived = bytes.Value().size();
         operation->body = std::move(bytes).Value();
@@ -39,6 +45,17 @@ std::shared_ptr<Engine::FetchOperation> FolderWebFetch::Fetch(const Engine::Fetc
     operation->progress = 1.0f;
     operation->isDone = true;
     return operation;
+}
+
+void FolderWebFetch::Release() {
+    hold = false;
+    for (auto& [operation, bytes] : held) {
+        operation->bytesReceived = bytes.size();
+        operation->body = std::move(bytes);
+        operation->progress = 1.0f;
+        operation->isDone = true;
+    }
+    held.clear();
 }
 
 int FolderWebFetch::RequestsFor(const std::string& url) const {

@@ -26,8 +26,12 @@ public:
     std::map<std::string, std::string> failures;
     // Makes every request fail as if there were no network.
     bool offline = false;
+    // While set, GET replies made stop half-way (headers and half the bytes in) until Release.
+    bool hold = false;
+    void Release();
 
 private:
     std::filesystem::path folder;
     std::vector<Engine::FetchRequest> requests;
+    std::vector<std::pair<std::shared_ptr<Engine::FetchOperation>, std::vector<std::uint8_t>>> held;
 };
