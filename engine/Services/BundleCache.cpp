@@ -32,7 +32,10 @@ bool BundleCache::Ready() const {
         return true;
     }
     if (auto made = FileSystem::CreateDirectories(root); !made) {
-        Log::Error("The bundle cache {} cannot be made: {}", root.string(), made.Error());
+        if (!reportedUnready) {
+            Log::Error("The bundle cache {} cannot be made: {}", root.string(), made.Error());
+            reportedUnready = true;
+        }
         return false;
     }
     return true;

@@ -43,7 +43,7 @@ public:
     // "bundles" under the data folder.
     static std::filesystem::path DefaultRoot();
 
-    // The cache folder exists (made when missing).
+    // The cache folder exists (made when missing; a failure is logged once).
     bool Ready() const;
     const std::filesystem::path& Root() const { return root; }
 
@@ -75,6 +75,7 @@ private:
                  const std::string& why);
 
     std::filesystem::path root;
+    mutable bool reportedUnready = false;
 };
 
 }  // namespace Engine

@@ -271,3 +271,39 @@ TEST_F(ContentDownloadTest, RefusingShowsTheEssentialContentPanelWhoseRetryAsksA
     EXPECT_EQ(harness.Opacity("UIStart/EssentialContent"), 0.0f);
     ASSERT_TRUE(RunUntil([&] { return ConfirmShowing(); })) << "the new pass asks again";
 }
+
+TEST_F(ContentDownloadTest, AnOnDemandOpenWaitsForAStartUpDownloadAndCountsAsLoadedEitherWay) {
+    auto manifest = SampleManifest();
+    manifest["remoteAssetBundles"].push_back(ServeBundle(
+        "extra", "extra.bundle",
+        {{"scenes/Extra.json", Bytes(R"({"objects": [{"name": "ExtraRoot"}]})")}}, false));
+    auto missing = manifest["remoteAssetBundles"][1];
+    missing["name"] = "missing";
+    missing["url"] = BundleUrl("missing.bundle");
+    manifest["remoteAssetBundles"].push_back(missing);
+    ServeManifest(manifest);
+    Boot();
+    ASSERT_TRUE(RunUntil([&] { return ConfirmShowing(); }));
+    transport->hold = true;
+    UI().ConfirmChoice();
+    ASSERT_TRUE(RunUntil([&] { return Assets().loadingAssetBundle; }));
+
+    auto extra = Assets().AssetBundles.Get("extra");
+    Assets().StartRoutine(Assets().LoadAssetBundle(extra, false));
+    runtime->RunFrames(10);
+    EXPECT_FALSE(extra->Loaded) << "waits while the start-up download runs";
+    EXPECT_EQ(transport->GetsFor(BundleUrl("extra.bundle")), 0);
+    transport->Release();
+    ASSERT_TRUE(RunUntil([&] { return extra->Loaded; }));
+    ASSERT_NE(extra->OpenBundle(), nullptr);
+    EXPECT_TRUE(extra->OpenBundle()->HasScene("Extra"));
+    EXPECT_TRUE(Assets().AssetBundles.Get("hills")->Loaded);
+
+    // One attempt only, and the entry counts as loaded with nothing opened.
+    auto gone = Assets().AssetBundles.Get("missing");
+    Assets().StartRoutine(Assets().LoadAssetBundle(gone, false));
+    ASSERT_TRUE(RunUntil([&] { return gone->Loaded; }));
+    EXPECT_EQ(gone->AssetBundle, nullptr);
+    EXPECT_EQ(transport->GetsFor(BundleUrl("missing.bundle")), 1);
+    EXPECT_FALSE(Assets().ErrorLoadingEssential);
+}
