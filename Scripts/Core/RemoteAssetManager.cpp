@@ -136,6 +136,7 @@ Engine::Routine RemoteAssetManager::LoadRemoteAssets() {
 
     // The stored copy is replaced only by a reply that reads as a manifest.
     std::optional<AssetManifest> manifest;
+    bool replyRefused = false;
     if (reply->Succeeded() && !reply->body.empty()) {
         const std::string body(reply->body.begin(), reply->body.end());
         auto read = AssetManifest::Read(body);
@@ -148,6 +149,7 @@ Engine::Routine RemoteAssetManager::LoadRemoteAssets() {
             }
         } else {
             Log::Error("The content manifest from {} was refused: {}", url, read.Error());
+            replyRefused = true;
         }
     }
     if (!manifest) {
@@ -159,7 +161,10 @@ Engine::Routine RemoteAssetManager::LoadRemoteAssets() {
             Log::Error("No cached asset manifest available. Aborting.");
             if (ui) {
                 ui->HideLoadingMini();
-                ui->Notice(FetchFailedNotice);
+                // A service that answered, if wrongly, is retried without troubling the player.
+                if (!replyRefused) {
+                    ui->Notice(FetchFailedNotice);
+                }
             }
             loadingRemoteAssets = false;
             reloadRemoteAssets = true;

@@ -136,6 +136,7 @@ TEST_F(ContentDownloadTest, ANullReplyWithoutAStoredCopyEndsThePassAndTriesAgain
         [&] { return log.Count(LogLevel::Info, "Loading remote asset bundle list...") >= 2; }));
     EXPECT_TRUE(log.Contains("Bundle asset manifest data is null!"));
     EXPECT_FALSE(FileSystem::Exists(RemoteAssetManager::ManifestCachePath()));
+    EXPECT_FALSE(UI().IsMenuShowing("Notice"));
     EXPECT_FALSE(Assets().Ready());
 }
 
