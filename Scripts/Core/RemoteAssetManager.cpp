@@ -42,11 +42,9 @@ void RemoteAssetManager::Update() {
     }
 }
 
-Engine::WebFetch& RemoteAssetManager::Transport() {
-    if (!transport) {
-        transport = Engine::WebFetch::Current();
-    }
-    return *transport;
+std::shared_ptr<Engine::WebFetch> RemoteAssetManager::Transport() const {
+    // The engine's transport is asked each time: the HTTP client may be installed later.
+    return transport ? transport : Engine::WebFetch::Current();
 }
 
 int RemoteAssetManager::BundlesToDownload() const {
@@ -129,7 +127,7 @@ Engine::Routine RemoteAssetManager::LoadRemoteAssets() {
     request.url = url;
     request.timeoutSeconds = ManifestTimeout;
     request.maxBytes = MaximumManifestBytes;
-    const auto reply = Transport().Fetch(request);
+    const auto reply = Transport()->Fetch(request);
     co_await Engine::WaitUntil{[reply] { return reply->isDone; }};
 
     UnloadOpenBundles();
@@ -294,7 +292,7 @@ Engine::Routine RemoteAssetManager::MeasureLoadAssetBundle(
     request.url = b.url;
     request.method = Engine::FetchMethod::Head;
     request.timeoutSeconds = ManifestTimeout;
-    const auto reply = Transport().Fetch(request);
+    const auto reply = Transport()->Fetch(request);
     co_await Engine::WaitUntil{[reply] { return reply->isDone; }};
     if (const std::int64_t size = reply->ContentLength(); reply->Succeeded() && size >= 0) {
         downloads.push_back({remoteAssetBundle, size, false});
@@ -356,7 +354,7 @@ Engine::Routine RemoteAssetManager::LoadAssetBundle(
         DownloadOperation = std::make_shared<AssetBundleDownloadOperation>();
         DownloadOperation->remoteAssetBundle = remoteAssetBundle;
         DownloadOperation->Status(message, true);
-        auto request = cache.Request(b.url, b.version, b.Checksum(), b.name, Transport());
+        auto request = cache.Request(b.url, b.version, b.Checksum(), b.name, *Transport());
         DownloadOperation->operation = request;
         bool screenShown = false;
         while (!request->Poll()) {

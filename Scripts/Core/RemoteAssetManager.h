@@ -95,7 +95,7 @@ private:
     void WriteStatus(const std::string& message, bool debug = true);
     void RegisterKitItems(const std::vector<Kelm::KitItem>& items);
     void UnloadOpenBundles();
-    Engine::WebFetch& Transport();
+    std::shared_ptr<Engine::WebFetch> Transport() const;
 
     static inline Engine::Handle<RemoteAssetManager> instance;
     Engine::BundleCache cache;
