@@ -45,7 +45,7 @@
 #include "Scripts/Core/EnumNames.h"
 #include "Scripts/Core/OrderedTable.h"
 #include "Scripts/Core/PropertyList.h"
-#include "Scripts/Core/RemoteAssetRegistry.h"
+#include "Scripts/Core/RemoteAssetManager.h"
 #include "Scripts/Core/Unit.h"
 #include "engine/Audio/AudioClip.h"
 #include "engine/Audio/AudioListener.h"
@@ -418,19 +418,12 @@ std::shared_ptr<T> Vendor::GetAndPool(const std::string& name, const std::string
     std::shared_ptr<T> asset;
     std::string foundPrefix = "[A] Getting ";
     std::string nullPrefix = "Null Get: ";
-    const auto& registry = RemoteAssetRegistry::Instance();
-    const auto remote = registry.AssetsRemote.find(key);
-    const RemoteAssetBundle* bundle = nullptr;
-    if (remote != registry.AssetsRemote.end()) {
-        if (auto b = registry.AssetBundles.find(remote->second.bundle);
-            b != registry.AssetBundles.end() && b->second.Loaded && b->second.AssetBundle) {
-            bundle = &b->second;
-        }
-    }
+    const RemoteAssetManager* remote = RemoteAssetManager::Instance();
+    Engine::ContentBundle* bundle = remote ? remote->BundleOf(key) : nullptr;
     if (bundle != nullptr) {
         foundPrefix = "AssetBundle [A] Getting ";
         nullPrefix = "AssetBundle Null Get: ";
-        if (auto file = bundle->AssetBundle->Find("", remote->second.name)) {
+        if (auto file = bundle->FindAsset(remote->AssetsRemote.at(key)->name)) {
             asset = T::LoadResource(*file, name);
         }
     } else if (auto file = Content().Find(LookupGroupCategory(group), name)) {

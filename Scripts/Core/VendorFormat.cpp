@@ -6,6 +6,7 @@
 #include <random>
 
 #include "Scripts/Core/Math.h"
+#include "Scripts/Core/Text.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/World/World.h"
 #include "engine/Services/AsciiText.h"
@@ -508,92 +509,10 @@ bool Vendor::ValidDataFile(const std::filesystem::path& file) {
 
 // --- Other conversions --------------------------------------------------------------
 
-namespace {
-
-// The ASCII base letter of each precomposed Latin letter that decomposes into that letter
-// and combining marks, block by block; "?" keeps the letter as it is (such as "Æ", "Ø",
-// "Ł" or "Ǣ"). Together the blocks cover Latin-1, Latin Extended-A and -B and Latin
-// Extended Additional (Romanian "Ș", Vietnamese "ễ").
-struct LatinBlock {
-    char32_t first;
-    std::string_view bases;
-};
-constexpr LatinBlock LatinBlocks[] = {
-    {0xC0,
-     "AAAAAA?CEEEEIIII?NOOOOO??UUUUY??aaaaaa?ceeeeiiii?nooooo??uuuuy?y"
-     "AaAaAaCcCcCcCcDd??EeEeEeEeEeGgGgGgGgHh??IiIiIiIiI???JjKk?LlLlLl????NnNnNn???OoOoOo??RrRrRr"
-     "SsSsSsSsTtTt??UuUuUuUuUuUuWwYyYZzZzZz?"},
-    {0x180,
-     "????????????????????????????????Oo?????????????Uu????????????????????????????AaIiOoUuUuUuUu"
-     "Uu?AaAa????GgKkOoOo??j???Gg??NnAa????AaAaEeEeIiIiOoOoRrRrUuUuSsTt??Hh??????AaEeOoOoOoOoYy???"
-     "?????????????????????????"},
-    {0x1E00,
-     "AaBbBbBbCcDdDdDdDdDdEeEeEeEeEeFfGgHhHhHhHhHhIiIiKkKkKkLlLlLlLlMmMmMmNnNnNnNnOoOoOoOoPpPpRrRr"
-     "RrRrSsSsSsSsSsTtTtTtTtUuUuUuUuUuVvVvWwWwWwWwWwXxXxYyZzZzZzhtwy??????AaAaAaAaAaAaAaAaAaAaAaAa"
-     "EeEeEeEeEeEeEeEeIiIiOoOoOoOoOoOoOoOoOoOoOoOoUuUuUuUuUuUuUuYyYyYyYy??????"},
-};
-
-// The ASCII base of a precomposed Latin letter; none when it has none.
-std::optional<char> LatinBase(char32_t c) {
-    for (const LatinBlock& block : LatinBlocks) {
-        if (c >= block.first && c - block.first < block.bases.size()) {
-            const char base = block.bases[c - block.first];
-            return base == '?' ? std::nullopt : std::optional<char>(base);
-        }
-    }
-    return std::nullopt;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
-}  // namespace
-
 std::string Vendor::IDIFY(std::string_view str) {
-    std::string out;
-    for (std::size_t i = 0; i < str.size();) {
-        const auto lead = static_cast<unsigned char>(str[i]);
-        std::size_t length = lead < 0x80    ? 1
-                             : lead >= 0xF0 ? 4
-                             : lead >= 0xE0 ? 3
-                             : lead >= 0xC0 ? 2
-                                            : 1;
-        if (i + length > str.size()) {
-            length = 1;
-        }
-        char32_t c = length == 1 ? lead : lead & (0xFF >> (length + 1));
-        for (std::size_t k = 1; k < length; ++k) {
-            c = (c << 6) | (static_cast<unsigned char>(str[i + k]) & 0x3F);
-        }
-        i += length;
-        if (c == ' ') {
-            continue;
-        }
-        if (c >= 0x300 && c <= 0x36F) {
-            continue;  // a combining mark
-        }
-        if (const auto base = LatinBase(c)) {
-            out.push_back(*base);
-        } else {
-            AppendUtf8(out, c);
-        }
-    }
-    return out;
+    std::string id = Kelm::Text::RemoveDiacritics(str);
+    std::erase(id, ' ');
+    return id;
 }
 
 std::filesystem::path Vendor::GetUserDataPath() {

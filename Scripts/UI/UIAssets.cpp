@@ -66,19 +66,24 @@ std::shared_ptr<TextureAsset> TextureAsset::LoadResource(const std::filesystem::
     auto image = ReadPng(file);
     if (!image)
         return nullptr;
-    auto texture = std::make_shared<Engine::Texture2D>(image->width, image->height);
+    auto asset = std::make_shared<TextureAsset>();
+    asset->texture = TextureOf(*image, name);
+    return asset;
+}
+
+std::shared_ptr<Engine::Texture2D> TextureAsset::TextureOf(const Engine::Png::Image& image,
+                                                           const std::string& name) {
+    auto texture = std::make_shared<Engine::Texture2D>(image.width, image.height);
     texture->name = name;
-    std::vector<Engine::Color32> pixels(static_cast<std::size_t>(image->width) * image->height);
-    for (int y = 0; y < image->height; ++y) {
-        const int sourceRow = image->height - 1 - y;
-        for (int x = 0; x < image->width; ++x) {
-            const std::size_t at = (static_cast<std::size_t>(sourceRow) * image->width + x) * 4;
-            pixels[static_cast<std::size_t>(y) * image->width + x] = Engine::Color32(
-                image->rgba[at], image->rgba[at + 1], image->rgba[at + 2], image->rgba[at + 3]);
+    std::vector<Engine::Color32> pixels(static_cast<std::size_t>(image.width) * image.height);
+    for (int y = 0; y < image.height; ++y) {
+        const int sourceRow = image.height - 1 - y;
+        for (int x = 0; x < image.width; ++x) {
+            const std::size_t at = (static_cast<std::size_t>(sourceRow) * image.width + x) * 4;
+            pixels[static_cast<std::size_t>(y) * image.width + x] = Engine::Color32(
+                image.rgba[at], image.rgba[at + 1], image.rgba[at + 2], image.rgba[at + 3]);
         }
     }
     texture->SetPixels(std::move(pixels));
-    auto asset = std::make_shared<TextureAsset>();
-    asset->texture = std::move(texture);
-    return asset;
+    return texture;
 }

@@ -6,6 +6,7 @@
 
 #include "engine/Math/Vector2.h"
 #include "engine/Render/Texture2D.h"
+#include "engine/Services/Png.h"
 #include "engine/UI/UIAnimationClip.h"
 
 // Interface assets the data store's pool hands out (Vendor::GetAndPool). Each LoadResource
@@ -32,4 +33,7 @@ struct TextureAsset {
     std::shared_ptr<Engine::Texture2D> texture;
     static std::shared_ptr<TextureAsset> LoadResource(const std::filesystem::path& file,
                                                       const std::string& name);
+    // A texture of decoded PNG pixels (rows top to bottom), flipped to bottom row first.
+    static std::shared_ptr<Engine::Texture2D> TextureOf(const Engine::Png::Image& image,
+                                                        const std::string& name);
 };

@@ -47,6 +47,11 @@ void SceneManager::RegisterTemplateData(std::string name, nlohmann::json documen
     templates[std::move(name)] = Document{std::nullopt, std::move(document), std::move(origin)};
 }
 
+void SceneManager::UnregisterTemplate(std::string_view name) {
+    if (auto it = templates.find(name); it != templates.end())
+        templates.erase(it);
+}
+
 void SceneManager::IndexContentFolder(const std::filesystem::path& folder) {
     auto scan = [](const std::filesystem::path& dir, auto&& add) {
         std::error_code ec;
@@ -117,18 +122,32 @@ bool SceneManager::ReadTemplate(std::string_view name, nlohmann::json& out, std:
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name,
                                                              LoadSceneMode mode) {
-    auto operation = std::make_shared<AsyncOperation>();
-    pendingLoads.push_back(PendingLoad{std::string(name), mode, loadLatencyFrames, operation});
+    return QueueLoad(PendingLoad{std::string(name), mode, loadLatencyFrames,
+                                 std::make_shared<AsyncOperation>(), std::nullopt});
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneDataAsync(std::string name,
+                                                                 nlohmann::json document,
+                                                                 std::string origin,
+                                                                 LoadSceneMode mode) {
+    return QueueLoad(PendingLoad{std::move(name), mode, loadLatencyFrames,
+                                 std::make_shared<AsyncOperation>(),
+                                 Document{std::nullopt, std::move(document), std::move(origin)}});
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::QueueLoad(PendingLoad load) {
+    auto operation = load.operation;
+    pendingLoads.push_back(std::move(load));
     if (loadLatencyFrames <= 0) {
-        PendingLoad load = std::move(pendingLoads.back());
+        PendingLoad now = std::move(pendingLoads.back());
         pendingLoads.pop_back();
-        PerformLoad(load);
+        PerformLoad(now);
     }
     return operation;
 }
 
 bool SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
-    PendingLoad load{std::string(name), mode, 0, std::make_shared<AsyncOperation>()};
+    PendingLoad load{std::string(name), mode, 0, std::make_shared<AsyncOperation>(), std::nullopt};
     PerformLoad(load);
     return !load.operation->failed;
 }
@@ -137,7 +156,10 @@ void SceneManager::PerformLoad(PendingLoad& load) {
     AsyncOperation& op = *load.operation;
     nlohmann::json document;
     std::string origin, error;
-    if (!ReadDocument(scenes, load.name, document, origin, error)) {
+    if (load.document) {
+        document = std::move(load.document->data);
+        origin = std::move(load.document->origin);
+    } else if (!ReadDocument(scenes, load.name, document, origin, error)) {
         if (!scenes.contains(load.name))
             error = "no scene named " + load.name;
         op.failed = true;

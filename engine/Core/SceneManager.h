@@ -50,6 +50,7 @@ public:
     void RegisterSceneData(std::string name, nlohmann::json document, std::string origin);
     void RegisterTemplateFile(std::string name, std::filesystem::path file);
     void RegisterTemplateData(std::string name, nlohmann::json document, std::string origin);
+    void UnregisterTemplate(std::string_view name);
     // Registers every "*.json" of folder/scenes and folder/templates under its file stem.
     void IndexContentFolder(const std::filesystem::path& folder);
     bool HasScene(std::string_view name) const;
@@ -62,6 +63,11 @@ public:
     // call). Single unloads every other scene but the persistent one first.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name,
                                                    LoadSceneMode mode = LoadSceneMode::Additive);
+    // Loads a scene document that is not in the index (a scene of a content bundle) under
+    // the given name, like LoadSceneAsync.
+    std::shared_ptr<AsyncOperation> LoadSceneDataAsync(
+        std::string name, nlohmann::json document, std::string origin,
+        LoadSceneMode mode = LoadSceneMode::Additive);
     // Loads within the call; false (and logged) on error.
     bool LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Additive);
     // The scene's objects are destroyed at the end of this frame; the unloaded event
@@ -102,6 +108,7 @@ private:
         LoadSceneMode mode;
         int framesLeft;
         std::shared_ptr<AsyncOperation> operation;
+        std::optional<Document> document;  // set for a document from outside the index
     };
     struct PendingUnload {
         int sceneId;
@@ -112,6 +119,7 @@ private:
     bool ReadDocument(const std::map<std::string, Document, std::less<>>& index,
                       std::string_view name, nlohmann::json& out, std::string& origin,
                       std::string& error) const;
+    std::shared_ptr<AsyncOperation> QueueLoad(PendingLoad load);
     void PerformLoad(PendingLoad& load);
     void BeginUnload(int sceneId, const std::shared_ptr<AsyncOperation>& operation);
     // Another loaded scene that is not being unloaded, else the persistent one.

@@ -36,6 +36,14 @@ Digest::Sha1Bytes Digest::Sha1(std::string_view text) {
     return Compute<20>(EVP_sha1(), text.data(), text.size());
 }
 
+Digest::Sha256Bytes Digest::Sha256(std::span<const std::uint8_t> data) {
+    return Compute<32>(EVP_sha256(), data.data(), data.size());
+}
+
+Digest::Sha256Bytes Digest::Sha256(std::string_view text) {
+    return Compute<32>(EVP_sha256(), text.data(), text.size());
+}
+
 std::string Digest::ToHex(std::span<const std::uint8_t> bytes) {
     static constexpr char digits[] = "0123456789abcdef";
     std::string text;

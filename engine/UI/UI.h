@@ -1,6 +1,7 @@
 #pragma once
 
 // The interface toolkit in one include.
+#include "engine/UI/AspectRatioFitter.h"
 #include "engine/UI/Button.h"
 #include "engine/UI/Canvas.h"
 #include "engine/UI/CanvasGroup.h"

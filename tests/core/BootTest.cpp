@@ -14,6 +14,7 @@ using namespace Engine;
 
 TEST(Boot, BaseSceneLoadsTheMenuSceneAndRemovesTheBootScript) {
     Runtime runtime;
+    LogCapture log;
     ASSERT_TRUE(GameBoot::Boot(runtime));
     ASSERT_TRUE(runtime.FindObjectOfType<StartGame>());
     EXPECT_TRUE(runtime.Find("DefaultCanvas"));
@@ -31,11 +32,10 @@ TEST(Boot, BaseSceneLoadsTheMenuSceneAndRemovesTheBootScript) {
     // The store knows the global menu container of the base scene.
     ASSERT_NE(GameUI::Instance(), nullptr);
     EXPECT_EQ(GameUI::Instance()->gameObject->name, "GameUI");
-    RemoteAssetManager* assets = RemoteAssetManager::Instance();
-    ASSERT_NE(assets, nullptr);
-    EXPECT_EQ(assets->ManifestRequests(), 0);
+    ASSERT_NE(RemoteAssetManager::Instance(), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Info, "Loading remote asset bundle list..."), 0);
     runtime.RunFrames(30);  // half a second later
-    EXPECT_EQ(assets->ManifestRequests(), 1);
+    EXPECT_EQ(log.Count(LogLevel::Info, "Loading remote asset bundle list..."), 1);
 }
 
 TEST(Boot, AMenuSceneThatLoadsAtOnceNeedsNoWait) {
@@ -46,8 +46,9 @@ TEST(Boot, AMenuSceneThatLoadsAtOnceNeedsNoWait) {
     EXPECT_FALSE(runtime.Find("DefaultCanvas"));
     EXPECT_FALSE(runtime.FindObjectOfType<StartGame>());
     EXPECT_EQ(runtime.Scenes().ActiveScene()->name, "StartMenu");
+    LogCapture log;
     runtime.RunFrames(30);
-    EXPECT_EQ(RemoteAssetManager::Instance()->ManifestRequests(), 1);
+    EXPECT_EQ(log.Count(LogLevel::Info, "Loading remote asset bundle list..."), 1);
 }
 
 TEST(Boot, HooksPinTheCultureAndRecordTheMainThread) {

@@ -226,7 +226,7 @@ TEST(Format, Conversions) {
     EXPECT_EQ(Vendor::IDIFY("Łódź Øst"), "ŁodzØst");
     EXPECT_EQ(Vendor::IDIFY("e\xCC\x81t\xC3\xA9"), "ete");  // a combining accent
     EXPECT_EQ(Vendor::IDIFY("Ștefan Țurcanu"), "StefanTurcanu");
-    EXPECT_EQ(Vendor::IDIFY("Nguyễn Ǣ"), "NguyenǢ");
+    EXPECT_EQ(Vendor::IDIFY("Nguyễn Ǣ"), "NguyenÆ");  // Ǣ is Æ with a macron
     EXPECT_EQ(Vendor::HexStringToBytes(""), std::vector<std::uint8_t>{});
     EXPECT_EQ(Vendor::HexStringToBytes("00fFa1"), (std::vector<std::uint8_t>{0x00, 0xFF, 0xA1}));
     EXPECT_THROW(Vendor::HexStringToBytes("abc"), std::invalid_argument);

@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "Scripts/Core/DataManagement.h"
-#include "Scripts/Core/RemoteAssetRegistry.h"
 #include "Scripts/Core/StringCompressor.h"
 #include "Scripts/Core/SyncUserData.h"
 #include "Scripts/Core/Vendor.h"
@@ -19,10 +18,7 @@
 // tests that want the start-up loads call Start().
 class StoreTest : public ::testing::Test {
 protected:
-    StoreTest() {
-        Engine::FileSystem::SetDataFolder(data.Path());
-        RemoteAssetRegistry::Instance() = RemoteAssetRegistry();
-    }
+    StoreTest() { Engine::FileSystem::SetDataFolder(data.Path()); }
     ~StoreTest() override { Engine::FileSystem::SetDataFolder(std::nullopt); }
 
     void SetUp() override {

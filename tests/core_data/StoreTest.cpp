@@ -3,6 +3,7 @@
 #include "Scripts/Core/TextAsset.h"
 #include "Scripts/World/World.h"
 #include "core_data/StoreFixture.h"
+#include "engine/Services/BundleWriter.h"
 
 using namespace Kelm;
 using Engine::FileSystem;
@@ -177,19 +178,26 @@ TEST_F(StoreTest, ThePoolLooksUpExactNamesAndNeverPoolsAMiss) {
 
     // A loaded bundle that lists the asset comes before the built-in content.
     TempDir bundleFolder;
-    ASSERT_TRUE(FileSystem::WriteText(bundleFolder / "PanelInBundle.txt", "from bundle"));
-    auto& registry = RemoteAssetRegistry::Instance();
-    RemoteAssetBundle bundle;
-    bundle.name = "ui-pack";
-    bundle.Loaded = true;
-    bundle.AssetBundle = std::make_shared<Engine::ContentIndex>(bundleFolder.Path());
-    registry.AssetBundles["ui-pack"] = bundle;
-    registry.AssetsRemote["UI_Other"] = RemoteAsset{"PanelInBundle", "UI", "ui-pack"};
+    const std::string text = "from bundle";
+    auto packed = Engine::BundleWriter::Pack(
+        {{"PanelInBundle.txt", std::vector<std::uint8_t>(text.begin(), text.end())}});
+    ASSERT_TRUE(packed);
+    auto opened = Engine::ContentBundle::Open(packed.Value(), bundleFolder / "assets", "ui-pack");
+    ASSERT_TRUE(opened) << opened.Error();
+    auto assets = object->AddComponent<RemoteAssetManager>();
+    auto bundle = std::make_shared<RemoteAssetBundle>();
+    bundle->name = "ui-pack";
+    bundle->Loaded = true;
+    bundle->AssetBundle = opened.Value();
+    assets->AssetBundles.Set("ui-pack", bundle);
+    assets->AssetsRemote["UI_Other"] =
+        std::make_shared<RemoteAsset>(RemoteAsset{"PanelInBundle", "UI", "ui-pack", bundle});
     auto fromBundle = store->GetAndPool<TextAsset>("Other", "UI", false);
     ASSERT_TRUE(fromBundle);
     EXPECT_EQ(fromBundle->text, "from bundle");
     EXPECT_TRUE(log.Contains("AssetBundle [A] Getting UI/Other"));
-    registry.AssetBundles["ui-pack"].Loaded = false;
+    // An unloaded bundle no longer serves its assets.
+    bundle->AssetBundle->Unload(runtime.Scenes(), false);
     EXPECT_EQ(store->GetAndPool<TextAsset>("Other", "UI", false), nullptr);
 
     store->pool["Gone_x"] = Vendor::PoolEntry{typeid(TextAsset), nullptr};

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/Core/RemoteAssetManager.h"
 #include "Scripts/UI/GameUI.h"
 #include "Scripts/UI/GameUIHelper.h"
 #include "engine/Engine.h"
@@ -39,6 +40,10 @@ protected:
         ASSERT_TRUE(runtime.Scenes().LoadScene("Game"));
         ui = harness.Find("GameUI").GetComponent<GameUI>().Get();
         ASSERT_NE(ui, nullptr);
+        // Without a web service the content pass shows its own notices; these tests are
+        // about the dialogs alone.
+        if (RemoteAssetManager* assets = RemoteAssetManager::Instance())
+            runtime.Destroy(*assets);
         runtime.Step();
     }
     // Lets any fade finish.
