@@ -7,6 +7,7 @@
 #include "Scripts/BracBluetooth/BracBluetoothComponent.h"
 #include "Scripts/Core/GameBoot.h"
 #include "Scripts/Core/MainThreadDispatcher.h"
+#include "Scripts/Core/RemoteAssetManager.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/UI/GameUI.h"
 #include "Scripts/UI/Menus/UIEquipmentMenu.h"
@@ -31,6 +32,10 @@ protected:
         setenv("TAVRIN_BLUETOOTH", "simulated", 1);
         runtime.Scenes().loadLatencyFrames = 0;
         ASSERT_TRUE(GameBoot::Boot(runtime));
+        // Without a web service the content pass shows its own notices; these tests read the
+        // screen's notices alone.
+        if (RemoteAssetManager* assets = RemoteAssetManager::Instance())
+            runtime.Destroy(*assets);
         runtime.RunFrames(3);
         screen = runtime.FindObjectOfType<UIEquipmentMenu>().Get();
         ASSERT_NE(screen, nullptr);
