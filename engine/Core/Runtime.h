@@ -16,6 +16,7 @@
 
 namespace Engine {
 
+class PhysicsWorld;
 class SceneManager;
 class ThreadPool;
 
@@ -117,6 +118,8 @@ public:
     RoutineScheduler& Routines() { return routines; }
     SceneManager& Scenes() { return *scenes; }
     ThreadPool& Pool();
+    // The collision world, made on first use (main thread only).
+    PhysicsWorld& Physics();
     RandomSource& Random() { return random; }
     float FrameTime() const { return options.frameTime; }
     bool IsMainThread() const { return std::this_thread::get_id() == mainThread; }
@@ -159,6 +162,7 @@ private:
     RoutineScheduler routines;
     std::unique_ptr<SceneManager> scenes;
     std::unique_ptr<ThreadPool> pool;
+    std::unique_ptr<PhysicsWorld> physics;
     std::thread::id mainThread;
     std::uint64_t nextId = 1;
     int persistentSceneId = -1;
