@@ -67,23 +67,21 @@ void Collider::BuildShape(const Vector3& scale) {
 }
 
 bool Collider::Sync() {
-    bool changed = false;
     const Vector3 scale = transform->LossyScale();
-    if (shapeDirty || !(scale == builtScale)) {
+    const Vector3 position = transform->Position();
+    const Quaternion rotation = transform->Rotation();
+    const bool reshape = shapeDirty || !(scale == builtScale);
+    if (!reshape && position == syncedPosition && rotation == syncedRotation)
+        return false;
+    if (reshape)
         BuildShape(scale);
-        changed = true;
-    }
-    Vector3 position;
-    Quaternion rotation;
-    ShapePose(transform->Position(), transform->Rotation(), position, rotation);
-    const btTransform pose = BulletMath::Pose(position, rotation);
-    const btTransform& current = object->getWorldTransform();
-    if (changed || !(current.getOrigin() == pose.getOrigin()) ||
-        !(current.getRotation() == pose.getRotation())) {
-        object->setWorldTransform(pose);
-        changed = true;
-    }
-    return changed;
+    syncedPosition = position;
+    syncedRotation = rotation;
+    Vector3 shapePosition;
+    Quaternion shapeRotation;
+    ShapePose(position, rotation, shapePosition, shapeRotation);
+    object->setWorldTransform(BulletMath::Pose(shapePosition, shapeRotation));
+    return true;
 }
 
 }  // namespace Engine

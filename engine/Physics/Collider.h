@@ -63,6 +63,9 @@ private:
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;
     Vector3 builtScale = Vector3::zero;
+    // The object's pose the collision object was last placed for.
+    Vector3 syncedPosition = Vector3::zero;
+    Quaternion syncedRotation = Quaternion::identity;
     bool shapeDirty = true;
     PhysicsWorld* world = nullptr;
 };
