@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <any>
 #include <cmath>
+#include <stdexcept>
 
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Runtime.h"
@@ -205,6 +206,8 @@ void PhysicsWorld::SyncEntry(Entry& entry) {
 }
 
 void PhysicsWorld::SyncTransforms() {
+    if (!runtime.IsMainThread())
+        throw std::logic_error("collision queries are for the main thread only");
     for (Entry& entry : entries)
         SyncEntry(entry);
 }
@@ -222,8 +225,8 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistanc
     bullet->world.rayTest(from, to, callback);
     if (!callback.hasHit())
         return std::nullopt;
-    return MakeHit(callback.m_collisionObject, callback.m_hitPointWorld,
-                   callback.m_hitNormalWorld, callback.m_closestHitFraction * length);
+    return MakeHit(callback.m_collisionObject, callback.m_hitPointWorld, callback.m_hitNormalWorld,
+                   callback.m_closestHitFraction * length);
 }
 
 std::optional<RaycastHit> PhysicsWorld::Linecast(const Vector3& start, const Vector3& end,

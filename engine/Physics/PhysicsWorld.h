@@ -27,7 +27,7 @@ namespace Engine {
 // evaluated after each physics step. Queries answer from the colliders' current poses.
 //
 // Main thread only: colliders, queries and trigger callbacks must never be used from
-// another thread.
+// another thread (a query from another thread throws std::logic_error).
 class PhysicsWorld {
 public:
     static constexpr int AllLayers = -1;

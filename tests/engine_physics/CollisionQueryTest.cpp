@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "engine/Engine.h"
 #include "engine/Physics/BoxCollider.h"
 #include "engine/Physics/CapsuleCollider.h"
@@ -224,6 +226,20 @@ TEST_F(CollisionQueries, CollidersComeFromSceneData) {
     hit = physics.Raycast(Ray({5, 9, 5}, Vector3::down), 100.0f, Physics::LayerMask(0));
     ASSERT_TRUE(hit.has_value());
     EXPECT_NEAR(hit->point.y, 1.0f, 1e-4f);
+}
+
+TEST_F(CollisionQueries, QueriesRefuseOtherThreads) {
+    Ground(0.0f);
+    bool refused = false;
+    std::thread worker([&] {
+        try {
+            physics.Raycast(Ray({5, 5, 5}, Vector3::down));
+        } catch (const std::logic_error&) {
+            refused = true;
+        }
+    });
+    worker.join();
+    EXPECT_TRUE(refused);
 }
 
 TEST(HeightGridData, RawSixteenBitHeightsAreCheckedAndRoundTrip) {
