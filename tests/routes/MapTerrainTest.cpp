@@ -45,6 +45,7 @@ TEST_F(TestMap, TheGroundLiesUnderEveryRoadWithinAFewCentimetres) {
             ++rays;
         }
     }
+    RecordProperty("worstOffsetMm", static_cast<int>(worst * 1000.0f));
     EXPECT_GT(rays, 1500);
     EXPECT_LT(worst, 0.03f);
 }
