@@ -5,8 +5,10 @@
 
 #include "Scripts/Routes/TerrainEye.h"
 #include "Scripts/Routes/TerrainStreaming.h"
+#include "Scripts/UI/GameUI.h"
 #include "Scripts/World/World.h"
 #include "engine/Engine.h"
+#include "engine/Services/ContentIndex.h"
 
 using Engine::Vector3;
 using Kelm::Terrain::LoadingMode;
@@ -221,3 +223,26 @@ TEST(TerrainEyeFollows, TheActiveCamera) {
 }
 
 }  // namespace
+
+TEST(StreamingInTheGame, ATileThatNeverLoadsEndsTheWaitWithANotice) {
+    Engine::Runtime runtime;
+    runtime.Scenes().IndexContentFolder(Engine::ContentIndex::DefaultRoot());
+    ASSERT_TRUE(runtime.Scenes().LoadScene("Game"));
+    runtime.Step();
+    ASSERT_NE(World::Instance(), nullptr);
+    ASSERT_NE(GameUI::Instance(), nullptr);
+    auto object = runtime.CreateObject("Terrain Streaming");
+    object->SetActive(false);
+    auto streamer = object->AddComponent<TerrainStreaming>();
+    streamer->streamableTerrains = {Tile("MissingTile", {0, 0, 0}, {100, 10, 100})};
+    streamer->terrainEye = object;
+    streamer->maxRegularPerQuality = {1, 1, 1, 1, 1, 1};
+    object->SetActive(true);
+    World::Instance()->WaitingForTerrainsReady = true;
+    streamer->streamingEnabled = true;
+    Engine::LogCapture log;
+    runtime.RunFrames(20);
+    EXPECT_FALSE(World::Instance()->WaitingForTerrainsReady);
+    EXPECT_TRUE(GameUI::Instance()->IsMenuShowing("Notice"));
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error, "Terrain scene MissingTile failed to load"), 1);
+}
