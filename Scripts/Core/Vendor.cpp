@@ -396,7 +396,9 @@ void Vendor::PlaySFXClick() {
 }
 
 void Vendor::Reflect(Engine::TypeBuilder<Vendor>& t) {
-    t.Field("mainGameUI", &Vendor::mainGameUI).Field("friendColor", &Vendor::friendColor);
+    t.Field("mainGameUI", &Vendor::mainGameUI)
+        .Field("friendColor", &Vendor::friendColor)
+        .Field("seeker", &Vendor::seeker);
 }
 
 TAVRIN_REGISTER_COMPONENT(Vendor);

@@ -51,6 +51,7 @@
 #include "engine/Audio/AudioListener.h"
 #include "engine/Audio/AudioSource.h"
 #include "engine/Engine.h"
+#include "engine/Graph/PathSeeker.h"
 #include "engine/Math/Color.h"
 #include "engine/Services/ContentIndex.h"
 #include "engine/Services/DateTime.h"
@@ -194,6 +195,8 @@ public:
     std::map<std::string, Kelm::Country> countriesDict;
     Engine::Handle<Engine::AudioListener> audioListener;
     Engine::Handle<GameUI> mainGameUI;
+    // The path-request component route finding uses, set on the scene object.
+    Engine::Handle<Engine::PathSeeker> seeker;
     Engine::Color friendColor{0.0f, 1.0f, 0.0f, 1.0f};
 
     // The built-in content the pool and the start-up loads read (the shared index unless

@@ -9,6 +9,7 @@
 #include "Scripts/Routes/SplineControlPoint.h"
 #include "Scripts/Routes/SplineRecord.h"
 #include "engine/Engine.h"
+#include "engine/Graph/ObjectPointGraph.h"
 
 // Spline utilities of the game: the spline record and checksum, collating points into a
 // route spline, linking route control points to the roads, the searches over the road
@@ -91,6 +92,11 @@ public:
     static std::vector<Engine::Vector3> GetPointsOnSplineBetween(const GameSpline& spline,
                                                                  float startTF, float endTF);
     static void Simplify(GameSpline& spline, float minDistance);
+
+    // ---- The road point graph (an editing step; SplineMakerPointGraph.cpp) ----
+    // One node per road control point under "AllPoints", linked along the roads and where
+    // roads meet; null (and logged) without a point graph in "Graphs".
+    static std::shared_ptr<Engine::ObjectPointGraph> CreatePointGraphFromRouteSplines();
 
     // A vector as the engine writes it: "(x.xx, y.yy, z.zz)".
     static std::string VectorText(const Engine::Vector3& v);

@@ -6,8 +6,8 @@
 #include "engine/Math/Ray.h"
 #include "engine/Math/Vector3.h"
 
-// The physics ray query the interface needs, until the engine has colliders: whoever owns
-// the physics world installs the backend. Without one, a ray hits nothing.
+// The physics ray query the interface needs: the current runtime's collision world, unless a
+// test installs a backend of its own.
 class PhysicsQuery {
 public:
     using RaycastBackend = std::function<std::optional<Engine::Vector3>(const Engine::Ray&, int)>;

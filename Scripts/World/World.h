@@ -34,6 +34,9 @@ public:
     static constexpr float LeadInDistanceTimeTrial = 40.0f;
 
     // True while a ride or race is running.
+    // The loading screen waits for terrain tiles while this is set.
+    bool WaitingForTerrainsReady = false;
+
     bool InGame() const { return inGame; }
     void SetInGame(bool value) { inGame = value; }
 

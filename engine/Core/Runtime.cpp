@@ -6,6 +6,7 @@
 #include "engine/Core/Log.h"
 #include "engine/Core/SceneManager.h"
 #include "engine/Core/ThreadPool.h"
+#include "engine/Physics/PhysicsWorld.h"
 
 namespace Engine {
 
@@ -38,6 +39,7 @@ Runtime::~Runtime() {
             DestroyNow(*root);
     }
     objects.clear();
+    physics.reset();
     pool.reset();
     scenes.reset();
     current = previous;
@@ -51,6 +53,12 @@ Runtime& Runtime::Current() {
 
 bool Runtime::HasCurrent() {
     return current != nullptr;
+}
+
+PhysicsWorld& Runtime::Physics() {
+    if (!physics)
+        physics = std::make_unique<PhysicsWorld>(*this);
+    return *physics;
 }
 
 ThreadPool& Runtime::Pool() {

@@ -10,12 +10,14 @@
 
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Handle.h"
+#include "engine/Core/QualitySettings.h"
 #include "engine/Core/RandomSource.h"
 #include "engine/Core/RoutineScheduler.h"
 #include "engine/Core/Time.h"
 
 namespace Engine {
 
+class PhysicsWorld;
 class SceneManager;
 class ThreadPool;
 
@@ -117,6 +119,9 @@ public:
     RoutineScheduler& Routines() { return routines; }
     SceneManager& Scenes() { return *scenes; }
     ThreadPool& Pool();
+    // The collision world, made on first use (main thread only).
+    PhysicsWorld& Physics();
+    QualitySettings& Quality() { return quality; }
     RandomSource& Random() { return random; }
     float FrameTime() const { return options.frameTime; }
     bool IsMainThread() const { return std::this_thread::get_id() == mainThread; }
@@ -159,6 +164,8 @@ private:
     RoutineScheduler routines;
     std::unique_ptr<SceneManager> scenes;
     std::unique_ptr<ThreadPool> pool;
+    std::unique_ptr<PhysicsWorld> physics;
+    QualitySettings quality;
     std::thread::id mainThread;
     std::uint64_t nextId = 1;
     int persistentSceneId = -1;

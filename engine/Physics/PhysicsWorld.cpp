@@ -1,0 +1,378 @@
+#include "engine/Physics/PhysicsWorld.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <any>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Runtime.h"
+#include "engine/Physics/BulletMath.h"
+#include "engine/Physics/Collider.h"
+
+namespace Engine {
+
+using BulletMath::FromBt;
+using BulletMath::ToBt;
+
+struct PhysicsWorld::Bullet {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world{&dispatcher, &broadphase, &configuration};
+};
+
+namespace {
+
+Collider* ColliderOf(const btCollisionObject* object) {
+    return object != nullptr ? static_cast<Collider*>(object->getUserPointer()) : nullptr;
+}
+
+bool Admits(const btBroadphaseProxy* proxy, int layerMask, QueryTriggerInteraction triggers,
+            const btCollisionObject* ignore) {
+    if ((proxy->m_collisionFilterGroup & layerMask) == 0)
+        return false;
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (object == ignore)
+        return false;
+    const Collider* collider = ColliderOf(object);
+    return collider != nullptr &&
+           !(triggers == QueryTriggerInteraction::Ignore && collider->isTrigger);
+}
+
+struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+    RayCallback(const btVector3& from, const btVector3& to, int mask, QueryTriggerInteraction t)
+        : ClosestRayResultCallback(from, to), layerMask(mask), triggers(t) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return Admits(proxy, layerMask, triggers, nullptr);
+    }
+    int layerMask;
+    QueryTriggerInteraction triggers;
+};
+
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    SweepCallback(const btVector3& from, const btVector3& to, int mask, QueryTriggerInteraction t,
+                  const btCollisionObject* ignored)
+        : ClosestConvexResultCallback(from, to), layerMask(mask), triggers(t), ignore(ignored) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return Admits(proxy, layerMask, triggers, ignore);
+    }
+    int layerMask;
+    QueryTriggerInteraction triggers;
+    const btCollisionObject* ignore;
+};
+
+// Collects every object the query object touches, once each.
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+    OverlapCallback(const btCollisionObject* self, int mask, QueryTriggerInteraction t)
+        : query(self), layerMask(mask), triggers(t) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return Admits(proxy, layerMask, triggers, query);
+    }
+    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override {
+        const btCollisionObject* other =
+            a->getCollisionObject() == query ? b->getCollisionObject() : a->getCollisionObject();
+        if (std::find(found.begin(), found.end(), other) == found.end())
+            found.push_back(other);
+        return 0;
+    }
+    const btCollisionObject* query;
+    int layerMask;
+    QueryTriggerInteraction triggers;
+    std::vector<const btCollisionObject*> found;
+};
+
+// The deepest contact between two objects, as the direction that moves `first` out.
+struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
+    explicit PenetrationCallback(const btCollisionObject* a) : first(a) {}
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        const float depth = -point.getDistance();
+        if (depth > deepest) {
+            deepest = depth;
+            // The normal on the second object points towards the first.
+            const btVector3 normal = point.m_normalWorldOnB;
+            direction = a->getCollisionObject() == first ? normal : -normal;
+        }
+        return 0;
+    }
+    const btCollisionObject* first;
+    float deepest = 0.0f;
+    btVector3 direction{0, 0, 0};
+};
+
+std::optional<RaycastHit> MakeHit(const btCollisionObject* object, const btVector3& point,
+                                  const btVector3& normal, float distance) {
+    Collider* collider = ColliderOf(object);
+    if (collider == nullptr)
+        return std::nullopt;
+    RaycastHit hit;
+    hit.point = FromBt(point);
+    hit.normal = FromBt(normal.normalized());
+    hit.distance = distance;
+    hit.collider = collider->SelfAs<Collider>();
+    return hit;
+}
+
+bool UsableVector(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// A temporary capsule between two end-sphere centres.
+struct CapsuleQuery {
+    CapsuleQuery(const Vector3& p0, const Vector3& p1, float radius)
+        : shape(radius, Vector3::Distance(p0, p1)) {
+        const Vector3 axis = p1 - p0;
+        const Quaternion rotation = axis.SqrMagnitude() > 1e-12f
+                                        ? Quaternion::FromToRotation(Vector3::up, axis)
+                                        : Quaternion::identity;
+        pose = BulletMath::Pose((p0 + p1) * 0.5f, rotation);
+        object.setCollisionShape(&shape);
+        object.setWorldTransform(pose);
+    }
+    btCapsuleShape shape;
+    btTransform pose;
+    btCollisionObject object;
+};
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(Runtime& owner) : runtime(owner), bullet(std::make_unique<Bullet>()) {
+    hookId = runtime.AddPhysicsHook([this] { UpdateTriggers(); });
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    runtime.RemoveHook(hookId);
+    for (Entry& entry : entries) {
+        if (entry.inWorld)
+            bullet->world.removeCollisionObject(entry.collider->CollisionObject());
+        entry.collider->world = nullptr;
+    }
+}
+
+PhysicsWorld::Entry* PhysicsWorld::Find(const Collider& collider) {
+    for (Entry& entry : entries) {
+        if (entry.collider == &collider)
+            return &entry;
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::Add(Collider& collider) {
+    if (Find(collider) != nullptr)
+        return;
+    entries.push_back(Entry{&collider, nextSerial++, false, 0});
+    SyncEntry(entries.back());
+}
+
+void PhysicsWorld::Remove(Collider& collider) {
+    const auto it = std::find_if(entries.begin(), entries.end(),
+                                 [&](const Entry& e) { return e.collider == &collider; });
+    if (it == entries.end())
+        return;
+    if (it->inWorld)
+        bullet->world.removeCollisionObject(collider.CollisionObject());
+    entries.erase(it);
+}
+
+void PhysicsWorld::Resync(Collider& collider) {
+    if (Entry* entry = Find(collider))
+        SyncEntry(*entry);
+}
+
+void PhysicsWorld::SyncEntry(Entry& entry) {
+    Collider& collider = *entry.collider;
+    const bool rebuild =
+        collider.shapeDirty || !(collider.transform->LossyScale() == collider.builtScale);
+    const int layer = collider.gameObject->layer;
+    if (entry.inWorld && (rebuild || layer != entry.layer)) {
+        bullet->world.removeCollisionObject(collider.CollisionObject());
+        entry.inWorld = false;
+    }
+    const bool moved = collider.Sync();
+    if (!entry.inWorld) {
+        if (collider.CollisionShape() == nullptr)
+            return;
+        entry.layer = layer;
+        const int group = layer >= 0 && layer < 32 ? static_cast<int>(1u << layer) : 0;
+        bullet->world.addCollisionObject(collider.CollisionObject(), group, AllLayers);
+        entry.inWorld = true;
+    } else if (moved) {
+        bullet->world.updateSingleAabb(collider.CollisionObject());
+    }
+}
+
+void PhysicsWorld::SyncTransforms() {
+    if (!runtime.IsMainThread())
+        throw std::logic_error("collision queries are for the main thread only");
+    for (Entry& entry : entries)
+        SyncEntry(entry);
+}
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistance, int layerMask,
+                                                QueryTriggerInteraction triggers) {
+    if (!UsableVector(ray.origin) || ray.direction.SqrMagnitude() < 0.5f || !(maxDistance > 0.0f))
+        return std::nullopt;
+    const float length = std::min(maxDistance, MaxQueryDistance);
+    SyncTransforms();
+    const btVector3 from = ToBt(ray.origin);
+    const btVector3 to = ToBt(ray.GetPoint(length));
+    RayCallback callback(from, to, layerMask, triggers);
+    callback.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    bullet->world.rayTest(from, to, callback);
+    if (!callback.hasHit())
+        return std::nullopt;
+    return MakeHit(callback.m_collisionObject, callback.m_hitPointWorld, callback.m_hitNormalWorld,
+                   callback.m_closestHitFraction * length);
+}
+
+std::optional<RaycastHit> PhysicsWorld::Linecast(const Vector3& start, const Vector3& end,
+                                                 int layerMask, QueryTriggerInteraction triggers) {
+    const Vector3 delta = end - start;
+    const float length = delta.Magnitude();
+    if (!(length > 0.0f))
+        return std::nullopt;
+    return Raycast(Ray(start, delta), length, layerMask, triggers);
+}
+
+std::vector<Handle<Collider>> PhysicsWorld::Overlap(btCollisionObject& query, int layerMask,
+                                                    QueryTriggerInteraction triggers) {
+    SyncTransforms();
+    OverlapCallback callback(&query, layerMask, triggers);
+    bullet->world.contactTest(&query, callback);
+    std::vector<Handle<Collider>> result;
+    for (const Entry& entry : entries) {
+        const btCollisionObject* object = entry.collider->CollisionObject();
+        if (std::find(callback.found.begin(), callback.found.end(), object) != callback.found.end())
+            result.push_back(entry.collider->SelfAs<Collider>());
+    }
+    return result;
+}
+
+std::vector<Handle<Collider>> PhysicsWorld::OverlapSphere(const Vector3& center, float radius,
+                                                          int layerMask,
+                                                          QueryTriggerInteraction triggers) {
+    if (!UsableVector(center) || !(radius >= 0.0f) || !std::isfinite(radius))
+        return {};
+    btSphereShape shape(radius);
+    btCollisionObject query;
+    query.setCollisionShape(&shape);
+    query.setWorldTransform(BulletMath::Pose(center, Quaternion::identity));
+    return Overlap(query, layerMask, triggers);
+}
+
+std::vector<Handle<Collider>> PhysicsWorld::OverlapCapsule(const Vector3& point0,
+                                                           const Vector3& point1, float radius,
+                                                           int layerMask,
+                                                           QueryTriggerInteraction triggers) {
+    if (!UsableVector(point0) || !UsableVector(point1) || !(radius >= 0.0f) ||
+        !std::isfinite(radius))
+        return {};
+    CapsuleQuery capsule(point0, point1, radius);
+    return Overlap(capsule.object, layerMask, triggers);
+}
+
+std::optional<RaycastHit> PhysicsWorld::CapsuleCast(const Vector3& point0, const Vector3& point1,
+                                                    float radius, const Vector3& direction,
+                                                    float maxDistance, int layerMask,
+                                                    const Collider* ignore,
+                                                    QueryTriggerInteraction triggers) {
+    const Vector3 unit = direction.Normalized();
+    if (!UsableVector(point0) || !UsableVector(point1) || unit.SqrMagnitude() < 0.5f ||
+        !(maxDistance > 0.0f) || !(radius > 0.0f))
+        return std::nullopt;
+    const float length = std::min(maxDistance, MaxQueryDistance);
+    SyncTransforms();
+    CapsuleQuery capsule(point0, point1, radius);
+    btTransform to = capsule.pose;
+    to.setOrigin(capsule.pose.getOrigin() + ToBt(unit * length));
+    SweepCallback callback(capsule.pose.getOrigin(), to.getOrigin(), layerMask, triggers,
+                           ignore != nullptr ? ignore->CollisionObject() : nullptr);
+    bullet->world.convexSweepTest(&capsule.shape, capsule.pose, to, callback);
+    if (!callback.hasHit())
+        return std::nullopt;
+    return MakeHit(callback.m_hitCollisionObject, callback.m_hitPointWorld,
+                   callback.m_hitNormalWorld, callback.m_closestHitFraction * length);
+}
+
+bool PhysicsWorld::ComputePenetration(const Collider& a, const Vector3& positionA,
+                                      const Quaternion& rotationA, const Collider& b,
+                                      const Vector3& positionB, const Quaternion& rotationB,
+                                      Vector3& direction, float& distance) {
+    direction = Vector3::zero;
+    distance = 0.0f;
+    SyncTransforms();
+    if (a.CollisionShape() == nullptr || b.CollisionShape() == nullptr)
+        return false;
+    auto place = [](const Collider& c, const Vector3& p, const Quaternion& r,
+                    btCollisionObject& object) {
+        Vector3 shapePosition;
+        Quaternion shapeRotation;
+        c.ShapePose(p, r, shapePosition, shapeRotation);
+        object.setCollisionShape(c.CollisionShape());
+        object.setWorldTransform(BulletMath::Pose(shapePosition, shapeRotation));
+    };
+    btCollisionObject first, second;
+    place(a, positionA, rotationA, first);
+    place(b, positionB, rotationB, second);
+    PenetrationCallback callback(&first);
+    bullet->world.contactPairTest(&first, &second, callback);
+    if (!(callback.deepest > 0.0f) || callback.direction.length2() < 1e-12f)
+        return false;
+    direction = FromBt(callback.direction.normalized());
+    distance = callback.deepest;
+    return true;
+}
+
+void PhysicsWorld::SendTrigger(const Handle<Collider>& receiver, const Handle<Collider>& other,
+                               const char* message) {
+    if (Collider* target = receiver.Get())
+        target->gameObject->SendMessage(message, std::any(other));
+}
+
+void PhysicsWorld::UpdateTriggers() {
+    SyncTransforms();
+    std::set<TriggerPair> now;
+    for (const Entry& entry : entries) {
+        Collider& trigger = *entry.collider;
+        if (!entry.inWorld || !trigger.isTrigger)
+            continue;
+        OverlapCallback callback(trigger.CollisionObject(), AllLayers,
+                                 QueryTriggerInteraction::Collide);
+        bullet->world.contactTest(trigger.CollisionObject(), callback);
+        for (const btCollisionObject* object : callback.found) {
+            Collider* other = ColliderOf(object);
+            if (other == nullptr || other->gameObject == trigger.gameObject)
+                continue;
+            const Entry* otherEntry = Find(*other);
+            if (otherEntry == nullptr)
+                continue;
+            TriggerPair pair;
+            const bool triggerFirst = entry.serial < otherEntry->serial;
+            pair.first = triggerFirst ? entry.serial : otherEntry->serial;
+            pair.second = triggerFirst ? otherEntry->serial : entry.serial;
+            pair.a = (triggerFirst ? trigger : *other).SelfAs<Collider>();
+            pair.b = (triggerFirst ? *other : trigger).SelfAs<Collider>();
+            now.insert(pair);
+        }
+    }
+    std::vector<TriggerPair> entered, left;
+    std::set_difference(now.begin(), now.end(), contacts.begin(), contacts.end(),
+                        std::back_inserter(entered));
+    std::set_difference(contacts.begin(), contacts.end(), now.begin(), now.end(),
+                        std::back_inserter(left));
+    contacts = std::move(now);
+    for (const TriggerPair& pair : left) {
+        SendTrigger(pair.a, pair.b, "OnTriggerExit");
+        SendTrigger(pair.b, pair.a, "OnTriggerExit");
+    }
+    for (const TriggerPair& pair : entered) {
+        SendTrigger(pair.a, pair.b, "OnTriggerEnter");
+        SendTrigger(pair.b, pair.a, "OnTriggerEnter");
+    }
+}
+
+}  // namespace Engine

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Physics/BoxCollider.h"
+#include "engine/Physics/CharacterController.h"
+#include "engine/Physics/HeightFieldCollider.h"
+#include "engine/Physics/SphereCollider.h"
+
+using namespace Engine;
+
+namespace {
+
+// Notes the trigger messages its object receives.
+class TriggerLog : public Component {
+    TAVRIN_COMPONENT(TriggerLog, Component)
+public:
+    static void Reflect(TypeBuilder<TriggerLog>& t) {
+        t.Message("OnTriggerEnter", &TriggerLog::OnTriggerEnter)
+            .Message("OnTriggerExit", &TriggerLog::OnTriggerExit);
+    }
+    std::vector<std::string> events;
+    void OnTriggerEnter(Handle<Collider> other) {
+        events.push_back("enter " + (other ? other->gameObject->name : std::string("?")));
+    }
+    void OnTriggerExit(Handle<Collider> other) {
+        events.push_back("exit " + (other ? other->gameObject->name : std::string("?")));
+    }
+};
+
+struct Triggers : ::testing::Test {
+    Runtime runtime;
+    Handle<GameObject> zone, ball;
+    Handle<TriggerLog> zoneLog, ballLog;
+
+    void SetUp() override {
+        zone = runtime.CreateObject("Zone");
+        auto box = zone->AddComponent<BoxCollider>();
+        box->isTrigger = true;
+        box->size = {2, 2, 2};
+        box->Refresh();
+        zoneLog = zone->AddComponent<TriggerLog>();
+        ball = runtime.CreateObject("Ball");
+        ball->transform.SetPosition({5, 0, 0});
+        ball->AddComponent<SphereCollider>()->radius = 0.5f;
+        ballLog = ball->AddComponent<TriggerLog>();
+    }
+    // Runs frames until at least one physics step has run.
+    void PhysicsStep() {
+        const double before = runtime.Clock().fixedTime;
+        runtime.RunUntil([&] { return runtime.Clock().fixedTime > before; }, 10);
+    }
+};
+
+TEST_F(Triggers, EnterOnceAndExitOnceAcrossSteps) {
+    PhysicsStep();
+    EXPECT_TRUE(zoneLog->events.empty());
+    ball->transform.SetPosition({1.2f, 0, 0});  // overlapping the box's face
+    for (int i = 0; i < 5; ++i)
+        PhysicsStep();
+    EXPECT_EQ(zoneLog->events, (std::vector<std::string>{"enter Ball"}));
+    EXPECT_EQ(ballLog->events, (std::vector<std::string>{"enter Zone"}));
+    ball->transform.SetPosition({0, 0, 0});
+    PhysicsStep();
+    ball->transform.SetPosition({5, 0, 0});
+    for (int i = 0; i < 5; ++i)
+        PhysicsStep();
+    EXPECT_EQ(zoneLog->events, (std::vector<std::string>{"enter Ball", "exit Ball"}));
+    EXPECT_EQ(ballLog->events, (std::vector<std::string>{"enter Zone", "exit Zone"}));
+}
+
+TEST_F(Triggers, AColliderThatGoesAwayLeavesOnce) {
+    ball->transform.SetPosition({0, 0, 0});
+    PhysicsStep();
+    ball->SetActive(false);
+    PhysicsStep();
+    PhysicsStep();
+    EXPECT_EQ(zoneLog->events, (std::vector<std::string>{"enter Ball", "exit Ball"}));
+    ball->SetActive(true);
+    PhysicsStep();
+    runtime.Destroy(*ball);
+    runtime.Step();
+    PhysicsStep();
+    PhysicsStep();
+    EXPECT_EQ(zoneLog->events,
+              (std::vector<std::string>{"enter Ball", "exit Ball", "enter Ball", "exit ?"}));
+}
+
+TEST_F(Triggers, TriggerCallbacksRunInThePhysicsStep) {
+    // No physics step in a frame shorter than the fixed step: no callback yet.
+    runtime.Clock().fixedDeltaTime = 0.25f;
+    runtime.Step(0.02f);
+    ball->transform.SetPosition({0, 0, 0});
+    runtime.Step(0.02f);
+    EXPECT_TRUE(zoneLog->events.empty());
+    runtime.Step(0.3f);
+    EXPECT_EQ(zoneLog->events.size(), 1u);
+}
+
+TEST(CharacterControllerMoves, FallsOntoTheGroundAndSlidesAlongWalls) {
+    Runtime runtime;
+    Handle<GameObject> ground = runtime.CreateObject("Ground");
+    ground->transform.SetPosition({-50, 0, -50});
+    auto field = ground->AddComponent<HeightFieldCollider>();
+    HeightGrid grid;
+    grid.width = grid.depth = 11;
+    grid.spacing = 10.0f;
+    grid.heights.assign(121, 2.0f);
+    field->SetGrid(grid);
+    Handle<GameObject> wall = runtime.CreateObject("Wall");
+    wall->transform.SetPosition({0, 3, 5});
+    auto box = wall->AddComponent<BoxCollider>();
+    box->size = {20, 6, 1};
+    box->Refresh();
+
+    Handle<GameObject> walker = runtime.CreateObject("Walker");
+    walker->transform.SetPosition({0, 10, 0});
+    auto controller = walker->AddComponent<CharacterController>();
+    controller->center = {0, 1, 0};
+    // Gravity brings it down to stand on the ground (its feet at height 2).
+    for (int i = 0; i < 240 && !controller->isGrounded(); ++i) {
+        controller->SimpleMove(Vector3::zero);
+        runtime.Step();
+    }
+    ASSERT_TRUE(controller->isGrounded());
+    EXPECT_NEAR(walker->transform.Position().y, 2.0f, 0.05f);
+    // Walking into the wall diagonally slides along it and keeps out of it.
+    const CollisionFlags flags = controller->Move({1, 0, 10});
+    EXPECT_TRUE(HasFlag(flags, CollisionFlags::Sides));
+    EXPECT_LE(walker->transform.Position().z, 4.5f - 0.5f + 0.01f);
+    EXPECT_GT(walker->transform.Position().x, 0.5f);
+    EXPECT_NEAR(walker->transform.Position().y, 2.0f, 0.05f);
+}
+
+}  // namespace
+
+TAVRIN_REGISTER_COMPONENT(TriggerLog);
