@@ -272,3 +272,46 @@ TEST_F(InjectedDevice, TheTestOverrideIsOffUntilTurnedOn) {
     EXPECT_NEAR(component->Readings.Speed, 32.18, 1e-4);
     EXPECT_EQ(component->Readings.Heartrate, 0);
 }
+
+namespace {
+
+// A back end whose thread still reports while it is being torn down, as a D-Bus thread
+// does until it has been joined.
+class ReportsWhileStopping : public Engine::SimulatedBluetoothPlugin {
+public:
+    ~ReportsWhileStopping() override {
+        if (last.OnBluetoothStatusUpdate)
+            last.OnBluetoothStatusUpdate(false);
+        if (last.OnDiscoverDevice)
+            last.OnDiscoverDevice("LATE", "Late", {}, -60.0);
+    }
+    void SetDelegates(Engine::BluetoothCallbacks callbacks) override {
+        last = callbacks;
+        Engine::SimulatedBluetoothPlugin::SetDelegates(std::move(callbacks));
+    }
+
+private:
+    Engine::BluetoothCallbacks last;
+};
+
+}  // namespace
+
+TEST(PluginMux, ReportsDuringABackEndsShutdownFindTheMuxAlive) {
+    std::vector<std::unique_ptr<Engine::BluetoothPlugin>> backEnds;
+    backEnds.push_back(std::make_unique<ReportsWhileStopping>());
+    backEnds.push_back(std::make_unique<Engine::SimulatedBluetoothPlugin>());
+    auto mux = std::make_unique<Engine::BluetoothPluginMux>(std::move(backEnds));
+    int reports = 0;
+    Engine::BluetoothCallbacks callbacks;
+    callbacks.OnDiscoverDevice = [&](const std::string&, const std::string&,
+                                     const std::vector<std::string>&, double) { ++reports; };
+    callbacks.OnBluetoothStatusUpdate = [&](bool) { ++reports; };
+    mux->SetDelegates(callbacks);
+    mux->Initialize();
+    mux->ScanForDevices();
+    mux->Poll(0.0);
+    mux->Poll(1.0);
+    ASSERT_GT(reports, 0);
+    // The late reports must find the mux's own state still alive (the sanitizer checks).
+    mux.reset();
+}
