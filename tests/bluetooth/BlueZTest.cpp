@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "Scripts/BracBluetooth/BluetoothMeta.h"
 #include "Scripts/BracBluetooth/BracBluetoothComponent.h"
@@ -11,7 +13,6 @@
 #include "bluetooth/FakeBlueZ.h"
 #include "engine/Bluetooth/BlueZPlugin.h"
 #include "engine/Engine.h"
-#include "support/FrameWait.h"
 
 using Kelm::Bluetooth::BluetoothMeta;
 using Kelm::Bluetooth::Device;
@@ -45,8 +46,21 @@ protected:
             component->Deinitialize();  // leaves the D-Bus thread before the peer goes
         peer.reset();
     }
+    // Steps frames by the real time that passed, so the component's real-time limits (the
+    // 30 s connection time-out) mean what they say on a loaded machine too.
     bool Until(const std::function<bool()>& condition) {
-        return RunFramesUntil(runtime, condition, 10000);
+        using Clock = std::chrono::steady_clock;
+        const auto until = Clock::now() + std::chrono::seconds(60);
+        auto last = Clock::now();
+        while (!condition()) {
+            if (Clock::now() > until)
+                return condition();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const auto now = Clock::now();
+            runtime.Step(std::chrono::duration<float>(now - last).count());
+            last = now;
+        }
+        return true;
     }
     std::shared_ptr<Device> ConnectTrainer() {
         component->Scan(ServiceType::Power);
@@ -177,6 +191,11 @@ TEST_F(BlueZLink, ASubscriptionAskedForBeforeDiscoveryIsSentOnceItIsKnown) {
             .has_value();
     }));
     EXPECT_EQ(Calls("StartNotify"), std::vector<std::string>{"StartNotify 2a37"});
+}
+
+TEST_F(BlueZLink, ALinkThatTakesSecondsToComeUpStillConnects) {
+    Start({.connectDelay = 3.0});
+    EXPECT_TRUE(ConnectTrainer());
 }
 
 TEST_F(BlueZLink, AnUnknownDeviceFailsToConnect) {

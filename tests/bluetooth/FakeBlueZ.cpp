@@ -43,6 +43,10 @@ FakeBlueZ::FakeBlueZ(Options options) {
                                        "--journal",        (folder / "journal").string()};
     if (options.refuseControl)
         arguments.push_back("--refuse-control");
+    if (options.connectDelay > 0.0) {
+        arguments.push_back("--connect-delay");
+        arguments.push_back(std::to_string(options.connectDelay));
+    }
     peer = Spawn(arguments);
     if (peer < 0 || !WaitForFile(folder / "ready", std::chrono::seconds(20)))
         failure = "the stand-in BlueZ did not start (python3-dbus and python3-gi installed?)";

@@ -13,6 +13,8 @@ class FakeBlueZ {
 public:
     struct Options {
         bool refuseControl = false;
+        // Seconds the trainer takes to answer a connect.
+        double connectDelay = 0.0;
     };
 
     explicit FakeBlueZ(Options options);
