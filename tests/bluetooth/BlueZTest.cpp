@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -205,6 +211,61 @@ TEST_F(BlueZLink, AnUnknownDeviceFailsToConnect) {
         [&](const std::string& id) { failed = id == "00:00:00:00:00:00"; });
     Vendor::Bluetooth->ConnectToDevice("00:00:00:00:00:00");
     EXPECT_TRUE(Until([&] { return failed; }));
+}
+
+namespace {
+
+// Whether the process is gone (or a zombie nobody has reaped yet).
+bool Gone(pid_t process) {
+    if (kill(process, 0) != 0)
+        return true;
+    std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+    std::string pid, name, state;
+    stat >> pid >> name >> state;
+    return state == "Z" || state == "X";
+}
+
+}  // namespace
+
+TEST(BlueZ, ATestThatDiesLeavesNoBusOrPeerBehind) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t test = fork();
+    ASSERT_GE(test, 0);
+    if (test == 0) {
+        // The dying test: starts the peer, tells its processes and ends without cleaning up.
+        close(pipeEnds[0]);
+        FakeBlueZ peer;
+        const pid_t children[2] = {peer.BusProcess(), peer.PeerProcess()};
+        const std::string folder = peer.Folder().string();
+        const bool up = peer.Failure().empty();
+        if (write(pipeEnds[1], children, sizeof children) != sizeof children ||
+            write(pipeEnds[1], folder.c_str(), folder.size()) !=
+                static_cast<ssize_t>(folder.size()))
+            _exit(2);
+        _exit(up ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    pid_t children[2] = {-1, -1};
+    ASSERT_EQ(read(pipeEnds[0], children, sizeof children), static_cast<ssize_t>(sizeof children));
+    std::string folder(4096, '\0');
+    const ssize_t length = read(pipeEnds[0], folder.data(), folder.size());
+    close(pipeEnds[0]);
+    folder.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(test, &status, 0), test);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((!Gone(children[0]) || !Gone(children[1])) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(Gone(children[0])) << "the bus daemon outlived its test";
+    EXPECT_TRUE(Gone(children[1])) << "the stand-in BlueZ outlived its test";
+    for (pid_t child : children) {
+        if (child > 0 && !Gone(child))
+            kill(child, SIGKILL);
+    }
+    if (!folder.empty())
+        std::filesystem::remove_all(folder);
 }
 
 TEST(BlueZ, WithoutABusBluetoothIsReportedOff) {
