@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "Scripts/BracBluetooth/BluetoothMeta.h"
@@ -266,6 +268,61 @@ TEST(BlueZ, ATestThatDiesLeavesNoBusOrPeerBehind) {
     }
     if (!folder.empty())
         std::filesystem::remove_all(folder);
+}
+
+TEST(BlueZ, ReportsComeOneAtATimeAndInOrderWhateverThreadAsks) {
+    FakeBlueZ peer;
+    ASSERT_EQ(peer.Failure(), "");
+    Engine::BlueZPlugin plugin(peer.Address());
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool enabled = false, inDiscovery = false, released = false, pinged = false, overlapped = false;
+    int discoveries = 0;
+    Engine::BluetoothCallbacks callbacks;
+    callbacks.OnDiscoverDevice = [&](const std::string&, const std::string&,
+                                     const std::vector<std::string>&, double) {
+        std::unique_lock lock(mutex);
+        if (++discoveries > 1)
+            return;
+        // Holds the first report until the main thread has asked for something.
+        inDiscovery = true;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(30), [&] { return released; });
+        inDiscovery = false;
+    };
+    callbacks.OnPing = [&](const std::string&) {
+        std::lock_guard lock(mutex);
+        overlapped = overlapped || inDiscovery;
+        pinged = true;
+        changed.notify_all();
+    };
+    callbacks.OnBluetoothStatusUpdate = [&](bool on) {
+        std::lock_guard lock(mutex);
+        enabled = on;
+        changed.notify_all();
+    };
+    plugin.SetDelegates(callbacks);
+    plugin.Initialize();
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return enabled; }));
+    }
+    plugin.ScanForDevicesByService({BluetoothMeta::SERVICE_FITNESS_MACHINE});
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return inDiscovery; }));
+    }
+    plugin.PingMe();
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return pinged; }));
+    EXPECT_FALSE(overlapped) << "a report ran while another was still running";
+    lock.unlock();
+    plugin.Deinitialize();
 }
 
 TEST(BlueZ, WithoutABusBluetoothIsReportedOff) {
