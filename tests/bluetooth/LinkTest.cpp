@@ -195,6 +195,17 @@ TEST_F(LinkFixture, AConnectReportEndsTheAttemptBeforeTheTimeOut) {
     EXPECT_EQ(outcomes, std::vector<bool>{true});
 }
 
+TEST_F(LinkFixture, AConnectToATrainerAlreadyConnectedIsAnsweredToo) {
+    Make();
+    ASSERT_TRUE(Pair(ServiceType::Power));
+    int connects = 0;
+    Manager().OnConnectToDevice.push_back(
+        [&](const std::string& id) { connects += id == "SIM-TRAINER-1" ? 1 : 0; });
+    Manager().ConnectToDevice("SIM-TRAINER-1");
+    Seconds(1.0);
+    EXPECT_EQ(connects, 1);
+}
+
 // Events of a device the simulated back end does not have, as a plug-in would report them.
 class InjectedDevice : public LinkFixture {
 protected:
