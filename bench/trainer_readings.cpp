@@ -29,10 +29,10 @@ void UpdateReadingsAllSlots(benchmark::State& state) {
     component->HandleReceiveData("T", "2A5B", "1816", {0x02, 10, 0, 0, 4});
     component->HandleReceiveData("T", "2A37", "180D", {0x00, 0x8E});
     component->HandleReceiveData("T", "2AD6", "1826", {0, 0, 0xE8, 0x03, 0x0A, 0});
-    for (auto role : {Kelm::Bluetooth::ServiceType::Power, Kelm::Bluetooth::ServiceType::Speed,
-                      Kelm::Bluetooth::ServiceType::Cadence,
-                      Kelm::Bluetooth::ServiceType::Heartrate,
-                      Kelm::Bluetooth::ServiceType::Controllable})
+    for (auto role :
+         {Kelm::Bluetooth::ServiceType::Power, Kelm::Bluetooth::ServiceType::Speed,
+          Kelm::Bluetooth::ServiceType::Cadence, Kelm::Bluetooth::ServiceType::Heartrate,
+          Kelm::Bluetooth::ServiceType::Controllable})
         Vendor::Bluetooth->SetConnectedDevice(role, trainer);
     // Speed-only trainer data, so the power falls back to the power meter's packet.
     component->HandleReceiveData("T", "2AD2", "1826", {0x00, 0x00, 0xC4, 0x09});

@@ -74,6 +74,7 @@ struct BlueZPlugin::Impl {
     std::mutex mutex;
     BluetoothCallbacks callbacks;
     std::vector<Action> deferred;
+    bool flushing = false;
     std::string adapterPath;
     bool powered = false;
     bool scanning = false;
@@ -86,20 +87,33 @@ struct BlueZPlugin::Impl {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     }
 
+    // One thread at a time runs the queued work, so reports reach the callbacks one at a
+    // time and in the order they were queued. A thread that finds another one running it
+    // leaves its work to that one, which takes whatever is queued until nothing is left.
     void Flush() {
+        {
+            std::lock_guard lock(mutex);
+            if (flushing)
+                return;
+            flushing = true;
+        }
         for (;;) {
             std::vector<Action> run;
             {
                 std::lock_guard lock(mutex);
                 run.swap(deferred);
+                if (run.empty()) {
+                    flushing = false;
+                    return;
+                }
             }
-            if (run.empty())
-                return;
             for (Action& action : run) {
                 try {
                     action();
                 } catch (const std::exception& e) {
                     Log::Warning("BlueZ: {}", e.what());
+                } catch (...) {
+                    Log::Warning("BlueZ: a queued call failed");
                 }
             }
         }

@@ -7,6 +7,12 @@ namespace Engine {
 BluetoothPluginMux::BluetoothPluginMux(std::vector<std::unique_ptr<BluetoothPlugin>> backEnds)
     : backEnds(std::move(backEnds)), enabled(this->backEnds.size(), false) {}
 
+BluetoothPluginMux::~BluetoothPluginMux() {
+    // Each one is stopped while the whole vector is still in place.
+    for (auto& backEnd : backEnds)
+        backEnd.reset();
+}
+
 void BluetoothPluginMux::SetDelegates(BluetoothCallbacks callbacks) {
     for (std::size_t i = 0; i < backEnds.size(); ++i) {
         BluetoothCallbacks own = callbacks;

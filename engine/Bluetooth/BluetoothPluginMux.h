@@ -16,6 +16,8 @@ namespace Engine {
 class BluetoothPluginMux : public BluetoothPlugin {
 public:
     explicit BluetoothPluginMux(std::vector<std::unique_ptr<BluetoothPlugin>> backEnds);
+    // The back ends go first: their threads may report through this object until stopped.
+    ~BluetoothPluginMux() override;
 
     void SetDelegates(BluetoothCallbacks callbacks) override;
     void Initialize() override;

@@ -87,12 +87,13 @@ void SimulatedBluetoothPlugin::ConnectToDevice(const std::string& deviceId) {
         return;
     }
     Later(options.connectDelay, [this, deviceId] {
-        if (connected)
-            return;
+        // A connect always ends in a report; a link that is already up is only reported.
+        const bool already = connected;
         connected = true;
         if (callbacks.OnConnectToDevice)
             callbacks.OnConnectToDevice(deviceId);
-        Discover();
+        if (!already)
+            Discover();
     });
 }
 

@@ -1,7 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "Scripts/BracBluetooth/BluetoothMeta.h"
 #include "Scripts/BracBluetooth/BracBluetoothComponent.h"
@@ -11,7 +21,6 @@
 #include "bluetooth/FakeBlueZ.h"
 #include "engine/Bluetooth/BlueZPlugin.h"
 #include "engine/Engine.h"
-#include "support/FrameWait.h"
 
 using Kelm::Bluetooth::BluetoothMeta;
 using Kelm::Bluetooth::Device;
@@ -45,8 +54,21 @@ protected:
             component->Deinitialize();  // leaves the D-Bus thread before the peer goes
         peer.reset();
     }
+    // Steps frames by the real time that passed, so the component's real-time limits (the
+    // 30 s connection time-out) mean what they say on a loaded machine too.
     bool Until(const std::function<bool()>& condition) {
-        return RunFramesUntil(runtime, condition, 10000);
+        using Clock = std::chrono::steady_clock;
+        const auto until = Clock::now() + std::chrono::seconds(60);
+        auto last = Clock::now();
+        while (!condition()) {
+            if (Clock::now() > until)
+                return condition();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const auto now = Clock::now();
+            runtime.Step(std::chrono::duration<float>(now - last).count());
+            last = now;
+        }
+        return true;
     }
     std::shared_ptr<Device> ConnectTrainer() {
         component->Scan(ServiceType::Power);
@@ -179,6 +201,11 @@ TEST_F(BlueZLink, ASubscriptionAskedForBeforeDiscoveryIsSentOnceItIsKnown) {
     EXPECT_EQ(Calls("StartNotify"), std::vector<std::string>{"StartNotify 2a37"});
 }
 
+TEST_F(BlueZLink, ALinkThatTakesSecondsToComeUpStillConnects) {
+    Start({.connectDelay = 3.0});
+    EXPECT_TRUE(ConnectTrainer());
+}
+
 TEST_F(BlueZLink, AnUnknownDeviceFailsToConnect) {
     Start();
     bool failed = false;
@@ -186,6 +213,116 @@ TEST_F(BlueZLink, AnUnknownDeviceFailsToConnect) {
         [&](const std::string& id) { failed = id == "00:00:00:00:00:00"; });
     Vendor::Bluetooth->ConnectToDevice("00:00:00:00:00:00");
     EXPECT_TRUE(Until([&] { return failed; }));
+}
+
+namespace {
+
+// Whether the process is gone (or a zombie nobody has reaped yet).
+bool Gone(pid_t process) {
+    if (kill(process, 0) != 0)
+        return true;
+    std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+    std::string pid, name, state;
+    stat >> pid >> name >> state;
+    return state == "Z" || state == "X";
+}
+
+}  // namespace
+
+TEST(BlueZ, ATestThatDiesLeavesNoBusOrPeerBehind) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t test = fork();
+    ASSERT_GE(test, 0);
+    if (test == 0) {
+        // The dying test: starts the peer, tells its processes and ends without cleaning up.
+        close(pipeEnds[0]);
+        FakeBlueZ peer;
+        const pid_t children[2] = {peer.BusProcess(), peer.PeerProcess()};
+        const std::string folder = peer.Folder().string();
+        const bool up = peer.Failure().empty();
+        if (write(pipeEnds[1], children, sizeof children) != sizeof children ||
+            write(pipeEnds[1], folder.c_str(), folder.size()) !=
+                static_cast<ssize_t>(folder.size()))
+            _exit(2);
+        _exit(up ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    pid_t children[2] = {-1, -1};
+    ASSERT_EQ(read(pipeEnds[0], children, sizeof children), static_cast<ssize_t>(sizeof children));
+    std::string folder(4096, '\0');
+    const ssize_t length = read(pipeEnds[0], folder.data(), folder.size());
+    close(pipeEnds[0]);
+    folder.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(test, &status, 0), test);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((!Gone(children[0]) || !Gone(children[1])) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(Gone(children[0])) << "the bus daemon outlived its test";
+    EXPECT_TRUE(Gone(children[1])) << "the stand-in BlueZ outlived its test";
+    for (pid_t child : children) {
+        if (child > 0 && !Gone(child))
+            kill(child, SIGKILL);
+    }
+    if (!folder.empty())
+        std::filesystem::remove_all(folder);
+}
+
+TEST(BlueZ, ReportsComeOneAtATimeAndInOrderWhateverThreadAsks) {
+    FakeBlueZ peer;
+    ASSERT_EQ(peer.Failure(), "");
+    Engine::BlueZPlugin plugin(peer.Address());
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool enabled = false, inDiscovery = false, released = false, pinged = false, overlapped = false;
+    int discoveries = 0;
+    Engine::BluetoothCallbacks callbacks;
+    callbacks.OnDiscoverDevice = [&](const std::string&, const std::string&,
+                                     const std::vector<std::string>&, double) {
+        std::unique_lock lock(mutex);
+        if (++discoveries > 1)
+            return;
+        // Holds the first report until the main thread has asked for something.
+        inDiscovery = true;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(30), [&] { return released; });
+        inDiscovery = false;
+    };
+    callbacks.OnPing = [&](const std::string&) {
+        std::lock_guard lock(mutex);
+        overlapped = overlapped || inDiscovery;
+        pinged = true;
+        changed.notify_all();
+    };
+    callbacks.OnBluetoothStatusUpdate = [&](bool on) {
+        std::lock_guard lock(mutex);
+        enabled = on;
+        changed.notify_all();
+    };
+    plugin.SetDelegates(callbacks);
+    plugin.Initialize();
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return enabled; }));
+    }
+    plugin.ScanForDevicesByService({BluetoothMeta::SERVICE_FITNESS_MACHINE});
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return inDiscovery; }));
+    }
+    plugin.PingMe();
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return pinged; }));
+    EXPECT_FALSE(overlapped) << "a report ran while another was still running";
+    lock.unlock();
+    plugin.Deinitialize();
 }
 
 TEST(BlueZ, WithoutABusBluetoothIsReportedOff) {

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ class FakeBlueZ {
 public:
     struct Options {
         bool refuseControl = false;
+        // Seconds the trainer takes to answer a connect.
+        double connectDelay = 0.0;
     };
 
     explicit FakeBlueZ(Options options);
@@ -26,6 +29,10 @@ public:
     const std::string& Address() const { return address; }
     // The peer's journal of calls, one per line, in order.
     std::vector<std::string> Journal() const;
+    // The child processes: the bus daemon and the stand-in BlueZ.
+    pid_t BusProcess() const { return bus; }
+    pid_t PeerProcess() const { return peer; }
+    const std::filesystem::path& Folder() const { return folder.Path(); }
 
 private:
     pid_t Spawn(const std::vector<std::string>& arguments);

@@ -195,6 +195,17 @@ TEST_F(LinkFixture, AConnectReportEndsTheAttemptBeforeTheTimeOut) {
     EXPECT_EQ(outcomes, std::vector<bool>{true});
 }
 
+TEST_F(LinkFixture, AConnectToATrainerAlreadyConnectedIsAnsweredToo) {
+    Make();
+    ASSERT_TRUE(Pair(ServiceType::Power));
+    int connects = 0;
+    Manager().OnConnectToDevice.push_back(
+        [&](const std::string& id) { connects += id == "SIM-TRAINER-1" ? 1 : 0; });
+    Manager().ConnectToDevice("SIM-TRAINER-1");
+    Seconds(1.0);
+    EXPECT_EQ(connects, 1);
+}
+
 // Events of a device the simulated back end does not have, as a plug-in would report them.
 class InjectedDevice : public LinkFixture {
 protected:
@@ -271,4 +282,47 @@ TEST_F(InjectedDevice, TheTestOverrideIsOffUntilTurnedOn) {
     EXPECT_EQ(component->Readings.Power, 200);
     EXPECT_NEAR(component->Readings.Speed, 32.18, 1e-4);
     EXPECT_EQ(component->Readings.Heartrate, 0);
+}
+
+namespace {
+
+// A back end whose thread still reports while it is being torn down, as a D-Bus thread
+// does until it has been joined.
+class ReportsWhileStopping : public Engine::SimulatedBluetoothPlugin {
+public:
+    ~ReportsWhileStopping() override {
+        if (last.OnBluetoothStatusUpdate)
+            last.OnBluetoothStatusUpdate(false);
+        if (last.OnDiscoverDevice)
+            last.OnDiscoverDevice("LATE", "Late", {}, -60.0);
+    }
+    void SetDelegates(Engine::BluetoothCallbacks callbacks) override {
+        last = callbacks;
+        Engine::SimulatedBluetoothPlugin::SetDelegates(std::move(callbacks));
+    }
+
+private:
+    Engine::BluetoothCallbacks last;
+};
+
+}  // namespace
+
+TEST(PluginMux, ReportsDuringABackEndsShutdownFindTheMuxAlive) {
+    std::vector<std::unique_ptr<Engine::BluetoothPlugin>> backEnds;
+    backEnds.push_back(std::make_unique<ReportsWhileStopping>());
+    backEnds.push_back(std::make_unique<Engine::SimulatedBluetoothPlugin>());
+    auto mux = std::make_unique<Engine::BluetoothPluginMux>(std::move(backEnds));
+    int reports = 0;
+    Engine::BluetoothCallbacks callbacks;
+    callbacks.OnDiscoverDevice = [&](const std::string&, const std::string&,
+                                     const std::vector<std::string>&, double) { ++reports; };
+    callbacks.OnBluetoothStatusUpdate = [&](bool) { ++reports; };
+    mux->SetDelegates(callbacks);
+    mux->Initialize();
+    mux->ScanForDevices();
+    mux->Poll(0.0);
+    mux->Poll(1.0);
+    ASSERT_GT(reports, 0);
+    // The late reports must find the mux's own state still alive (the sanitizer checks).
+    mux.reset();
 }

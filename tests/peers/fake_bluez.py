@@ -12,6 +12,7 @@ so the test can check the order of calls. A file named "ready" appears beside th
 once the bus name is owned.
 
 Usage: fake_bluez.py --address BUS_ADDRESS --journal FILE [--refuse-control]
+                    [--connect-delay SECONDS]
 """
 
 import argparse
@@ -206,7 +207,7 @@ class Characteristic(Object):
 
 
 class Trainer(Object):
-    def __init__(self, bus, root, journal, refuse):
+    def __init__(self, bus, root, journal, refuse, connect_delay):
         super().__init__(bus, TRAINER_PATH, DEVICE, {
             "Address": dbus.String(TRAINER_ADDRESS),
             "Name": dbus.String("Fake Trainer"),
@@ -221,12 +222,26 @@ class Trainer(Object):
         self.root = root
         self.journal = journal
         self.refuse = refuse
+        self.connect_delay = connect_delay
         self.controlled = False
         self.gatt = []
 
-    @dbus.service.method(DEVICE)
-    def Connect(self):
+    @dbus.service.method(DEVICE, async_callbacks=("reply", "error"))
+    def Connect(self, reply, error):
         self.journal.write("Connect")
+        if self.connect_delay <= 0:
+            self.connect()
+            reply()
+            return
+
+        def later():
+            self.connect()
+            reply()
+            return False
+        # A real link takes seconds to come up.
+        GLib.timeout_add(int(self.connect_delay * 1000), later)
+
+    def connect(self):
         if self.props["Connected"]:
             return
         self.set({"Connected": dbus.Boolean(True)})
@@ -301,13 +316,14 @@ def main():
     parser.add_argument("--address", required=True)
     parser.add_argument("--journal", required=True)
     parser.add_argument("--refuse-control", action="store_true")
+    parser.add_argument("--connect-delay", type=float, default=0.0)
     args = parser.parse_args()
 
     dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
     bus = dbus.bus.BusConnection(args.address)
     journal = Journal(args.journal)
     root = Root(bus)
-    trainer = Trainer(bus, root, journal, args.refuse_control)
+    trainer = Trainer(bus, root, journal, args.refuse_control, args.connect_delay)
     root.add(Adapter(bus, root, trainer, journal))
     name = dbus.service.BusName(BLUEZ, bus)
     with open(os.path.join(os.path.dirname(args.journal), "ready"), "w", encoding="utf-8"):
