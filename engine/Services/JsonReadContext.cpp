@@ -63,6 +63,10 @@ void JsonReadContext::Mismatch(std::string_view expected, const JsonNode& found)
                  found.type_name(), shown);
 }
 
+void JsonReadContext::Repaired(double found, double min, double max, double kept) const {
+    Log::Warning("JSON {}: {} is outside {}..{}; using {}", path, found, min, max, kept);
+}
+
 JsonReadContext::Scope::Scope(JsonReadContext& context, std::string_view key)
     : context(context), length(context.path.size()) {
     context.path += '.';
