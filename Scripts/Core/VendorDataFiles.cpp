@@ -1,6 +1,5 @@
 // The data store's player data files: loading an account's files, saving a record only when
 // its bytes change, deleting a record's file here and on the web service.
-#include <cmath>
 #include <limits>
 
 #include "Scripts/Core/StringCompressor.h"
@@ -253,11 +252,8 @@ void Vendor::HandleRidersJson(const std::string& id, const std::string& json) {
     if (!teams.Contains(rider->teamId)) {
         rider->role = Kelm::TeamRole::FreeRider;
     }
-    auto repair = [](float value) {
-        return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
-    };
-    rider->stats.fitness = repair(rider->stats.fitness);
-    rider->stats.fatigue = repair(rider->stats.fatigue);
+    // Fitness and fatigue that are not numbers (0) or outside 0..1 were brought into range
+    // as the stats were read.
     riders.Set(id, std::move(rider));
 }
 
