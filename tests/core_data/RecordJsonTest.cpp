@@ -17,11 +17,13 @@
 #include "Scripts/Content/Route.h"
 #include "Scripts/Content/Sponsor.h"
 #include "Scripts/Content/Staff.h"
+#include "Scripts/Content/TailorKit.h"
 #include "Scripts/Content/Team.h"
 #include "Scripts/Content/TeamRole.h"
 #include "Scripts/Content/Tuner.h"
 #include "Scripts/Content/Workout.h"
 #include "Scripts/Core/Vendor.h"
+#include "engine/Services/Png.h"
 
 using namespace Kelm;
 using Engine::Json;
