@@ -21,8 +21,10 @@ public:
     int cost = 0;          // kredos
     int level = 0;         // TeamRanking needed in the career; -1 = none
     int rank = 1;          // online rank needed to buy it
-    float aero = 0;
+    float aero = 0;        // a share, 0..1
     float weightKg = 0;
+    // Bikes are the heaviest items; nothing a rider carries weighs more.
+    static constexpr float MaxItemWeightKg = 50;
     bool patched = false;                      // withdrawn: not offered by the kit picker
     std::optional<Kelm::TailorKit> tailorKit;  // the painting of a painted item
 
@@ -35,8 +37,8 @@ public:
         f.Add("cost", &KitItem::cost);
         f.Add("level", &KitItem::level);
         f.Add("rank", &KitItem::rank);
-        f.Add("aero", &KitItem::aero);
-        f.Add("weightKg", &KitItem::weightKg);
+        f.AddInRange("aero", &KitItem::aero, 0.0f, 1.0f);
+        f.AddInRange("weightKg", &KitItem::weightKg, 0.0f, MaxItemWeightKg);
         f.Add("patched", &KitItem::patched);
         f.Add("tailorKit", &KitItem::tailorKit);
     }

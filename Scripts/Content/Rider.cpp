@@ -289,6 +289,11 @@ float Rider::GetMorph(const std::string& prop) const {
 }
 
 float Rider::ApplyFatigue(float avgWpkg, float seconds) {
+    if (!std::isfinite(avgWpkg) || !std::isfinite(seconds)) {
+        Engine::Log::Warning("Rider {}: fatigue from {} W/kg over {} s ignored", id, avgWpkg,
+                             seconds);
+        return 0.0f;
+    }
     if (stats.fatigue >= 1.0f) {
         return 0.0f;
     }
@@ -299,6 +304,10 @@ float Rider::ApplyFatigue(float avgWpkg, float seconds) {
 }
 
 float Rider::ApplyFitness(float score) {
+    if (!std::isfinite(score)) {
+        Engine::Log::Warning("Rider {}: a fitness score of {} ignored", id, score);
+        return 0.0f;
+    }
     if (stats.fitness >= 1.0f) {
         return 0.0f;
     }

@@ -28,6 +28,11 @@ public:
     static constexpr float MinCadence = 20;  // rpm
     static constexpr float MaxCadence = 120;
     static constexpr float MaxFTP = 6.8f;  // W/kg
+    // What a stored rider may hold: body sizes the speed model can divide by, and times
+    // before the end of the year 9999.
+    static constexpr float MinWeight = 30, MaxWeight = 200;  // kg
+    static constexpr float MinHeight = 1, MaxHeight = 2.5f;  // m
+    static constexpr double MaxUnixSeconds = 253402300799.0;
 
     std::string id;  // the file name; not stored
     std::string firstName;
@@ -69,11 +74,11 @@ public:
         f.Add("countryCode", &Rider::countryCode);
         f.Add("teamId", &Rider::teamId);
         f.Add("skinColorHex", &Rider::skinColorHex);
-        f.Add("pex", &Rider::pex);
+        f.AddInRange("pex", &Rider::pex, 1, 7);
         f.Add("stats", &Rider::stats);
-        f.Add("weight", &Rider::weight);
-        f.Add("height", &Rider::height);
-        f.Add("cadence", &Rider::cadence);
+        f.AddInRange("weight", &Rider::weight, MinWeight, MaxWeight);
+        f.AddInRange("height", &Rider::height, MinHeight, MaxHeight);
+        f.AddInRange("cadence", &Rider::cadence, MinCadence, MaxCadence);
         f.Add("role", &Rider::role);
         f.Add("morphs", &Rider::morphs);
         f.Add("results", &Rider::results);
@@ -83,9 +88,9 @@ public:
         f.Add("contractEnds", &Rider::contractEnds);
         f.Add("raceNumbers", &Rider::raceNumbers);
         f.Add("uniqueJersey", &Rider::uniqueJersey);
-        f.Add("lastSession", &Rider::lastSession);
-        f.Add("cron_lastFfUpdate", &Rider::cron_lastFfUpdate);
-        f.Add("cron_lastFaUpdate", &Rider::cron_lastFaUpdate);
+        f.AddInRange("lastSession", &Rider::lastSession, 0.0, MaxUnixSeconds);
+        f.AddInRange("cron_lastFfUpdate", &Rider::cron_lastFfUpdate, 0.0, MaxUnixSeconds);
+        f.AddInRange("cron_lastFaUpdate", &Rider::cron_lastFaUpdate, 0.0, MaxUnixSeconds);
         f.Add("_threadSafeSalaryValue", &Rider::_threadSafeSalaryValue);
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,8 +35,8 @@ public:
         f.Base<DataItem>();
         f.Add("name", &Route::name);
         f.Add("mapId", &Route::mapId);
-        f.Add("length", &Route::length);
-        f.Add("elevation", &Route::elevation);
+        f.AddInRange("length", &Route::length, 0.0f, std::numeric_limits<float>::max());
+        f.AddInRange("elevation", &Route::elevation, 0.0f, std::numeric_limits<float>::max());
         f.Add("circuit", &Route::circuit);
         f.Add("waypoints", &Route::waypoints);
         f.Add("vectorPath", &Route::vectorPath);

@@ -9,6 +9,7 @@
 #include "engine/Render/Texture2D.h"
 #include "engine/Services/DateTime.h"
 #include "engine/Services/JsonFields.h"
+#include "engine/Services/Png.h"
 
 namespace Kelm {
 
@@ -44,8 +45,9 @@ public:
                 kit.SetTextureDataB64(std::move(text));
                 return true;
             });
-        f.Add("width", &TailorKit::width);
-        f.Add("height", &TailorKit::height);
+        // The texture is made this size before any painting is decoded into it.
+        f.AddInRange("width", &TailorKit::width, 1, Engine::Png::DefaultMaxDimension);
+        f.AddInRange("height", &TailorKit::height, 1, Engine::Png::DefaultMaxDimension);
         f.Add("dateCreated", &TailorKit::dateCreated);
         f.Add("dateModified", &TailorKit::dateModified);
     }

@@ -55,7 +55,7 @@ public:
         f.Add("seasonPoints", &Team::seasonPoints);
         f.Add("lastSeasonPoints", &Team::lastSeasonPoints);
         f.Add("rankingOverride", &Team::rankingOverride);
-        f.Add("sameNationChance", &Team::sameNationChance);
+        f.AddInRange("sameNationChance", &Team::sameNationChance, 0.0f, 1.0f);
         f.Add("lastSalaryRoutine", &Team::lastSalaryRoutine);
         f.Add("transactions", &Team::transactions);
         f.Add("sponsorships", &Team::sponsorships);

@@ -23,11 +23,11 @@ void AddMultiplier(Engine::JsonFields<Tuner>& f, const char* key) {
             if (!Engine::JsonValue<double>::Read(node, value, context)) {
                 return false;
             }
-            // Checked before narrowing: a value outside single precision does not convert,
-            // and one too small for it becomes 0.
-            if (!std::isfinite(value) || value <= 0 || value > std::numeric_limits<float>::max() ||
-                static_cast<float>(value) <= 0.0f) {
-                Engine::Log::Warning("Tuner: {} {} is not a usable positive number; keeping {}",
+            // Zero and negative values are the service's to choose (0 switches a term off);
+            // only what has no float form is refused. Checked before narrowing: a value
+            // beyond single precision does not convert. One too small for it becomes 0.
+            if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) {
+                Engine::Log::Warning("Tuner: {} {} is not a single-precision number; keeping {}",
                                      key, value, Tuner{}.*Field);
                 return true;
             }

@@ -213,26 +213,26 @@ void Vendor::LoadSavedPlayer(int userId) {
     if (!bytes) {
         throw std::runtime_error(bytes.Error());
     }
-    const std::string json = CompressString::StringCompressor::Decompress(bytes.Value());
+    std::string json;
     bool hadAuth = false;
-    auto profile = ReadProfile(json, userId, hadAuth);
+    std::shared_ptr<Kelm::PlayerData> profile;
+    try {
+        json = CompressString::StringCompressor::Decompress(bytes.Value());
+        profile = ReadProfile(json, userId, hadAuth);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(path.string() + ": " + e.what());
+    }
     savedPlayers[profile->id] = profile;
-    savedPlayerFolders[profile->id] = userId;
     if (hadAuth) {
         RemoveAuthFromProfileFile(path, json);
     }
 }
 
 void Vendor::DeleteSavedPlayer(int userId, bool noSave) {
-    int folder = userId;
-    if (auto found = savedPlayerFolders.find(userId); found != savedPlayerFolders.end()) {
-        folder = found->second;
-        savedPlayerFolders.erase(found);
-    }
     savedPlayers.erase(userId);
     if (!noSave) {
         if (auto deleted =
-                FileSystem::DeleteDirectory(Kelm::DataManagement::GetUserDataPath(folder));
+                FileSystem::DeleteDirectory(Kelm::DataManagement::GetUserDataPath(userId));
             !deleted) {
             Log::Error("Could not delete the account folder: {}", deleted.Error());
         }

@@ -372,12 +372,18 @@ private:
                        const std::function<std::string()>& json, bool shouldSync,
                        const std::string* authKey);
     void DeleteDataFile(const std::string& file, const std::string& dataset, bool shouldSync);
+    // The current account's file for a record: the dataset name must be valid and the file
+    // name one the loader reads back. None (logged) otherwise.
+    std::optional<std::filesystem::path> DataFilePath(const std::string& file,
+                                                      const std::string& dataset) const;
     // The current account's dataset folder; none (logged) without a current account or for
     // an unsafe dataset name.
     std::optional<std::filesystem::path> DatasetFolder(const std::string& dataset) const;
     // Reads a profile, taking an "auth" key out of its JSON into the key file of the account
-    // folder (the profile's own id when none is given). Returns the profile and whether the
-    // JSON still carried a key that may now be taken out of the profile's file.
+    // folder (the profile's own id when none is given). Throws for a profile that is not
+    // JSON, whose id is not a positive 32-bit number, or whose id is not the given folder's.
+    // Returns the profile and whether the JSON still carried a key that may now be taken out of the
+    // profile's file.
     std::shared_ptr<Kelm::PlayerData> ReadProfile(const std::string& json,
                                                   std::optional<int> folderId, bool& hadAuth) const;
     // Rewrites a profile file without its "auth" key.
@@ -399,8 +405,6 @@ private:
 
     bool offlineMode = false;
     Engine::Handle<GameUI> storeUI;
-    // The folder each saved account was found under.
-    std::map<int, int> savedPlayerFolders;
     // The account whose seasons and tuner are loaded (0: none yet).
     int careerOwner = 0;
     int tunerOwner = 0;

@@ -1,6 +1,6 @@
 // The data store's player data files: loading an account's files, saving a record only when
 // its bytes change, deleting a record's file here and on the web service.
-#include <cmath>
+#include <limits>
 
 #include "Scripts/Core/StringCompressor.h"
 #include "Scripts/Core/Vendor.h"
@@ -158,6 +158,17 @@ std::shared_ptr<Kelm::PlayerData> Vendor::ReadProfile(const std::string& json,
     if (!node.is_object()) {
         throw std::runtime_error("the profile is not a JSON object");
     }
+    // The folder is the account: its key, its files and its deletion all go by the folder's
+    // name, so a profile that names another account, or none, is corrupt.
+    const Engine::JsonNode* id = node.contains("id") ? &node["id"] : nullptr;
+    if (id == nullptr || !id->is_number_integer() || id->get<std::int64_t>() < 1 ||
+        id->get<std::int64_t>() > std::numeric_limits<int>::max()) {
+        throw std::runtime_error("the profile's id is missing or not an account number");
+    }
+    if (folderId && id->get<std::int64_t>() != *folderId) {
+        throw std::runtime_error(fmt::format("the profile's id {} is not its folder's {}",
+                                             id->get<std::int64_t>(), *folderId));
+    }
     std::string embedded;
     hadAuth = node.contains("auth");
     if (hadAuth) {
@@ -241,11 +252,8 @@ void Vendor::HandleRidersJson(const std::string& id, const std::string& json) {
     if (!teams.Contains(rider->teamId)) {
         rider->role = Kelm::TeamRole::FreeRider;
     }
-    auto repair = [](float value) {
-        return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
-    };
-    rider->stats.fitness = repair(rider->stats.fitness);
-    rider->stats.fatigue = repair(rider->stats.fatigue);
+    // Fitness and fatigue that are not numbers (0) or outside 0..1 were brought into range
+    // as the stats were read.
     riders.Set(id, std::move(rider));
 }
 
@@ -308,20 +316,12 @@ void Vendor::WriteDataFile(const std::string& file, const std::string& dataset, 
         Log::Error("Can not save uncreated data item");
         return;
     }
-    if (!DataManagement::IsAlphaNumeric(dataset) || dataset.empty()) {
-        Log::Warning("Can't save file to invalid dataset {}.", dataset);
-        return;
-    }
-    const auto folder = DatasetFolder(dataset);
-    if (!folder) {
-        return;
-    }
-    const auto path = DataManagement::SafeChild(*folder, file);
+    const auto path = DataFilePath(file, dataset);
     if (!path) {
         return;
     }
     try {
-        if (auto made = FileSystem::CreateDirectories(*folder); !made) {
+        if (auto made = FileSystem::CreateDirectories(path->parent_path()); !made) {
             throw std::runtime_error(made.Error());
         }
         if (authKey != nullptr && !authKey->empty() && !StoreAuthKey(myPlayerData->id, *authKey)) {
@@ -340,16 +340,34 @@ void Vendor::WriteDataFile(const std::string& file, const std::string& dataset, 
     }
 }
 
-void Vendor::DeleteDataFile(const std::string& file, const std::string& dataset, bool shouldSync) {
-    if (file.empty()) {
-        Log::Error("Can not delete nameless file");
-        return;
+std::optional<fs::path> Vendor::DataFilePath(const std::string& file,
+                                             const std::string& dataset) const {
+    if (!DataManagement::IsAlphaNumeric(dataset) || dataset.empty()) {
+        Log::Warning("Can't save file to invalid dataset {}.", dataset);
+        return std::nullopt;
     }
     const auto folder = DatasetFolder(dataset);
     if (!folder) {
+        return std::nullopt;
+    }
+    auto path = DataManagement::SafeChild(*folder, file);
+    if (!path) {
+        return std::nullopt;
+    }
+    // The loader skips names with a dot, so such a file would be written and never read.
+    if (!DataManagement::IsDataFileName(file)) {
+        Log::Error("Can not save file {:?}: a data file's name holds no \".\"", file);
+        return std::nullopt;
+    }
+    return path;
+}
+
+void Vendor::DeleteDataFile(const std::string& file, const std::string& dataset, bool shouldSync) {
+    if (file.empty()) {
+        Log::Error("Can not save nameless file");
         return;
     }
-    const auto path = DataManagement::SafeChild(*folder, file);
+    const auto path = DataFilePath(file, dataset);
     if (!path) {
         return;
     }

@@ -1,6 +1,7 @@
 // The data store's text formatters, label tables, lookups and date operations. Numbers and
 // dates are written in the invariant culture.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <random>
@@ -28,20 +29,45 @@ std::string Whole(double value) {
     return NumberFormat::Format(std::floor(value), "0");
 }
 
-// The parts of a time in seconds, from its magnitude. Hundredths come from the time rounded
-// to whole milliseconds, so 5.07 (5.0699997 as a float) shows 07 and 5.999 shows 99.
+// The parts of a time in seconds, from its magnitude, all taken (with the choice of format)
+// from the float's shortest decimal text and cut, not rounded: 5.07 (5.0699997 as a float)
+// shows 07 hundredths, 5.999 shows 99 and 59.9996 is still 59 seconds.
 struct TimeParts {
     bool negative;
-    float magnitude;
+    std::int64_t totalSeconds;
     std::int64_t hours, minutes, seconds, hundredths;
 };
 
-TimeParts Split(float t) {
-    const float a = std::fabs(t);
-    const auto ms = static_cast<std::int64_t>(std::llround(static_cast<double>(a) * 1000.0));
-    const std::int64_t totalSeconds = ms / 1000;
-    return TimeParts{
-        t < 0, a, totalSeconds / 3600, totalSeconds / 60 % 60, totalSeconds % 60, ms % 1000 / 10};
+// Longer times (over 30,000 years) are no time the game keeps.
+constexpr float MaxTimeSeconds = 1e12f;
+
+// What a time that is not a number or out of range shows.
+constexpr const char* NoTime = "-";
+
+std::optional<TimeParts> Split(float t) {
+    if (!std::isfinite(t) || std::fabs(t) >= MaxTimeSeconds) {
+        return std::nullopt;
+    }
+    char text[64];
+    const auto written =
+        std::to_chars(text, text + sizeof text, std::fabs(t), std::chars_format::fixed);
+    std::int64_t whole = 0;
+    std::int64_t hundredths = 0;
+    int fractionDigits = -1;
+    for (const char* c = text; c != written.ptr; ++c) {
+        if (*c == '.') {
+            fractionDigits = 0;
+        } else if (fractionDigits < 0) {
+            whole = whole * 10 + (*c - '0');
+        } else if (fractionDigits < 2) {
+            hundredths = hundredths * 10 + (*c - '0');
+            ++fractionDigits;
+        }
+    }
+    if (fractionDigits == 1) {
+        hundredths *= 10;
+    }
+    return TimeParts{t < 0, whole, whole / 3600, whole / 60 % 60, whole % 60, hundredths};
 }
 
 std::string Two(std::int64_t value) {
@@ -91,60 +117,75 @@ std::string Vendor::GetSpeedString(float speed, Unit unit) {
 // --- Times --------------------------------------------------------------------------
 
 std::string Vendor::GetTimeString(float t) {
-    const TimeParts p = Split(t);
-    return Sign(p) + Two(p.hours) + ":" + Two(p.minutes) + ":" + Two(p.seconds);
+    const auto p = Split(t);
+    if (!p) {
+        return NoTime;
+    }
+    return Sign(*p) + Two(p->hours) + ":" + Two(p->minutes) + ":" + Two(p->seconds);
 }
 
 std::string Vendor::GetHashedTimeString(float t) {
-    const TimeParts p = Split(t);
-    return Sign(p) + std::to_string(p.hours) + HourMark + Two(p.minutes) + MinuteMark +
-           Two(p.seconds) + SecondMark;
+    const auto p = Split(t);
+    if (!p) {
+        return NoTime;
+    }
+    return Sign(*p) + std::to_string(p->hours) + HourMark + Two(p->minutes) + MinuteMark +
+           Two(p->seconds) + SecondMark;
 }
 
 std::string Vendor::GetHashedTimeStringSmall(float t, bool withMs) {
-    const TimeParts p = Split(t);
-    std::string text = Sign(p);
-    if (p.magnitude < 60) {
-        text += std::to_string(p.seconds) + SecondMark;
-    } else if (p.magnitude < 3600) {
-        text += std::to_string(p.minutes) + MinuteMark + Two(p.seconds) + SecondMark;
+    const auto p = Split(t);
+    if (!p) {
+        return NoTime;
+    }
+    std::string text = Sign(*p);
+    if (p->totalSeconds < 60) {
+        text += std::to_string(p->seconds) + SecondMark;
+    } else if (p->totalSeconds < 3600) {
+        text += std::to_string(p->minutes) + MinuteMark + Two(p->seconds) + SecondMark;
     } else {
-        text += std::to_string(p.hours) + HourMark + Two(p.minutes) + MinuteMark + Two(p.seconds) +
-                SecondMark;
+        text += std::to_string(p->hours) + HourMark + Two(p->minutes) + MinuteMark +
+                Two(p->seconds) + SecondMark;
     }
     if (withMs) {
-        text += Two(p.hundredths);
+        text += Two(p->hundredths);
     }
     return text;
 }
 
 std::string Vendor::GetHashedTimeStringSmallSpaces(float t) {
-    const TimeParts p = Split(t);
-    if (p.magnitude < 60) {
-        return Sign(p) + std::to_string(p.seconds) + SecondMark;
+    const auto p = Split(t);
+    if (!p) {
+        return NoTime;
     }
-    if (p.magnitude < 3600) {
-        return Sign(p) + std::to_string(p.minutes) + MinuteMark + Two(p.seconds) + SecondMark;
+    if (p->totalSeconds < 60) {
+        return Sign(*p) + std::to_string(p->seconds) + SecondMark;
     }
-    return Sign(p) + std::to_string(p.hours) + HourMark + " " + Two(p.minutes) + MinuteMark + " " +
-           Two(p.seconds) + SecondMark;
+    if (p->totalSeconds < 3600) {
+        return Sign(*p) + std::to_string(p->minutes) + MinuteMark + Two(p->seconds) + SecondMark;
+    }
+    return Sign(*p) + std::to_string(p->hours) + HourMark + " " + Two(p->minutes) + MinuteMark +
+           " " + Two(p->seconds) + SecondMark;
 }
 
 std::string Vendor::GetNaturalTimeString(float t) {
-    const TimeParts p = Split(t);
+    const auto p = Split(t);
+    if (!p) {
+        return NoTime;
+    }
     auto phrase = [&p](std::int64_t value, const char* unit) {
-        return Sign(p) + std::to_string(value) + " " + unit + (value == 1 ? "" : "s");
+        return Sign(*p) + std::to_string(value) + " " + unit + (value == 1 ? "" : "s");
     };
-    if (const std::int64_t days = p.hours / 24; days >= 1) {
+    if (const std::int64_t days = p->hours / 24; days >= 1) {
         return phrase(days, "day");
     }
-    if (p.hours >= 1) {
-        return phrase(p.hours, "hour");
+    if (p->hours >= 1) {
+        return phrase(p->hours, "hour");
     }
-    if (p.minutes >= 1) {
-        return phrase(p.minutes, "minute");
+    if (p->minutes >= 1) {
+        return phrase(p->minutes, "minute");
     }
-    return phrase(p.seconds, "second");
+    return phrase(p->seconds, "second");
 }
 
 // --- Numbers ------------------------------------------------------------------------

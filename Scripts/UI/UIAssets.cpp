@@ -2,6 +2,7 @@
 
 #include "engine/Core/Log.h"
 #include "engine/Services/FileSystem.h"
+#include "engine/Services/Json.h"
 #include "engine/Services/Png.h"
 
 namespace {
@@ -35,12 +36,17 @@ std::shared_ptr<UIClipAsset> UIClipAsset::LoadResource(const std::filesystem::pa
     auto text = Engine::FileSystem::ReadText(file);
     if (!text)
         return nullptr;
+    auto document = Engine::Json::ParseUnordered(text.Value());
+    if (!document) {
+        Engine::Log::Error("The interface clip {} could not be read: {}", file.string(),
+                           document.Error());
+        return nullptr;
+    }
     try {
         auto asset = std::make_shared<UIClipAsset>();
         asset->name = name;
         NoReferences context;
-        Engine::FieldCodec<Engine::UIAnimationClip>::Read(nlohmann::json::parse(text.Value()),
-                                                          asset->clip, context);
+        Engine::FieldCodec<Engine::UIAnimationClip>::Read(document.Value(), asset->clip, context);
         if (asset->clip.name.empty())
             asset->clip.name = name;
         return asset;

@@ -8,6 +8,7 @@
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"
 #include "engine/Core/SceneLoader.h"
+#include "engine/Services/Json.h"
 
 namespace Engine {
 
@@ -102,11 +103,12 @@ bool SceneManager::ReadDocument(const std::map<std::string, Document, std::less<
     std::ifstream in(*doc.file, std::ios::binary);
     std::stringstream buffer;
     buffer << in.rdbuf();
-    out = nlohmann::json::parse(buffer.str(), nullptr, false);
-    if (out.is_discarded()) {
-        error = origin + ": not valid JSON";
+    auto parsed = Json::ParseUnordered(buffer.str());
+    if (!parsed) {
+        error = origin + ": " + parsed.Error();
         return false;
     }
+    out = std::move(parsed).Value();
     return true;
 }
 

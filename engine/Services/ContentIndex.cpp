@@ -18,6 +18,11 @@ bool IsHidden(const fs::path& path) {
     return !name.empty() && name.front() == '.';
 }
 
+// Notes for the people who edit the content, written beside the data they describe.
+bool IsNote(const fs::path& path) {
+    return path.extension() == ".md";
+}
+
 }  // namespace
 
 ContentIndex::ContentIndex(fs::path root) : root(std::move(root)) {
@@ -61,7 +66,7 @@ void ContentIndex::Scan() {
             }
             continue;
         }
-        if (!fs::is_regular_file(status)) {
+        if (!fs::is_regular_file(status) || IsNote(entry.path())) {
             continue;
         }
         const fs::path relative = entry.path().lexically_relative(root);

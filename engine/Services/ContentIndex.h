@@ -17,7 +17,7 @@ namespace Engine {
 // folders ("Data", "UI/Menus"; "" for files directly in the root); a name is a file's name
 // without its last extension ("names-male" for Data/names-male.json). Lookups match exactly
 // and never build a path from the text they are given. Hidden files and folders (starting
-// with ".") and symbolic links are left out.
+// with "."), symbolic links and notes (Markdown files, ".md") are left out.
 class ContentIndex {
 public:
     static constexpr std::size_t DefaultMaxRead = std::size_t{64} * 1024 * 1024;

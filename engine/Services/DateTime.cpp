@@ -51,6 +51,14 @@ std::int64_t TicksFromDouble(double value, double ticksPerUnit) {
     return static_cast<std::int64_t>(scaled);
 }
 
+// The local zone's offset as the game uses it everywhere: cut to whole minutes toward zero.
+// Written dates carry their offset in whole minutes, so a zone whose historic offset has
+// seconds (local mean time, before standard zones) would otherwise move a local date by
+// those seconds on every write and read.
+TimeSpan WholeMinuteOffset(long seconds) {
+    return TimeSpan(static_cast<std::int64_t>(seconds) / 60 * TimeSpan::TicksPerMinute);
+}
+
 std::string OffsetText(TimeSpan offset, bool withMinutes, bool padHours) {
     const std::int64_t totalMinutes = offset.Ticks() / TimeSpan::TicksPerMinute;
     const char sign = totalMinutes < 0 ? '-' : '+';
@@ -295,8 +303,7 @@ DateTime DateTime::ToLocalTime() const {
     if (localtime_r(&seconds, &local) == nullptr) {
         return DateTime(ticks, DateTimeKind::Local);
     }
-    const std::int64_t offsetTicks = static_cast<std::int64_t>(local.tm_gmtoff) * TicksPerSecond;
-    return Clamped(ticks + offsetTicks, DateTimeKind::Local);
+    return Clamped(ticks + WholeMinuteOffset(local.tm_gmtoff).Ticks(), DateTimeKind::Local);
 }
 
 DateTime DateTime::ToUniversalTime() const {
@@ -321,7 +328,7 @@ TimeSpan DateTime::LocalUtcOffset(DateTime at) {
     wall.tm_isdst = -1;
     // On failure mktime leaves tm_gmtoff at zero: the reading is then taken as UTC.
     std::mktime(&wall);
-    return TimeSpan(static_cast<std::int64_t>(wall.tm_gmtoff) * TicksPerSecond);
+    return WholeMinuteOffset(wall.tm_gmtoff);
 }
 
 TimeSpan DateTime::CurrentUtcOffset() {

@@ -83,8 +83,17 @@ public:
     // sequences replaced, numbers in invariant form (see JsonFloatStyle).
     static std::string Dump(const JsonNode& node, JsonFloatStyle style = JsonFloatStyle::Double);
 
-    // Parses JSON text; the error tells where it is malformed.
+    // The deepest nesting of arrays and objects a parsed document may have. Everything
+    // that walks a tree (copies, writers, loaders) recurses, so a deeper document from
+    // outside could exhaust the stack; it is refused as malformed instead.
+    static constexpr int MaxDepth = 256;
+
+    // Parses JSON text; every document from outside (files, content, server replies) comes
+    // through here or ParseUnordered. The error tells where the text is malformed and how
+    // (line, column, byte and kind), never quoting the text itself: it may hold a secret.
     static Result<JsonNode> Parse(std::string_view text);
+    // The same for trees without key order (scenes, templates, layouts).
+    static Result<nlohmann::json> ParseUnordered(std::string_view text);
 };
 
 }  // namespace Engine

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <concepts>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -49,6 +52,39 @@ public:
             },
             [member](const JsonNode& node, T& record, JsonReadContext& context) {
                 return JsonValue<M>::Read(node, record.*member, context);
+            });
+    }
+
+    // A number the game can only use inside [min, max] (a divisor, a share, a rate): a
+    // finite value outside is brought to the nearer bound, and one that is not finite keeps
+    // the field's current value, each with a warning. Whole-number types only clamp.
+    template <typename M>
+    requires std::is_arithmetic_v<M> &&
+        (!std::is_same_v<M, bool>)JsonFields& AddInRange(std::string key, M T::*member, M min,
+                                                         M max) {
+        return AddCustom(
+            std::move(key),
+            [member](const T& record, JsonNode& node) {
+                JsonValue<M>::Write(record.*member, node);
+            },
+            [member, min, max](const JsonNode& node, T& record, JsonReadContext& context) {
+                M value = record.*member;
+                if (!JsonValue<M>::Read(node, value, context)) {
+                    return false;
+                }
+                M kept = value;
+                if constexpr (std::is_floating_point_v<M>) {
+                    if (!std::isfinite(value)) {
+                        kept = record.*member;
+                    }
+                }
+                kept = std::clamp(kept, min, max);
+                if (kept != value) {
+                    context.Repaired(static_cast<double>(value), static_cast<double>(min),
+                                     static_cast<double>(max), static_cast<double>(kept));
+                }
+                record.*member = kept;
+                return true;
             });
     }
 

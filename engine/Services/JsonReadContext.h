@@ -18,6 +18,8 @@ public:
 
     // Reports a value of the wrong type or range; the field keeps its previous value.
     void Mismatch(std::string_view expected, const JsonNode& found);
+    // Reports a number outside the range the field can hold, replaced by kept.
+    void Repaired(double found, double min, double max, double kept) const;
     int Problems() const { return problems; }
     const std::string& Path() const { return path; }
 

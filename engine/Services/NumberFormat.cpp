@@ -4,6 +4,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <stdexcept>
 #include <system_error>
 #include <vector>
 
@@ -14,6 +15,15 @@ namespace Engine {
 namespace {
 
 constexpr int MaxDecimals = 100;
+
+// The text a conversion wrote. The buffers are sized for the longest result, so a failure
+// is a fault here, never a reason to read what the buffer held before.
+std::string_view Written(const char* buffer, std::to_chars_result result) {
+    if (result.ec != std::errc()) {
+        throw std::length_error("a number did not fit its text buffer");
+    }
+    return std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer));
+}
 
 // A number rounded to a fixed count of decimals, as digit texts without sign.
 struct DecimalText {
@@ -69,10 +79,10 @@ void IncrementLastPlace(DecimalText& d) {
 DecimalText RoundDouble(double v, int decimals) {
     const bool tie = FractionalBinaryDigits(v) == decimals + 1;
     const int precision = tie ? decimals + 1 : decimals;
+    // A sign, 309 integer digits, the point and at most MaxDecimals + 1 decimals.
     char buffer[512];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, precision);
-    std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    std::string_view text = Written(buffer, std::to_chars(buffer, buffer + sizeof buffer, v,
+                                                          std::chars_format::fixed, precision));
     DecimalText d;
     if (!text.empty() && text.front() == '-') {
         d.negative = true;
@@ -94,10 +104,9 @@ DecimalText RoundDouble(double v, int decimals) {
 
 DecimalText FromInteger(bool negative, std::uint64_t magnitude, int decimals) {
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude);
     DecimalText d;
     d.negative = negative && magnitude != 0;
-    d.integer.assign(buffer, result.ptr);
+    d.integer = Written(buffer, std::to_chars(buffer, buffer + sizeof buffer, magnitude));
     d.fraction.assign(static_cast<std::size_t>(decimals), '0');
     return d;
 }
@@ -146,7 +155,10 @@ bool ParseStandard(std::string_view format, StandardFormat& standard) {
     standard.letter = static_cast<char>(first & ~0x20);
     if (!digits.empty()) {
         int precision = 0;
-        std::from_chars(digits.data(), digits.data() + digits.size(), precision);
+        const auto read = std::from_chars(digits.data(), digits.data() + digits.size(), precision);
+        if (read.ec != std::errc() || read.ptr != digits.data() + digits.size()) {
+            return false;
+        }
         standard.precision = std::min(precision, MaxDecimals);
     }
     return true;
@@ -247,6 +259,10 @@ CustomPattern ParseCustom(std::string_view format) {
             case TokenKind::Zero:
             case TokenKind::Hash:
                 if (inFraction) {
+                    // Placeholders beyond MaxDecimals decimals show nothing.
+                    if (pattern.maxDecimals == MaxDecimals) {
+                        break;
+                    }
                     ++pattern.maxDecimals;
                     if (it->kind == TokenKind::Zero) {
                         pattern.minDecimals = pattern.maxDecimals;
@@ -320,7 +336,10 @@ std::string LayOutShortest(std::string_view scientific, int plainLimit) {
     int exponent = 0;
     const std::string_view exponentText = scientific.substr(e + 1);
     const char* begin = exponentText.data() + (exponentText.front() == '+' ? 1 : 0);
-    std::from_chars(begin, exponentText.data() + exponentText.size(), exponent);
+    if (std::from_chars(begin, exponentText.data() + exponentText.size(), exponent).ec !=
+        std::errc()) {
+        throw std::invalid_argument("not a shortest scientific number text");
+    }
 
     std::string out = negative ? "-" : "";
     if (digits == "0") {
@@ -457,9 +476,8 @@ namespace {
 template <typename Real>
 std::string ShortestText(Real value, int plainExponentLimit) {
     char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    return LayOutShortest(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)),
+    return LayOutShortest(Written(buffer, std::to_chars(buffer, buffer + sizeof buffer, value,
+                                                        std::chars_format::scientific)),
                           plainExponentLimit);
 }
 }  // namespace

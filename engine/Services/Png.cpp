@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <string>
 
 namespace Engine {
 
@@ -20,6 +21,52 @@ void AppendBytes(void* context, void* data, int size) {
     out->insert(out->end(), bytes, bytes + size);
 }
 
+std::uint32_t ReadBigEndian32(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           std::uint32_t{p[3]};
+}
+
+// Walks the chunk list before the image library sees the data: it trusts a chunk's length
+// before the data is there (a 55-byte file can make it reserve gigabytes) and reads an empty
+// first IDAT out of bounds. Every chunk must lie inside the data, the compressed pixels
+// together must fit what the largest allowed image could need, and the first IDAT must hold
+// something. An empty text means the chunks are sound.
+std::string CheckChunks(std::span<const std::uint8_t> bytes, int maxDimension) {
+    // The largest image: 16-bit RGBA rows with their filter bytes, plus what deflate adds to
+    // incompressible data (5 bytes a 64 KiB block) and the zlib header and checksum.
+    const auto side = static_cast<std::uint64_t>(maxDimension);
+    const std::uint64_t raw = side * (1 + side * 8);
+    const std::uint64_t maxCompressed = raw + (raw / 65535 + 1) * 5 + 6;
+    std::uint64_t compressed = 0;
+    bool seenData = false;
+    std::size_t offset = sizeof Signature;
+    while (true) {
+        if (bytes.size() - offset < 8) {
+            return "png: the data ends inside a chunk header";
+        }
+        const std::uint32_t length = ReadBigEndian32(bytes.data() + offset);
+        const std::uint8_t* type = bytes.data() + offset + 4;
+        // The data and its 4-byte checksum must both be there.
+        if (bytes.size() - offset - 8 < 4 || length > bytes.size() - offset - 12) {
+            return fmt::format("png: a chunk of {} bytes at byte {} runs past the end of the data",
+                               length, offset);
+        }
+        if (std::equal(type, type + 4, "IDAT")) {
+            if (!seenData && length == 0) {
+                return "png: the first image data chunk is empty";
+            }
+            seenData = true;
+            compressed += length;
+            if (compressed > maxCompressed) {
+                return "png: more compressed image data than the largest allowed image needs";
+            }
+        } else if (std::equal(type, type + 4, "IEND")) {
+            return {};
+        }
+        offset += 12 + static_cast<std::size_t>(length);
+    }
+}
+
 }  // namespace
 
 Result<Png::Image> Png::Decode(std::span<const std::uint8_t> bytes, int maxDimension) {
@@ -30,6 +77,9 @@ Result<Png::Image> Png::Decode(std::span<const std::uint8_t> bytes, int maxDimen
     }
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         return R::Failure("png: the data is too large");
+    }
+    if (const std::string broken = CheckChunks(bytes, maxDimension); !broken.empty()) {
+        return R::Failure(broken);
     }
     const int size = static_cast<int>(bytes.size());
     int width = 0, height = 0, channels = 0;

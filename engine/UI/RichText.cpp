@@ -15,8 +15,11 @@ struct Style {
     std::vector<Color> colors;
 };
 
-// Applies a tag to the style; false when it is not a tag of the markup.
-bool ApplyTag(std::string_view tag, Style& style) {
+// Applies a tag to the style in place, calling beforeChange first; false (the style
+// untouched) when it is not a tag of the markup. Never copies the style: with a stack of
+// colours that would cost the stack's length at every tag.
+template <typename BeforeChange>
+bool ApplyTag(std::string_view tag, Style& style, BeforeChange&& beforeChange) {
     bool closing = !tag.empty() && tag.front() == '/';
     std::string_view body = closing ? tag.substr(1) : tag;
     bool* flag = body == "b"   ? &style.bold
@@ -25,10 +28,12 @@ bool ApplyTag(std::string_view tag, Style& style) {
                  : body == "s" ? &style.strikethrough
                                : nullptr;
     if (flag != nullptr) {
+        beforeChange();
         *flag = !closing;
         return true;
     }
     if (closing && body == "color") {
+        beforeChange();
         if (!style.colors.empty())
             style.colors.pop_back();
         return true;
@@ -40,6 +45,7 @@ bool ApplyTag(std::string_view tag, Style& style) {
         Color c;
         if (value.empty() || value.front() != '#' || !TryParseHtmlString(value, c))
             return false;
+        beforeChange();
         style.colors.push_back(c);
         return true;
     }
@@ -66,6 +72,10 @@ std::vector<RichTextRun> RichText::Parse(std::string_view markup) {
         runs.push_back(std::move(run));
         current.clear();
     };
+    // Every step below looks ahead from i and i only grows, so each look-ahead's result is
+    // kept until i passes it: one pass over the text, however many '<' it holds.
+    std::size_t close = 0;
+    std::size_t nextOpen = 0;
     std::size_t i = 0;
     while (i < markup.size()) {
         if (markup[i] != '<') {
@@ -84,14 +94,13 @@ std::vector<RichTextRun> RichText::Parse(std::string_view markup) {
             }
             continue;
         }
-        std::size_t close = markup.find('>', i + 1);
-        std::size_t nextOpen = markup.find('<', i + 1);
+        if (close != std::string_view::npos && close <= i)
+            close = markup.find('>', i + 1);
+        if (nextOpen != std::string_view::npos && nextOpen <= i)
+            nextOpen = markup.find('<', i + 1);
         if (close != std::string_view::npos && close < nextOpen) {
             std::string_view tag = markup.substr(i + 1, close - i - 1);
-            Style changed = style;
-            if (ApplyTag(tag, changed)) {
-                flush();
-                style = std::move(changed);
+            if (ApplyTag(tag, style, flush)) {
                 i = close + 1;
                 continue;
             }

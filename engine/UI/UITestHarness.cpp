@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <fstream>
+#include <sstream>
 
 #include "engine/Core/Runtime.h"
 #include "engine/Core/SceneManager.h"
+#include "engine/Services/Json.h"
 #include "engine/UI/Button.h"
 #include "engine/UI/Canvas.h"
 #include "engine/UI/CanvasGroup.h"
@@ -68,13 +70,15 @@ void UITestHarness::LoadLayout(std::string name, nlohmann::json document) {
 }
 
 void UITestHarness::LoadLayoutFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
+    std::ifstream in(file, std::ios::binary);
     if (!in)
         throw UITestError("cannot open the layout file " + file.string());
-    nlohmann::json document = nlohmann::json::parse(in, nullptr, false);
-    if (document.is_discarded())
-        throw UITestError("the layout file " + file.string() + " is not valid JSON");
-    LoadLayout(file.stem().string(), std::move(document));
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    auto document = Json::ParseUnordered(buffer.str());
+    if (!document)
+        throw UITestError("the layout file " + file.string() + " is " + document.Error());
+    LoadLayout(file.stem().string(), std::move(document).Value());
 }
 
 GameObject& UITestHarness::Find(std::string_view path) const {

@@ -499,12 +499,8 @@ TEST_P(RiderFitness, GainsFromTheScoreAndTheTeamsStaff) {
     auto rider = AddRider("r", c.inTeam ? "t" : "");
     rider->stats.fitness = c.start;
     const float gain = rider->ApplyFitness(c.score);
-    if (std::isnan(c.gain)) {
-        EXPECT_TRUE(std::isnan(gain));
-    } else {
-        EXPECT_NEAR(gain, c.gain, 1e-6f);
-        EXPECT_NEAR(rider->FitnessDelta, c.gain, 1e-6f);
-    }
+    EXPECT_NEAR(gain, c.gain, 1e-6f);
+    EXPECT_NEAR(rider->FitnessDelta, c.gain, 1e-6f);
     EXPECT_NEAR(rider->stats.fitness, c.after, 1e-6f);
 }
 
@@ -517,7 +513,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FitnessCase{"TeamWithoutStaff", 0.2f, 0.05f, true, false, 0.01f, 0.21f},
                       FitnessCase{"StaffHalfBonus", 0, 0.05f, true, true, 0.0114273f, 0.0114273f},
                       FitnessCase{"StaffFullBonus", 0, 0.2f, true, true, 0.0429593f, 0.0429593f},
-                      FitnessCase{"NotANumberKeepsTheFitness", 0.4f, NAN, false, false, NAN, 0.4f}),
+                      FitnessCase{"NotANumberKeepsTheFitness", 0.4f, NAN, false, false, 0, 0.4f},
+                      FitnessCase{"NotANumberInATeam", 0.4f, NAN, true, true, 0, 0.4f},
+                      FitnessCase{"InfinityKeepsTheFitness", 0.4f, INFINITY, true, false, 0, 0.4f}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(Rider, NotANumberNeverReachesFitnessOrFatigue) {
@@ -532,6 +530,39 @@ TEST(Rider, NotANumberNeverReachesFitnessOrFatigue) {
     rider.SetFitness(NAN);
     EXPECT_EQ(rider.stats.fitness, 0.6f);
     EXPECT_EQ(rider.FitnessDelta, 0.0f);
+}
+
+TEST(Rider, NumbersFromAFileAreBroughtIntoTheRangesTheGameUses) {
+    Engine::LogCapture log;
+    Rider rider;
+    ASSERT_TRUE(Engine::Json::FromText(
+        R"({"stats":{"ftp":50,"fitness":"NaN","fatigue":1.4,"sprint":-2,"climb":"Infinity",
+            "punchy":0.5},"weight":0,"height":"-Infinity","cadence":500,"pex":99,
+            "lastSession":"NaN","cron_lastFfUpdate":-5})",
+        rider, "rider"));
+    EXPECT_EQ(rider.stats.ftp, Kelm::RiderStats::MaxUsableFTP);
+    EXPECT_EQ(rider.stats.fitness, 0.0f);
+    EXPECT_EQ(rider.stats.fatigue, 1.0f);
+    EXPECT_EQ(rider.stats.sprint, 0.0f);
+    EXPECT_EQ(rider.stats.climb, 0.0f) << "not finite: the default stays";
+    EXPECT_EQ(rider.stats.punchy, 0.5f);
+    EXPECT_EQ(rider.weight, Rider::MinWeight);
+    EXPECT_EQ(rider.height, Rider{}.height);
+    EXPECT_EQ(rider.cadence, Rider::MaxCadence);
+    EXPECT_EQ(rider.pex, 7);
+    EXPECT_EQ(rider.lastSession, 0.0);
+    EXPECT_EQ(rider.cron_lastFfUpdate, 0.0);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "is outside"), 11);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "JSON rider.stats.ftp: 50 is outside 0..10"), 1);
+
+    // The strongest FTP a file can give still makes zones that rise to the threshold.
+    rider.stats.sprint = rider.stats.climb = rider.stats.timeTrial = 0.0f;
+    float previous = -1.0f;
+    for (float zone = 0.0f; zone <= 7.0f; zone += 0.125f) {
+        const float wpkg = rider.ZoneToWPKG(zone);
+        EXPECT_GT(wpkg, previous) << "zone " << zone;
+        previous = wpkg;
+    }
 }
 
 TEST_F(CareerFixture, TradeValueStopsAtTheTopOfTheIntRange) {

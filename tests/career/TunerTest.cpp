@@ -52,22 +52,28 @@ TEST(Tuner, DeliveredTunerKeepsMissingFieldsAtDefaults) {
     EXPECT_EQ(tuner->forwardForceMultiplier, 2.1f);
 }
 
-TEST(Tuner, UnusableDeliveredValuesKeepTheirDefaultsWithWarnings) {
+TEST(Tuner, EveryFiniteDeliveredValueIsKeptAndTheRestKeepTheirDefaults) {
     Engine::LogCapture log;
     Tuner tuner;
     ASSERT_TRUE(Engine::Json::FromText(Fixture("tuner-bad-values.json"), tuner).Ok());
-    EXPECT_EQ(tuner.prizeMoneyMult, 20);
-    EXPECT_EQ(tuner.rewardsEntrantsBench, 30);
+    // Zero switches a term off; negative values are the service's to choose.
+    EXPECT_EQ(tuner.prizeMoneyMult, 0);
+    EXPECT_EQ(tuner.rewardsEntrantsBench, -30);
+    EXPECT_EQ(tuner.palmaresTradeValueMult, 4);
+    // Below single precision it is the nearest float, 0.
+    EXPECT_EQ(tuner.exclusivityThreshold, 0);
+    // Not numbers, infinite, or beyond single precision: the defaults stay.
     EXPECT_EQ(tuner.teamHealthDenominatorMult, 1);
     EXPECT_EQ(tuner.tradeValueWeight, 250000);
     EXPECT_EQ(tuner.seasonPointsMult, 1.5f);
-    EXPECT_EQ(tuner.palmaresTradeValueMult, 4);  // a good value is taken
-    // Beyond single precision: as good as infinite.
     EXPECT_EQ(tuner.profileScoreMult, 2);
-    // Below single precision it reads as 0.
-    EXPECT_EQ(tuner.exclusivityThreshold, 30000);
-    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "Tuner"), 7);
-    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "rewardsEntrantsBench"), 1);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "Tuner"), 4);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "seasonPointsMult"), 1);
+
+    Tuner off;
+    ASSERT_TRUE(Engine::Json::FromText(R"({"pinchCoeff":0,"prizeMoneyMult":0})", off).Ok());
+    EXPECT_EQ(off.pinchCoeff, 0.0f);
+    EXPECT_EQ(off.prizeMoneyMult, 0.0f);
 }
 
 TEST(Tuner, WritesEveryMultiplierUnderItsName) {

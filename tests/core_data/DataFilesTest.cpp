@@ -169,8 +169,41 @@ TEST_F(StoreTest, SaveRefusalsWriteNothing) {
     EXPECT_FALSE(FileSystem::Exists(DataManagement::GetUserDataPath(4)));
     EXPECT_FALSE(FileSystem::Exists(data.Path() / "escape"));
 
+    // The loader skips names with a dot, so a record id with one is refused on save.
+    LogCapture dotted;
+    store->SaveDataFile("r.1", "riders", &rider, true);
+    EXPECT_EQ(dotted.Count(LogLevel::Error, "a data file's name holds no \".\""), 1);
+    EXPECT_FALSE(FileSystem::Exists(DataManagement::GetUserDataPath(4)));
+    EXPECT_FALSE(store->toSync);
+
     store->SaveDataFile("r", "two words", &rider, true);
     EXPECT_TRUE(FileSystem::IsFile(AccountFile(4, "two words", "r")));
+}
+
+TEST_F(StoreTest, DeleteRefusalsDeleteNothingAndPostNothing) {
+    BecomePlayer(4);
+    Rider rider;
+    store->SaveDataFile("r", "riders", &rider, false);
+    ASSERT_TRUE(FileSystem::IsFile(AccountFile(4, "riders", "r")));
+    struct Case {
+        std::string file, dataset;
+        LogLevel level;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"", "riders", LogLevel::Error, "Can not save nameless file"},
+        {"r", "a.b", LogLevel::Warning, "Can't save file to invalid dataset a.b."},
+        {"r", "", LogLevel::Warning, "Can't save file to invalid dataset ."},
+        {"r.b", "riders", LogLevel::Error, "a data file's name holds no \".\""},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        store->SaveDataFile<Rider>(c.file, c.dataset, nullptr, true);
+        EXPECT_EQ(log.Count(c.level, c.message), 1) << c.message;
+        EXPECT_FALSE(log.Contains("POST Request sent to")) << c.message;
+        EXPECT_FALSE(store->toSync);
+    }
+    EXPECT_TRUE(FileSystem::IsFile(AccountFile(4, "riders", "r")));
 }
 
 TEST_F(StoreTest, UnsafeNamesAreNeverReadOrDeleted) {
@@ -182,7 +215,8 @@ TEST_F(StoreTest, UnsafeNamesAreNeverReadOrDeleted) {
     store->LoadDataFile("secret", "..");
     store->SaveDataFile<Rider>("../../secret", "riders", nullptr, true);
     store->SaveDataFile<Rider>("secret", "..", nullptr, true);
-    EXPECT_EQ(log.Count(LogLevel::Error, "Refused file name"), 4);
+    EXPECT_EQ(log.Count(LogLevel::Error, "Refused file name"), 3);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "Can't save file to invalid dataset ..."), 1);
     EXPECT_TRUE(FileSystem::IsFile(outside));
     EXPECT_FALSE(log.Contains("POST Request sent to"));
 }

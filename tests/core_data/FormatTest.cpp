@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Scripts/Core/DateFormat.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/World/World.h"
@@ -80,6 +82,34 @@ TEST(Format, TimesInBothNotations) {
         {Vendor::GetNaturalTimeString(0), "0 seconds"},
         {Vendor::GetNaturalTimeString(-60), "-1 minute"},
         {Vendor::GetNaturalTimeString(1), "1 second"},
+    });
+}
+
+TEST(Format, TimesAtTheEdgesOfAMinuteAndAnHourAreCut) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    Check({
+        {Vendor::GetHashedTimeStringSmall(59.9996f), "59" + S},
+        {Vendor::GetHashedTimeStringSmall(59.9996f, true), "59" + S + "99"},
+        {Vendor::GetTimeString(59.9996f), "00:00:59"},
+        {Vendor::GetHashedTimeStringSmallSpaces(59.9996f), "59" + S},
+        {Vendor::GetHashedTimeStringSmall(60.0f), "1'00" + S},
+        {Vendor::GetHashedTimeStringSmall(3599.9998f), "59'59" + S},
+        {Vendor::GetHashedTimeString(3599.9998f), "0h59'59" + S},
+        {Vendor::GetNaturalTimeString(3599.9998f), "59 minutes"},
+        {Vendor::GetHashedTimeStringSmall(3600.0f), "1h00'00" + S},
+        {Vendor::GetHashedTimeStringSmall(5.9996f, true), "5" + S + "99"},
+        {Vendor::GetHashedTimeStringSmall(-59.9996f, true), "-59" + S + "99"},
+        {Vendor::GetHashedTimeStringSmall(0.29f, true), "0" + S + "29"},
+        {Vendor::GetHashedTimeStringSmall(1000.29f, true), "16'40" + S + "29"},
+        {Vendor::GetHashedTimeStringSmall(0.5f, true), "0" + S + "50"},
+        {Vendor::GetTimeString(nan), "-"},
+        {Vendor::GetTimeString(inf), "-"},
+        {Vendor::GetHashedTimeString(-inf), "-"},
+        {Vendor::GetHashedTimeStringSmall(1e30f, true), "-"},
+        {Vendor::GetHashedTimeStringSmallSpaces(-1e20f), "-"},
+        {Vendor::GetNaturalTimeString(nan), "-"},
+        {Vendor::GetTimeString(3.6e8f), "100000:00:00"},
     });
 }
 

@@ -17,11 +17,13 @@
 #include "Scripts/Content/Route.h"
 #include "Scripts/Content/Sponsor.h"
 #include "Scripts/Content/Staff.h"
+#include "Scripts/Content/TailorKit.h"
 #include "Scripts/Content/Team.h"
 #include "Scripts/Content/TeamRole.h"
 #include "Scripts/Content/Tuner.h"
 #include "Scripts/Content/Workout.h"
 #include "Scripts/Core/Vendor.h"
+#include "engine/Services/Png.h"
 
 using namespace Kelm;
 using Engine::Json;
@@ -331,4 +333,30 @@ TEST(VendorUtilities, CopyValuesSkipsNullProperties) {
     EXPECT_EQ(target.title, "old");
     EXPECT_EQ(target.count, 9);
     EXPECT_EQ(target.field, 5);
+}
+
+TEST(RecordJson, NumbersOutsideWhatTheGameUsesAreBroughtIntoRange) {
+    Engine::LogCapture log;
+    Team team;
+    ASSERT_TRUE(Json::FromText(R"({"sameNationChance":3})", team));
+    EXPECT_EQ(team.sameNationChance, 1.0f);
+
+    KitItem item;
+    ASSERT_TRUE(Json::FromText(R"({"aero":"NaN","weightKg":-1})", item));
+    EXPECT_EQ(item.aero, 0.0f);
+    EXPECT_EQ(item.weightKg, 0.0f);
+    ASSERT_TRUE(Json::FromText(R"({"aero":0.45,"weightKg":7.8})", item));
+    EXPECT_EQ(item.aero, 0.45f) << "values in range are kept as they are";
+    EXPECT_EQ(item.weightKg, 7.8f);
+
+    Route route;
+    ASSERT_TRUE(Json::FromText(R"({"length":"Infinity","elevation":-40})", route));
+    EXPECT_EQ(route.length, 0.0f);
+    EXPECT_EQ(route.elevation, 0.0f);
+
+    TailorKit kit;
+    ASSERT_TRUE(Json::FromText(R"({"width":2000000000,"height":0})", kit));
+    EXPECT_EQ(kit.width, Engine::Png::DefaultMaxDimension);
+    EXPECT_EQ(kit.height, 1);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "is outside"), 7);
 }

@@ -67,24 +67,91 @@ TEST_F(StoreTest, ABrokenProfileIsOfferedForDeletionAndTheOthersLoad) {
     EXPECT_TRUE(FileSystem::IsDirectory(DataManagement::GetUserDataPath(77)));
 }
 
-TEST_F(StoreTest, DeletingASavedAccountDeletesTheFolderItWasFoundUnder) {
-    WriteGzip(DataManagement::GetUserDataPath(12) / "player" / "USERDATA", R"({"id": 9})");
-    WriteGzip(DataManagement::GetUserDataPath(9) / "riders" / "keep", "{}");
+TEST_F(StoreTest, AProfileThatNamesNoAccountOrAnotherIsCorrupt) {
+    // Account 0 would read and write userdata/0; another account's id would split the
+    // account between two folders.
+    for (const char* profile :
+         {R"({"id":"twelve"})", R"({})", R"({"id":null})", R"({"id":0})", R"({"id":-12})",
+          R"({"id":12.5})", R"({"id":4294967308})", R"({"id":9})"}) {
+        WriteGzip(DataManagement::GetUserDataPath(12) / "player" / "USERDATA", profile);
+        EXPECT_THROW(store->LoadSavedPlayer(12), std::runtime_error) << profile;
+        EXPECT_TRUE(store->savedPlayers.empty()) << profile;
+    }
+    WriteGzip(DataManagement::GetUserDataPath(12) / "player" / "USERDATA", R"({"id":12})");
     store->LoadSavedPlayer(12);
-    ASSERT_TRUE(store->savedPlayers.contains(9));
-    store->DeleteSavedPlayer(9, true);
-    EXPECT_TRUE(store->savedPlayers.empty());
-    EXPECT_TRUE(FileSystem::IsDirectory(DataManagement::GetUserDataPath(12)));
+    EXPECT_TRUE(store->savedPlayers.contains(12));
+}
 
-    store->LoadSavedPlayer(12);
-    store->DeleteSavedPlayer(9, false);
-    EXPECT_FALSE(FileSystem::Exists(DataManagement::GetUserDataPath(12)));
-    EXPECT_TRUE(FileSystem::IsFile(DataManagement::GetUserDataPath(9) / "riders" / "keep"));
-
+TEST_F(StoreTest, ADeeplyNestedProfileIsOfferedForDeletionInsteadOfCrashing) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    WriteGzip(DataManagement::GetUserDataPath(12) / "player" / "USERDATA",
+              R"({"id":12,"props":{"x":)" + deep + "}}");
     LogCapture log;
-    store->LoadSavedPlayer(44);
-    EXPECT_EQ(log.Count(LogLevel::Error, "Could not load file: "), 1);
+    Start();
     EXPECT_TRUE(store->savedPlayers.empty());
+    EXPECT_EQ(log.Count(LogLevel::Error, "nested deeper than 256 levels"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Info, "Confirm: Player 12 user data corrupted."), 1);
+}
+
+TEST_F(StoreTest, TwoFoldersWithOneIdDoNotMerge) {
+    WriteGzip(DataManagement::GetUserDataPath(12) / "player" / "USERDATA", R"({"id":12})");
+    WriteGzip(DataManagement::GetUserDataPath(13) / "player" / "USERDATA", R"({"id":12})");
+    LogCapture log;
+    Start();
+    ASSERT_EQ(store->savedPlayers.size(), 1u);
+    EXPECT_TRUE(store->savedPlayers.contains(12));
+    EXPECT_EQ(log.Count(LogLevel::Info, "Confirm: Player 13 user data corrupted."), 1);
+
+    store->DeleteSavedPlayer(12, false);
+    EXPECT_TRUE(store->savedPlayers.empty());
+    EXPECT_FALSE(FileSystem::Exists(DataManagement::GetUserDataPath(12)));
+    EXPECT_TRUE(FileSystem::IsDirectory(DataManagement::GetUserDataPath(13)))
+        << "the other folder is left to its own question";
+
+    LogCapture missing;
+    store->LoadSavedPlayer(44);
+    EXPECT_EQ(missing.Count(LogLevel::Error, "Could not load file: "), 1);
+    EXPECT_TRUE(store->savedPlayers.empty());
+}
+
+TEST_F(StoreTest, AProfileFromTheSyncForAnotherAccountIsRefused) {
+    BecomePlayer(12);
+    WriteGzip(DataManagement::GetUserDataPath(12) / "player" / "USERDATA", R"({"id":9})");
+    LogCapture log;
+    store->LoadDataFile("USERDATA", "player");
+    EXPECT_EQ(store->myPlayerData->id, 12);
+    EXPECT_EQ(store->myPlayerData->auth, "key-12");
+    EXPECT_EQ(log.Count(LogLevel::Error, "is not its folder's 12"), 1);
+}
+
+TEST_F(StoreTest, AParseErrorOfAProfileNamesThePlaceButNeverTheText) {
+    // Broken inside the key and just after it.
+    const std::vector<std::string> profiles = {
+        R"({"id":12,"auth":"secret-key-123)",
+        R"({"id":12,"auth":"secret-key-123"x})",
+        "{\"id\":12,\"auth\":\"secret-key-123\u0001\"}",
+        R"({"id":12,"auth":"secret-key-123\q"})",
+        R"({"id":12,"auth":secret-key-123})",
+    };
+    for (const std::string& profile : profiles) {
+        const fs::path file = DataManagement::GetUserDataPath(12) / "player" / "USERDATA";
+        WriteGzip(file, profile);
+        LogCapture log;
+        try {
+            store->LoadSavedPlayer(12);
+            ADD_FAILURE() << profile << " loaded";
+        } catch (const std::runtime_error& e) {
+            Engine::Log::Error("{}", e.what());
+        }
+        EXPECT_FALSE(log.Contains("secret")) << profile;
+        EXPECT_EQ(log.Count(LogLevel::Error, file.string() + ": not valid JSON at line 1, column"),
+                  1)
+            << profile;
+        BecomePlayer(12);
+        store->LoadDataFile("USERDATA", "player");
+        EXPECT_FALSE(log.Contains("secret")) << profile;
+        EXPECT_EQ(log.Count(LogLevel::Error, "not valid JSON at line 1, column"), 2) << profile;
+    }
 }
 
 TEST_F(StoreTest, CareerSeasonsAreNumberedAndKnowTheirChallenges) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "support/TempDir.h"
+
 #include "Recorder.h"
 
 using namespace Engine;
@@ -126,6 +130,26 @@ TEST_F(Scenes, RejectsUnknownTypesFieldsKeysAndBadJson) {
     EXPECT_TRUE(log.Contains("not valid JSON"));
     EXPECT_FALSE(scenes.LoadScene("NoSuchScene"));
     EXPECT_TRUE(log.Contains("no scene named NoSuchScene"));
+}
+
+TEST_F(Scenes, AFileNestedTooDeeplyIsRefusedBeforeItIsWalked) {
+    // Each level of children adds two levels of JSON; the loader walks them recursively.
+    std::string text = "{\"objects\":[";
+    for (int i = 0; i < 2900; ++i) {
+        text += "{\"name\":\"n\",\"children\":[";
+    }
+    for (int i = 0; i < 2900; ++i) {
+        text += "]}";
+    }
+    text += "]}";
+    TempDir folder;
+    std::ofstream(folder / "Deep.json") << text;
+    scenes.RegisterSceneFile("Deep", folder / "Deep.json");
+    LogCapture log;
+    EXPECT_FALSE(scenes.LoadScene("Deep"));
+    EXPECT_TRUE(log.Contains("Deep.json: not valid JSON at line 1, column"));
+    EXPECT_TRUE(log.Contains("nested deeper than 256 levels"));
+    EXPECT_EQ(runtime.ObjectCount(), 0u);
 }
 
 TEST_F(Scenes, AsyncLoadReportsProgressAndFiresEvents) {

@@ -78,6 +78,22 @@ TEST_F(ContentIndexTest, DuplicateNamesKeepOneFileAndWarn) {
     EXPECT_EQ(log.Count(LogLevel::Warning, "exists twice"), 1);
 }
 
+TEST_F(ContentIndexTest, NotesBesideTheDataAreNotContent) {
+    Put("Data/countries.md", "# What the country list holds");
+    Put("Data/about.md", "notes");
+    LogCapture log;
+    const ContentIndex index(root);
+    EXPECT_EQ(index.Find("Data", "countries"), root / "Data" / "countries.json");
+    EXPECT_FALSE(index.Find("Data", "about").has_value());
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+
+    LogCapture shipped;
+    const ContentIndex builtIn(ContentIndex::DefaultRoot());
+    EXPECT_TRUE(builtIn.Find("templates", "TuningCurves").has_value());
+    EXPECT_EQ(builtIn.Find("templates", "TuningCurves")->extension(), ".json");
+    EXPECT_EQ(shipped.Count(LogLevel::Warning, "exists twice"), 0);
+}
+
 TEST_F(ContentIndexTest, MissingRootGivesAnEmptyIndex) {
     LogCapture log;
     const ContentIndex index(root / "absent");

@@ -161,6 +161,30 @@ TEST_F(DateTimeTest, LocalAndUniversalConversionsFollowTheZoneRules) {
     EXPECT_EQ(DateTime::Today(), now.Date());
 }
 
+TEST_F(DateTimeTest, LocalDatesSurviveWriteAndReadInZonesWithSecondsInTheirOffset) {
+    // Local mean time as old zones had it: Paris +00:09:21, Monrovia -00:44:30.
+    for (const char* zone : {"PMT-0:09:21", "MMT0:44:30"}) {
+        setenv("TZ", zone, 1);
+        tzset();
+        const auto read = DateTime::ParseIso("1900-01-01T12:00:00+00:00");
+        ASSERT_TRUE(read) << zone;
+        DateTime local = *read;
+        EXPECT_EQ(local.Kind(), DateTimeKind::Local);
+        for (int round = 0; round < 3; ++round) {
+            const auto again = DateTime::ParseIso(local.ToIsoString());
+            ASSERT_TRUE(again) << zone;
+            EXPECT_EQ(again->Ticks(), local.Ticks()) << zone << " round " << round;
+            EXPECT_EQ(again->Kind(), DateTimeKind::Local);
+            local = *again;
+        }
+        const DateTime utc(1900, 1, 1, 12, 0, 0, DateTimeKind::Utc);
+        EXPECT_EQ(utc.ToLocalTime().ToUniversalTime().Ticks(), utc.Ticks()) << zone;
+        EXPECT_EQ(DateTime::LocalUtcOffset(utc), DateTime::LocalUtcOffset(utc.ToLocalTime()));
+    }
+    EXPECT_EQ(DateTime::ParseIso("1900-01-01T12:00:00Z")->ToLocalTime().ToIsoString(),
+              "1900-01-01T11:16:00-00:44");
+}
+
 TEST_F(DateTimeTest, ComponentsAndCalendarArithmetic) {
     const DateTime leapDay(2024, 2, 29, 10, 30, 15, 250, DateTimeKind::Utc);
     EXPECT_EQ(leapDay.Year(), 2024);

@@ -1,5 +1,6 @@
 #include "engine/Services/Json.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -353,6 +354,95 @@ TEST(JsonTest, FloatRecordsGiveFixedBytesInSingleStyle) {
     EXPECT_EQ(back.Distance, 1.5e9f);
     EXPECT_EQ(back.Position.z, 0.00001f);
     EXPECT_TRUE(std::signbit(back.Points[1].z));
+}
+
+}  // namespace
+
+namespace {
+
+std::string Nested(std::size_t depth, std::string_view open, std::string_view inner,
+                   std::string_view close) {
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i) {
+        text += open;
+    }
+    text += inner;
+    for (std::size_t i = 0; i < depth; ++i) {
+        text += close;
+    }
+    return text;
+}
+
+TEST(JsonTest, NestingIsBoundedWhereTextIsParsed) {
+    using Case = std::pair<std::string, bool>;
+    const std::vector<Case> cases = {
+        {Nested(Json::MaxDepth, "[", "1", "]"), true},
+        {Nested(Json::MaxDepth + 1, "[", "1", "]"), false},
+        {Nested(Json::MaxDepth, "{\"a\":", "1", "}"), true},
+        {Nested(Json::MaxDepth + 1, "{\"a\":", "1", "}"), false},
+        {"{\"props\":{\"x\":" + Nested(100000, "[", "", "]") + "}}", false},
+        // Brackets inside texts are not nesting.
+        {"[\"" + std::string(1000, '[') + "\\\"{\"]", true},
+    };
+    for (const auto& [text, accepted] : cases) {
+        auto parsed = Json::Parse(text);
+        EXPECT_EQ(parsed.Ok(), accepted) << text.substr(0, 40);
+        EXPECT_EQ(Json::ParseUnordered(text).Ok(), accepted) << text.substr(0, 40);
+        if (!accepted) {
+            EXPECT_THAT(parsed.Error(), ::testing::HasSubstr("nested deeper than 256 levels"));
+        }
+    }
+    EXPECT_EQ(Json::Parse("\n[" + Nested(300, "[", "", "]") + "]").Error(),
+              "not valid JSON at line 2, column 257 (byte 258): nested deeper than 256 levels");
+}
+
+TEST(JsonTest, ParseErrorsTellWhereAndWhatButNeverQuoteTheText) {
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {R"({"auth":"hidden-key)",
+         "not valid JSON at line 1, column 20 (byte 20): syntax error while parsing value - "
+         "invalid string: missing closing quote"},
+        {"{\"auth\":\n\"hidden-key\"x}",
+         "not valid JSON at line 2, column 13 (byte 22): syntax error while parsing object - "
+         "invalid literal"},
+        {R"({"auth":hidden-key})",
+         "not valid JSON at line 1, column 9 (byte 9): syntax error while parsing value - "
+         "invalid literal"},
+        {R"({"n":12345e99999})", "not valid JSON: a number is out of range"},
+    };
+    for (const Case& c : cases) {
+        auto parsed = Json::Parse(c.text);
+        ASSERT_FALSE(parsed) << c.text;
+        EXPECT_THAT(parsed.Error(), ::testing::StartsWith(c.error)) << c.text;
+        EXPECT_THAT(parsed.Error(), ::testing::Not(::testing::HasSubstr("hidden")));
+        EXPECT_THAT(parsed.Error(), ::testing::Not(::testing::HasSubstr("12345")));
+    }
+}
+
+TEST(JsonTest, AWrongTypedDeepValueIsShownAsAShortExcerpt) {
+    // Built in memory: a parsed document could not be this deep.
+    JsonNode node = JsonNode::object();
+    JsonNode* inner = &(node["age"] = JsonNode::array());
+    for (int i = 0; i < 60000; ++i) {
+        inner = &inner->emplace_back(JsonNode::array());
+    }
+    Rider rider;
+    LogCapture log;
+    EXPECT_FALSE(Json::FromJson(node, rider));
+    EXPECT_EQ(rider.age, 20);
+    EXPECT_EQ(log.Count(LogLevel::Warning,
+                        "JSON record.age: expected a whole number in range, found array "
+                        "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[..."),
+              1);
+
+    LogCapture text;
+    EXPECT_FALSE(Json::FromJson(JsonNode::parse(R"({"age":{"a":"b","c":[1,2]}})"), rider));
+    EXPECT_TRUE(text.Contains(R"(found object {"a":"b","c":[1,2]}; value skipped)"));
+    EXPECT_FALSE(Json::FromJson(JsonNode{{"age", std::string(100000, 'x')}}, rider));
+    EXPECT_TRUE(text.Contains("found string \"" + std::string(56, 'x') + "...; value skipped"));
 }
 
 }  // namespace

@@ -129,6 +129,37 @@ TEST(NumberFormatTest, ShortestFloatTextMatchesTheSplineRecordRules) {
     }
 }
 
+TEST(NumberFormatTest, AFloatHalfwayBetweenTwoShortestTextsTakesTheEvenDigit) {
+    // Each value is exact in single precision and lies exactly between two texts of the
+    // same, shortest length that both read back as it; the record's checksum depends on the
+    // choice.
+    const FloatTextCase cases[] = {
+        {1133651.75f, "1133651.8", "1133651.8"},  // between ...1.7 and ...1.8
+        {57.6015625f, "57.601562", "57.601562"},  // between ...562 and ...563
+        {311.484375f, "311.48438", "311.48438"},  // between ...437 and ...438
+        {1425.15625f, "1425.1562", "1425.1562"},  // between ...562 and ...563
+        {-3029.53125f, "-3029.5312", "-3029.5312"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NumberFormat::RoundTrip(c.value), c.roundTrip) << c.roundTrip;
+        EXPECT_EQ(NumberFormat::JsonNumber(c.value), c.json) << c.json;
+        float back = 0.0f;
+        ASSERT_TRUE(NumberFormat::TryParseFloat(c.json, back));
+        EXPECT_EQ(back, c.value) << c.json;
+    }
+}
+
+TEST(NumberFormatTest, LongCustomPatternsAreCappedAtAHundredDecimals) {
+    const std::string zeros300 = "0." + std::string(300, '0');
+    const std::string zeros100 = "0." + std::string(100, '0');
+    EXPECT_EQ(NumberFormat::Format(1e300, zeros300), NumberFormat::Format(1e300, "F100"));
+    EXPECT_EQ(NumberFormat::Format(1e300, zeros300), NumberFormat::Format(1e300, zeros100));
+    EXPECT_EQ(NumberFormat::Format(-1.7976931348623157e308, zeros300).size(), 1u + 309u + 101u);
+    EXPECT_EQ(NumberFormat::Format(0.5, "0." + std::string(300, '#')), "0.5");
+    EXPECT_EQ(NumberFormat::Format(0.125, "0.##"), "0.13");
+    EXPECT_EQ(NumberFormat::Format(std::int64_t{7}, zeros300), "7." + std::string(100, '0'));
+}
+
 TEST(NumberFormatTest, ShortestDoubleTextSwitchesToScientificAt1e15) {
     EXPECT_EQ(NumberFormat::RoundTrip(0.1), "0.1");
     EXPECT_EQ(NumberFormat::RoundTrip(1714558830.0), "1714558830");

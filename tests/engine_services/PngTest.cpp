@@ -4,6 +4,8 @@
 #include <stb/stb_image_write.h>
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 using Engine::Png;
@@ -76,6 +78,66 @@ TEST(PngTest, RefusesForeignTruncatedAndCorruptData) {
     EXPECT_FALSE(Png::Encode(wrong));
     wrong.width = 0;
     EXPECT_FALSE(Png::Encode(wrong));
+}
+
+std::vector<std::uint8_t> FromHex(std::string_view hex) {
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+        bytes.push_back(
+            static_cast<std::uint8_t>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+    }
+    return bytes;
+}
+
+// A chunk with its length, type, data and a CRC the decoder does not check.
+std::vector<std::uint8_t> Chunk(const char* type, const std::vector<std::uint8_t>& data) {
+    const auto length = static_cast<std::uint32_t>(data.size());
+    std::vector<std::uint8_t> chunk = {
+        static_cast<std::uint8_t>(length >> 24), static_cast<std::uint8_t>(length >> 16),
+        static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
+    chunk.insert(chunk.end(), type, type + 4);
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    chunk.insert(chunk.end(), 4, 0);
+    return chunk;
+}
+
+// An encoded image with extra bytes inserted before its first IDAT chunk.
+std::vector<std::uint8_t> InsertBeforeData(const std::vector<std::uint8_t>& png,
+                                           const std::vector<std::uint8_t>& extra) {
+    const std::size_t idat = 8 + 12 + 13;  // the signature and the IHDR chunk
+    std::vector<std::uint8_t> out(png.begin(), png.begin() + idat);
+    out.insert(out.end(), extra.begin(), extra.end());
+    out.insert(out.end(), png.begin() + idat, png.end());
+    return out;
+}
+
+TEST(PngTest, ChunkLengthsAreCheckedBeforeDecoding) {
+    // A 1x1 image whose second IDAT claims about 2 GiB, with no data or one byte of it.
+    const std::string reproducer =
+        "89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c48900000001494441547876"
+        "e684e67ffffff049444154";
+    for (const std::string& hex : {reproducer, reproducer + "00"}) {
+        const auto refused = Png::Decode(FromHex(hex));
+        ASSERT_FALSE(refused);
+        EXPECT_NE(refused.Error().find("runs past the end of the data"), std::string::npos)
+            << refused.Error();
+    }
+
+    const auto png = Png::Encode(Sample(4, 4)).Value();
+    ASSERT_TRUE(Png::Decode(InsertBeforeData(png, Chunk("tEXt", {'a', 0, 'b'}))));
+
+    const auto empty = Png::Decode(InsertBeforeData(png, Chunk("IDAT", {})));
+    ASSERT_FALSE(empty);
+    EXPECT_NE(empty.Error().find("first image data chunk is empty"), std::string::npos);
+
+    // More compressed data than an 8x8 image could need, though every chunk is in the file.
+    const auto flood =
+        Png::Decode(InsertBeforeData(png, Chunk("IDAT", std::vector<std::uint8_t>(1000, 0))), 8);
+    ASSERT_FALSE(flood);
+    EXPECT_NE(flood.Error().find("more compressed image data"), std::string::npos);
+
+    const auto noEnd = Png::Decode(std::vector<std::uint8_t>(png.begin(), png.end() - 12));
+    EXPECT_FALSE(noEnd);
 }
 
 }  // namespace

@@ -154,3 +154,24 @@ TEST_F(Texts, MalformedUtf8BecomesReplacementCharacters) {
 }
 
 }  // namespace
+
+TEST(RichTextParse, AdversarialMarkupParsesToWhatItShows) {
+    // Shapes that made the parser look ahead to the end of the text at every '<', or copy
+    // a growing colour stack at every tag (its cost is measured in bench/rich_text).
+    const std::string opens(1 << 18, '<');
+    EXPECT_EQ(RichText::Strip(opens), opens);
+    EXPECT_EQ(RichText::Strip(opens + ">"), opens + ">");
+    EXPECT_EQ(RichText::Strip(opens + "b>x"), std::string((1 << 18) - 1, '<') + "x");
+
+    std::string colours;
+    for (int i = 0; i < 50000; ++i)
+        colours += "<color=#00FF00>";
+    colours += "g</color>";
+    const std::vector<RichTextRun> runs = RichText::Parse(colours + "<b>b");
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].text, "g");
+    EXPECT_EQ(*runs[0].color, Color(0, 1, 0, 1));
+    EXPECT_EQ(runs[1].text, "b");
+    EXPECT_TRUE(runs[1].bold);
+    EXPECT_EQ(*runs[1].color, Color(0, 1, 0, 1)) << "49,999 colours are still open";
+}
