@@ -8,9 +8,12 @@
 namespace Kelm {
 
 float Activity::Average(float ActivityWaypoint::*value) const {
+    // A sample that is not a number counts as 0, as it is written into the file.
     double sum = 0.0;
     for (const ActivityWaypoint& sample : ActivityWaypoints) {
-        sum += sample.*value;
+        if (std::isfinite(sample.*value)) {
+            sum += sample.*value;
+        }
     }
     if (!(sum > 0.0)) {
         return 0.0f;
