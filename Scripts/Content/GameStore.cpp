@@ -78,23 +78,29 @@ void GameStore::BuyKitItem(const std::shared_ptr<KitItem>& kitItem,
         return;
     }
     ui->Confirm("Buy " + kitItem->name + " for €" + Kredos(kitItem->cost) + " kredos?",
-                [kitItem, profile, onItemPurchased = std::move(onItemPurchased)] {
-                    // The balance may have dropped while the question was open.
-                    if (profile->kredos < kitItem->cost) {
-                        return;
-                    }
-                    OnlineStoreClient* client = OnlineStoreClient::Current();
-                    if (client == nullptr) {
-                        Engine::Log::Error("Online purchase of {}: no game-server client",
-                                           kitItem->id);
-                        Notice("Online purchases are not available");
-                        return;
-                    }
-                    // Nothing is charged here: the server settles the purchase and sends
-                    // the item and the new balance.
-                    client->SendPurchaseItem(*kitItem);
-                    client->SetEventListener("ItemPurchased", onItemPurchased);
+                [kitItem, onItemPurchased = std::move(onItemPurchased)] {
+                    ConfirmOnlinePurchase(kitItem, onItemPurchased);
                 });
+}
+
+void GameStore::ConfirmOnlinePurchase(const std::shared_ptr<KitItem>& kitItem,
+                                      const OnItemPurchased& onItemPurchased) {
+    const Vendor* store = Vendor::Instance();
+    // The balance may have dropped while the question was open.
+    if (!kitItem || store == nullptr || !store->myOnlinePlayer ||
+        store->myOnlinePlayer->kredos < kitItem->cost) {
+        return;
+    }
+    OnlineStoreClient* client = OnlineStoreClient::Current();
+    if (client == nullptr) {
+        Engine::Log::Error("Online purchase of {}: no game-server client", kitItem->id);
+        Notice("Online purchases are not available");
+        return;
+    }
+    // Nothing is charged here: the server settles the purchase and sends the item and the
+    // new balance.
+    client->SendPurchaseItem(*kitItem);
+    client->SetEventListener("ItemPurchased", onItemPurchased);
 }
 
 void GameStore::BuyKitItem(const std::shared_ptr<KitItem>& kitItem,
@@ -108,29 +114,37 @@ void GameStore::BuyKitItem(const std::shared_ptr<KitItem>& kitItem,
         return;
     }
     UIService::ShowPurchase(kitItem, quantity, [kitItem, team, quantity, onItemPurchased] {
-        const long long cost = static_cast<long long>(quantity) * kitItem->cost;
-        const World* world = World::Instance();
-        const bool free = world != nullptr && world->TEST_EDIT_ALL;
-        if (!free && team->kredos < cost) {
-            Notice("The team needs €" + Kredos(cost - team->kredos) +
-                   " more kredos to buy this item");
-            if (onItemPurchased) {
-                onItemPurchased();
-            }
-            return;
-        }
-        if (!free) {
-            team->TransactKredos(-ClampToInt(cost), KredoTransactionReference::Equipment);
-        }
-        team->inventory.push_back(kitItem->id);
-        // The charge and the item are kept before the purchase is reported.
-        if (Vendor* store = Vendor::Instance()) {
-            store->SaveTeam(team, true);
-        }
+        CompleteCareerPurchase(kitItem, team, quantity, onItemPurchased);
+    });
+}
+
+void GameStore::CompleteCareerPurchase(const std::shared_ptr<KitItem>& kitItem,
+                                       const std::shared_ptr<Team>& team, int quantity,
+                                       const OnItemPurchased& onItemPurchased) {
+    if (!kitItem || !team) {
+        return;
+    }
+    const long long cost = static_cast<long long>(quantity) * kitItem->cost;
+    const World* world = World::Instance();
+    const bool free = world != nullptr && world->TEST_EDIT_ALL;
+    if (!free && team->kredos < cost) {
+        Notice("The team needs €" + Kredos(cost - team->kredos) + " more kredos to buy this item");
         if (onItemPurchased) {
             onItemPurchased();
         }
-    });
+        return;
+    }
+    if (!free) {
+        team->TransactKredos(-ClampToInt(cost), KredoTransactionReference::Equipment);
+    }
+    team->inventory.push_back(kitItem->id);
+    // The charge and the item are kept before the purchase is reported.
+    if (Vendor* store = Vendor::Instance()) {
+        store->SaveTeam(team, true);
+    }
+    if (onItemPurchased) {
+        onItemPurchased();
+    }
 }
 
 }  // namespace Kelm

@@ -24,6 +24,15 @@ public:
     static void BuyKitItem(const std::shared_ptr<KitItem>& kitItem,
                            const std::shared_ptr<Team>& team, OnItemPurchased onItemPurchased);
 
+    // The confirmation of the online purchase question: sends the purchase when the balance
+    // still covers it.
+    static void ConfirmOnlinePurchase(const std::shared_ptr<KitItem>& kitItem,
+                                      const OnItemPurchased& onItemPurchased);
+    // The purchase screen's confirmation of a career purchase.
+    static void CompleteCareerPurchase(const std::shared_ptr<KitItem>& kitItem,
+                                       const std::shared_ptr<Team>& team, int quantity,
+                                       const OnItemPurchased& onItemPurchased);
+
     // What a purchase for the team costs: two of the item per rider in the career, else one.
     static int CareerQuantity(const Team& team);
 };
