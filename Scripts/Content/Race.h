@@ -149,6 +149,8 @@ public:
     // annual or is a stage. Marks this race as copied.
     std::shared_ptr<Race> CloneAsAnnual();
     std::shared_ptr<Race> CloneAsAnnual(int year);
+    // A race of type Stage as the stage it stands for; null for any other race.
+    const RaceStage* ToStage() const { return Stage.get(); }
     // A stage of its race as a race of type Stage.
     static std::shared_ptr<Race> FromStage(const RaceStage& stage);
 

@@ -207,8 +207,8 @@ TEST_F(StoreTest, StoredRacesResultsWorkoutsAndActivitiesLoadBackAndBadFieldsKee
     ASSERT_EQ(loaded->blocks.size(), 1u);
     EXPECT_EQ(loaded->blocks[0].duration, 0.0f);
     EXPECT_EQ(loaded->blocks[0].zone, 3.0f);
-    EXPECT_TRUE(log.Contains("workout.name"));
-    EXPECT_TRUE(log.Contains("workout.blocks[0].duration"));
+    EXPECT_TRUE(log.Contains("workout bad.name"));
+    EXPECT_TRUE(log.Contains("workout bad.blocks[0].duration"));
     EXPECT_EQ(ReadGzip(bad), badJson) << "loading never rewrites the file";
 }
 
