@@ -51,14 +51,15 @@ void Race::SetNewRaceDefaults() {
 // --- Queries --------------------------------------------------------------------------
 
 std::vector<RaceStage>& Race::Stages() {
-    for (RaceStage& stage : stages) {
-        stage.parentRace = this;
-    }
+    static_cast<const Race&>(*this).Stages();
     return stages;
 }
 
 const std::vector<RaceStage>& Race::Stages() const {
-    return const_cast<Race*>(this)->Stages();
+    for (const RaceStage& stage : stages) {
+        stage.parentRace = this;
+    }
+    return stages;
 }
 
 Discipline Race::Discipline() const {
@@ -447,7 +448,9 @@ std::shared_ptr<Race> Race::FromStage(const RaceStage& stage) {
     race->ranking = parent.ranking;
     race->type = RaceTypes::Stage;
     race->parentRaceId = parent.id;
+    // The stage being ridden keeps pointing at its stage race, which outlives the ride.
     race->Stage = std::make_shared<RaceStage>(stage);
+    race->Stage->parentRace = &parent;
     race->AddEntrants(parent.Entrants());
     return race;
 }

@@ -29,9 +29,28 @@ public:
     Engine::DateTime date;
     std::string resultsId;  // "" before the stage is run
     int laps = 1;
-    // The race holding the stage; not stored. Set by Race::Stages() each time it is read and
-    // valid while that race lives.
-    const Race* parentRace = nullptr;
+
+    // A pointer to the race holding the stage that a copied stage does not take along (a
+    // copy of a race, or of a result's race, must not point at the original), and that an
+    // assignment into a stage leaves as it was.
+    class RaceLink {
+    public:
+        RaceLink() = default;
+        RaceLink(const RaceLink&) noexcept {}
+        RaceLink& operator=(const RaceLink&) noexcept { return *this; }
+        RaceLink& operator=(const Race* race) noexcept {
+            target = race;
+            return *this;
+        }
+        operator const Race*() const noexcept { return target; }
+        const Race* operator->() const noexcept { return target; }
+        const Race& operator*() const noexcept { return *target; }
+
+    private:
+        const Race* target = nullptr;
+    };
+    // The race holding the stage; not stored. Set by Race::Stages() each time it is read.
+    mutable RaceLink parentRace;
 
     static void Describe(Engine::JsonFields<RaceStage>& f) {
         f.Add("mapId", &RaceStage::mapId);

@@ -298,6 +298,19 @@ TEST_F(StageRaceFixture, StagesAreSortedAndEndWithTheirResults) {
     EXPECT_EQ(tour.Stages()[0].LastStage(), nullptr);
 }
 
+TEST_F(StageRaceFixture, ACopiedRacesStagesNeverPointAtTheOriginal) {
+    tour.Stages();
+    auto copy = std::make_unique<Race>(tour);
+    EXPECT_EQ(copy->stages[0].parentRace, nullptr);
+    EXPECT_EQ(copy->Stages()[2].StageNumber(), 3);
+    EXPECT_EQ(copy->stages[2].parentRace, copy.get());
+    Kelm::RaceResult result;
+    result.race = tour;
+    EXPECT_EQ(result.race.stages[1].parentRace, nullptr);
+    tour.stages[1] = copy->stages[0];  // an assignment keeps the stage in its race
+    EXPECT_EQ(tour.stages[1].parentRace, &tour);
+}
+
 TEST_F(RaceFixture, StageRaceWithoutStages) {
     Race tour;
     tour.type = RaceTypes::StageRace;
