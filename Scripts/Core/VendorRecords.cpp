@@ -148,7 +148,7 @@ void Vendor::SaveRider(const std::shared_ptr<Kelm::Rider>& rider, bool shouldSyn
 void Vendor::SaveRace(const std::shared_ptr<Kelm::Race>& race, bool shouldSync) {
     if (race && race->type == Kelm::RaceTypes::Stage) {
         // A stage is stored inside its stage race, never on its own.
-        Log::Error("Can not save the stage race {} as a race of its own", race->name);
+        Log::Error("Can not save {}: a stage is stored inside its stage race", race->name);
         return;
     }
     SaveInto(races, race, "races", shouldSync);

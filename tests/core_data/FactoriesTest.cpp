@@ -144,6 +144,19 @@ TEST_F(StoreTest, DeletesRemoveFilesOnlyOfCreatedRecords) {
     EXPECT_EQ(log.Count(LogLevel::Info, "/api/v1/delete.php"), 1);
 }
 
+TEST_F(StoreTest, AStageIsNeverSavedAsARaceOfItsOwn) {
+    BecomePlayer(8);
+    auto stage = std::make_shared<Race>();
+    stage->id = "stage";
+    stage->name = "Tour Stage 2";
+    stage->type = RaceTypes::Stage;
+    LogCapture log;
+    store->SaveRace(stage, true);
+    EXPECT_TRUE(log.Contains("a stage is stored inside its stage race"));
+    EXPECT_FALSE(store->races.Contains("stage"));
+    EXPECT_FALSE(FileSystem::Exists(AccountFile(8, "races", "stage")));
+}
+
 TEST_F(StoreTest, RoutesAreSavedAndDeletedWithTheirMap) {
     BecomePlayer(6);
     auto route = std::make_shared<Route>();
