@@ -298,6 +298,17 @@ TEST_F(StageRaceFixture, StagesAreSortedAndEndWithTheirResults) {
     EXPECT_EQ(tour.Stages()[0].LastStage(), nullptr);
 }
 
+TEST_F(StageRaceFixture, LatestDateIsTheLastStageButNeverInThePast) {
+    EXPECT_GE(tour.GetLatestDate(), DT::UtcNow().AddMinutes(-1));  // stages of 2025
+    RaceStage later;
+    later.date = DT::UtcNow().AddDays(30);
+    tour.AddStage(later);
+    EXPECT_EQ(tour.GetLatestDate(), later.date);
+    Race oneDay;
+    oneDay.date = DT(2020, 1, 1, Utc);
+    EXPECT_EQ(oneDay.GetLatestDate(), oneDay.date);
+}
+
 TEST_F(StageRaceFixture, ACopiedRacesStagesNeverPointAtTheOriginal) {
     tour.Stages();
     auto copy = std::make_unique<Race>(tour);

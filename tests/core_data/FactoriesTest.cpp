@@ -144,6 +144,20 @@ TEST_F(StoreTest, DeletesRemoveFilesOnlyOfCreatedRecords) {
     EXPECT_EQ(log.Count(LogLevel::Info, "/api/v1/delete.php"), 1);
 }
 
+TEST_F(StoreTest, TheProfileIsSavedWithoutItsKey) {
+    LogCapture log;
+    store->SavePlayerData(true);
+    EXPECT_TRUE(log.Contains("no current player"));
+    BecomePlayer(11);
+    store->myPlayerData->countryCode = "NL";
+    store->SavePlayerData(true);
+    const std::string text = ReadGzip(AccountFile(11, "player", "USERDATA"));
+    EXPECT_NE(text.find("\"countryCode\":\"NL\""), std::string::npos);
+    EXPECT_EQ(text.find("key-11"), std::string::npos);
+    EXPECT_EQ(Vendor::ReadAuthKey(11), "key-11");
+    EXPECT_TRUE(store->toSync);
+}
+
 TEST_F(StoreTest, AStageIsNeverSavedAsARaceOfItsOwn) {
     BecomePlayer(8);
     auto stage = std::make_shared<Race>();
