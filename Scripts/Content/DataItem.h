@@ -116,12 +116,20 @@ private:
     static std::string ToText(const Engine::JsonNode& value);
 };
 
+// A new value of the same type made by writing the source to JSON and reading it back:
+// only what is stored is copied.
+template <Engine::JsonRecord T>
+T RoundTripCopy(const T& source) {
+    T copy{};
+    Engine::Json::FromJson(Engine::Json::ToJson(source), copy, "clone");
+    return copy;
+}
+
 // A new record of the same type made by writing the source to JSON and reading it back;
 // the id and the created flag, which JSON does not carry, are copied over.
 template <Engine::JsonRecord T>
 T CloneRecord(const T& source) {
-    T copy{};
-    Engine::Json::FromJson(Engine::Json::ToJson(source), copy, "clone");
+    T copy = RoundTripCopy(source);
     if constexpr (requires { copy.id = source.id; }) {
         copy.id = source.id;
     }

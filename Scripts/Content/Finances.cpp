@@ -3,19 +3,24 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <stdexcept>
 
 #include "Scripts/Content/IntRange.h"
+#include "Scripts/Content/KitItem.h"
 #include "Scripts/Content/RaceResult.h"
 #include "Scripts/Content/Rider.h"
+#include "Scripts/Content/Sponsorship.h"
+#include "Scripts/Content/Staff.h"
+#include "Scripts/Content/Team.h"
 #include "Scripts/Content/Tuner.h"
 #include "Scripts/Core/Math.h"
+#include "Scripts/Core/Vendor.h"
 #include "Scripts/Riders/Curves.h"
-#include "engine/Core/Log.h"
 
 namespace Kelm {
 
 namespace {
+
+constexpr double YearSeconds = 31540000;
 
 float FtpFactor(const Rider& rider) {
     const Curves* curves = Curves::Instance();
@@ -25,20 +30,135 @@ float FtpFactor(const Rider& rider) {
     return curves->riderFtpTradeValueCurve.Evaluate(rider.stats.ftp / Rider::MaxFTP);
 }
 
+// Sums the amounts of the transactions at or after since that pass the filter.
+template <typename Passes>
+long long SumWithin(const std::vector<KredoTransaction>& transactions, double since,
+                    Passes passes) {
+    long long sum = 0;
+    for (const KredoTransaction& t : transactions) {
+        if (t.timestamp >= since && passes(t)) {
+            sum += t.amount;
+        }
+    }
+    return sum;
+}
+
+bool ReferencePasses(const KredoTransaction& t, KredoTransactionReference reference) {
+    return reference == KredoTransactionReference::None || t.reference == reference;
+}
+
+int ItemCost(const std::string& kitItemId) {
+    const Vendor* store = Vendor::Instance();
+    const auto item = store ? store->GetKitItem(kitItemId) : nullptr;
+    return item ? item->cost : 0;
+}
+
 }  // namespace
+
+int Finances::GetTotalWithin(const std::vector<KredoTransaction>& transactions, double since,
+                             KredoTransactionReference reference) {
+    return ClampToInt(SumWithin(transactions, since, [reference](const KredoTransaction& t) {
+        return ReferencePasses(t, reference);
+    }));
+}
+
+int Finances::GetIncreaseWithin(const std::vector<KredoTransaction>& transactions, double since,
+                                KredoTransactionReference reference) {
+    return ClampToInt(SumWithin(transactions, since, [reference](const KredoTransaction& t) {
+        if (t.amount < 0) {
+            return false;
+        }
+        if (reference == KredoTransactionReference::None) {
+            return t.reference != KredoTransactionReference::StartUp;
+        }
+        return t.reference == reference;
+    }));
+}
+
+int Finances::GetDecreaseWithin(const std::vector<KredoTransaction>& transactions, double since,
+                                KredoTransactionReference reference) {
+    return ClampToInt(-SumWithin(transactions, since, [reference](const KredoTransaction& t) {
+        return t.amount < 0 && ReferencePasses(t, reference);
+    }));
+}
+
+int Finances::GetRiderSalaries(const Team& team) {
+    long long sum = 0;
+    for (const auto& rider : team.Riders()) {
+        sum += rider->salary;
+    }
+    return ClampToInt(sum);
+}
+
+int Finances::GetStaffSalaries(const Team& team) {
+    long long sum = 0;
+    for (const auto& member : team.Staff()) {
+        sum += TruncateToInt(member->Salary());
+    }
+    return ClampToInt(sum);
+}
+
+int Finances::GetEquipmentSingularTotal(const Team& team) {
+    long long sum = 0;
+    for (const std::string* item :
+         {&team.kit.bike, &team.ttKit.bike, &team.kit.wheels, &team.ttKit.wheels, &team.kit.jersey,
+          &team.kit.shorts, &team.kit.helmet, &team.ttKit.helmet, &team.ttKit.skinsuit}) {
+        sum += ItemCost(*item);
+    }
+    return ClampToInt(sum);
+}
+
+int Finances::GetEquipmentValue(const Team& team) {
+    return ClampToInt(static_cast<long long>(GetEquipmentSingularTotal(team)) *
+                      static_cast<long long>(team.Riders().size()));
+}
+
+int Finances::GetEquipmentCosts(const Team& team) {
+    return ClampToInt(static_cast<long long>(GetEquipmentValue(team)) * 2);
+}
+
+int Finances::GetMaintenanceCosts(const Team& team) {
+    return TruncateToInt(static_cast<float>(GetEquipmentCosts(team)) * 0.33333f);
+}
+
+int Finances::GetOtherCosts(const Team& team) {
+    return ClampToInt(static_cast<long long>(team.Riders().size() + team.Staff().size()) * 100);
+}
+
+int Finances::GetTotalAnnualSpend(const Team& team) {
+    return ClampToInt(static_cast<long long>(GetRiderSalaries(team)) + GetStaffSalaries(team) +
+                      GetMaintenanceCosts(team) + GetOtherCosts(team));
+}
+
+int Finances::GetSponsorshipAnnualTotals(const Team& team) {
+    long long sum = 0;
+    for (const Sponsorship& sponsorship : team.sponsorships) {
+        sum += sponsorship.amount;
+    }
+    return ClampToInt(sum);
+}
+
+int Finances::GetLastYearIncome(const Team& team) {
+    const int prizeMoney = GetIncreaseWithin(team.transactions, Vendor::Timestamp() - YearSeconds,
+                                             KredoTransactionReference::PrizeMoney);
+    return ClampToInt(static_cast<long long>(GetSponsorshipAnnualTotals(team)) + prizeMoney);
+}
+
+float Finances::GetTeamHealth(const Team& team) {
+    if (team.kredos < 0) {
+        return static_cast<float>(team.kredos / Vendor::BankruptcyThreshold);
+    }
+    const float health = static_cast<float>(GetLastYearIncome(team)) /
+                         (static_cast<float>(GetTotalAnnualSpend(team)) * 0.6f *
+                          Tuner::Instance()->teamHealthDenominatorMult);
+    return std::isnan(health) ? 0.0f : health;
+}
 
 int Finances::GetRiderTradeValue(const Rider& rider, bool absolute) {
     const auto tuner = Tuner::Instance();
     float palmares = 0.0f;
     for (const auto& result : rider.RaceResults()) {
-        try {
-            palmares += static_cast<float>(result->SeasonScore());
-        } catch (const std::logic_error& error) {
-            // A result that cannot be scored yet adds nothing rather than failing every
-            // caller (ratings, salaries, road captains) out of its frame.
-            Engine::Log::Warning("Trade value of {}: race result {} skipped: {}",
-                                 rider.FullNameNatural(), result->id, error.what());
-        }
+        palmares += static_cast<float>(result->SeasonScore());
     }
     float value = palmares * tuner->palmaresTradeValueMult;
     const float fitness = absolute ? 1.0f : rider.stats.fitness;
@@ -82,6 +202,10 @@ int Finances::GetRiderTradeValue(const Rider& rider, bool absolute) {
 int Finances::GetRiderSalary(const Rider& rider) {
     const int half = GetRiderTradeValue(rider, false) / 2;
     return std::max(std::min(half, 999999999), 12000);
+}
+
+int Finances::GetRiderGetOutClauseFee(const Rider& rider) {
+    return rider.team() ? rider.salary / 4 : 0;
 }
 
 }  // namespace Kelm

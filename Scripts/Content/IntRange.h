@@ -28,4 +28,20 @@ inline int TruncateToInt(float value) {
     return static_cast<int>(value);
 }
 
+// Rounding to the nearest whole number, halves to even, saturating at the int range; not a
+// number gives 0.
+inline int RoundHalfEvenToInt(double value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    const double rounded = std::nearbyint(value);
+    if (rounded >= 2147483647.0) {
+        return std::numeric_limits<int>::max();
+    }
+    if (rounded <= -2147483648.0) {
+        return std::numeric_limits<int>::min();
+    }
+    return static_cast<int>(rounded);
+}
+
 }  // namespace Kelm

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Scripts/Content/Gender.h"
 #include "engine/Services/JsonFields.h"
 
 namespace Kelm {
@@ -11,6 +12,14 @@ struct MassName {
     std::string country;  // country code
     std::string name;
     std::string gender = "N";
+
+    // "M" is Male, "F" Female, anything else Neutral.
+    Kelm::Gender Gender() const {
+        if (gender == "M") {
+            return Kelm::Gender::Male;
+        }
+        return gender == "F" ? Kelm::Gender::Female : Kelm::Gender::Neutral;
+    }
 
     static void Describe(Engine::JsonFields<MassName>& f) {
         f.Add("country", &MassName::country);

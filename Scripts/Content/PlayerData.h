@@ -17,12 +17,14 @@ public:
     // The account's numeric id; stored, and the name of the account's folder.
     int id = 0;
     Gender gender = Gender::Male;
-    Campaign campaign;  // the career state
+    std::string countryCode = "US";  // a key of the store's country list
+    Campaign campaign;               // the career state
 
     static void Describe(Engine::JsonFields<PlayerData>& f) {
         f.Base<DataItem>();
         f.Add("id", &PlayerData::id);
         f.Add("gender", &PlayerData::gender);
+        f.Add("countryCode", &PlayerData::countryCode);
         f.Add("campaign", &PlayerData::campaign);
     }
 };

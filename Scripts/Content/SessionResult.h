@@ -1,20 +1,22 @@
 #pragma once
 
-#include <string>
-
-#include "engine/Services/JsonFields.h"
+#include "Scripts/Content/TimeResult.h"
 
 namespace Kelm {
 
 // One row of a race result's finishing list.
-struct SessionResult {
-    std::string riderId;
-    std::string teamId;  // the rider's team at classification time
+class SessionResult : public TimeResult {
+public:
+    int seasonPoints = 0;
+    int prizeMoney = 0;  // kredos
 
     static void Describe(Engine::JsonFields<SessionResult>& f) {
-        f.Add("riderId", &SessionResult::riderId);
-        f.Add("teamId", &SessionResult::teamId);
+        f.Base<TimeResult>();
+        f.Add("seasonPoints", &SessionResult::seasonPoints);
+        f.Add("prizeMoney", &SessionResult::prizeMoney);
     }
+
+    SessionResult Clone() const { return RoundTripCopy(*this); }
 };
 
 }  // namespace Kelm

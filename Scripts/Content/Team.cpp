@@ -8,7 +8,6 @@
 #include "Scripts/Content/Rider.h"
 #include "Scripts/Content/Sponsor.h"
 #include "Scripts/Content/Staff.h"
-#include "Scripts/Core/RecordSaves.h"
 #include "Scripts/Core/Vendor.h"
 
 namespace Kelm {
@@ -205,7 +204,7 @@ void Team::AssignRoles() {
         const auto& rider = valued[static_cast<std::size_t>(i)].second;
         rider->role = TeamRole::RoadCaptain;
         if (store) {
-            RecordSaves::SaveRider(*store, rider, true);
+            store->SaveRider(rider, true);
         }
     }
 }

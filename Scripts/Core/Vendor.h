@@ -302,6 +302,53 @@ public:
     // The auth key stored for an account; empty when there is none.
     static std::string ReadAuthKey(int userId);
 
+    // --- Record factories, saves and deletes ----------------------------------------
+    // A factory makes a draft (created false) with a new id, already in its table; the
+    // screen that confirms it sets created and saves it. Throws std::logic_error when the
+    // new id is taken.
+    std::shared_ptr<Kelm::Team> NewTeam();
+    std::shared_ptr<Kelm::Rider> NewRider();
+    std::shared_ptr<Kelm::Race> NewRace();
+    // Not a record: the caller adds it to its race.
+    static Kelm::RaceStage NewRaceStage(const Engine::DateTime& start);
+    // From the country, or the current profile's country when none is given.
+    std::shared_ptr<Kelm::Staff> NewStaff(std::optional<Kelm::Country> fromCountry = {});
+    std::shared_ptr<Kelm::RaceResult> NewRaceResult();
+    std::shared_ptr<Kelm::KitItem> NewKitItem();
+    std::shared_ptr<Kelm::Activity> NewActivity();
+    std::shared_ptr<Kelm::Workout> NewWorkout();
+
+    // A save puts the record into its table under its id and writes its file (a draft is
+    // kept in the table and not written).
+    void SaveTeam(const std::shared_ptr<Kelm::Team>& team, bool shouldSync);
+    void SaveRider(const std::shared_ptr<Kelm::Rider>& rider, bool shouldSync);
+    void SaveRace(const std::shared_ptr<Kelm::Race>& race, bool shouldSync);
+    // Fails (logged, nothing written) when the route's map is not loaded.
+    void SaveRoute(const std::shared_ptr<Kelm::Route>& route, bool shouldSync);
+    void SaveStaff(const std::shared_ptr<Kelm::Staff>& staff, bool shouldSync);
+    void SaveRaceResult(const std::shared_ptr<Kelm::RaceResult>& raceResult, bool shouldSync);
+    void SaveKitItem(const std::shared_ptr<Kelm::KitItem>& kitItem, bool shouldSync);
+    void SaveActivity(const std::shared_ptr<Kelm::Activity>& activity, bool shouldSync);
+    void SaveWorkout(const std::shared_ptr<Kelm::Workout>& workout, bool shouldSync);
+    void SavePlayerData(bool shouldSync);
+
+    // A delete takes the record out of its table; unless noSave, a created record's file is
+    // deleted here and on the web service.
+    void DeleteTeam(const std::shared_ptr<Kelm::Team>& team, bool noSave = false);
+    void DeleteRider(const std::shared_ptr<Kelm::Rider>& rider, bool noSave = false);
+    void DeleteRace(const std::shared_ptr<Kelm::Race>& race, bool noSave = false);
+    void DeleteRoute(const std::shared_ptr<Kelm::Route>& route, bool noSave = false);
+    void DeleteStaff(const std::shared_ptr<Kelm::Staff>& staff, bool noSave = false);
+    void DeleteKitItem(const std::shared_ptr<Kelm::KitItem>& kitItem, bool noSave = false);
+    void DeleteActivity(const std::shared_ptr<Kelm::Activity>& activity, bool noSave = false);
+    void DeleteWorkout(const std::shared_ptr<Kelm::Workout>& workout, bool noSave = false);
+
+    // The first instant at or after date that is a whole multiple of step counted from
+    // 0001-01-01 00:00; the kind of date is kept.
+    static Engine::DateTime RoundUpDate(const Engine::DateTime& date, const Engine::TimeSpan& step);
+    static inline const Engine::TimeSpan QuarterHour =
+        Engine::TimeSpan::FromTicks(15 * Engine::TimeSpan::TicksPerMinute);
+
     // --- Formatters and lookups -----------------------------------------------------
     static std::string GetDistanceString(float dist, Unit unit = Unit::Auto);
     static std::string GetDistanceStringGranular(float dist, Unit unit = Unit::Auto);
@@ -396,6 +443,14 @@ private:
     template <typename T>
     void StoreRecord(Table<T>& table, const std::string& id, const std::string& json,
                      const char* what);
+    template <typename T>
+    std::shared_ptr<T> AddDraft(Table<T>& table);
+    template <typename T>
+    void SaveInto(Table<T>& table, const std::shared_ptr<T>& record, const char* dataset,
+                  bool shouldSync);
+    template <typename T>
+    void DeleteFrom(Table<T>& table, const std::shared_ptr<T>& record, const char* dataset,
+                    bool noSave);
     void SyncAtEndOfFrame();
     void ScheduleEndOfFrame();
     const Engine::ContentIndex& Content() const;

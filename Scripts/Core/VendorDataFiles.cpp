@@ -134,7 +134,8 @@ template <typename T>
 std::shared_ptr<T> Vendor::ReadRecord(const std::string& id, const std::string& json,
                                       const char* what) const {
     auto record = std::make_shared<T>();
-    if (auto read = Engine::Json::FromText(json, *record, what); !read) {
+    // Skipped values are logged under the record's kind and file name.
+    if (auto read = Engine::Json::FromText(json, *record, std::string(what) + " " + id); !read) {
         throw std::runtime_error(read.Error());
     }
     record->id = id;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <random>
 
+#include "Scripts/Core/GameRandom.h"
 #include "Scripts/Core/Math.h"
 #include "Scripts/Core/Text.h"
 #include "Scripts/Core/Vendor.h"
@@ -262,13 +263,7 @@ Engine::DateTime Vendor::RandomDate(const Engine::DateTime& start, const Engine:
     if (start >= end) {
         throw std::invalid_argument("The start date must be earlier than the end date.");
     }
-    float r = 0.0f;
-    if (Engine::Runtime::HasCurrent()) {
-        r = Engine::Runtime::Current().Random().Value();
-    } else {
-        thread_local Engine::RandomSource fallback{std::random_device{}()};
-        r = fallback.Value();
-    }
+    const float r = GameRandom::Value();
     const float span = static_cast<float>((end - start).Ticks());
     const auto offset = static_cast<std::int64_t>(r * span);
     return Engine::DateTime(std::min(start.Ticks() + offset, end.Ticks()),

@@ -8,6 +8,7 @@
 
 #include "Scripts/BracBluetooth/TestMetricsReading.h"
 #include "Scripts/Core/Unit.h"
+#include "Scripts/World/GameMode.h"
 #include "Scripts/World/Session.h"
 #include "engine/Engine.h"
 
@@ -39,6 +40,12 @@ public:
 
     bool InGame() const { return inGame; }
     void SetInGame(bool value) { inGame = value; }
+
+    // Set by the dashboards when the player enters the career or the multiplayer side.
+    GameMode gameMode = GameMode::Campaign;
+    // Test switch of the scene object, off in normal play: read-only records may be edited,
+    // and a career-team kit purchase is neither checked against the balance nor charged.
+    bool TEST_EDIT_ALL = false;
 
     // The units distances and speeds are shown in (Metric or Imperial).
     Unit UnitMode = Unit::Metric;

@@ -3,10 +3,12 @@
 #include <cmath>
 
 #include "CareerFixture.h"
+#include "Scripts/Content/Map.h"
 #include "Scripts/Content/PlayerData.h"
 #include "Scripts/Content/Race.h"
 #include "Scripts/Content/RaceResult.h"
 #include "Scripts/Content/Rider.h"
+#include "Scripts/Content/Route.h"
 #include "Scripts/Content/Tuner.h"
 #include "engine/Services/Json.h"
 
@@ -449,32 +451,34 @@ TEST(RiderContract, UpfrontTotalPaysOneMonthOfSalary) {
     EXPECT_EQ(contract.UpfrontTotal(), 1000 + 300 + 4167);
 }
 
-TEST_F(CareerFixture, ResultsThatCannotBeScoredYetAreSkippedWithAWarning) {
-    store.myPlayerData = std::make_shared<Kelm::PlayerData>();
-    store.myPlayerData->id = 77;
+TEST_F(CareerFixture, TradeValueAddsTheSeasonScoreOfEachStoredResult) {
     AddTeam("t");
     auto rider = AddRider("r", "t");
-    rider->firstName = "Ada";
-    rider->lastName = "Vos";
     rider->stats.climb = 1;
     rider->weight = 60;
     rider->stats.ftp = 6.8f;
     rider->stats.fitness = 0.5f;
+    // A World Tour race on a 45 km route: profile score 90; 50 finishers count it once.
+    auto map = std::make_shared<Kelm::Map>();
+    map->id = map->sceneId = "m";
+    auto route = std::make_shared<Kelm::Route>();
+    route->id = "flat";
+    route->length = 30000;
+    map->routes.Set("flat", route);
+    store.maps.Set("m", map);
     auto result = std::make_shared<Kelm::RaceResult>();
-    result->id = "res";
+    result->race.mapId = "m";
+    result->race.routeId = "flat";
+    result->race.ranking = Kelm::TeamRanking::WorldTour;
+    result->results.resize(50);
     store.raceResults.Set("res", result);
-    rider->results = {"res", "missing"};
+    auto unscored = std::make_shared<Kelm::RaceResult>();  // its race has no route: 0
+    store.raceResults.Set("none", unscored);
+    rider->results = {"res", "none", "missing"};
 
-    Engine::LogCapture log;
-    EXPECT_EQ(rider->TradeValue(), 125000);
-    EXPECT_EQ(rider->SalaryValue(), 62500);
-    EXPECT_NEAR(rider->Rating(), 250000.0f / 280000.0f, 1e-5f);
-    EXPECT_GE(log.Count(Engine::LogLevel::Warning, "Trade value of Ada Vos: race result res"), 3);
-    // The road captains are still picked.
-    auto other = AddRider("o", "t");
-    EXPECT_NO_THROW(store.teams.Get("t")->AssignRoles());
-    EXPECT_EQ(rider->role, TeamRole::RoadCaptain);
-    EXPECT_EQ(other->role, TeamRole::Domestique);
+    EXPECT_EQ(result->SeasonScore(), 90);
+    EXPECT_EQ(rider->TradeValue(), 125000 + 90 * 8);
+    EXPECT_EQ(rider->SalaryValue(), (125000 + 720) / 2);
 }
 
 struct FitnessCase {

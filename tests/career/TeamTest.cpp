@@ -248,7 +248,10 @@ TEST_F(CareerFixture, RankingPositionsAndSeasonWins) {
         auto result = std::make_shared<Kelm::RaceResult>();
         result->season = season;
         for (const auto& teamId : teams) {
-            result->results.push_back(Kelm::SessionResult{"r", teamId});
+            Kelm::SessionResult row;
+            row.riderId = "r";
+            row.teamId = teamId;
+            result->results.push_back(row);
         }
         store.raceResults.Set(id, result);
     };
