@@ -1,6 +1,7 @@
 #include "engine/Spline/Spline.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -258,7 +259,8 @@ void Spline::BuildSamples() {
     samples.clear();
     sampleDistances.clear();
     directionChord.clear();
-    chunks.clear();
+    chordPads.clear();
+    chordTree.Clear();
     length = 0.0f;
     if (segmentCount == 0)
         return;
@@ -293,15 +295,10 @@ void Spline::BuildSamples() {
     }
     length = sampleDistances.back();
 
-    for (std::size_t start = 0; start < chords; start += ChunkChords) {
-        const std::size_t end = std::min(start + ChunkChords, chords);
-        Chunk chunk{samples[start], samples[start]};
-        for (std::size_t j = start + 1; j <= end; ++j) {
-            chunk.min = Vector3::Min(chunk.min, samples[j]);
-            chunk.max = Vector3::Max(chunk.max, samples[j]);
-        }
-        chunks.push_back(chunk);
-    }
+    chordPads.resize(chords);
+    for (std::size_t j = 0; j < chords; ++j)
+        chordPads[j] = ChordPad(static_cast<int>(j));
+    chordTree.Build(samples, chordPads);
 }
 
 // ---- Parameters ----
@@ -460,81 +457,83 @@ double Spline::ChordDistanceSq(const Vector3& p, int chord, double& t) const {
     return dx * dx + dy * dy + dz * dz;
 }
 
-double Spline::ChunkLowerBoundSq(const Vector3& p, int chunk) const {
-    const Chunk& c = chunks[static_cast<std::size_t>(chunk)];
-    auto axis = [](float v, float lo, float hi) {
-        const double d =
-            v < lo ? static_cast<double>(lo) - v : (v > hi ? static_cast<double>(v) - hi : 0.0);
-        return d * d;
+// How far the piece of curve over a chord may lie from the chord: the piece is a cubic of its
+// own whose four control points (the segment's blossom at the chord's ends) hold it in their
+// hull, so the farthest of them from the chord bounds it. A margin covers the rounding of the
+// samples, which were evaluated in single precision.
+float Spline::ChordPad(int chord) const {
+    const int s = cachedSamples;
+    const CubicBezier& bezier = segments[static_cast<std::size_t>(chord / s)];
+    const double u0 = static_cast<double>(chord % s) / s;
+    const double u1 = static_cast<double>(chord % s + 1) / s;
+    double magnitude = 0.0;
+    for (const Vector3& c : {bezier.p0, bezier.p1, bezier.p2, bezier.p3}) {
+        magnitude =
+            std::max({magnitude, std::fabs(static_cast<double>(c.x)),
+                      std::fabs(static_cast<double>(c.y)), std::fabs(static_cast<double>(c.z))});
+    }
+    const double rounding = 16.0 * std::numeric_limits<float>::epsilon() * (magnitude + 1.0);
+    if (bezier.linear)
+        return static_cast<float>(rounding);
+
+    // Blossom B(t1, t2, t3) of the segment, per axis, by de Casteljau steps with one
+    // parameter per level.
+    auto blossom = [&bezier](double t1, double t2, double t3) {
+        double out[3];
+        const Vector3* ps[4] = {&bezier.p0, &bezier.p1, &bezier.p2, &bezier.p3};
+        for (int axis = 0; axis < 3; ++axis) {
+            double c[4];
+            for (int i = 0; i < 4; ++i)
+                c[i] = axis == 0 ? ps[i]->x : (axis == 1 ? ps[i]->y : ps[i]->z);
+            const double ts[3] = {t1, t2, t3};
+            for (int level = 0; level < 3; ++level) {
+                for (int i = 0; i < 3 - level; ++i)
+                    c[i] = c[i] * (1.0 - ts[level]) + c[i + 1] * ts[level];
+            }
+            out[axis] = c[0];
+        }
+        return std::array<double, 3>{out[0], out[1], out[2]};
     };
-    return axis(p.x, c.min.x, c.max.x) + axis(p.y, c.min.y, c.max.y) + axis(p.z, c.min.z, c.max.z);
-}
-
-void Spline::ScanChunk(const Vector3& p, int chunk, double& bestSq, int& bestChord,
-                       double& bestT) const {
-    const int chords = static_cast<int>(directionChord.size());
-    const int start = chunk * ChunkChords;
-    const int end = std::min(start + ChunkChords, chords);
-    for (int j = start; j < end; ++j) {
-        double t = 0.0;
-        const double sq = ChordDistanceSq(p, j, t);
-        // Ties keep the chord nearest the start, whatever the visiting order.
-        if (sq < bestSq || (sq == bestSq && j < bestChord)) {
-            bestSq = sq;
-            bestChord = j;
-            bestT = t;
+    const Vector3& a = samples[static_cast<std::size_t>(chord)];
+    const Vector3& b = samples[static_cast<std::size_t>(chord) + 1];
+    const double ab[3] = {static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y,
+                          static_cast<double>(b.z) - a.z};
+    const double len = ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2];
+    double farthestSq = 0.0;
+    for (const auto& c :
+         {blossom(u0, u0, u0), blossom(u0, u0, u1), blossom(u0, u1, u1), blossom(u1, u1, u1)}) {
+        const double ap[3] = {c[0] - a.x, c[1] - a.y, c[2] - a.z};
+        const double t =
+            len > 0.0 ? std::clamp((ap[0] * ab[0] + ap[1] * ab[1] + ap[2] * ab[2]) / len, 0.0, 1.0)
+                      : 0.0;
+        double sq = 0.0;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double d = ap[axis] - ab[axis] * t;
+            sq += d * d;
         }
+        farthestSq = std::max(farthestSq, sq);
     }
+    const float pad = static_cast<float>(std::sqrt(farthestSq) + rounding);
+    return std::nextafter(pad, std::numeric_limits<float>::infinity());
 }
 
-Spline::Nearest Spline::FindNearest(const Vector3& worldPoint) const {
-    Nearest result;
-    if (cachedPoints.empty()) {
-        result.separation = worldPoint.Magnitude();
-        return result;
-    }
+// Golden-section search of the curve over one chord's piece, keeping the chord's own nearest
+// point when the search does not beat it. Each piece answers for itself alone, so a search
+// that skips a piece its bound rules out cannot change the result.
+Spline::NearestSearch Spline::RefineChord(const Vector3& p, int chord) const {
     const int segmentCount = SegmentCount();
-    if (segmentCount == 0) {
-        result.position = cachedPoints[0].position;
-        result.separation = Vector3::Distance(worldPoint, result.position);
-        return result;
-    }
-
-    // Coarse: the nearest chord. Start from the chunk whose box is nearest, then visit the
-    // others whose box could still hold a nearer chord (with a margin for rounding).
-    const int chunkCount = static_cast<int>(chunks.size());
-    int seed = 0;
-    double seedBound = ChunkLowerBoundSq(worldPoint, 0);
-    for (int c = 1; c < chunkCount; ++c) {
-        const double bound = ChunkLowerBoundSq(worldPoint, c);
-        if (bound < seedBound) {
-            seedBound = bound;
-            seed = c;
-        }
-    }
-    double bestSq = std::numeric_limits<double>::infinity();
-    int bestChord = std::numeric_limits<int>::max();
-    double bestT = 0.0;
-    ScanChunk(worldPoint, seed, bestSq, bestChord, bestT);
-    for (int c = 0; c < chunkCount; ++c) {
-        if (c == seed)
-            continue;
-        if (ChunkLowerBoundSq(worldPoint, c) * (1.0 - 1e-6) > bestSq)
-            continue;
-        ScanChunk(worldPoint, c, bestSq, bestChord, bestT);
-    }
-
-    // Fine: golden-section search of the curve itself around that chord.
     const double s = cachedSamples;
     const double maxParameter = segmentCount;
-    const double coarse = (bestChord + bestT) / s;
     auto cost = [&](double parameter) {
         const int segment = std::min(static_cast<int>(std::floor(parameter)), segmentCount - 1);
         const double u = std::clamp(parameter - segment, 0.0, 1.0);
-        return segments[static_cast<std::size_t>(segment)].SquaredDistance(u, worldPoint);
+        return segments[static_cast<std::size_t>(segment)].SquaredDistance(u, p);
     };
-    double lo = std::max(0.0, (bestChord - 0.5) / s);
-    double hi = std::min(maxParameter, (bestChord + 1.5) / s);
+    double t = 0.0;
+    ChordDistanceSq(p, chord, t);
+    const double coarse = (chord + t) / s;
+    double lo = chord / s;
+    double hi = std::min(maxParameter, (chord + 1.0) / s);
     constexpr double ratio = 0.6180339887498949;
     double x1 = hi - (hi - lo) * ratio;
     double x2 = lo + (hi - lo) * ratio;
@@ -555,18 +554,83 @@ Spline::Nearest Spline::FindNearest(const Vector3& worldPoint) const {
             f2 = cost(x2);
         }
     }
-    double parameter = f1 <= f2 ? x1 : x2;
-    double best = std::min(f1, f2);
+    NearestSearch found{std::min(f1, f2), f1 <= f2 ? x1 : x2};
     const double coarseCost = cost(coarse);
-    if (coarseCost < best) {
-        parameter = coarse;
-        best = coarseCost;
+    if (coarseCost < found.cost)
+        found = {coarseCost, coarse};
+    return found;
+}
+
+Spline::Nearest Spline::FindNearest(const Vector3& worldPoint) const {
+    if (SegmentCount() == 0)
+        return FindNearestFrom(worldPoint, -1);
+    const int leaf = chordTree.NearestLeafGuess(worldPoint);
+    // The nearest chord of the guessed leaf seeds the search.
+    int seed = chordTree.LeafFirst(leaf);
+    double seedSq = std::numeric_limits<double>::infinity();
+    for (int j = chordTree.LeafFirst(leaf); j < chordTree.LeafEnd(leaf); ++j) {
+        double t = 0.0;
+        const double sq = ChordDistanceSq(worldPoint, j, t);
+        if (sq < seedSq) {
+            seedSq = sq;
+            seed = j;
+        }
+    }
+    return FindNearestFrom(worldPoint, seed);
+}
+
+Spline::Nearest Spline::FindNearest(const Vector3& worldPoint, float hintTF) const {
+    if (SegmentCount() == 0 || !std::isfinite(hintTF))
+        return FindNearest(worldPoint);
+    const int chords = static_cast<int>(chordPads.size());
+    const double x = TFToParameter(std::clamp(hintTF, 0.0f, 1.0f)) * cachedSamples;
+    return FindNearestFrom(worldPoint, std::clamp(static_cast<int>(x), 0, chords - 1));
+}
+
+Spline::Nearest Spline::FindNearestFrom(const Vector3& worldPoint, int seedChord) const {
+    Nearest result;
+    if (cachedPoints.empty()) {
+        result.separation = worldPoint.Magnitude();
+        return result;
+    }
+    const int segmentCount = SegmentCount();
+    if (segmentCount == 0) {
+        result.position = cachedPoints[0].position;
+        result.separation = Vector3::Distance(worldPoint, result.position);
+        return result;
     }
 
-    result.tf = std::clamp(static_cast<float>(parameter / maxParameter), 0.0f, 1.0f);
-    result.distance = static_cast<float>(ParameterToDistance(parameter));
-    result.position = PositionAtParameter(parameter);
-    result.separation = static_cast<float>(std::sqrt(best));
+    // The seed chord's refined point bounds the answer; every other chord whose piece of
+    // curve could come nearer is refined too. The nearest wins, ties to the earlier parameter,
+    // so the answer does not depend on the seed.
+    NearestSearch best = RefineChord(worldPoint, seedChord);
+    // A hair of slack so that rounding never prunes a chord as near as the best.
+    auto boundOf = [](double cost) { return cost * (1.0 + 1e-9) + 1e-18; };
+    double boundSq = boundOf(best.cost);
+    chordTree.Visit(worldPoint, boundSq, [&](int first, int end) {
+        for (int j = first; j < end; ++j) {
+            if (j == seedChord)
+                continue;
+            double t = 0.0;
+            const double chordSq = ChordDistanceSq(worldPoint, j, t);
+            const double reach =
+                std::max(0.0, std::sqrt(chordSq) - chordPads[static_cast<std::size_t>(j)]);
+            if (reach * reach > boundSq)
+                continue;
+            const NearestSearch found = RefineChord(worldPoint, j);
+            if (found.cost < best.cost ||
+                (found.cost == best.cost && found.parameter < best.parameter)) {
+                best = found;
+                boundSq = boundOf(best.cost);
+            }
+        }
+    });
+
+    const double maxParameter = segmentCount;
+    result.tf = std::clamp(static_cast<float>(best.parameter / maxParameter), 0.0f, 1.0f);
+    result.distance = static_cast<float>(ParameterToDistance(best.parameter));
+    result.position = PositionAtParameter(best.parameter);
+    result.separation = static_cast<float>(std::sqrt(best.cost));
     return result;
 }
 
