@@ -541,6 +541,7 @@ std::vector<Vector3> SplineMaker::GetLeadInVectorPath(const std::vector<Vector3>
         d = -1;
 
     Vector3 current = nearest->ThreadSafePosition();
+    float currentWidth = nearest->RoadWidth;
     int startIndex = nearest->Index();
     int candidate = startIndex + d;
     float walked = 0.0f;
@@ -560,17 +561,35 @@ std::vector<Vector3> SplineMaker::GetLeadInVectorPath(const std::vector<Vector3>
             std::shared_ptr<GameSpline> hopSpline = hop->Spline().Lock();
             if (!hopSpline)
                 throw NotFoundError("The road control point of a hop has no spline");
+            // A hop joins roads only where they meet; with no road within a few road widths
+            // the lead-in ends here, shorter, rather than jumping across the map.
+            const float width = currentWidth > 0.0f ? currentWidth : World::RoadWidth;
+            const float gap = Curve(*hopSpline).FindNearest(current).separation;
+            if (gap > width * MaxLeadInHopWidths) {
+                Engine::Log::Warning(
+                    "Lead-in ends after {} of {}: no road continues within {} of {}",
+                    Engine::NumberFormat::RoundTrip(walked),
+                    Engine::NumberFormat::RoundTrip(distance),
+                    Engine::NumberFormat::RoundTrip(width * MaxLeadInHopWidths),
+                    VectorText(current));
+                break;
+            }
             spline = hopSpline;
             int h = hop->Index();
             if (h < 0) {
                 Engine::Log::Error("INDEX NOT FOUND");
                 h = 0;
             }
-            float hopTF = hop->TF();
+            // At a road's end the walk turns back along it. The hop's point is the start of
+            // the segment nearest to the walk, so the end of an open road is its last
+            // segment's start (or its last point); its beginning is its first point.
+            const int count = spline->ControlPointCount();
+            const bool atLast = h >= count - 2;
+            const bool atFirst = h == 0;
             int newDirection = d;
-            if (hopTF > 0.98f && d >= 1) {
+            if (atLast && d >= 1) {
                 newDirection = -1;
-            } else if (d <= -1 && hopTF < 0.02f) {
+            } else if (d <= -1 && atFirst) {
                 newDirection = 1;
             }
             startIndex = h - d;
@@ -586,6 +605,7 @@ std::vector<Vector3> SplineMaker::GetLeadInVectorPath(const std::vector<Vector3>
         if (walked >= distance)
             break;
         current = position;
+        currentWidth = point->RoadWidth;
         startIndex = candidate;
         candidate += d;
     }

@@ -47,6 +47,8 @@ public:
         const std::vector<Engine::Vector3>& mainPath, float distance);
     static constexpr int MaxLeadInHops = 32;
     static constexpr int MaxLeadInSteps = 10000;
+    // The widest gap between two roads a lead-in hop bridges, in road widths.
+    static constexpr float MaxLeadInHopWidths = 4.0f;
 
     // ---- Searches over the road splines (safe on the thread pool once the world's list of
     // road splines is filled) ----

@@ -78,6 +78,37 @@ TEST_F(Roads, LeadInTurnsBackAtTheEndOfAnotherRoad) {
     EXPECT_EQ(xs, (std::vector<float>{140, 100, 90, 80}));
 }
 
+namespace {
+std::vector<float> Xs(const std::vector<Vector3>& points) {
+    std::vector<float> xs;
+    for (const Vector3& p : points)
+        xs.push_back(p.x);
+    return xs;
+}
+}  // namespace
+
+// A short road met at its end: the walk turns there and goes on along it, without U-turns.
+TEST_F(Roads, LeadInTurnsAtTheEndOfAShortRoad) {
+    AddRoad("A", Line(0, 100, 10));
+    AddRoad("B", Line(200, 100, -10));  // 11 points, its last at x = 100 where A ends
+    world->SetRouteSplines(World::GetRouteSplines());
+    std::vector<Vector3> lead = SplineMaker::GetLeadInVectorPath({{50, 0, 0}, {40, 0, 0}}, 100.0f);
+    // 60..100 along A; B's candidate is the start of its last segment (x = 110): the walk
+    // turns and takes the point two before it first.
+    EXPECT_EQ(Xs(lead), (std::vector<float>{150, 140, 130, 100, 90, 80, 70, 60}));
+}
+
+// No road within a few road widths of the end: the lead-in ends there instead of jumping.
+TEST_F(Roads, LeadInEndsWhereNoRoadContinues) {
+    AddRoad("A", Line(0, 100, 10));
+    AddRoad("Far", Line(600, 1000, 10, 52));
+    world->SetRouteSplines(World::GetRouteSplines());
+    Engine::LogCapture log;
+    std::vector<Vector3> lead = SplineMaker::GetLeadInVectorPath({{50, 0, 0}, {40, 0, 0}}, 100.0f);
+    EXPECT_EQ(Xs(lead), (std::vector<float>{100, 90, 80, 70, 60}));
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "Lead-in ends after 50 of 100"), 1);
+}
+
 TEST_F(Roads, LeadInAtADeadEndFailsAndTheRideGoesWithout) {
     AddRoad("Only", Line(0, 100, 10));
     world->SetRouteSplines(World::GetRouteSplines());
