@@ -77,15 +77,55 @@ SplineData SplineMaker::GetSplineData(const GameSpline& spline) {
     return data;
 }
 
-std::string SplineMaker::SplineToJSON(const GameSpline* spline) {
+namespace {
+
+// The record is plain ASCII, so its bytes are the text's ASCII bytes.
+void FillChecksum(SplineRecordCache::Entry& entry) {
+    entry.checksum = Engine::Digest::Md5Hex(entry.text);
+}
+
+}  // namespace
+
+std::shared_ptr<const SplineRecordCache::Entry> SplineMaker::Record(const GameSpline* spline) {
     if (spline == nullptr)
         throw std::invalid_argument("No spline selected for export.");
-    return GetSplineData(*spline).ToText();
+    SplineRecordCache::Key key = SplineRecordCache::KeyOf(*spline);
+    if (auto found = spline->recordCache.Find(key))
+        return found;
+    auto entry = std::make_shared<SplineRecordCache::Entry>();
+    entry->text = GetSplineData(*spline).ToText();
+    FillChecksum(*entry);
+    spline->recordCache.Store(std::move(key), entry);
+    return entry;
+}
+
+std::string SplineMaker::SplineToJSON(const GameSpline* spline) {
+    return Record(spline)->text;
 }
 
 std::string SplineMaker::GetChecksum(const GameSpline* spline) {
-    // The record is plain ASCII, so its bytes are the text's ASCII bytes.
-    return Engine::Digest::Md5Hex(SplineToJSON(spline));
+    return Record(spline)->checksum;
+}
+
+Engine::Task<std::string> SplineMaker::GetChecksumAsync(const GameSpline* spline) {
+    if (spline == nullptr)
+        throw std::invalid_argument("No spline selected for export.");
+    SplineRecordCache::Key key = SplineRecordCache::KeyOf(*spline);
+    if (auto found = spline->recordCache.Find(key))
+        return Engine::CompletedTask(found->checksum);
+    if (const Engine::Task<std::string>* pending = spline->recordCache.Pending(key))
+        return *pending;
+    // The record's fields are read here, on the main thread; its text and digest are made on
+    // the pool.
+    auto slot = std::make_shared<SplineRecordCache::Entry>();
+    Engine::Task<std::string> task = Engine::Runtime::Current().Pool().Submit(
+        [slot, data = std::make_shared<const SplineData>(GetSplineData(*spline))] {
+            slot->text = data->ToText();
+            FillChecksum(*slot);
+            return slot->checksum;
+        });
+    spline->recordCache.SetPending(std::move(key), task, slot);
+    return task;
 }
 
 Engine::Handle<GameSpline> SplineMaker::JSONToSpline(const std::string& text) {

@@ -30,7 +30,11 @@ public:
     static SplineSegment GetSplineSegment(const GameSpline& spline, int index);
     // Throws std::invalid_argument "No spline selected for export." without a spline.
     static std::string SplineToJSON(const GameSpline* spline);
+    // The record and its checksum are kept with the spline until it changes.
     static std::string GetChecksum(const GameSpline* spline);
+    // The same checksum, the record written on the thread pool (for a long spline whose
+    // caller can wait); read the result on the main thread. Throws like SplineToJSON.
+    static Engine::Task<std::string> GetChecksumAsync(const GameSpline* spline);
     // A new static spline from a record; throws std::runtime_error on a bad record.
     static Engine::Handle<GameSpline> JSONToSpline(const std::string& text);
 
@@ -98,6 +102,7 @@ public:
     static std::string VectorText(const Engine::Vector3& v);
 
 private:
+    static std::shared_ptr<const SplineRecordCache::Entry> Record(const GameSpline* spline);
     static Engine::Routine LinkControlPoints(Engine::Handle<GameSpline> spline);
     static ControlPointPtr Candidate(const GameSpline& spline, const Engine::Vector3& target);
     static Engine::Quaternion LookFromPointToNext(const GameSpline& spline, int index);

@@ -211,6 +211,7 @@ float Spline::PointTFValue(int index) const {
 }
 
 void Spline::Refresh() {
+    ++revision;
     const int n = PointCount();
     ComputeAutoHandles();
     cachedClosed = closed;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -87,6 +88,9 @@ public:
 
     // Rebuilds handles (for automatic points, written back into the points) and the cache.
     void Refresh();
+    // Counts the refreshes: whatever was derived from the refreshed state stays valid while
+    // this number stays the same.
+    std::uint64_t Revision() const { return revision; }
 
     // ---- Queries on the refreshed state (const, thread-safe) ----
     // Control points at the last refresh.
@@ -215,6 +219,7 @@ private:
     std::vector<float> chordPads;        // per chord: how far its piece of curve may stray from it
     ChordTree chordTree;
     float length = 0.0f;
+    std::uint64_t revision = 0;
 };
 
 }  // namespace Engine
