@@ -40,9 +40,11 @@ public:
 
     // ---- Collation and linking ----
     static Engine::Handle<GameSpline> CollateIntoSpline(const std::vector<Engine::Vector3>& points);
-    // Links every control point to its nearest road control point, one search at a time on
-    // the thread pool, storing each result on the main thread.
+    // Links every control point to its nearest road control point: the searches run in
+    // batches on the thread pool, each batch within LinkFrameBudgetMs of work, and the results
+    // are stored in order on the main thread once the batch is done.
     static void UpdateSplineReferences(GameSpline& spline);
+    static constexpr double LinkFrameBudgetMs = 4.0;
     static Engine::Task<ControlPointPtr> GetClosestControlPointAsync(
         const Engine::Vector3& position);
     // The road points behind a route's start, in riding order; throws when it cannot find
@@ -103,6 +105,8 @@ public:
 
 private:
     static std::shared_ptr<const SplineRecordCache::Entry> Record(const GameSpline* spline);
+    static ControlPointPtr ClosestOf(const Engine::Vector3& target, const SplineList& splines,
+                                     const GameSpline* excludeSpline);
     static Engine::Routine LinkControlPoints(Engine::Handle<GameSpline> spline);
     static ControlPointPtr Candidate(const GameSpline& spline, const Engine::Vector3& target);
     static Engine::Quaternion LookFromPointToNext(const GameSpline& spline, int index);

@@ -245,8 +245,12 @@ void Spline::Refresh() {
         c.handleOutPosition = toWorld(point.position + point.handleOut);
     }
     BuildSamples();
+    pointsMin = n > 0 ? cachedPoints[0].position : Vector3::zero;
+    pointsMax = pointsMin;
     for (int i = 0; i < n; ++i) {
         CachedPoint& c = cachedPoints[static_cast<std::size_t>(i)];
+        pointsMin = Vector3::Min(pointsMin, c.position);
+        pointsMax = Vector3::Max(pointsMax, c.position);
         const int sample = std::min(i, segmentCount) * cachedSamples;
         c.tf = segmentCount > 0 ? PointTFValue(std::min(i, segmentCount)) : 0.0f;
         c.distance = segmentCount > 0 ? sampleDistances[static_cast<std::size_t>(sample)] : 0.0f;

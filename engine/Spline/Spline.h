@@ -95,6 +95,10 @@ public:
     // ---- Queries on the refreshed state (const, thread-safe) ----
     // Control points at the last refresh.
     int RefreshedPointCount() const { return static_cast<int>(cachedPoints.size()); }
+    // The box of the refreshed control points' world positions (the exact coordinates of
+    // the extreme points); the origin for a spline without points.
+    const Vector3& ControlPointsMin() const { return pointsMin; }
+    const Vector3& ControlPointsMax() const { return pointsMax; }
     // Open: one fewer than the points (none for fewer than two); closed: one per point
     // (none for fewer than two).
     int SegmentCount() const { return static_cast<int>(segments.size()); }
@@ -220,6 +224,8 @@ private:
     ChordTree chordTree;
     float length = 0.0f;
     std::uint64_t revision = 0;
+    Vector3 pointsMin;
+    Vector3 pointsMax;
 };
 
 }  // namespace Engine
