@@ -34,8 +34,10 @@ CubicBezier Degenerate(const Vector3& p) {
     return CubicBezier::Line(p, p);
 }
 
-// Golden-section steps of the nearest-point refinement: shrinks the search interval to about
-// 1e-10 of its width, well below float resolution.
+// Steps of the nearest-point refinement. Newton's steps converge quadratically from the
+// chord's nearest point; the golden-section fallback shrinks its interval to about 1e-10 of
+// its width, well below float resolution.
+constexpr int NewtonIterations = 8;
 constexpr int RefineIterations = 48;
 
 }  // namespace
@@ -462,51 +464,50 @@ double Spline::ChordDistanceSq(const Vector3& p, int chord, double& t) const {
     return dx * dx + dy * dy + dz * dz;
 }
 
-// How far the piece of curve over a chord may lie from the chord: the piece is a cubic of its
-// own whose four control points (the segment's blossom at the chord's ends) hold it in their
-// hull, so the farthest of them from the chord bounds it. A margin covers the rounding of the
-// samples, which were evaluated in single precision.
+// How far the piece of curve over a chord may lie from the chord. The curve here is the one
+// the refinement measures, evaluated in double precision; the piece is a cubic of its own
+// whose four control points (the segment's blossom at the chord's ends) hold it in their hull,
+// so the farthest of them from the chord bounds it. The chord's ends, evaluated in single
+// precision, may sit a rounding away from the curve: that distance counts too, so a sample
+// point is never farther than the pad from a point of the curve.
 float Spline::ChordPad(int chord) const {
     const int s = cachedSamples;
     const CubicBezier& bezier = segments[static_cast<std::size_t>(chord / s)];
     const double u0 = static_cast<double>(chord % s) / s;
     const double u1 = static_cast<double>(chord % s + 1) / s;
-    double magnitude = 0.0;
-    for (const Vector3& c : {bezier.p0, bezier.p1, bezier.p2, bezier.p3}) {
-        magnitude =
-            std::max({magnitude, std::fabs(static_cast<double>(c.x)),
-                      std::fabs(static_cast<double>(c.y)), std::fabs(static_cast<double>(c.z))});
-    }
-    const double rounding = 16.0 * std::numeric_limits<float>::epsilon() * (magnitude + 1.0);
-    if (bezier.linear)
-        return static_cast<float>(rounding);
-
-    // Blossom B(t1, t2, t3) of the segment, per axis, by de Casteljau steps with one
-    // parameter per level.
-    auto blossom = [&bezier](double t1, double t2, double t3) {
-        double out[3];
-        const Vector3* ps[4] = {&bezier.p0, &bezier.p1, &bezier.p2, &bezier.p3};
+    using Point = std::array<double, 3>;
+    const Vector3* controls[4] = {&bezier.p0, &bezier.p1, &bezier.p2, &bezier.p3};
+    auto coordinate = [](const Vector3& v, int axis) {
+        return static_cast<double>(axis == 0 ? v.x : (axis == 1 ? v.y : v.z));
+    };
+    // Blossom B(t1, t2, t3) of the segment by de Casteljau steps with one parameter per level;
+    // a linear segment is its straight blend of the ends.
+    auto blossom = [&](double t1, double t2, double t3) {
+        Point out{};
         for (int axis = 0; axis < 3; ++axis) {
+            if (bezier.linear) {
+                out[static_cast<std::size_t>(axis)] =
+                    coordinate(bezier.p0, axis) * (1.0 - t1) + coordinate(bezier.p3, axis) * t1;
+                continue;
+            }
             double c[4];
             for (int i = 0; i < 4; ++i)
-                c[i] = axis == 0 ? ps[i]->x : (axis == 1 ? ps[i]->y : ps[i]->z);
+                c[i] = coordinate(*controls[i], axis);
             const double ts[3] = {t1, t2, t3};
             for (int level = 0; level < 3; ++level) {
                 for (int i = 0; i < 3 - level; ++i)
                     c[i] = c[i] * (1.0 - ts[level]) + c[i + 1] * ts[level];
             }
-            out[axis] = c[0];
+            out[static_cast<std::size_t>(axis)] = c[0];
         }
-        return std::array<double, 3>{out[0], out[1], out[2]};
+        return out;
     };
     const Vector3& a = samples[static_cast<std::size_t>(chord)];
     const Vector3& b = samples[static_cast<std::size_t>(chord) + 1];
     const double ab[3] = {static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y,
                           static_cast<double>(b.z) - a.z};
     const double len = ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2];
-    double farthestSq = 0.0;
-    for (const auto& c :
-         {blossom(u0, u0, u0), blossom(u0, u0, u1), blossom(u0, u1, u1), blossom(u1, u1, u1)}) {
+    auto toChordSq = [&](const Point& c) {
         const double ap[3] = {c[0] - a.x, c[1] - a.y, c[2] - a.z};
         const double t =
             len > 0.0 ? std::clamp((ap[0] * ab[0] + ap[1] * ab[1] + ap[2] * ab[2]) / len, 0.0, 1.0)
@@ -516,53 +517,132 @@ float Spline::ChordPad(int chord) const {
             const double d = ap[axis] - ab[axis] * t;
             sq += d * d;
         }
-        farthestSq = std::max(farthestSq, sq);
+        return sq;
+    };
+    auto toSampleSq = [](const Point& c, const Vector3& v) {
+        const double dx = c[0] - v.x, dy = c[1] - v.y, dz = c[2] - v.z;
+        return dx * dx + dy * dy + dz * dz;
+    };
+    const Point start = blossom(u0, u0, u0);
+    const Point end = blossom(u1, u1, u1);
+    double farthestSq = std::max(toSampleSq(start, a), toSampleSq(end, b));
+    for (const Point& c : {start, blossom(u0, u0, u1), blossom(u0, u1, u1), end})
+        farthestSq = std::max(farthestSq, toChordSq(c));
+    double magnitude = 1.0;
+    for (const Vector3* c : controls) {
+        magnitude =
+            std::max({magnitude, std::fabs(static_cast<double>(c->x)),
+                      std::fabs(static_cast<double>(c->y)), std::fabs(static_cast<double>(c->z))});
     }
+    // Rounding of the double-precision arithmetic above and in the refinement.
+    const double rounding = 64.0 * std::numeric_limits<double>::epsilon() * magnitude;
     const float pad = static_cast<float>(std::sqrt(farthestSq) + rounding);
     return std::nextafter(pad, std::numeric_limits<float>::infinity());
 }
 
-// Golden-section search of the curve over one chord's piece, keeping the chord's own nearest
-// point when the search does not beat it. Each piece answers for itself alone, so a search
+// The nearest point of one chord's piece of curve, never worse than the chord's own nearest
+// point or the piece's ends. Each piece answers for itself alone, so a search
 // that skips a piece its bound rules out cannot change the result.
 Spline::NearestSearch Spline::RefineChord(const Vector3& p, int chord) const {
     const int segmentCount = SegmentCount();
     const double s = cachedSamples;
     const double maxParameter = segmentCount;
+    // The chord's segment in power form around the query point, in double precision:
+    // B(u) - p = ((a u + b) u + c) u + d per axis.
+    const int segment = std::min(chord / cachedSamples, segmentCount - 1);
+    const CubicBezier& bezier = segments[static_cast<std::size_t>(segment)];
+    double a[3], b[3], c[3], d[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        auto at = [axis](const Vector3& v) {
+            return static_cast<double>(axis == 0 ? v.x : (axis == 1 ? v.y : v.z));
+        };
+        const double p0 = at(bezier.p0), p1 = at(bezier.p1), p2 = at(bezier.p2), p3 = at(bezier.p3);
+        if (bezier.linear) {
+            a[axis] = 0.0;
+            b[axis] = 0.0;
+            c[axis] = p3 - p0;
+        } else {
+            a[axis] = p3 - 3.0 * p2 + 3.0 * p1 - p0;
+            b[axis] = 3.0 * (p2 - 2.0 * p1 + p0);
+            c[axis] = 3.0 * (p1 - p0);
+        }
+        d[axis] = p0 - at(p);
+    }
+    const double base = segment;
     auto cost = [&](double parameter) {
-        const int segment = std::min(static_cast<int>(std::floor(parameter)), segmentCount - 1);
-        const double u = std::clamp(parameter - segment, 0.0, 1.0);
-        return segments[static_cast<std::size_t>(segment)].SquaredDistance(u, p);
+        const double u = std::clamp(parameter - base, 0.0, 1.0);
+        double sum = 0.0;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double e = ((a[axis] * u + b[axis]) * u + c[axis]) * u + d[axis];
+            sum += e * e;
+        }
+        return sum;
     };
     double t = 0.0;
     ChordDistanceSq(p, chord, t);
     const double coarse = (chord + t) / s;
-    double lo = chord / s;
-    double hi = std::min(maxParameter, (chord + 1.0) / s);
+    const double lo = chord / s;
+    const double hi = std::min(maxParameter, (chord + 1.0) / s);
+
+    // Newton steps on the derivative of the squared distance from the chord's nearest point,
+    // kept inside the piece; where the distance is not convex, golden-section steps instead.
+    NearestSearch found{cost(coarse), coarse};
+    auto consider = [&](double parameter) {
+        const double value = cost(parameter);
+        if (value < found.cost)
+            found = {value, parameter};
+    };
+    consider(lo);
+    consider(hi);
+    double x = coarse;
+    bool convex = true;
+    for (int i = 0; i < NewtonIterations; ++i) {
+        const double u = std::clamp(x - base, 0.0, 1.0);
+        double slope = 0.0;
+        double curvature = 0.0;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double e = ((a[axis] * u + b[axis]) * u + c[axis]) * u + d[axis];
+            const double e1 = (3.0 * a[axis] * u + 2.0 * b[axis]) * u + c[axis];
+            const double e2 = 6.0 * a[axis] * u + 2.0 * b[axis];
+            slope += e * e1;
+            curvature += e1 * e1 + e * e2;
+        }
+        if (!(curvature > 0.0)) {
+            convex = false;
+            break;
+        }
+        const double next = std::clamp(x - slope / curvature, lo, hi);
+        if (next == x)
+            break;
+        x = next;
+    }
+    if (convex) {
+        consider(x);
+        return found;
+    }
     constexpr double ratio = 0.6180339887498949;
-    double x1 = hi - (hi - lo) * ratio;
-    double x2 = lo + (hi - lo) * ratio;
+    double glo = lo;
+    double ghi = hi;
+    double x1 = ghi - (ghi - glo) * ratio;
+    double x2 = glo + (ghi - glo) * ratio;
     double f1 = cost(x1);
     double f2 = cost(x2);
     for (int i = 0; i < RefineIterations; ++i) {
         if (f1 <= f2) {
-            hi = x2;
+            ghi = x2;
             x2 = x1;
             f2 = f1;
-            x1 = hi - (hi - lo) * ratio;
+            x1 = ghi - (ghi - glo) * ratio;
             f1 = cost(x1);
         } else {
-            lo = x1;
+            glo = x1;
             x1 = x2;
             f1 = f2;
-            x2 = lo + (hi - lo) * ratio;
+            x2 = glo + (ghi - glo) * ratio;
             f2 = cost(x2);
         }
     }
-    NearestSearch found{std::min(f1, f2), f1 <= f2 ? x1 : x2};
-    const double coarseCost = cost(coarse);
-    if (coarseCost < found.cost)
-        found = {coarseCost, coarse};
+    consider(f1 <= f2 ? x1 : x2);
     return found;
 }
 
@@ -599,37 +679,57 @@ Spline::Nearest Spline::FindNearestFrom(const Vector3& worldPoint, int seedChord
         return result;
     }
     const int segmentCount = SegmentCount();
-    if (segmentCount == 0) {
+    if (segmentCount == 0 || !std::isfinite(worldPoint.x) || !std::isfinite(worldPoint.y) ||
+        !std::isfinite(worldPoint.z)) {
+        // No curve to search, or no place to search from: the spline's start answers.
         result.position = cachedPoints[0].position;
         result.separation = Vector3::Distance(worldPoint, result.position);
         return result;
     }
 
-    // The seed chord's refined point bounds the answer; every other chord whose piece of
-    // curve could come nearer is refined too. The nearest wins, ties to the earlier parameter,
-    // so the answer does not depend on the seed.
-    NearestSearch best = RefineChord(worldPoint, seedChord);
-    // A hair of slack so that rounding never prunes a chord as near as the best.
-    auto boundOf = [](double cost) { return cost * (1.0 + 1e-9) + 1e-18; };
-    double boundSq = boundOf(best.cost);
+    // Gather every chord whose piece of curve could come nearer than a point of the curve
+    // already seen (the chords' sample points, starting with the seed's), then refine them
+    // nearest bound first until the bound of the next exceeds the best refined point. The
+    // nearest wins, ties to the earlier parameter, so the answer does not depend on the seed.
+    // A hair of slack so that rounding never drops a chord as near as the best.
+    auto slack = [](double sq) { return sq * (1.0 + 1e-9) + 1e-18; };
+    auto sampleBoundSq = [&](int chord) {
+        const double nearSq =
+            std::min(DistanceSq(worldPoint, samples[static_cast<std::size_t>(chord)]),
+                     DistanceSq(worldPoint, samples[static_cast<std::size_t>(chord) + 1]));
+        const double bound = std::sqrt(nearSq) + chordPads[static_cast<std::size_t>(chord)];
+        return slack(bound * bound);
+    };
+    double boundSq = sampleBoundSq(seedChord);
+    struct Candidate {
+        double reachSq;
+        int chord;
+    };
+    std::vector<Candidate> candidates;
+    candidates.reserve(16);
     chordTree.Visit(worldPoint, boundSq, [&](int first, int end) {
         for (int j = first; j < end; ++j) {
-            if (j == seedChord)
-                continue;
             double t = 0.0;
             const double chordSq = ChordDistanceSq(worldPoint, j, t);
             const double reach =
                 std::max(0.0, std::sqrt(chordSq) - chordPads[static_cast<std::size_t>(j)]);
             if (reach * reach > boundSq)
                 continue;
-            const NearestSearch found = RefineChord(worldPoint, j);
-            if (found.cost < best.cost ||
-                (found.cost == best.cost && found.parameter < best.parameter)) {
-                best = found;
-                boundSq = boundOf(best.cost);
-            }
+            candidates.push_back({reach * reach, j});
+            boundSq = std::min(boundSq, sampleBoundSq(j));
         }
     });
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return a.reachSq < b.reachSq || (a.reachSq == b.reachSq && a.chord < b.chord);
+    });
+    NearestSearch best{std::numeric_limits<double>::infinity(), 0.0};
+    for (const Candidate& c : candidates) {
+        if (c.reachSq > slack(best.cost))
+            break;
+        const NearestSearch found = RefineChord(worldPoint, c.chord);
+        if (found.cost < best.cost || (found.cost == best.cost && found.parameter < best.parameter))
+            best = found;
+    }
 
     const double maxParameter = segmentCount;
     result.tf = std::clamp(static_cast<float>(best.parameter / maxParameter), 0.0f, 1.0f);

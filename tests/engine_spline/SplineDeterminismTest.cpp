@@ -79,7 +79,7 @@ TEST(SplineDeterminism, GoldenHashOfASmallFixedSpline) {
         {SplineInterpolation::Linear, 0x34bcf0f9bed2d58dull},
         {SplineInterpolation::CatmullRom, 0x82109e4edadd9824ull},
         {SplineInterpolation::TCB, 0xa280664f1f69d205ull},
-        {SplineInterpolation::Bezier, 0x3484f15f7f7c7d87ull},
+        {SplineInterpolation::Bezier, 0x92b68f596c41b06cull},
         {SplineInterpolation::BSpline, 0xdd821e8b6d7a7752ull},
     };
     for (const Case& c : cases) {
