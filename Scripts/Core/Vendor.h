@@ -55,6 +55,7 @@
 #include "engine/Services/ContentIndex.h"
 #include "engine/Services/DateTime.h"
 #include "engine/Services/Json.h"
+#include "engine/Services/OrderedFileWriter.h"
 #include "engine/Services/Result.h"
 
 class GameUI;
@@ -263,6 +264,10 @@ public:
     static bool WriteFileIfDifferent(const std::filesystem::path& path,
                                      std::span<const std::uint8_t> bytes);
     void SetToSync() { toSync = true; }
+    // Blocks until every queued save and delete of a data file is on disk. Saves are handed
+    // to a background writer; the store drains it before it reads files back and when it
+    // goes, and a sync must drain it before it lists or reads the account's files.
+    void FlushDataFiles();
 
     static Engine::Result<std::vector<std::uint8_t>> ReadFileBytes(
         const std::filesystem::path& path);
@@ -359,6 +364,12 @@ protected:
 private:
     static inline Engine::Handle<Vendor> instance;
 
+    Engine::OrderedFileWriter& DataWriter();
+    // Queues the bytes as the file's content unless they equal its latest queued or stored
+    // content; true when queued.
+    bool QueueFileIfDifferent(const std::filesystem::path& path, std::vector<std::uint8_t> bytes);
+    // Shows the failures of background saves as save errors.
+    void ReportWriteFailures();
     void WriteDataFile(const std::string& file, const std::string& dataset, bool created,
                        const std::function<std::string()>& json, bool shouldSync,
                        const std::string* authKey);
@@ -389,6 +400,7 @@ private:
     static std::string LookupGroupCategory(const std::string& group);
 
     bool offlineMode = false;
+    std::shared_ptr<Engine::OrderedFileWriter> dataWriter;
     Engine::Handle<GameUI> storeUI;
     // The folder each saved account was found under.
     std::map<int, int> savedPlayerFolders;

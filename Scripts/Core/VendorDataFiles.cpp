@@ -37,6 +37,7 @@ std::optional<fs::path> Vendor::DatasetFolder(const std::string& dataset) const 
 // --- Loading ------------------------------------------------------------------------
 
 void Vendor::LoadAllUserDataFiles() {
+    FlushDataFiles();
     if (!myPlayerData) {
         Log::Error("Could not load the data files: no current player");
         return;
@@ -65,6 +66,7 @@ void Vendor::LoadAllUserDataFiles() {
 }
 
 void Vendor::LoadDataFile(const std::string& file, const std::string& dataset) {
+    FlushDataFiles();
     const auto folder = DatasetFolder(dataset);
     if (!folder) {
         return;
@@ -327,7 +329,7 @@ void Vendor::WriteDataFile(const std::string& file, const std::string& dataset, 
         if (authKey != nullptr && !authKey->empty() && !StoreAuthKey(myPlayerData->id, *authKey)) {
             throw std::runtime_error("the account's auth key could not be stored");
         }
-        if (WriteFileIfDifferent(*path, Engine::Gzip::Compress(json())) && shouldSync) {
+        if (QueueFileIfDifferent(*path, Engine::Gzip::Compress(json())) && shouldSync) {
             SetToSync();
         }
     } catch (const std::exception& e) {
@@ -353,9 +355,8 @@ void Vendor::DeleteDataFile(const std::string& file, const std::string& dataset,
     if (!path) {
         return;
     }
-    if (auto deleted = FileSystem::DeleteFile(*path); !deleted) {
-        Log::Error("Could not delete {}: {}", path->string(), deleted.Error());
-    }
+    // In order after the file's queued saves.
+    DataWriter().Remove(*path);
     WebForm form = {{"auth", myPlayerData->auth},
                     {"udid", Engine::Device::Instance().UniqueId()},
                     {"file", file},
@@ -377,6 +378,56 @@ void Vendor::DeleteDataFile(const std::string& file, const std::string& dataset,
             }
         },
         10.0f));
+}
+
+Engine::OrderedFileWriter& Vendor::DataWriter() {
+    if (!dataWriter) {
+        dataWriter = std::make_shared<Engine::OrderedFileWriter>(Engine::Runtime::Current().Pool());
+    }
+    return *dataWriter;
+}
+
+void Vendor::FlushDataFiles() {
+    if (dataWriter) {
+        dataWriter->Flush();
+        ReportWriteFailures();
+    }
+}
+
+bool Vendor::QueueFileIfDifferent(const fs::path& path, std::vector<std::uint8_t> bytes) {
+    Engine::OrderedFileWriter& writer = DataWriter();
+    if (auto pending = writer.Pending(path)) {
+        // The file is about to hold the latest queued version: compare with that one.
+        if (*pending && **pending == bytes) {
+            return false;
+        }
+    } else if (FileSystem::IsFile(path)) {
+        auto existing = FileSystem::ReadFile(path);
+        if (existing && existing.Value() == bytes) {
+            return false;
+        }
+    }
+    writer.Write(path, std::move(bytes));
+    return true;
+}
+
+void Vendor::ReportWriteFailures() {
+    if (!dataWriter) {
+        return;
+    }
+    for (const Engine::OrderedFileWriter::Failure& failure : dataWriter->TakeFailures()) {
+        if (failure.removal) {
+            Log::Error("Could not delete {}: {}", failure.path.string(), failure.error);
+            continue;
+        }
+        // The record stays in memory; its next save writes the file again.
+        if (GameUI* ui = GameUI::Instance()) {
+            ui->Notice(std::string("Save error: ") + failure.error);
+            ui->HideLoading();
+        } else {
+            Log::Error("Save error: {}", failure.error);
+        }
+    }
 }
 
 bool Vendor::WriteFileIfDifferent(const fs::path& path, std::span<const std::uint8_t> bytes) {
