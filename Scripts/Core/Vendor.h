@@ -268,6 +268,9 @@ public:
     // to a background writer; the store drains it before it reads files back and when it
     // goes, and a sync must drain it before it lists or reads the account's files.
     void FlushDataFiles();
+    // The SHA-1s of data files by size, time and inode: a sync listing passes it to
+    // DataManagement::GetDataFiles so that only changed files are hashed again.
+    std::shared_ptr<Kelm::DataFileHashes> dataFileHashes = std::make_shared<Kelm::DataFileHashes>();
 
     static Engine::Result<std::vector<std::uint8_t>> ReadFileBytes(
         const std::filesystem::path& path);

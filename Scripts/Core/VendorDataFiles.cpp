@@ -55,7 +55,8 @@ void Vendor::LoadAllUserDataFiles() {
     activities.Clear();
     maps.Clear();
     for (const char* dataset : LoadOrder) {
-        for (const auto& [file, info] : DataManagement::GetDataFiles(account / dataset)) {
+        // By name only: each file is read once, by its reader.
+        for (const std::string& file : DataManagement::GetDataFileNames(account / dataset)) {
             LoadDataFile(file, dataset);
         }
     }

@@ -355,6 +355,28 @@ TEST(DataManagementTest, DotFilesAreNotDataFiles) {
     EXPECT_TRUE(DataManagement::GetDataFiles(dir / "missing").empty());
 }
 
+// With a hash cache, a listing equals the plain one, hashes a file once while it stays the
+// same, and sees a rewrite of the same size.
+TEST(DataManagementTest, ListingWithHashCacheMatchesAndFollowsRewrites) {
+    TempDir dir;
+    for (const char* name : {"a", "b", "c.tmp"})
+        ASSERT_TRUE(FileSystem::WriteText(dir / name, std::string("content of ") + name));
+    DataFileHashes hashes;
+    auto plain = DataManagement::GetDataFiles(dir.Path());
+    auto cached = DataManagement::GetDataFiles(dir.Path(), &hashes);
+    ASSERT_EQ(cached.size(), 2u);
+    EXPECT_EQ(hashes.Size(), 2u);
+    for (const auto& [name, entry] : plain) {
+        EXPECT_EQ(cached.at(name).sha1, entry.sha1);
+        EXPECT_EQ(cached.at(name).mtime, entry.mtime);
+    }
+    EXPECT_EQ(DataManagement::GetDataFiles(dir.Path(), &hashes).at("a").sha1, plain.at("a").sha1);
+    ASSERT_TRUE(FileSystem::WriteText(dir / "a", "content of z"));  // same size
+    EXPECT_EQ(DataManagement::GetDataFiles(dir.Path(), &hashes).at("a").sha1,
+              Engine::Digest::Sha1Hex(std::string_view("content of z")));
+    EXPECT_EQ(DataManagement::GetDataFileNames(dir.Path()), (std::vector<std::string>{"a", "b"}));
+}
+
 TEST(Compression, IdenticalTextGivesIdenticalBytes) {
     const std::string text = R"({"firstName":"Zoë","props":{}})";
     const auto first = CompressString::StringCompressor::Compress(text);
