@@ -26,37 +26,48 @@ void OrderedFileWriter::Queue(const std::filesystem::path& path,
         std::lock_guard lock(state->mutex);
         Slot& slot = state->slots[path];
         slot.latest = std::move(content);
-        // A worker already on this file takes the new version when it is done; a waiting
-        // version is simply replaced.
-        start = !slot.waiting && !slot.running;
+        // A worker on this file takes the new version when it is done; a waiting version is
+        // simply replaced.
+        if (!slot.waiting && !slot.running)
+            state->ready.push_back(path);
         slot.waiting = true;
+        if (!state->ready.empty() && state->workers < MaxWorkers) {
+            ++state->workers;
+            start = true;
+        }
     }
     if (start) {
-        pool.Submit([state = state, path] { Run(state, path); });
+        pool.Submit([state = state] { Work(state); });
     }
 }
 
-void OrderedFileWriter::Run(const std::shared_ptr<State>& state,
-                            const std::filesystem::path& path) {
+// Takes ready files one at a time; a file that got a new version while it was written stays
+// with this worker, so its versions never overtake each other.
+void OrderedFileWriter::Work(const std::shared_ptr<State>& state) {
     std::unique_lock lock(state->mutex);
-    for (;;) {
-        Slot& slot = state->slots[path];
-        if (!slot.waiting) {
-            state->slots.erase(path);
-            state->idle.notify_all();
-            return;
+    while (!state->ready.empty()) {
+        const std::filesystem::path path = std::move(state->ready.front());
+        state->ready.pop_front();
+        for (;;) {
+            Slot& slot = state->slots[path];
+            if (!slot.waiting) {
+                state->slots.erase(path);
+                break;
+            }
+            std::shared_ptr<const Bytes> content = slot.latest;
+            slot.waiting = false;
+            slot.running = true;
+            lock.unlock();
+            Status done =
+                content ? FileSystem::WriteFile(path, *content) : FileSystem::DeleteFile(path);
+            lock.lock();
+            state->slots[path].running = false;
+            if (!done)
+                state->failures.push_back({path, done.Error(), content == nullptr});
         }
-        std::shared_ptr<const Bytes> content = slot.latest;
-        slot.waiting = false;
-        slot.running = true;
-        lock.unlock();
-        Status done =
-            content ? FileSystem::WriteFile(path, *content) : FileSystem::DeleteFile(path);
-        lock.lock();
-        state->slots[path].running = false;
-        if (!done)
-            state->failures.push_back({path, done.Error(), content == nullptr});
     }
+    --state->workers;
+    state->idle.notify_all();
 }
 
 std::optional<std::shared_ptr<const OrderedFileWriter::Bytes>> OrderedFileWriter::Pending(

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -19,9 +20,11 @@ class ThreadPool;
 // queued operation not yet started is replaced by a later one (the latest version wins, no
 // version is written after a newer one). A write replaces the file atomically and syncs it
 // (FileSystem::WriteFile), so a crash leaves each file at an old or the new version, never
-// torn. Different files are written in parallel. Thread-safe; Flush before reading back.
+// torn. Different files are written in parallel by up to MaxWorkers pool jobs (more only
+// contend for the folder's locks in the kernel). Thread-safe; Flush before reading back.
 class OrderedFileWriter {
 public:
+    static constexpr int MaxWorkers = 3;
     struct Failure {
         std::filesystem::path path;
         std::string error;
@@ -60,11 +63,13 @@ private:
         mutable std::mutex mutex;
         std::condition_variable idle;
         std::map<std::filesystem::path, Slot> slots;
+        std::deque<std::filesystem::path> ready;  // files with a waiting version, none running
+        int workers = 0;
         std::vector<Failure> failures;
     };
 
     void Queue(const std::filesystem::path& path, std::shared_ptr<const Bytes> content);
-    static void Run(const std::shared_ptr<State>& state, const std::filesystem::path& path);
+    static void Work(const std::shared_ptr<State>& state);
 
     ThreadPool& pool;
     std::shared_ptr<State> state = std::make_shared<State>();
