@@ -127,7 +127,8 @@ void LoadAccount(benchmark::State& state) {
         static_cast<double>(fixture.account.bytes) / static_cast<double>(fixture.account.files);
     state.SetLabel(cold ? "cold cache (advisory drop)" : "warm cache");
 }
-BENCHMARK(LoadAccount)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(LoadAccount)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(LoadAccount)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void SaveOneChangedRider(benchmark::State& state) {
     Fixture fixture;
@@ -175,7 +176,7 @@ void LoadAnchor(benchmark::State& state) {
     state.counters["records"] = static_cast<double>(files.size());
     state.SetLabel(parse ? "read + gunzip + JSON parse" : "read + gunzip");
 }
-BENCHMARK(LoadAnchor)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(LoadAnchor)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 constexpr int SquadSize = 150;
 

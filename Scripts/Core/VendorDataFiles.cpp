@@ -76,13 +76,14 @@ void Vendor::LoadDataFile(const std::string& file, const std::string& dataset) {
     if (!path) {
         return;
     }
-    if (!FileSystem::IsFile(*path)) {
-        Log::Error("Could not load file: {}", path->string());
-        return;
-    }
+    // Read first: the file's state is looked at only when the read fails.
     auto bytes = FileSystem::ReadFile(*path);
     if (!bytes) {
-        Log::Error("Could not load file: {}", bytes.Error());
+        if (!FileSystem::IsFile(*path)) {
+            Log::Error("Could not load file: {}", path->string());
+        } else {
+            Log::Error("Could not load file: {}", bytes.Error());
+        }
         return;
     }
     if (bytes.Value().size() == 1 && bytes.Value()[0] == 0) {
