@@ -238,8 +238,11 @@ Engine::Routine SplineMaker::LinkControlPoints(Engine::Handle<GameSpline> spline
         const auto deadline =
             std::chrono::steady_clock::now() +
             std::chrono::microseconds(static_cast<long long>(LinkFrameBudgetMs * 1000.0));
+        // A short spline (a road at map load) needs no more than a worker or two.
+        const std::size_t remaining = points.size() - stored;
+        const std::size_t wanted = std::clamp<std::size_t>(remaining / 32, 1, pool.Size());
         std::vector<Engine::Task<void>> workers;
-        for (unsigned w = 0; w < pool.Size(); ++w)
+        for (std::size_t w = 0; w < wanted; ++w)
             workers.push_back(pool.Submit([batch, deadline] { batch->Work(deadline); }));
         co_await Engine::WaitUntil{[workers] {
             return std::all_of(workers.begin(), workers.end(),
