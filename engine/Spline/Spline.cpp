@@ -302,9 +302,7 @@ void Spline::BuildSamples() {
     }
     length = sampleDistances.back();
 
-    chordPads.resize(chords);
-    for (std::size_t j = 0; j < chords; ++j)
-        chordPads[j] = ChordPad(static_cast<int>(j));
+    BuildPads();
     chordTree.Build(samples, chordPads);
 }
 
@@ -464,80 +462,71 @@ double Spline::ChordDistanceSq(const Vector3& p, int chord, double& t) const {
     return dx * dx + dy * dy + dz * dz;
 }
 
-// How far the piece of curve over a chord may lie from the chord. The curve here is the one
-// the refinement measures, evaluated in double precision; the piece is a cubic of its own
-// whose four control points (the segment's blossom at the chord's ends) hold it in their hull,
-// so the farthest of them from the chord bounds it. The chord's ends, evaluated in single
-// precision, may sit a rounding away from the curve: that distance counts too, so a sample
-// point is never farther than the pad from a point of the curve.
-float Spline::ChordPad(int chord) const {
+// How far each chord's piece of curve may lie from the chord. The curve here is the one the
+// refinement measures, evaluated in double precision. Between two of its points a cubic
+// strays from the straight line through them by at most du^2 / 8 times its largest second
+// derivative there, which, being linear in u, is largest at one of the two ends. The chord's
+// ends, the samples, were evaluated in single precision and may sit a rounding away from the
+// curve: the larger of the two roundings counts too, so a sample is never farther than its
+// chord's pad from a point of the curve.
+void Spline::BuildPads() {
     const int s = cachedSamples;
-    const CubicBezier& bezier = segments[static_cast<std::size_t>(chord / s)];
-    const double u0 = static_cast<double>(chord % s) / s;
-    const double u1 = static_cast<double>(chord % s + 1) / s;
-    using Point = std::array<double, 3>;
-    const Vector3* controls[4] = {&bezier.p0, &bezier.p1, &bezier.p2, &bezier.p3};
-    auto coordinate = [](const Vector3& v, int axis) {
-        return static_cast<double>(axis == 0 ? v.x : (axis == 1 ? v.y : v.z));
-    };
-    // Blossom B(t1, t2, t3) of the segment by de Casteljau steps with one parameter per level;
-    // a linear segment is its straight blend of the ends.
-    auto blossom = [&](double t1, double t2, double t3) {
-        Point out{};
-        for (int axis = 0; axis < 3; ++axis) {
-            if (bezier.linear) {
-                out[static_cast<std::size_t>(axis)] =
-                    coordinate(bezier.p0, axis) * (1.0 - t1) + coordinate(bezier.p3, axis) * t1;
-                continue;
+    const double du = 1.0 / s;
+    chordPads.resize(samples.size() - 1);
+    for (std::size_t seg = 0; seg < segments.size(); ++seg) {
+        const CubicBezier& bezier = segments[seg];
+        const double p[4][3] = {{bezier.p0.x, bezier.p0.y, bezier.p0.z},
+                                {bezier.p1.x, bezier.p1.y, bezier.p1.z},
+                                {bezier.p2.x, bezier.p2.y, bezier.p2.z},
+                                {bezier.p3.x, bezier.p3.y, bezier.p3.z}};
+        double magnitude = 1.0;
+        for (const auto& c : p)
+            magnitude = std::max({magnitude, std::fabs(c[0]), std::fabs(c[1]), std::fabs(c[2])});
+        // Rounding of the double-precision arithmetic here and in the refinement.
+        const double rounding = 64.0 * std::numeric_limits<double>::epsilon() * magnitude;
+        // The curve's point at u and its second derivative's length there.
+        auto at = [&](double u, double* out) {
+            const double v = 1.0 - u;
+            const double w[4] = {bezier.linear ? v : v * v * v, bezier.linear ? 0.0 : 3 * v * v * u,
+                                 bezier.linear ? 0.0 : 3 * v * u * u,
+                                 bezier.linear ? u : u * u * u};
+            for (int axis = 0; axis < 3; ++axis)
+                out[axis] =
+                    p[0][axis] * w[0] + p[1][axis] * w[1] + p[2][axis] * w[2] + p[3][axis] * w[3];
+        };
+        auto bend = [&](double u) {
+            if (bezier.linear)
+                return 0.0;
+            double sq = 0.0;
+            for (int axis = 0; axis < 3; ++axis) {
+                const double d0 = p[2][axis] - 2.0 * p[1][axis] + p[0][axis];
+                const double d1 = p[3][axis] - 2.0 * p[2][axis] + p[1][axis];
+                const double d = 6.0 * ((1.0 - u) * d0 + u * d1);
+                sq += d * d;
             }
-            double c[4];
-            for (int i = 0; i < 4; ++i)
-                c[i] = coordinate(*controls[i], axis);
-            const double ts[3] = {t1, t2, t3};
-            for (int level = 0; level < 3; ++level) {
-                for (int i = 0; i < 3 - level; ++i)
-                    c[i] = c[i] * (1.0 - ts[level]) + c[i + 1] * ts[level];
-            }
-            out[static_cast<std::size_t>(axis)] = c[0];
+            return std::sqrt(sq);
+        };
+        auto offset = [&](int k) {
+            double c[3];
+            at(static_cast<double>(k) / s, c);
+            const Vector3& sample =
+                samples[seg * static_cast<std::size_t>(s) + static_cast<std::size_t>(k)];
+            const double dx = c[0] - sample.x, dy = c[1] - sample.y, dz = c[2] - sample.z;
+            return std::sqrt(dx * dx + dy * dy + dz * dz);
+        };
+        double offsetBefore = offset(0);
+        double bendBefore = bend(0.0);
+        for (int k = 0; k < s; ++k) {
+            const double offsetAfter = offset(k + 1);
+            const double bendAfter = bend(static_cast<double>(k + 1) / s);
+            const double pad = du * du / 8.0 * std::max(bendBefore, bendAfter) +
+                               std::max(offsetBefore, offsetAfter) + rounding;
+            chordPads[seg * static_cast<std::size_t>(s) + static_cast<std::size_t>(k)] =
+                std::nextafter(static_cast<float>(pad), std::numeric_limits<float>::infinity());
+            offsetBefore = offsetAfter;
+            bendBefore = bendAfter;
         }
-        return out;
-    };
-    const Vector3& a = samples[static_cast<std::size_t>(chord)];
-    const Vector3& b = samples[static_cast<std::size_t>(chord) + 1];
-    const double ab[3] = {static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y,
-                          static_cast<double>(b.z) - a.z};
-    const double len = ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2];
-    auto toChordSq = [&](const Point& c) {
-        const double ap[3] = {c[0] - a.x, c[1] - a.y, c[2] - a.z};
-        const double t =
-            len > 0.0 ? std::clamp((ap[0] * ab[0] + ap[1] * ab[1] + ap[2] * ab[2]) / len, 0.0, 1.0)
-                      : 0.0;
-        double sq = 0.0;
-        for (int axis = 0; axis < 3; ++axis) {
-            const double d = ap[axis] - ab[axis] * t;
-            sq += d * d;
-        }
-        return sq;
-    };
-    auto toSampleSq = [](const Point& c, const Vector3& v) {
-        const double dx = c[0] - v.x, dy = c[1] - v.y, dz = c[2] - v.z;
-        return dx * dx + dy * dy + dz * dz;
-    };
-    const Point start = blossom(u0, u0, u0);
-    const Point end = blossom(u1, u1, u1);
-    double farthestSq = std::max(toSampleSq(start, a), toSampleSq(end, b));
-    for (const Point& c : {start, blossom(u0, u0, u1), blossom(u0, u1, u1), end})
-        farthestSq = std::max(farthestSq, toChordSq(c));
-    double magnitude = 1.0;
-    for (const Vector3* c : controls) {
-        magnitude =
-            std::max({magnitude, std::fabs(static_cast<double>(c->x)),
-                      std::fabs(static_cast<double>(c->y)), std::fabs(static_cast<double>(c->z))});
     }
-    // Rounding of the double-precision arithmetic above and in the refinement.
-    const double rounding = 64.0 * std::numeric_limits<double>::epsilon() * magnitude;
-    const float pad = static_cast<float>(std::sqrt(farthestSq) + rounding);
-    return std::nextafter(pad, std::numeric_limits<float>::infinity());
 }
 
 // The nearest point of one chord's piece of curve, never worse than the chord's own nearest

@@ -198,7 +198,7 @@ private:
     void Split(double parameter, int& segment, float& u) const;
     float PointTFValue(int index) const;
     double ChordDistanceSq(const Vector3& p, int chord, double& t) const;
-    float ChordPad(int chord) const;
+    void BuildPads();
     NearestSearch RefineChord(const Vector3& p, int chord) const;
     Nearest FindNearestFrom(const Vector3& worldPoint, int seedChord) const;
 

@@ -234,9 +234,11 @@ TEST_F(Roads, LinkingInBatchesMatchesSingleSearchesAndStopsOnAnError) {
     auto lost = SplineMaker::CollateIntoSpline({{0, 0, 0}, {5, 0, 0}});
     Engine::LogCapture log;
     SplineMaker::UpdateSplineReferences(*lost);
+    const char* stopped = "Linking control points to the roads stopped";
+    ASSERT_TRUE(RunUntilDone([&] { return log.Count(Engine::LogLevel::Error, stopped) > 0; }));
     for (int frame = 0; frame < 5; ++frame)
         runtime.Step();
-    EXPECT_EQ(log.Count(Engine::LogLevel::Error, "Linking control points to the roads stopped"), 1);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error, stopped), 1);
     EXPECT_FALSE(lost->ControlPoint(0)->ClosestRouteSegment());
 }
 
