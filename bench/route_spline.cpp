@@ -1,5 +1,6 @@
 // Building a ride's route spline: collating a 50 km route of 5,000 points, its record and
-// checksum alone, and the nearest-road-point searches that link every control point to the roads.
+// checksum (kept, and written anew, beside the MD5 of the text alone), the nearest-road-point
+// searches that link every control point to the roads, and the frames the linking takes.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -7,6 +8,7 @@
 
 #include "Scripts/Routes/SplineMaker.h"
 #include "Scripts/World/World.h"
+#include "engine/Services/Digest.h"
 
 namespace {
 
@@ -65,6 +67,26 @@ void ChecksumOfRouteSpline(benchmark::State& state) {
 }
 BENCHMARK(ChecksumOfRouteSpline)->Unit(benchmark::kMillisecond);
 
+// The record's text and MD5 written anew, as the first checksum after a change costs.
+void ChecksumWrittenAnew(benchmark::State& state) {
+    Map map;
+    auto spline = SplineMaker::CollateIntoSpline(map.route);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            Engine::Digest::Md5Hex(SplineMaker::GetSplineData(*spline).ToText()));
+}
+BENCHMARK(ChecksumWrittenAnew)->Unit(benchmark::kMillisecond);
+
+// The anchor: the MD5 of the record's text alone.
+void Md5OfTheRecord(benchmark::State& state) {
+    Map map;
+    auto spline = SplineMaker::CollateIntoSpline(map.route);
+    const std::string text = SplineMaker::GetSplineData(*spline).ToText();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Engine::Digest::Md5Hex(text));
+}
+BENCHMARK(Md5OfTheRecord)->Unit(benchmark::kMillisecond);
+
 void LinkEveryControlPoint(benchmark::State& state) {
     Map map;
     auto spline = SplineMaker::CollateIntoSpline(map.route);
@@ -76,6 +98,37 @@ void LinkEveryControlPoint(benchmark::State& state) {
         static_cast<double>(kRoutePoints), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(LinkEveryControlPoint)->Unit(benchmark::kMillisecond);
+
+// Linking the route's control points during a ride until the last is linked. Headless frames
+// here take microseconds, so the figure that matters is "frames": the frames in which links
+// were stored. At 60 fps each batch of searches fits inside one frame, so these are the frames
+// the linking takes in a ride.
+void LinkingFrames(benchmark::State& state) {
+    Map map;
+    double frames = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto spline = SplineMaker::CollateIntoSpline(map.route);
+        const auto points = spline->ControlPoints();
+        state.ResumeTiming();
+        SplineMaker::UpdateSplineReferences(*spline);
+        std::size_t linked = 0;
+        int storing = 0;
+        while (linked < points.size()) {
+            map.runtime.Step();
+            const std::size_t before = linked;
+            while (linked < points.size() && points[linked]->ClosestRouteSegment())
+                ++linked;
+            storing += linked > before ? 1 : 0;
+        }
+        frames += storing;
+        state.PauseTiming();
+        map.runtime.DestroyImmediate(*spline->gameObject);
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = frames / static_cast<double>(state.iterations());
+}
+BENCHMARK(LinkingFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -1,16 +1,22 @@
 // Loading a whole account (2,000 riders, 100 teams, 300 races, 500 results) from disk into
-// the data store, cold and warm cache, and saving one changed record.
+// the data store, cold and warm cache, beside reading, gunzipping and parsing the same files;
+// saving one changed record; saving 150 riders after a race (main-thread time and time until
+// durable) beside a plain write, fsync and rename of the same bytes.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Scripts/Core/DataManagement.h"
 #include "Scripts/Core/Vendor.h"
 #include "engine/Engine.h"
 #include "engine/Services/FileSystem.h"
+#include "engine/Services/Gzip.h"
+#include "engine/Services/Json.h"
 
 namespace {
 
@@ -65,6 +71,7 @@ void Populate(Vendor& store, Account& account) {
         }
         store.SaveDataFile(Kelm::DataManagement::GenerateUUID(), "raceresults", &result, false);
     }
+    store.FlushDataFiles();
     for (const auto& entry :
          fs::recursive_directory_iterator(Kelm::DataManagement::GetUserDataPath(AccountId))) {
         if (entry.is_regular_file()) {
@@ -120,7 +127,8 @@ void LoadAccount(benchmark::State& state) {
         static_cast<double>(fixture.account.bytes) / static_cast<double>(fixture.account.files);
     state.SetLabel(cold ? "cold cache (advisory drop)" : "warm cache");
 }
-BENCHMARK(LoadAccount)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(LoadAccount)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(LoadAccount)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void SaveOneChangedRider(benchmark::State& state) {
     Fixture fixture;
@@ -143,6 +151,96 @@ void SaveOneUnchangedRider(benchmark::State& state) {
     }
 }
 BENCHMARK(SaveOneUnchangedRider)->Unit(benchmark::kMicrosecond);
+
+// The anchor of the load: every data file of the account read, gunzipped and parsed as JSON
+// (Parse) or only read and gunzipped (Gunzip), warm cache.
+void LoadAnchor(benchmark::State& state) {
+    const bool parse = state.range(0) != 0;
+    Fixture fixture;
+    std::vector<fs::path> files;
+    for (const auto& entry :
+         fs::recursive_directory_iterator(Kelm::DataManagement::GetUserDataPath(AccountId))) {
+        if (entry.is_regular_file())
+            files.push_back(entry.path());
+    }
+    for (auto _ : state) {
+        std::size_t parsed = 0;
+        for (const fs::path& file : files) {
+            auto bytes = Engine::FileSystem::ReadFile(file);
+            auto text = Engine::Gzip::DecompressText(bytes.Value());
+            if (parse && text && Engine::Json::Parse(text.Value()))
+                ++parsed;
+        }
+        benchmark::DoNotOptimize(parsed);
+    }
+    state.counters["records"] = static_cast<double>(files.size());
+    state.SetLabel(parse ? "read + gunzip + JSON parse" : "read + gunzip");
+}
+BENCHMARK(LoadAnchor)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+constexpr int SquadSize = 150;
+
+std::vector<Kelm::Rider> Squad() {
+    std::vector<Kelm::Rider> squad(SquadSize);
+    for (int i = 0; i < SquadSize; ++i) {
+        squad[static_cast<std::size_t>(i)].teamId = "team-" + std::to_string(i % 20);
+        squad[static_cast<std::size_t>(i)].Set("s_note", "rider " + std::to_string(i));
+    }
+    return squad;
+}
+
+// 150 riders changed by a race, saved through the store. The benchmark's time is until every
+// file is durable; "main_ms" is what the main thread spends in the saves themselves.
+void SaveRaceSquad(benchmark::State& state) {
+    Fixture fixture;
+    std::vector<Kelm::Rider> squad = Squad();
+    double mainSeconds = 0.0;
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < SquadSize; ++i) {
+            Kelm::Rider& rider = squad[static_cast<std::size_t>(i)];
+            rider.stats.fitness = static_cast<float>(round % 1000) / 1000.0f;
+            fixture.store->SaveDataFile("squad-" + std::to_string(i), "riders", &rider, true);
+        }
+        mainSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        fixture.store->FlushDataFiles();
+    }
+    state.counters["main_ms"] = mainSeconds * 1000.0 / static_cast<double>(state.iterations());
+}
+BENCHMARK(SaveRaceSquad)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The anchor: the same 150 compressed records, each written to a temporary file, fsynced and
+// renamed over its file (and the folder synced), one after the other.
+void PlainWriteFsyncRename(benchmark::State& state) {
+    Account account;
+    const fs::path folder = account.folder / "plain";
+    fs::create_directories(folder);
+    std::vector<Kelm::Rider> squad = Squad();
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        for (int i = 0; i < SquadSize; ++i) {
+            Kelm::Rider& rider = squad[static_cast<std::size_t>(i)];
+            rider.stats.fitness = static_cast<float>(round % 1000) / 1000.0f;
+            const std::vector<std::uint8_t> bytes =
+                Engine::Gzip::Compress(Engine::Json::ToText(rider));
+            const fs::path file = folder / ("squad-" + std::to_string(i));
+            const fs::path temporary = folder / ("squad-" + std::to_string(i) + ".tmp");
+            const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
+            ::fsync(fd);
+            ::close(fd);
+            ::rename(temporary.c_str(), file.c_str());
+            const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+            ::fsync(dir);
+            ::close(dir);
+        }
+    }
+}
+BENCHMARK(PlainWriteFsyncRename)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

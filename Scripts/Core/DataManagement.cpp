@@ -37,32 +37,39 @@ bool DataManagement::IsDataFileName(std::string_view name) {
     return !name.empty() && name.find('.') == std::string_view::npos;
 }
 
-std::map<std::string, Datafile> DataManagement::GetDataFiles(const fs::path& path) {
+std::map<std::string, Datafile> DataManagement::GetDataFiles(const fs::path& path,
+                                                             DataFileHashes* hashes) {
     std::map<std::string, Datafile> files;
-    for (const std::string& name : FileSystem::ListFiles(path)) {
-        if (!IsDataFileName(name)) {
-            continue;
-        }
+    for (const std::string& name : GetDataFileNames(path)) {
         const fs::path file = path / name;
-        auto bytes = FileSystem::ReadFile(file);
-        if (!bytes) {
-            Engine::Log::Error("Could not list file: {}", bytes.Error());
+        std::optional<std::string> sha1;
+        if (hashes != nullptr) {
+            sha1 = hashes->Sha1(file);
+        } else if (auto bytes = FileSystem::ReadFile(file)) {
+            sha1 = Engine::Digest::Sha1Hex(bytes.Value());
+        }
+        if (!sha1) {
+            Engine::Log::Error("Could not list file: {}", file.string());
             continue;
         }
         Datafile entry;
         entry.mtime = FileSystem::LastWriteUnixSeconds(file).value_or(0);
-        entry.sha1 = Engine::Digest::Sha1Hex(bytes.Value());
+        entry.sha1 = std::move(*sha1);
         files.emplace(name, std::move(entry));
     }
     return files;
 }
 
+std::vector<std::string> DataManagement::GetDataFileNames(const fs::path& path) {
+    std::vector<std::string> names = FileSystem::ListFiles(path);
+    std::erase_if(names, [](const std::string& name) { return !IsDataFileName(name); });
+    return names;
+}
+
 std::vector<fs::path> DataManagement::GetFilesInDir(const fs::path& path) {
     std::vector<fs::path> files;
-    for (const std::string& name : FileSystem::ListFiles(path)) {
-        if (IsDataFileName(name)) {
-            files.push_back(path / name);
-        }
+    for (const std::string& name : GetDataFileNames(path)) {
+        files.push_back(path / name);
     }
     return files;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Scripts/Core/DataFileHashes.h"
 #include "Scripts/Core/Datafile.h"
 
 namespace Kelm {
@@ -23,8 +24,12 @@ public:
     // The account folders, as ids, in listing order; only canonical decimal names that fit a
     // 32-bit int count (so that an id always names the folder it came from).
     static std::vector<int> GetUsersSaved();
-    // Each data file directly in the folder with its last-write time and SHA-1.
-    static std::map<std::string, Datafile> GetDataFiles(const std::filesystem::path& path);
+    // Each data file directly in the folder with its last-write time and SHA-1; with hashes,
+    // a file unchanged since it was last hashed there is not read again.
+    static std::map<std::string, Datafile> GetDataFiles(const std::filesystem::path& path,
+                                                        DataFileHashes* hashes = nullptr);
+    // The names of the data files directly in the folder, sorted, without reading them.
+    static std::vector<std::string> GetDataFileNames(const std::filesystem::path& path);
     // Full paths of the data files directly in the folder.
     static std::vector<std::filesystem::path> GetFilesInDir(const std::filesystem::path& path);
     // Data files are regular files whose names hold no ".".

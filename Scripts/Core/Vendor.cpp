@@ -65,6 +65,7 @@ SyncUserData* Vendor::GetSync() const {
 }
 
 void Vendor::Sync() {
+    FlushDataFiles();
     if (SyncUserData* syncer = GetSync()) {
         syncer->Sync();
     } else {
@@ -119,6 +120,7 @@ void Vendor::Start() {
 
 void Vendor::OnDestroy() {
     alive = false;
+    FlushDataFiles();
 }
 
 void Vendor::ScheduleEndOfFrame() {
@@ -132,6 +134,7 @@ void Vendor::ScheduleEndOfFrame() {
 }
 
 void Vendor::SyncAtEndOfFrame() {
+    ReportWriteFailures();
     const World* world = World::Instance();
     if (toSync && (world == nullptr || !world->InGame())) {
         Sync();
@@ -204,6 +207,7 @@ void Vendor::LoadSavedPlayers() {
 }
 
 void Vendor::LoadSavedPlayer(int userId) {
+    FlushDataFiles();
     const fs::path path = Kelm::DataManagement::GetUserDataPath(userId) / "player" / ProfileFile;
     if (!FileSystem::IsFile(path)) {
         Log::Error("Could not load file: {}", path.string());
@@ -229,6 +233,7 @@ void Vendor::LoadSavedPlayer(int userId) {
 }
 
 void Vendor::DeleteSavedPlayer(int userId, bool noSave) {
+    FlushDataFiles();
     savedPlayers.erase(userId);
     if (!noSave) {
         if (auto deleted =

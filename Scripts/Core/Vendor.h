@@ -56,6 +56,7 @@
 #include "engine/Services/ContentIndex.h"
 #include "engine/Services/DateTime.h"
 #include "engine/Services/Json.h"
+#include "engine/Services/OrderedFileWriter.h"
 #include "engine/Services/Result.h"
 
 class GameUI;
@@ -272,6 +273,13 @@ public:
     static bool WriteFileIfDifferent(const std::filesystem::path& path,
                                      std::span<const std::uint8_t> bytes);
     void SetToSync() { toSync = true; }
+    // Blocks until every queued save and delete of a data file is on disk. Saves are handed
+    // to a background writer; the store drains it before it reads files back and when it
+    // goes, and a sync must drain it before it lists or reads the account's files.
+    void FlushDataFiles();
+    // The SHA-1s of data files by size, time and inode: a sync listing passes it to
+    // DataManagement::GetDataFiles so that only changed files are hashed again.
+    std::shared_ptr<Kelm::DataFileHashes> dataFileHashes = std::make_shared<Kelm::DataFileHashes>();
 
     static Engine::Result<std::vector<std::uint8_t>> ReadFileBytes(
         const std::filesystem::path& path);
@@ -415,6 +423,12 @@ protected:
 private:
     static inline Engine::Handle<Vendor> instance;
 
+    Engine::OrderedFileWriter& DataWriter();
+    // Queues the bytes as the file's content unless they equal its latest queued or stored
+    // content; true when queued.
+    bool QueueFileIfDifferent(const std::filesystem::path& path, std::vector<std::uint8_t> bytes);
+    // Shows the failures of background saves as save errors.
+    void ReportWriteFailures();
     void WriteDataFile(const std::string& file, const std::string& dataset, bool created,
                        const std::function<std::string()>& json, bool shouldSync,
                        const std::string* authKey);
@@ -459,6 +473,7 @@ private:
     static std::string LookupGroupCategory(const std::string& group);
 
     bool offlineMode = false;
+    std::shared_ptr<Engine::OrderedFileWriter> dataWriter;
     Engine::Handle<GameUI> storeUI;
     // The account whose seasons and tuner are loaded (0: none yet).
     int careerOwner = 0;

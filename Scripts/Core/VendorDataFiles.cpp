@@ -37,6 +37,7 @@ std::optional<fs::path> Vendor::DatasetFolder(const std::string& dataset) const 
 // --- Loading ------------------------------------------------------------------------
 
 void Vendor::LoadAllUserDataFiles() {
+    FlushDataFiles();
     if (!myPlayerData) {
         Log::Error("Could not load the data files: no current player");
         return;
@@ -54,7 +55,8 @@ void Vendor::LoadAllUserDataFiles() {
     activities.Clear();
     maps.Clear();
     for (const char* dataset : LoadOrder) {
-        for (const auto& [file, info] : DataManagement::GetDataFiles(account / dataset)) {
+        // By name only: each file is read once, by its reader.
+        for (const std::string& file : DataManagement::GetDataFileNames(account / dataset)) {
             LoadDataFile(file, dataset);
         }
     }
@@ -65,6 +67,7 @@ void Vendor::LoadAllUserDataFiles() {
 }
 
 void Vendor::LoadDataFile(const std::string& file, const std::string& dataset) {
+    FlushDataFiles();
     const auto folder = DatasetFolder(dataset);
     if (!folder) {
         return;
@@ -73,13 +76,14 @@ void Vendor::LoadDataFile(const std::string& file, const std::string& dataset) {
     if (!path) {
         return;
     }
-    if (!FileSystem::IsFile(*path)) {
-        Log::Error("Could not load file: {}", path->string());
-        return;
-    }
+    // Read first: the file's state is looked at only when the read fails.
     auto bytes = FileSystem::ReadFile(*path);
     if (!bytes) {
-        Log::Error("Could not load file: {}", bytes.Error());
+        if (!FileSystem::IsFile(*path)) {
+            Log::Error("Could not load file: {}", path->string());
+        } else {
+            Log::Error("Could not load file: {}", bytes.Error());
+        }
         return;
     }
     if (bytes.Value().size() == 1 && bytes.Value()[0] == 0) {
@@ -328,7 +332,7 @@ void Vendor::WriteDataFile(const std::string& file, const std::string& dataset, 
         if (authKey != nullptr && !authKey->empty() && !StoreAuthKey(myPlayerData->id, *authKey)) {
             throw std::runtime_error("the account's auth key could not be stored");
         }
-        if (WriteFileIfDifferent(*path, Engine::Gzip::Compress(json())) && shouldSync) {
+        if (QueueFileIfDifferent(*path, Engine::Gzip::Compress(json())) && shouldSync) {
             SetToSync();
         }
     } catch (const std::exception& e) {
@@ -372,9 +376,8 @@ void Vendor::DeleteDataFile(const std::string& file, const std::string& dataset,
     if (!path) {
         return;
     }
-    if (auto deleted = FileSystem::DeleteFile(*path); !deleted) {
-        Log::Error("Could not delete {}: {}", path->string(), deleted.Error());
-    }
+    // In order after the file's queued saves.
+    DataWriter().Remove(*path);
     WebForm form = {{"auth", myPlayerData->auth},
                     {"udid", Engine::Device::Instance().UniqueId()},
                     {"file", file},
@@ -396,6 +399,56 @@ void Vendor::DeleteDataFile(const std::string& file, const std::string& dataset,
             }
         },
         10.0f));
+}
+
+Engine::OrderedFileWriter& Vendor::DataWriter() {
+    if (!dataWriter) {
+        dataWriter = std::make_shared<Engine::OrderedFileWriter>(Engine::Runtime::Current().Pool());
+    }
+    return *dataWriter;
+}
+
+void Vendor::FlushDataFiles() {
+    if (dataWriter) {
+        dataWriter->Flush();
+        ReportWriteFailures();
+    }
+}
+
+bool Vendor::QueueFileIfDifferent(const fs::path& path, std::vector<std::uint8_t> bytes) {
+    Engine::OrderedFileWriter& writer = DataWriter();
+    if (auto pending = writer.Pending(path)) {
+        // The file is about to hold the latest queued version: compare with that one.
+        if (*pending && **pending == bytes) {
+            return false;
+        }
+    } else if (FileSystem::IsFile(path)) {
+        auto existing = FileSystem::ReadFile(path);
+        if (existing && existing.Value() == bytes) {
+            return false;
+        }
+    }
+    writer.Write(path, std::move(bytes));
+    return true;
+}
+
+void Vendor::ReportWriteFailures() {
+    if (!dataWriter) {
+        return;
+    }
+    for (const Engine::OrderedFileWriter::Failure& failure : dataWriter->TakeFailures()) {
+        if (failure.removal) {
+            Log::Error("Could not delete {}: {}", failure.path.string(), failure.error);
+            continue;
+        }
+        // The record stays in memory; its next save writes the file again.
+        if (GameUI* ui = GameUI::Instance()) {
+            ui->Notice(std::string("Save error: ") + failure.error);
+            ui->HideLoading();
+        } else {
+            Log::Error("Save error: {}", failure.error);
+        }
+    }
 }
 
 bool Vendor::WriteFileIfDifferent(const fs::path& path, std::span<const std::uint8_t> bytes) {

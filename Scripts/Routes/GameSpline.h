@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Scripts/Routes/SplineControlPoint.h"
+#include "Scripts/Routes/SplineRecordCache.h"
 #include "engine/Spline/SplineComponent.h"
 
 // The game's spline: the library's spline component whose points are SplineControlPoints,
@@ -29,6 +30,9 @@ public:
 
     // Refreshes the spline and gives every control point its spline and index.
     void RefreshSpline();
+
+    // The record text and checksum as last written (SplineMaker keeps it).
+    mutable SplineRecordCache recordCache;
 
 protected:
     void Awake() override;

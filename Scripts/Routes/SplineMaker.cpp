@@ -1,6 +1,8 @@
 #include "Scripts/Routes/SplineMaker.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -77,15 +79,55 @@ SplineData SplineMaker::GetSplineData(const GameSpline& spline) {
     return data;
 }
 
-std::string SplineMaker::SplineToJSON(const GameSpline* spline) {
+namespace {
+
+// The record is plain ASCII, so its bytes are the text's ASCII bytes.
+void FillChecksum(SplineRecordCache::Entry& entry) {
+    entry.checksum = Engine::Digest::Md5Hex(entry.text);
+}
+
+}  // namespace
+
+std::shared_ptr<const SplineRecordCache::Entry> SplineMaker::Record(const GameSpline* spline) {
     if (spline == nullptr)
         throw std::invalid_argument("No spline selected for export.");
-    return GetSplineData(*spline).ToText();
+    SplineRecordCache::Key key = SplineRecordCache::KeyOf(*spline);
+    if (auto found = spline->recordCache.Find(key))
+        return found;
+    auto entry = std::make_shared<SplineRecordCache::Entry>();
+    entry->text = GetSplineData(*spline).ToText();
+    FillChecksum(*entry);
+    spline->recordCache.Store(std::move(key), entry);
+    return entry;
+}
+
+std::string SplineMaker::SplineToJSON(const GameSpline* spline) {
+    return Record(spline)->text;
 }
 
 std::string SplineMaker::GetChecksum(const GameSpline* spline) {
-    // The record is plain ASCII, so its bytes are the text's ASCII bytes.
-    return Engine::Digest::Md5Hex(SplineToJSON(spline));
+    return Record(spline)->checksum;
+}
+
+Engine::Task<std::string> SplineMaker::GetChecksumAsync(const GameSpline* spline) {
+    if (spline == nullptr)
+        throw std::invalid_argument("No spline selected for export.");
+    SplineRecordCache::Key key = SplineRecordCache::KeyOf(*spline);
+    if (auto found = spline->recordCache.Find(key))
+        return Engine::CompletedTask(found->checksum);
+    if (const Engine::Task<std::string>* pending = spline->recordCache.Pending(key))
+        return *pending;
+    // The record's fields are read here, on the main thread; its text and digest are made on
+    // the pool.
+    auto slot = std::make_shared<SplineRecordCache::Entry>();
+    Engine::Task<std::string> task = Engine::Runtime::Current().Pool().Submit(
+        [slot, data = std::make_shared<const SplineData>(GetSplineData(*spline))] {
+            slot->text = data->ToText();
+            FillChecksum(*slot);
+            return slot->checksum;
+        });
+    spline->recordCache.SetPending(std::move(key), task, slot);
+    return task;
 }
 
 Engine::Handle<GameSpline> SplineMaker::JSONToSpline(const std::string& text) {
@@ -150,22 +192,73 @@ void SplineMaker::UpdateSplineReferences(GameSpline& spline) {
     spline.StartRoutine(LinkControlPoints(spline.SelfAs<GameSpline>()));
 }
 
+namespace {
+
+// One linking job: the positions read on the main thread, and the results the pool fills.
+struct LinkBatch {
+    std::vector<Vector3> positions;
+    std::vector<SplineMaker::ControlPointPtr> found;
+    std::vector<std::string> errors;  // per position, empty when the search succeeded
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+
+    // Searches positions from next on until the deadline, the end or a failure, at least one
+    // (a busy pool still makes progress). Positions are claimed one by one, so the searched
+    // ones always form one run from where the batch began.
+    void Work(std::chrono::steady_clock::time_point deadline) {
+        for (bool first = true; !failed.load(); first = false) {
+            if (!first && std::chrono::steady_clock::now() >= deadline)
+                return;
+            const std::size_t i = next.fetch_add(1);
+            if (i >= positions.size())
+                return;
+            try {
+                found[i] = SplineMaker::GetClosestControlPoint(positions[i], nullptr);
+            } catch (const std::exception& e) {
+                errors[i] = e.what();
+                failed.store(true);
+            }
+        }
+    }
+};
+
+}  // namespace
+
 Engine::Routine SplineMaker::LinkControlPoints(Engine::Handle<GameSpline> spline) {
     std::vector<ControlPointPtr> points = spline->ControlPoints();
-    for (const ControlPointPtr& cp : points) {
-        if (!cp)
-            continue;
-        Engine::Task<ControlPointPtr> search =
-            GetClosestControlPointAsync(cp->ThreadSafePosition());
-        co_await Engine::WaitUntil{[search] { return search.IsDone(); }};
-        try {
-            cp->closestRouteSegment = search.Result();
-        } catch (const std::exception& e) {
-            Engine::Log::Error("Linking control points to the roads stopped: {}", e.what());
-            co_return;
+    std::erase(points, nullptr);
+    auto batch = std::make_shared<LinkBatch>();
+    for (const ControlPointPtr& cp : points)
+        batch->positions.push_back(cp->ThreadSafePosition());
+    batch->found.resize(points.size());
+    batch->errors.resize(points.size());
+    Engine::ThreadPool& pool = Engine::Runtime::Current().Pool();
+    std::size_t stored = 0;
+    while (stored < points.size()) {
+        const auto deadline =
+            std::chrono::steady_clock::now() +
+            std::chrono::microseconds(static_cast<long long>(LinkFrameBudgetMs * 1000.0));
+        // A short spline (a road at map load) needs no more than a worker or two.
+        const std::size_t remaining = points.size() - stored;
+        const std::size_t wanted = std::clamp<std::size_t>(remaining / 32, 1, pool.Size());
+        std::vector<Engine::Task<void>> workers;
+        for (std::size_t w = 0; w < wanted; ++w)
+            workers.push_back(pool.Submit([batch, deadline] { batch->Work(deadline); }));
+        co_await Engine::WaitUntil{[workers] {
+            return std::all_of(workers.begin(), workers.end(),
+                               [](const Engine::Task<void>& t) { return t.IsDone(); });
+        }};
+        const std::size_t searched = std::min(batch->next.load(), points.size());
+        for (; stored < searched; ++stored) {
+            if (!batch->errors[stored].empty()) {
+                Engine::Log::Error("Linking control points to the roads stopped: {}",
+                                   batch->errors[stored]);
+                co_return;
+            }
+            points[stored]->closestRouteSegment = batch->found[stored];
+            if (!points[stored]->ClosestRouteSegment())
+                Engine::Log::Warning("Null closest route segment");
         }
-        if (!cp->ClosestRouteSegment())
-            Engine::Log::Warning("Null closest route segment");
     }
 }
 
@@ -198,22 +291,85 @@ SplineMaker::ControlPointPtr SplineMaker::Candidate(const GameSpline& spline,
     return spline.ControlPoint(index);
 }
 
-SplineMaker::ControlPointPtr SplineMaker::GetClosestControlPointFromSplines(
-    const Vector3& target, const SplineList& splines) {
-    ControlPointPtr best;
-    float bestSq = std::numeric_limits<float>::infinity();
+namespace {
+
+// The squared distance from a target to the box of a road's control points, computed the way
+// a candidate's squared distance is: never more than that of any control point of the road.
+float BoxDistanceSq(const Engine::Spline& s, const Vector3& target) {
+    const Vector3& lo = s.ControlPointsMin();
+    const Vector3& hi = s.ControlPointsMax();
+    auto axis = [](float v, float min, float max) {
+        return v < min ? min - v : (v > max ? v - max : 0.0f);
+    };
+    const Vector3 d{axis(target.x, lo.x, hi.x), axis(target.y, lo.y, hi.y),
+                    axis(target.z, lo.z, hi.z)};
+    return d.SqrMagnitude();
+}
+
+struct RoadBound {
+    std::shared_ptr<GameSpline> spline;
+    float boundSq = 0.0f;
+};
+
+// The roads of the list that still exist, each with its box's squared distance.
+std::vector<RoadBound> BoundRoads(const SplineMaker::SplineList& splines, const Vector3& target,
+                                  const GameSpline* excludeSpline) {
+    std::vector<RoadBound> roads;
+    roads.reserve(splines.size());
     for (const Engine::Handle<GameSpline>& handle : splines) {
         std::shared_ptr<GameSpline> spline = handle.Lock();
-        if (!spline)
+        if (!spline || spline.get() == excludeSpline ||
+            spline->GetSpline().RefreshedPointCount() == 0)
             continue;
-        ControlPointPtr candidate = Candidate(*spline, target);
+        const float boundSq = BoxDistanceSq(spline->GetSpline(), target);
+        roads.push_back({std::move(spline), boundSq});
+    }
+    return roads;
+}
+
+// Whether a road's box lies clearly beyond a radius (with a margin for rounding).
+bool BeyondRadius(const RoadBound& road, float radius) {
+    return road.boundSq > radius * radius * (1.0f + 1e-5f) + 1e-12f;
+}
+
+}  // namespace
+
+// Only the roads whose box could hold a nearer candidate are searched: the one whose box is
+// nearest first, then the others in list order while their box is no farther than the best
+// candidate. Ties keep the earlier road, as a search of every road in order would.
+SplineMaker::ControlPointPtr SplineMaker::GetClosestControlPointFromSplines(
+    const Vector3& target, const SplineList& splines) {
+    return ClosestOf(target, splines, nullptr);
+}
+
+SplineMaker::ControlPointPtr SplineMaker::ClosestOf(const Vector3& target,
+                                                    const SplineList& splines,
+                                                    const GameSpline* excludeSpline) {
+    const std::vector<RoadBound> roads = BoundRoads(splines, target, excludeSpline);
+    ControlPointPtr best;
+    float bestSq = std::numeric_limits<float>::infinity();
+    std::size_t bestOrder = 0;
+    auto consider = [&](std::size_t order) {
+        ControlPointPtr candidate = Candidate(*roads[order].spline, target);
         if (!candidate)
-            continue;
-        float sq = (candidate->ThreadSafePosition() - target).SqrMagnitude();
-        if (sq < bestSq) {
+            return;
+        const float sq = (candidate->ThreadSafePosition() - target).SqrMagnitude();
+        if (!best || sq < bestSq || (sq == bestSq && order < bestOrder)) {
+            best = std::move(candidate);
             bestSq = sq;
-            best = candidate;
+            bestOrder = order;
         }
+    };
+    std::size_t first = 0;
+    for (std::size_t i = 1; i < roads.size(); ++i) {
+        if (roads[i].boundSq < roads[first].boundSq)
+            first = i;
+    }
+    if (!roads.empty())
+        consider(first);
+    for (std::size_t i = 0; i < roads.size(); ++i) {
+        if (i != first && !(roads[i].boundSq > bestSq))
+            consider(i);
     }
     if (!best) {
         throw NotFoundError("Unable to find any spline control point closest to start point " +
@@ -224,9 +380,7 @@ SplineMaker::ControlPointPtr SplineMaker::GetClosestControlPointFromSplines(
 
 SplineMaker::ControlPointPtr SplineMaker::GetClosestControlPoint(const Vector3& target,
                                                                  const GameSpline* excludeSpline) {
-    SplineList splines = GetRouteSplines();
-    std::erase_if(splines, [excludeSpline](const auto& h) { return h.Get() == excludeSpline; });
-    return GetClosestControlPointFromSplines(target, splines);
+    return ClosestOf(target, GetRouteSplines(), excludeSpline);
 }
 
 SplineMaker::ControlPointPtr SplineMaker::GetClosestControlPoint(const Vector3& target,
@@ -234,11 +388,10 @@ SplineMaker::ControlPointPtr SplineMaker::GetClosestControlPoint(const Vector3& 
                                                                  const GameSpline* excludeSpline) {
     ControlPointPtr best;
     float bestDistance = radius;
-    for (const Engine::Handle<GameSpline>& handle : GetRouteSplines()) {
-        std::shared_ptr<GameSpline> spline = handle.Lock();
-        if (!spline || spline.get() == excludeSpline)
+    for (const RoadBound& road : BoundRoads(GetRouteSplines(), target, excludeSpline)) {
+        if (BeyondRadius(road, bestDistance))
             continue;
-        ControlPointPtr candidate = Candidate(*spline, target);
+        ControlPointPtr candidate = Candidate(*road.spline, target);
         if (!candidate)
             continue;
         float distance = (candidate->ThreadSafePosition() - target).Magnitude();
@@ -253,11 +406,10 @@ SplineMaker::ControlPointPtr SplineMaker::GetClosestControlPoint(const Vector3& 
 std::vector<SplineMaker::ControlPointPtr> SplineMaker::GetClosestControlPoints(
     const Vector3& target, float radius, const GameSpline* excludeSpline) {
     std::vector<ControlPointPtr> found;
-    for (const Engine::Handle<GameSpline>& handle : GetRouteSplines()) {
-        std::shared_ptr<GameSpline> spline = handle.Lock();
-        if (!spline || spline.get() == excludeSpline)
+    for (const RoadBound& road : BoundRoads(GetRouteSplines(), target, excludeSpline)) {
+        if (BeyondRadius(road, radius))
             continue;
-        ControlPointPtr candidate = Candidate(*spline, target);
+        ControlPointPtr candidate = Candidate(*road.spline, target);
         if (candidate && (candidate->ThreadSafePosition() - target).Magnitude() < radius)
             found.push_back(candidate);
     }
@@ -541,6 +693,7 @@ std::vector<Vector3> SplineMaker::GetLeadInVectorPath(const std::vector<Vector3>
         d = -1;
 
     Vector3 current = nearest->ThreadSafePosition();
+    float currentWidth = nearest->RoadWidth;
     int startIndex = nearest->Index();
     int candidate = startIndex + d;
     float walked = 0.0f;
@@ -560,17 +713,35 @@ std::vector<Vector3> SplineMaker::GetLeadInVectorPath(const std::vector<Vector3>
             std::shared_ptr<GameSpline> hopSpline = hop->Spline().Lock();
             if (!hopSpline)
                 throw NotFoundError("The road control point of a hop has no spline");
+            // A hop joins roads only where they meet; with no road within a few road widths
+            // the lead-in ends here, shorter, rather than jumping across the map.
+            const float width = currentWidth > 0.0f ? currentWidth : World::RoadWidth;
+            const float gap = Curve(*hopSpline).FindNearest(current).separation;
+            if (gap > width * MaxLeadInHopWidths) {
+                Engine::Log::Warning(
+                    "Lead-in ends after {} of {}: no road continues within {} of {}",
+                    Engine::NumberFormat::RoundTrip(walked),
+                    Engine::NumberFormat::RoundTrip(distance),
+                    Engine::NumberFormat::RoundTrip(width * MaxLeadInHopWidths),
+                    VectorText(current));
+                break;
+            }
             spline = hopSpline;
             int h = hop->Index();
             if (h < 0) {
                 Engine::Log::Error("INDEX NOT FOUND");
                 h = 0;
             }
-            float hopTF = hop->TF();
+            // At a road's end the walk turns back along it. The hop's point is the start of
+            // the segment nearest to the walk, so the end of an open road is its last
+            // segment's start (or its last point); its beginning is its first point.
+            const int count = spline->ControlPointCount();
+            const bool atLast = h >= count - 2;
+            const bool atFirst = h == 0;
             int newDirection = d;
-            if (hopTF > 0.98f && d >= 1) {
+            if (atLast && d >= 1) {
                 newDirection = -1;
-            } else if (d <= -1 && hopTF < 0.02f) {
+            } else if (d <= -1 && atFirst) {
                 newDirection = 1;
             }
             startIndex = h - d;
@@ -586,6 +757,7 @@ std::vector<Vector3> SplineMaker::GetLeadInVectorPath(const std::vector<Vector3>
         if (walked >= distance)
             break;
         current = position;
+        currentWidth = point->RoadWidth;
         startIndex = candidate;
         candidate += d;
     }

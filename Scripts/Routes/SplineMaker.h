@@ -31,15 +31,21 @@ public:
     static SplineSegment GetSplineSegment(const GameSpline& spline, int index);
     // Throws std::invalid_argument "No spline selected for export." without a spline.
     static std::string SplineToJSON(const GameSpline* spline);
+    // The record and its checksum are kept with the spline until it changes.
     static std::string GetChecksum(const GameSpline* spline);
+    // The same checksum, the record written on the thread pool (for a long spline whose
+    // caller can wait); read the result on the main thread. Throws like SplineToJSON.
+    static Engine::Task<std::string> GetChecksumAsync(const GameSpline* spline);
     // A new static spline from a record; throws std::runtime_error on a bad record.
     static Engine::Handle<GameSpline> JSONToSpline(const std::string& text);
 
     // ---- Collation and linking ----
     static Engine::Handle<GameSpline> CollateIntoSpline(const std::vector<Engine::Vector3>& points);
-    // Links every control point to its nearest road control point, one search at a time on
-    // the thread pool, storing each result on the main thread.
+    // Links every control point to its nearest road control point: the searches run in
+    // batches on the thread pool, each batch within LinkFrameBudgetMs of work, and the results
+    // are stored in order on the main thread once the batch is done.
     static void UpdateSplineReferences(GameSpline& spline);
+    static constexpr double LinkFrameBudgetMs = 4.0;
     static Engine::Task<ControlPointPtr> GetClosestControlPointAsync(
         const Engine::Vector3& position);
     // The road points behind a route's start, in riding order; throws when it cannot find
@@ -48,6 +54,8 @@ public:
         const std::vector<Engine::Vector3>& mainPath, float distance);
     static constexpr int MaxLeadInHops = 32;
     static constexpr int MaxLeadInSteps = 10000;
+    // The widest gap between two roads a lead-in hop bridges, in road widths.
+    static constexpr float MaxLeadInHopWidths = 4.0f;
 
     // ---- Searches over the road splines (safe on the thread pool once the world's list of
     // road splines is filled) ----
@@ -102,6 +110,9 @@ public:
     static std::string VectorText(const Engine::Vector3& v);
 
 private:
+    static std::shared_ptr<const SplineRecordCache::Entry> Record(const GameSpline* spline);
+    static ControlPointPtr ClosestOf(const Engine::Vector3& target, const SplineList& splines,
+                                     const GameSpline* excludeSpline);
     static Engine::Routine LinkControlPoints(Engine::Handle<GameSpline> spline);
     static ControlPointPtr Candidate(const GameSpline& spline, const Engine::Vector3& target);
     static Engine::Quaternion LookFromPointToNext(const GameSpline& spline, int index);

@@ -1,6 +1,7 @@
 #include "engine/Spline/Spline.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -33,8 +34,10 @@ CubicBezier Degenerate(const Vector3& p) {
     return CubicBezier::Line(p, p);
 }
 
-// Golden-section steps of the nearest-point refinement: shrinks the search interval to about
-// 1e-10 of its width, well below float resolution.
+// Steps of the nearest-point refinement. Newton's steps converge quadratically from the
+// chord's nearest point; the golden-section fallback shrinks its interval to about 1e-10 of
+// its width, well below float resolution.
+constexpr int NewtonIterations = 8;
 constexpr int RefineIterations = 48;
 
 }  // namespace
@@ -210,6 +213,7 @@ float Spline::PointTFValue(int index) const {
 }
 
 void Spline::Refresh() {
+    ++revision;
     const int n = PointCount();
     ComputeAutoHandles();
     cachedClosed = closed;
@@ -243,8 +247,12 @@ void Spline::Refresh() {
         c.handleOutPosition = toWorld(point.position + point.handleOut);
     }
     BuildSamples();
+    pointsMin = n > 0 ? cachedPoints[0].position : Vector3::zero;
+    pointsMax = pointsMin;
     for (int i = 0; i < n; ++i) {
         CachedPoint& c = cachedPoints[static_cast<std::size_t>(i)];
+        pointsMin = Vector3::Min(pointsMin, c.position);
+        pointsMax = Vector3::Max(pointsMax, c.position);
         const int sample = std::min(i, segmentCount) * cachedSamples;
         c.tf = segmentCount > 0 ? PointTFValue(std::min(i, segmentCount)) : 0.0f;
         c.distance = segmentCount > 0 ? sampleDistances[static_cast<std::size_t>(sample)] : 0.0f;
@@ -258,7 +266,8 @@ void Spline::BuildSamples() {
     samples.clear();
     sampleDistances.clear();
     directionChord.clear();
-    chunks.clear();
+    chordPads.clear();
+    chordTree.Clear();
     length = 0.0f;
     if (segmentCount == 0)
         return;
@@ -293,15 +302,8 @@ void Spline::BuildSamples() {
     }
     length = sampleDistances.back();
 
-    for (std::size_t start = 0; start < chords; start += ChunkChords) {
-        const std::size_t end = std::min(start + ChunkChords, chords);
-        Chunk chunk{samples[start], samples[start]};
-        for (std::size_t j = start + 1; j <= end; ++j) {
-            chunk.min = Vector3::Min(chunk.min, samples[j]);
-            chunk.max = Vector3::Max(chunk.max, samples[j]);
-        }
-        chunks.push_back(chunk);
-    }
+    BuildPads();
+    chordTree.Build(samples, chordPads);
 }
 
 // ---- Parameters ----
@@ -460,113 +462,269 @@ double Spline::ChordDistanceSq(const Vector3& p, int chord, double& t) const {
     return dx * dx + dy * dy + dz * dz;
 }
 
-double Spline::ChunkLowerBoundSq(const Vector3& p, int chunk) const {
-    const Chunk& c = chunks[static_cast<std::size_t>(chunk)];
-    auto axis = [](float v, float lo, float hi) {
-        const double d =
-            v < lo ? static_cast<double>(lo) - v : (v > hi ? static_cast<double>(v) - hi : 0.0);
-        return d * d;
-    };
-    return axis(p.x, c.min.x, c.max.x) + axis(p.y, c.min.y, c.max.y) + axis(p.z, c.min.z, c.max.z);
-}
-
-void Spline::ScanChunk(const Vector3& p, int chunk, double& bestSq, int& bestChord,
-                       double& bestT) const {
-    const int chords = static_cast<int>(directionChord.size());
-    const int start = chunk * ChunkChords;
-    const int end = std::min(start + ChunkChords, chords);
-    for (int j = start; j < end; ++j) {
-        double t = 0.0;
-        const double sq = ChordDistanceSq(p, j, t);
-        // Ties keep the chord nearest the start, whatever the visiting order.
-        if (sq < bestSq || (sq == bestSq && j < bestChord)) {
-            bestSq = sq;
-            bestChord = j;
-            bestT = t;
+// How far each chord's piece of curve may lie from the chord. The curve here is the one the
+// refinement measures, evaluated in double precision. Between two of its points a cubic
+// strays from the straight line through them by at most du^2 / 8 times its largest second
+// derivative there, which, being linear in u, is largest at one of the two ends. The chord's
+// ends, the samples, were evaluated in single precision and may sit a rounding away from the
+// curve: the larger of the two roundings counts too, so a sample is never farther than its
+// chord's pad from a point of the curve.
+void Spline::BuildPads() {
+    const int s = cachedSamples;
+    const double du = 1.0 / s;
+    chordPads.resize(samples.size() - 1);
+    for (std::size_t seg = 0; seg < segments.size(); ++seg) {
+        const CubicBezier& bezier = segments[seg];
+        const double p[4][3] = {{bezier.p0.x, bezier.p0.y, bezier.p0.z},
+                                {bezier.p1.x, bezier.p1.y, bezier.p1.z},
+                                {bezier.p2.x, bezier.p2.y, bezier.p2.z},
+                                {bezier.p3.x, bezier.p3.y, bezier.p3.z}};
+        double magnitude = 1.0;
+        for (const auto& c : p)
+            magnitude = std::max({magnitude, std::fabs(c[0]), std::fabs(c[1]), std::fabs(c[2])});
+        // Rounding of the double-precision arithmetic here and in the refinement.
+        const double rounding = 64.0 * std::numeric_limits<double>::epsilon() * magnitude;
+        // The curve's point at u and its second derivative's length there.
+        auto at = [&](double u, double* out) {
+            const double v = 1.0 - u;
+            const double w[4] = {bezier.linear ? v : v * v * v, bezier.linear ? 0.0 : 3 * v * v * u,
+                                 bezier.linear ? 0.0 : 3 * v * u * u,
+                                 bezier.linear ? u : u * u * u};
+            for (int axis = 0; axis < 3; ++axis)
+                out[axis] =
+                    p[0][axis] * w[0] + p[1][axis] * w[1] + p[2][axis] * w[2] + p[3][axis] * w[3];
+        };
+        auto bend = [&](double u) {
+            if (bezier.linear)
+                return 0.0;
+            double sq = 0.0;
+            for (int axis = 0; axis < 3; ++axis) {
+                const double d0 = p[2][axis] - 2.0 * p[1][axis] + p[0][axis];
+                const double d1 = p[3][axis] - 2.0 * p[2][axis] + p[1][axis];
+                const double d = 6.0 * ((1.0 - u) * d0 + u * d1);
+                sq += d * d;
+            }
+            return std::sqrt(sq);
+        };
+        auto offset = [&](int k) {
+            double c[3];
+            at(static_cast<double>(k) / s, c);
+            const Vector3& sample =
+                samples[seg * static_cast<std::size_t>(s) + static_cast<std::size_t>(k)];
+            const double dx = c[0] - sample.x, dy = c[1] - sample.y, dz = c[2] - sample.z;
+            return std::sqrt(dx * dx + dy * dy + dz * dz);
+        };
+        double offsetBefore = offset(0);
+        double bendBefore = bend(0.0);
+        for (int k = 0; k < s; ++k) {
+            const double offsetAfter = offset(k + 1);
+            const double bendAfter = bend(static_cast<double>(k + 1) / s);
+            const double pad = du * du / 8.0 * std::max(bendBefore, bendAfter) +
+                               std::max(offsetBefore, offsetAfter) + rounding;
+            chordPads[seg * static_cast<std::size_t>(s) + static_cast<std::size_t>(k)] =
+                std::nextafter(static_cast<float>(pad), std::numeric_limits<float>::infinity());
+            offsetBefore = offsetAfter;
+            bendBefore = bendAfter;
         }
     }
 }
 
+// The nearest point of one chord's piece of curve, never worse than the chord's own nearest
+// point or the piece's ends. Each piece answers for itself alone, so a search
+// that skips a piece its bound rules out cannot change the result.
+Spline::NearestSearch Spline::RefineChord(const Vector3& p, int chord) const {
+    const int segmentCount = SegmentCount();
+    const double s = cachedSamples;
+    const double maxParameter = segmentCount;
+    // The chord's segment in power form around the query point, in double precision:
+    // B(u) - p = ((a u + b) u + c) u + d per axis.
+    const int segment = std::min(chord / cachedSamples, segmentCount - 1);
+    const CubicBezier& bezier = segments[static_cast<std::size_t>(segment)];
+    double a[3], b[3], c[3], d[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        auto at = [axis](const Vector3& v) {
+            return static_cast<double>(axis == 0 ? v.x : (axis == 1 ? v.y : v.z));
+        };
+        const double p0 = at(bezier.p0), p1 = at(bezier.p1), p2 = at(bezier.p2), p3 = at(bezier.p3);
+        if (bezier.linear) {
+            a[axis] = 0.0;
+            b[axis] = 0.0;
+            c[axis] = p3 - p0;
+        } else {
+            a[axis] = p3 - 3.0 * p2 + 3.0 * p1 - p0;
+            b[axis] = 3.0 * (p2 - 2.0 * p1 + p0);
+            c[axis] = 3.0 * (p1 - p0);
+        }
+        d[axis] = p0 - at(p);
+    }
+    const double base = segment;
+    auto cost = [&](double parameter) {
+        const double u = std::clamp(parameter - base, 0.0, 1.0);
+        double sum = 0.0;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double e = ((a[axis] * u + b[axis]) * u + c[axis]) * u + d[axis];
+            sum += e * e;
+        }
+        return sum;
+    };
+    double t = 0.0;
+    ChordDistanceSq(p, chord, t);
+    const double coarse = (chord + t) / s;
+    const double lo = chord / s;
+    const double hi = std::min(maxParameter, (chord + 1.0) / s);
+
+    // Newton steps on the derivative of the squared distance from the chord's nearest point,
+    // kept inside the piece; where the distance is not convex, golden-section steps instead.
+    NearestSearch found{cost(coarse), coarse};
+    auto consider = [&](double parameter) {
+        const double value = cost(parameter);
+        if (value < found.cost)
+            found = {value, parameter};
+    };
+    consider(lo);
+    consider(hi);
+    double x = coarse;
+    bool convex = true;
+    for (int i = 0; i < NewtonIterations; ++i) {
+        const double u = std::clamp(x - base, 0.0, 1.0);
+        double slope = 0.0;
+        double curvature = 0.0;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double e = ((a[axis] * u + b[axis]) * u + c[axis]) * u + d[axis];
+            const double e1 = (3.0 * a[axis] * u + 2.0 * b[axis]) * u + c[axis];
+            const double e2 = 6.0 * a[axis] * u + 2.0 * b[axis];
+            slope += e * e1;
+            curvature += e1 * e1 + e * e2;
+        }
+        if (!(curvature > 0.0)) {
+            convex = false;
+            break;
+        }
+        const double next = std::clamp(x - slope / curvature, lo, hi);
+        if (next == x)
+            break;
+        x = next;
+    }
+    if (convex) {
+        consider(x);
+        return found;
+    }
+    constexpr double ratio = 0.6180339887498949;
+    double glo = lo;
+    double ghi = hi;
+    double x1 = ghi - (ghi - glo) * ratio;
+    double x2 = glo + (ghi - glo) * ratio;
+    double f1 = cost(x1);
+    double f2 = cost(x2);
+    for (int i = 0; i < RefineIterations; ++i) {
+        if (f1 <= f2) {
+            ghi = x2;
+            x2 = x1;
+            f2 = f1;
+            x1 = ghi - (ghi - glo) * ratio;
+            f1 = cost(x1);
+        } else {
+            glo = x1;
+            x1 = x2;
+            f1 = f2;
+            x2 = glo + (ghi - glo) * ratio;
+            f2 = cost(x2);
+        }
+    }
+    consider(f1 <= f2 ? x1 : x2);
+    return found;
+}
+
 Spline::Nearest Spline::FindNearest(const Vector3& worldPoint) const {
+    if (SegmentCount() == 0)
+        return FindNearestFrom(worldPoint, -1);
+    const int leaf = chordTree.NearestLeafGuess(worldPoint);
+    // The nearest chord of the guessed leaf seeds the search.
+    int seed = chordTree.LeafFirst(leaf);
+    double seedSq = std::numeric_limits<double>::infinity();
+    for (int j = chordTree.LeafFirst(leaf); j < chordTree.LeafEnd(leaf); ++j) {
+        double t = 0.0;
+        const double sq = ChordDistanceSq(worldPoint, j, t);
+        if (sq < seedSq) {
+            seedSq = sq;
+            seed = j;
+        }
+    }
+    return FindNearestFrom(worldPoint, seed);
+}
+
+Spline::Nearest Spline::FindNearest(const Vector3& worldPoint, float hintTF) const {
+    if (SegmentCount() == 0 || !std::isfinite(hintTF))
+        return FindNearest(worldPoint);
+    const int chords = static_cast<int>(chordPads.size());
+    const double x = TFToParameter(std::clamp(hintTF, 0.0f, 1.0f)) * cachedSamples;
+    return FindNearestFrom(worldPoint, std::clamp(static_cast<int>(x), 0, chords - 1));
+}
+
+Spline::Nearest Spline::FindNearestFrom(const Vector3& worldPoint, int seedChord) const {
     Nearest result;
     if (cachedPoints.empty()) {
         result.separation = worldPoint.Magnitude();
         return result;
     }
     const int segmentCount = SegmentCount();
-    if (segmentCount == 0) {
+    if (segmentCount == 0 || !std::isfinite(worldPoint.x) || !std::isfinite(worldPoint.y) ||
+        !std::isfinite(worldPoint.z)) {
+        // No curve to search, or no place to search from: the spline's start answers.
         result.position = cachedPoints[0].position;
         result.separation = Vector3::Distance(worldPoint, result.position);
         return result;
     }
 
-    // Coarse: the nearest chord. Start from the chunk whose box is nearest, then visit the
-    // others whose box could still hold a nearer chord (with a margin for rounding).
-    const int chunkCount = static_cast<int>(chunks.size());
-    int seed = 0;
-    double seedBound = ChunkLowerBoundSq(worldPoint, 0);
-    for (int c = 1; c < chunkCount; ++c) {
-        const double bound = ChunkLowerBoundSq(worldPoint, c);
-        if (bound < seedBound) {
-            seedBound = bound;
-            seed = c;
-        }
-    }
-    double bestSq = std::numeric_limits<double>::infinity();
-    int bestChord = std::numeric_limits<int>::max();
-    double bestT = 0.0;
-    ScanChunk(worldPoint, seed, bestSq, bestChord, bestT);
-    for (int c = 0; c < chunkCount; ++c) {
-        if (c == seed)
-            continue;
-        if (ChunkLowerBoundSq(worldPoint, c) * (1.0 - 1e-6) > bestSq)
-            continue;
-        ScanChunk(worldPoint, c, bestSq, bestChord, bestT);
-    }
-
-    // Fine: golden-section search of the curve itself around that chord.
-    const double s = cachedSamples;
-    const double maxParameter = segmentCount;
-    const double coarse = (bestChord + bestT) / s;
-    auto cost = [&](double parameter) {
-        const int segment = std::min(static_cast<int>(std::floor(parameter)), segmentCount - 1);
-        const double u = std::clamp(parameter - segment, 0.0, 1.0);
-        return segments[static_cast<std::size_t>(segment)].SquaredDistance(u, worldPoint);
+    // Gather every chord whose piece of curve could come nearer than a point of the curve
+    // already seen (the chords' sample points, starting with the seed's), then refine them
+    // nearest bound first until the bound of the next exceeds the best refined point. The
+    // nearest wins, ties to the earlier parameter, so the answer does not depend on the seed.
+    // A hair of slack so that rounding never drops a chord as near as the best.
+    auto slack = [](double sq) { return sq * (1.0 + 1e-9) + 1e-18; };
+    auto sampleBoundSq = [&](int chord) {
+        const double nearSq =
+            std::min(DistanceSq(worldPoint, samples[static_cast<std::size_t>(chord)]),
+                     DistanceSq(worldPoint, samples[static_cast<std::size_t>(chord) + 1]));
+        const double bound = std::sqrt(nearSq) + chordPads[static_cast<std::size_t>(chord)];
+        return slack(bound * bound);
     };
-    double lo = std::max(0.0, (bestChord - 0.5) / s);
-    double hi = std::min(maxParameter, (bestChord + 1.5) / s);
-    constexpr double ratio = 0.6180339887498949;
-    double x1 = hi - (hi - lo) * ratio;
-    double x2 = lo + (hi - lo) * ratio;
-    double f1 = cost(x1);
-    double f2 = cost(x2);
-    for (int i = 0; i < RefineIterations; ++i) {
-        if (f1 <= f2) {
-            hi = x2;
-            x2 = x1;
-            f2 = f1;
-            x1 = hi - (hi - lo) * ratio;
-            f1 = cost(x1);
-        } else {
-            lo = x1;
-            x1 = x2;
-            f1 = f2;
-            x2 = lo + (hi - lo) * ratio;
-            f2 = cost(x2);
+    double boundSq = sampleBoundSq(seedChord);
+    struct Candidate {
+        double reachSq;
+        int chord;
+    };
+    std::vector<Candidate> candidates;
+    candidates.reserve(16);
+    chordTree.Visit(worldPoint, boundSq, [&](int first, int end) {
+        for (int j = first; j < end; ++j) {
+            double t = 0.0;
+            const double chordSq = ChordDistanceSq(worldPoint, j, t);
+            const double reach =
+                std::max(0.0, std::sqrt(chordSq) - chordPads[static_cast<std::size_t>(j)]);
+            if (reach * reach > boundSq)
+                continue;
+            candidates.push_back({reach * reach, j});
+            boundSq = std::min(boundSq, sampleBoundSq(j));
         }
-    }
-    double parameter = f1 <= f2 ? x1 : x2;
-    double best = std::min(f1, f2);
-    const double coarseCost = cost(coarse);
-    if (coarseCost < best) {
-        parameter = coarse;
-        best = coarseCost;
+    });
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return a.reachSq < b.reachSq || (a.reachSq == b.reachSq && a.chord < b.chord);
+    });
+    NearestSearch best{std::numeric_limits<double>::infinity(), 0.0};
+    for (const Candidate& c : candidates) {
+        if (c.reachSq > slack(best.cost))
+            break;
+        const NearestSearch found = RefineChord(worldPoint, c.chord);
+        if (found.cost < best.cost || (found.cost == best.cost && found.parameter < best.parameter))
+            best = found;
     }
 
-    result.tf = std::clamp(static_cast<float>(parameter / maxParameter), 0.0f, 1.0f);
-    result.distance = static_cast<float>(ParameterToDistance(parameter));
-    result.position = PositionAtParameter(parameter);
-    result.separation = static_cast<float>(std::sqrt(best));
+    const double maxParameter = segmentCount;
+    result.tf = std::clamp(static_cast<float>(best.parameter / maxParameter), 0.0f, 1.0f);
+    result.distance = static_cast<float>(ParameterToDistance(best.parameter));
+    result.position = PositionAtParameter(best.parameter);
+    result.separation = static_cast<float>(std::sqrt(best.cost));
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "engine/Math/Matrix4x4.h"
 #include "engine/Math/Quaternion.h"
 #include "engine/Math/Vector3.h"
+#include "engine/Spline/ChordTree.h"
 #include "engine/Spline/CubicBezier.h"
 #include "engine/Spline/SplineInterpolation.h"
 #include "engine/Spline/SplinePoint.h"
@@ -86,10 +88,17 @@ public:
 
     // Rebuilds handles (for automatic points, written back into the points) and the cache.
     void Refresh();
+    // Counts the refreshes: whatever was derived from the refreshed state stays valid while
+    // this number stays the same.
+    std::uint64_t Revision() const { return revision; }
 
     // ---- Queries on the refreshed state (const, thread-safe) ----
     // Control points at the last refresh.
     int RefreshedPointCount() const { return static_cast<int>(cachedPoints.size()); }
+    // The box of the refreshed control points' world positions (the exact coordinates of
+    // the extreme points); the origin for a spline without points.
+    const Vector3& ControlPointsMin() const { return pointsMin; }
+    const Vector3& ControlPointsMax() const { return pointsMax; }
     // Open: one fewer than the points (none for fewer than two); closed: one per point
     // (none for fewer than two).
     int SegmentCount() const { return static_cast<int>(segments.size()); }
@@ -110,8 +119,10 @@ public:
     Vector3 TangentAtDistance(float distance) const;
     Quaternion RotationAtDistance(float distance) const;
 
-    // The point of the curve nearest to a world point: every chord of the sampling is tested
-    // (pruned by bounding boxes), then the parameter is refined on the curve itself.
+    // The point of the curve nearest to a world point. A tree over the sampling's chords finds
+    // every chord whose piece of curve could hold a nearer point than the best found so far;
+    // each such chord's parameter is refined on the curve itself (across the join of a closed
+    // spline too), and the nearest of them wins, ties going to the earlier parameter.
     struct Nearest {
         float tf = 0.0f;
         float distance = 0.0f;    // along the spline
@@ -119,7 +130,13 @@ public:
         float separation = 0.0f;  // from the query point to position
     };
     Nearest FindNearest(const Vector3& worldPoint) const;
+    // The same answer, searched first around a TF known to be close (a rider's last place):
+    // the usual query of every frame, which then costs little whatever the spline's length.
+    Nearest FindNearest(const Vector3& worldPoint, float hintTF) const;
     float NearestTF(const Vector3& worldPoint) const { return FindNearest(worldPoint).tf; }
+    float NearestTF(const Vector3& worldPoint, float hintTF) const {
+        return FindNearest(worldPoint, hintTF).tf;
+    }
     float NearestDistance(const Vector3& worldPoint) const {
         return FindNearest(worldPoint).distance;
     }
@@ -165,11 +182,11 @@ private:
         float tf = 0.0f;
         float distance = 0.0f;
     };
-    struct Chunk {
-        Vector3 min;
-        Vector3 max;
+    // The best refined point of a nearest-point search so far.
+    struct NearestSearch {
+        double cost = 0.0;  // squared distance
+        double parameter = 0.0;
     };
-    static constexpr int ChunkChords = 32;
 
     std::shared_ptr<SplinePoint> MakePoint(const Vector3& localPosition) const;
     const CachedPoint& Cached(int index) const;
@@ -181,9 +198,9 @@ private:
     void Split(double parameter, int& segment, float& u) const;
     float PointTFValue(int index) const;
     double ChordDistanceSq(const Vector3& p, int chord, double& t) const;
-    void ScanChunk(const Vector3& p, int chunk, double& bestSq, int& bestChord,
-                   double& bestT) const;
-    double ChunkLowerBoundSq(const Vector3& p, int chunk) const;
+    void BuildPads();
+    NearestSearch RefineChord(const Vector3& p, int chord) const;
+    Nearest FindNearestFrom(const Vector3& worldPoint, int seedChord) const;
 
     SplineInterpolation interpolation = SplineInterpolation::CatmullRom;
     bool closed = false;
@@ -203,8 +220,12 @@ private:
     std::vector<Vector3> samples;        // SegmentCount() * samples + 1
     std::vector<float> sampleDistances;  // cumulative chord length (summed in double)
     std::vector<int> directionChord;     // per chord: nearest chord at or before with length
-    std::vector<Chunk> chunks;
+    std::vector<float> chordPads;        // per chord: how far its piece of curve may stray from it
+    ChordTree chordTree;
     float length = 0.0f;
+    std::uint64_t revision = 0;
+    Vector3 pointsMin;
+    Vector3 pointsMax;
 };
 
 }  // namespace Engine

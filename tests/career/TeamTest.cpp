@@ -123,6 +123,7 @@ TEST_P(TeamCaptains, OnePerFiveRidersBetweenOneAndThree) {
         rider->stats.ftp = 1.0f + 0.1f * static_cast<float>(i);  // later riders are worth more
     }
     store.teams.Get("t")->AssignRoles();
+    store.FlushDataFiles();  // saves are written in the background
     int named = 0;
     const auto folder = Kelm::DataManagement::GetUserDataPath(100 + riders) / "riders";
     for (const auto& rider : store.teams.Get("t")->Riders()) {

@@ -92,8 +92,9 @@ TEST_F(StoreTest, SaveWritesOnlyChangedBytesAndMarksForSync) {
     const fs::path file = AccountFile(3, "riders", "r1");
 
     store->SaveDataFile("r1", "riders", &rider, true);
-    ASSERT_TRUE(FileSystem::IsFile(file));
     EXPECT_TRUE(store->toSync);
+    store->FlushDataFiles();
+    ASSERT_TRUE(FileSystem::IsFile(file));
     EXPECT_EQ(ReadGzip(file), Engine::Json::ToText(rider));
     auto bytes = FileSystem::ReadFile(file);
     EXPECT_EQ(bytes.Value(), Engine::Gzip::Compress(Engine::Json::ToText(rider)));
@@ -107,16 +108,53 @@ TEST_F(StoreTest, SaveWritesOnlyChangedBytesAndMarksForSync) {
     EXPECT_FALSE(Vendor::WriteFileIfDifferent(file, bytes.Value()));
     store->SaveDataFile("r1", "riders", &rider, true);
     EXPECT_FALSE(store->toSync) << "an unchanged record is neither written nor synced";
+    store->FlushDataFiles();
     EXPECT_EQ(inode(), written) << "the file was not replaced";
 
     rider.teamId = "u";
     store->SaveDataFile("r1", "riders", &rider, false);
     EXPECT_FALSE(store->toSync);
+    store->FlushDataFiles();
     EXPECT_NE(inode(), written) << "changed bytes are written";
     EXPECT_EQ(ReadGzip(file), Engine::Json::ToText(rider));
     rider.teamId = "v";
     store->SaveDataFile("r1", "riders", &rider, true);
     EXPECT_TRUE(store->toSync);
+}
+
+// Saves go to the background writer: none is lost, each file ends at its last version, a
+// delete after a save wins, and the store drains the queue before it reads files back, before
+// a sync and when it goes.
+TEST_F(StoreTest, QueuedSavesAreAllOnDiskWhenTheStoreReadsSyncsOrGoes) {
+    BecomePlayer(12);
+    std::vector<Rider> squad(40);
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t i = 0; i < squad.size(); ++i) {
+            squad[i].teamId = "team-" + std::to_string(round);
+            store->SaveDataFile("r" + std::to_string(i), "riders", &squad[i], true);
+        }
+    }
+    EXPECT_TRUE(store->toSync);
+    store->SaveDataFile<Rider>("r7", "riders", nullptr, false);  // queued after its saves
+    store->LoadAllUserDataFiles();
+    EXPECT_EQ(store->riders.Size(), 39u);
+    EXPECT_FALSE(store->riders.Contains("r7"));
+    for (std::size_t i = 0; i < squad.size(); ++i) {
+        if (i != 7)
+            EXPECT_EQ(ReadGzip(AccountFile(12, "riders", "r" + std::to_string(i))),
+                      Engine::Json::ToText(squad[i]));
+    }
+
+    // Saved again after a delete: the file is back.
+    store->SaveDataFile("r7", "riders", &squad[7], false);
+    store->Sync();
+    EXPECT_TRUE(FileSystem::IsFile(AccountFile(12, "riders", "r7")));
+
+    Rider late;
+    late.teamId = "late";
+    store->SaveDataFile("late", "riders", &late, false);
+    runtime.DestroyImmediate(*object);
+    EXPECT_EQ(ReadGzip(AccountFile(12, "riders", "late")), Engine::Json::ToText(late));
 }
 
 TEST_F(StoreTest, AFailedWriteIsShownAsANoticeAndKeepsTheRecord) {
@@ -131,9 +169,9 @@ TEST_F(StoreTest, AFailedWriteIsShownAsANoticeAndKeepsTheRecord) {
     store->riders.Set("r1", rider);
     LogCapture log;
     store->SaveDataFile("r1", "riders", rider.get(), true);
+    store->FlushDataFiles();  // the write fails on the writer; the flush reports it
     EXPECT_EQ(message->text.rfind("Save error: ", 0), 0u) << message->text;
     EXPECT_TRUE(log.Contains("HIDE loading"));
-    EXPECT_FALSE(store->toSync);
     EXPECT_EQ(store->riders.Get("r1"), rider);
 }
 
@@ -177,6 +215,7 @@ TEST_F(StoreTest, SaveRefusalsWriteNothing) {
     EXPECT_FALSE(store->toSync);
 
     store->SaveDataFile("r", "two words", &rider, true);
+    store->FlushDataFiles();
     EXPECT_TRUE(FileSystem::IsFile(AccountFile(4, "two words", "r")));
 }
 
@@ -225,11 +264,13 @@ TEST_F(StoreTest, DeletingSendsTheRequestEvenWhenTheFileIsGone) {
     BecomePlayer(6);
     Rider rider;
     store->SaveDataFile("r1", "riders", &rider, false);
+    store->FlushDataFiles();
     ASSERT_TRUE(FileSystem::IsFile(AccountFile(6, "riders", "r1")));
     for (int round = 0; round < 2; ++round) {
         store->toSync = false;
         LogCapture log;
         store->SaveDataFile<Rider>("r1", "riders", nullptr, true);
+        store->FlushDataFiles();
         EXPECT_FALSE(FileSystem::Exists(AccountFile(6, "riders", "r1")));
         EXPECT_TRUE(log.Contains("POST Request sent to " + Vendor::Host + "/api/v1/delete.php"));
         EXPECT_EQ(log.Count(LogLevel::Error,
@@ -346,6 +387,28 @@ TEST(DataManagementTest, DotFilesAreNotDataFiles) {
     EXPECT_EQ(DataManagement::CalculateMD5(dir / "record"),
               Engine::Digest::Md5Hex(std::string_view("x")));
     EXPECT_TRUE(DataManagement::GetDataFiles(dir / "missing").empty());
+}
+
+// With a hash cache, a listing equals the plain one, hashes a file once while it stays the
+// same, and sees a rewrite of the same size.
+TEST(DataManagementTest, ListingWithHashCacheMatchesAndFollowsRewrites) {
+    TempDir dir;
+    for (const char* name : {"a", "b", "c.tmp"})
+        ASSERT_TRUE(FileSystem::WriteText(dir / name, std::string("content of ") + name));
+    DataFileHashes hashes;
+    auto plain = DataManagement::GetDataFiles(dir.Path());
+    auto cached = DataManagement::GetDataFiles(dir.Path(), &hashes);
+    ASSERT_EQ(cached.size(), 2u);
+    EXPECT_EQ(hashes.Size(), 2u);
+    for (const auto& [name, entry] : plain) {
+        EXPECT_EQ(cached.at(name).sha1, entry.sha1);
+        EXPECT_EQ(cached.at(name).mtime, entry.mtime);
+    }
+    EXPECT_EQ(DataManagement::GetDataFiles(dir.Path(), &hashes).at("a").sha1, plain.at("a").sha1);
+    ASSERT_TRUE(FileSystem::WriteText(dir / "a", "content of z"));  // same size
+    EXPECT_EQ(DataManagement::GetDataFiles(dir.Path(), &hashes).at("a").sha1,
+              Engine::Digest::Sha1Hex(std::string_view("content of z")));
+    EXPECT_EQ(DataManagement::GetDataFileNames(dir.Path()), (std::vector<std::string>{"a", "b"}));
 }
 
 TEST(Compression, IdenticalTextGivesIdenticalBytes) {

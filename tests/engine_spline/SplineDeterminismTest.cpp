@@ -68,7 +68,8 @@ std::uint64_t HashOf(const Spline& spline) {
 }  // namespace
 
 // Regression guard: these bits are what every client must compute for this spline. A change
-// here changes the identity of every stored spline.
+// in its geometry changes the identity of every stored spline; the two nearest-point entries
+// guard only that every run answers the same (no record holds them).
 TEST(SplineDeterminism, GoldenHashOfASmallFixedSpline) {
     struct Case {
         SplineInterpolation mode;
@@ -77,8 +78,8 @@ TEST(SplineDeterminism, GoldenHashOfASmallFixedSpline) {
     const Case cases[] = {
         {SplineInterpolation::Linear, 0x34bcf0f9bed2d58dull},
         {SplineInterpolation::CatmullRom, 0x82109e4edadd9824ull},
-        {SplineInterpolation::TCB, 0x30d602d77f3f30d2ull},
-        {SplineInterpolation::Bezier, 0x3484f15f7f7c7d87ull},
+        {SplineInterpolation::TCB, 0xa280664f1f69d205ull},
+        {SplineInterpolation::Bezier, 0x92b68f596c41b06cull},
         {SplineInterpolation::BSpline, 0xdd821e8b6d7a7752ull},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
+
 #include "RoadFixture.h"
 
 using Engine::Vector3;
@@ -78,6 +82,37 @@ TEST_F(Roads, LeadInTurnsBackAtTheEndOfAnotherRoad) {
     EXPECT_EQ(xs, (std::vector<float>{140, 100, 90, 80}));
 }
 
+namespace {
+std::vector<float> Xs(const std::vector<Vector3>& points) {
+    std::vector<float> xs;
+    for (const Vector3& p : points)
+        xs.push_back(p.x);
+    return xs;
+}
+}  // namespace
+
+// A short road met at its end: the walk turns there and goes on along it, without U-turns.
+TEST_F(Roads, LeadInTurnsAtTheEndOfAShortRoad) {
+    AddRoad("A", Line(0, 100, 10));
+    AddRoad("B", Line(200, 100, -10));  // 11 points, its last at x = 100 where A ends
+    world->SetRouteSplines(World::GetRouteSplines());
+    std::vector<Vector3> lead = SplineMaker::GetLeadInVectorPath({{50, 0, 0}, {40, 0, 0}}, 100.0f);
+    // 60..100 along A; B's candidate is the start of its last segment (x = 110): the walk
+    // turns and takes the point two before it first.
+    EXPECT_EQ(Xs(lead), (std::vector<float>{150, 140, 130, 100, 90, 80, 70, 60}));
+}
+
+// No road within a few road widths of the end: the lead-in ends there instead of jumping.
+TEST_F(Roads, LeadInEndsWhereNoRoadContinues) {
+    AddRoad("A", Line(0, 100, 10));
+    AddRoad("Far", Line(600, 1000, 10, 52));
+    world->SetRouteSplines(World::GetRouteSplines());
+    Engine::LogCapture log;
+    std::vector<Vector3> lead = SplineMaker::GetLeadInVectorPath({{50, 0, 0}, {40, 0, 0}}, 100.0f);
+    EXPECT_EQ(Xs(lead), (std::vector<float>{100, 90, 80, 70, 60}));
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "Lead-in ends after 50 of 100"), 1);
+}
+
 TEST_F(Roads, LeadInAtADeadEndFailsAndTheRideGoesWithout) {
     AddRoad("Only", Line(0, 100, 10));
     world->SetRouteSplines(World::GetRouteSplines());
@@ -132,6 +167,79 @@ TEST_F(Roads, LinkingFillsEveryControlPointsNearestRoadPoint) {
         linked.push_back(cp->ClosestRouteSegment()->Index());
     }
     EXPECT_EQ(linked, (std::vector<int>{0, 1, 4}));
+}
+
+// The search that skips roads by their boxes answers as a search of every road in order.
+TEST_F(Roads, NearestControlPointMatchesASearchOfEveryRoad) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> coordinate(-300.0f, 300.0f);
+    std::uniform_real_distribution<float> turn(-0.6f, 0.6f);
+    std::vector<Engine::Handle<GameSpline>> all;
+    for (int r = 0; r < 25; ++r) {
+        std::vector<Vector3> points;
+        Vector3 at{coordinate(random), 0.0f, coordinate(random)};
+        float heading = coordinate(random);
+        for (int i = 0; i < 12; ++i) {
+            points.push_back(at);
+            heading += turn(random);
+            at += Vector3{std::cos(heading), 0.0f, std::sin(heading)} * 15.0f;
+        }
+        all.push_back(AddRoad("R" + std::to_string(r), points));
+    }
+    // Two roads on the same points: the tie goes to the earlier.
+    all.push_back(AddRoad("Twin", {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}}));
+    all.push_back(AddRoad("Twin2", {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}}));
+    world->SetRouteSplines(World::GetRouteSplines());
+    auto everyRoad = [&](const Vector3& target) {
+        SplineMaker::ControlPointPtr best;
+        float bestSq = std::numeric_limits<float>::infinity();
+        for (const auto& road : all) {
+            auto candidate = SplineMaker::GetClosestControlPointOnSpline(target, road.Get());
+            const float sq = (candidate->ThreadSafePosition() - target).SqrMagnitude();
+            if (sq < bestSq) {
+                bestSq = sq;
+                best = candidate;
+            }
+        }
+        return best;
+    };
+    std::vector<Vector3> targets{{5, 0, 0}, {10, 0, 0}};
+    for (int k = 0; k < 300; ++k)
+        targets.push_back({coordinate(random), coordinate(random) * 0.05f, coordinate(random)});
+    for (const Vector3& target : targets)
+        ASSERT_EQ(SplineMaker::GetClosestControlPoint(target), everyRoad(target))
+            << SplineMaker::VectorText(target);
+    EXPECT_EQ(SplineMaker::GetClosestControlPoint(Vector3(10, 0, 0))->Spline()->gameObject->name,
+              "Twin");
+}
+
+// Many control points link in a few frames, each to what a single search finds; without any
+// road the linking stops at the first search with one logged error.
+TEST_F(Roads, LinkingInBatchesMatchesSingleSearchesAndStopsOnAnError) {
+    AddRoad("A", Line(0, 1000, 10));
+    AddRoad("B", Line(1000, 2000, 10, 3));
+    world->SetRouteSplines(World::GetRouteSplines());
+    std::vector<Vector3> points;
+    for (int i = 0; i < 1500; ++i)
+        points.push_back({i * 1.33f, 0.0f, (i % 7) - 3.0f});
+    auto route = SplineMaker::CollateIntoSpline(points);
+    SplineMaker::UpdateSplineReferences(*route);
+    ASSERT_TRUE(
+        RunUntilDone([&] { return route->ControlPoint(1499)->ClosestRouteSegment() != nullptr; }));
+    for (const auto& cp : route->ControlPoints())
+        ASSERT_EQ(cp->ClosestRouteSegment(),
+                  SplineMaker::GetClosestControlPoint(cp->ThreadSafePosition()));
+
+    world->SetRouteSplines({});
+    auto lost = SplineMaker::CollateIntoSpline({{0, 0, 0}, {5, 0, 0}});
+    Engine::LogCapture log;
+    SplineMaker::UpdateSplineReferences(*lost);
+    const char* stopped = "Linking control points to the roads stopped";
+    ASSERT_TRUE(RunUntilDone([&] { return log.Count(Engine::LogLevel::Error, stopped) > 0; }));
+    for (int frame = 0; frame < 5; ++frame)
+        runtime.Step();
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error, stopped), 1);
+    EXPECT_FALSE(lost->ControlPoint(0)->ClosestRouteSegment());
 }
 
 TEST_F(Roads, ElevationHeightAndPositionsByTF) {

@@ -4,11 +4,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <random>
 #include <regex>
 
 #include "RoadFixture.h"
+#include "engine/Services/Digest.h"
 #include "engine/Services/Json.h"
 
 using Engine::Vector3;
@@ -209,6 +211,58 @@ TEST_F(SplineRecord, ChecksumIsStableTagSensitiveAndPinned) {
     EXPECT_EQ(first, "ac1338afc41f1bac149507256094409e");
     spline->gameObject->tag = "BaseRoute";
     EXPECT_NE(SplineMaker::GetChecksum(spline.Get()), first);
+}
+
+// The kept record follows every change the record is made of, as writing it anew would.
+TEST_F(SplineRecord, KeptRecordFollowsEveryChangeOfTheSpline) {
+    auto spline = Make({{0, 0, 0}, {10, 1, 0}, {25, 5, 3}, {40, 2, -4}});
+    Engine::Spline& s = spline->GetSpline();
+    auto fresh = [&] {
+        return Engine::Digest::Md5Hex(SplineMaker::GetSplineData(*spline).ToText());
+    };
+    const std::vector<std::function<void()>> changes = {
+        [&] {
+            s.Point(2).position = {26, 5, 3};
+            spline->RefreshSpline();
+        },
+        [&] { s.Point(1).endBias = 0.5f; },  // read live, without a refresh
+        [&] { s.SetTension(0.2f); },
+        [&] { s.SetClosed(true); },
+        [&] { s.SetInterpolation(Engine::SplineInterpolation::CatmullRom); },
+        [&] { spline->gameObject->tag = "BaseRoute"; },
+        [&] {
+            s.RemovePoint(3);
+            spline->RefreshSpline();
+        },
+    };
+    std::string last = SplineMaker::GetChecksum(spline.Get());
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        changes[i]();
+        const std::string now = SplineMaker::GetChecksum(spline.Get());
+        EXPECT_NE(now, last) << i;
+        EXPECT_EQ(now, fresh()) << i;
+        EXPECT_EQ(SplineMaker::SplineToJSON(spline.Get()),
+                  SplineMaker::GetSplineData(*spline).ToText())
+            << i;
+        last = now;
+    }
+}
+
+// The checksum made on the pool is the one made on the main thread, and is kept.
+TEST_F(SplineRecord, ChecksumOnThePoolIsTheSameAndKept) {
+    std::vector<Vector3> points;
+    for (int i = 0; i < 300; ++i)
+        points.push_back({i * 3.0f, std::sin(i * 0.1f), 0.0f});
+    auto spline = Make(points);
+    const std::string expected =
+        Engine::Digest::Md5Hex(SplineMaker::GetSplineData(*spline).ToText());
+    Engine::Task<std::string> task = SplineMaker::GetChecksumAsync(spline.Get());
+    ASSERT_TRUE(RunUntilDone([&] { return task.IsDone(); }));
+    EXPECT_EQ(task.Result(), expected);
+    EXPECT_EQ(SplineMaker::GetChecksum(spline.Get()), expected);
+    // Kept: a second request is answered at once.
+    EXPECT_TRUE(SplineMaker::GetChecksumAsync(spline.Get()).IsDone());
+    EXPECT_THROW(SplineMaker::GetChecksumAsync(nullptr), std::invalid_argument);
 }
 
 TEST_F(SplineRecord, WriteReadWriteGivesTheSameText) {
