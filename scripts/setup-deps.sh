@@ -10,6 +10,8 @@ packages=(
   libglm-dev libhowardhinnant-date-dev libfmt-dev libspdlog-dev
   libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev libasio-dev
   libbullet-dev libarchive-dev
+  libsdl2-dev libepoxy-dev libvorbis-dev
+  libegl1 libegl-mesa0 libgl1-mesa-dri libgles2 xvfb xauth
 )
 
 missing=()

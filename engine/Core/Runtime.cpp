@@ -1,5 +1,7 @@
 #include "engine/Core/Runtime.h"
 
+#include "engine/Input/InputSystem.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -22,6 +24,7 @@ Runtime::Runtime(Options options)
       previous(current) {
     current = this;
     scenes = std::make_unique<SceneManager>(*this);
+    input = std::make_unique<InputSystem>();
     persistentSceneId = scenes->CreatePersistentScene();
 }
 
@@ -353,6 +356,7 @@ void Runtime::Step(float unscaledDeltaTime) {
     time.unscaledTime += unscaledDeltaTime;
 
     RunHooks(inputHooks);
+    input->ProcessFrame();
     scenes->ProcessLoads();
     RunStartPhase();
     RunFixedSteps();

@@ -17,6 +17,7 @@ void Texture2D::Reinitialize(int newWidth, int newHeight) {
     height = newHeight;
     pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
                   Color32(0, 0, 0, 0));
+    ++version;
 }
 
 Color32 Texture2D::GetPixel32(int x, int y) const {

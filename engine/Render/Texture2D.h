@@ -14,6 +14,9 @@ namespace Engine {
 class Texture2D {
 public:
     Texture2D() = default;
+    virtual ~Texture2D() = default;
+    Texture2D(const Texture2D&) = default;
+    Texture2D& operator=(const Texture2D&) = default;
     // Fails (std::invalid_argument) on a negative size or one above MaximumSize.
     Texture2D(int width, int height);
 
@@ -34,11 +37,15 @@ public:
     const std::vector<Color32>& Pixels() const { return pixels; }
     // Replaces every pixel; the list must hold exactly Width() * Height() pixels.
     void SetPixels(std::vector<Color32> values);
+    // Hands the pixels to the GPU copy (the desktop back end uploads on its next draw).
+    void Apply() { ++version; }
+    std::uint64_t Version() const { return version; }
 
 private:
     int width = 0;
     int height = 0;
     std::vector<Color32> pixels;
+    std::uint64_t version = 1;
 };
 
 }  // namespace Engine
