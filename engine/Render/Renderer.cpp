@@ -55,9 +55,13 @@ Bounds Renderer::WorldBounds() const {
 }
 
 bool Renderer::IsVisibleFrom(const Camera& camera) const {
+    return IsVisibleFrom(camera, camera.GetFrustum());
+}
+
+bool Renderer::IsVisibleFrom(const Camera& camera, const Frustum& frustum) const {
     if (IsDestroyed() || !IsActiveAndEnabled() || !camera.DrawsLayer(gameObject->layer))
         return false;
-    if (!camera.CanSee(WorldBounds()))
+    if (!frustum.Intersects(WorldBounds()))
         return false;
     if (const LODGroup* group = LODGroup::Owning(*this))
         return group->ShowsRenderer(*this, camera);

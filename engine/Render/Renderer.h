@@ -11,6 +11,7 @@ namespace Engine {
 
 class Camera;
 class Mesh;
+struct Frustum;
 
 // Something drawn: the headless back end keeps its state, the desktop back end draws it.
 // Its bounds are local to its object; the world bounds follow the transform.
@@ -42,6 +43,8 @@ public:
     Bounds WorldBounds() const;
 
     bool IsVisibleFrom(const Camera& camera) const;
+    // The same with the camera's frustum worked out once by the caller.
+    bool IsVisibleFrom(const Camera& camera, const Frustum& frustum) const;
     bool IsVisible() const;
 
 private:
