@@ -38,6 +38,12 @@ std::vector<std::string> Vendor::CountriesCommon() {
     return codes;
 }
 
+void Vendor::SetLayerRecursively(Engine::GameObject& object, int layer) {
+    object.layer = layer;
+    for (Engine::Transform* child : object.transform.Children())
+        SetLayerRecursively(*child->gameObject, layer);
+}
+
 double Vendor::Version() {
     // The longest leading plain decimal ("0.1" of "0.1.0").
     const std::string text = Engine::Device::AppVersion();

@@ -143,6 +143,8 @@ public:
     static std::vector<std::string> CountriesCommon();
     // The application's version text read as a number ("0.1.0" reads as 0.1).
     static double Version();
+    // Sets the layer of the object and of all its descendants, depth first.
+    static void SetLayerRecursively(Engine::GameObject& object, int layer);
 
     // --- Store state ----------------------------------------------------------------
     struct PoolEntry {
