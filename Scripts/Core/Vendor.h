@@ -145,6 +145,10 @@ public:
     static double Version();
     // Sets the layer of the object and of all its descendants, depth first.
     static void SetLayerRecursively(Engine::GameObject& object, int layer);
+    // Debugging: the loaded scenes to the log; the direct children of an object, a line each.
+    static void LogActiveScenes();
+    static void AppendChildNames(const Engine::GameObject& parent, std::string& sb);
+    static std::string GetChildNamesCommaSeparated(const Engine::GameObject& parent);
 
     // --- Store state ----------------------------------------------------------------
     struct PoolEntry {

@@ -1,8 +1,11 @@
 #include "engine/Render/BuiltinMeshes.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/Render/MeshBuilder.h"
+#include "engine/Spline/Spline.h"
 
 namespace Engine {
 
@@ -178,6 +181,18 @@ std::shared_ptr<Mesh> BuiltinMeshes::RoadRibbon(const std::vector<Vector3>& cent
     mesh->RecalculateNormals();
     mesh->RecalculateBounds();
     return mesh;
+}
+
+std::shared_ptr<Mesh> BuiltinMeshes::RoadRibbon(const Spline& spline, float width, float spacing) {
+    std::vector<Vector3> centre;
+    const float length = spline.Length();
+    if (spacing <= 0.0f || !std::isfinite(length))
+        return RoadRibbon(centre, width);
+    // Bounded, whatever the spline's length.
+    const int steps = std::clamp(static_cast<int>(std::ceil(length / spacing)), 1, 100000);
+    for (int i = 0; i <= steps; ++i)
+        centre.push_back(spline.PositionAtDistance(length * static_cast<float>(i) / steps));
+    return RoadRibbon(centre, width);
 }
 
 }  // namespace Engine

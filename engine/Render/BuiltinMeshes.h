@@ -9,9 +9,12 @@
 
 namespace Engine {
 
+class Spline;
+
 // Simple procedural meshes, so a world can be seen before real models exist: "Cube",
-// "Plane", "Rider", "Bike", "Car", "Motorbike", "Helicopter". Each faces +z, stands on y = 0
-// and is sized in world units (one unit is 1.5 m). Every call builds a new mesh.
+// "Plane", "Rider", "Bike", "Car", "Motorbike", "Helicopter". The cube (1 unit) is centred on
+// the origin; the others face +z, stand on y = 0 and are sized in world units (one unit is
+// 1.5 m). Every call builds a new mesh.
 class BuiltinMeshes {
 public:
     // nullptr for an unknown name.
@@ -34,6 +37,10 @@ public:
     // above them so it does not fight with the ground.
     static std::shared_ptr<Mesh> RoadRibbon(const std::vector<Vector3>& centre, float width,
                                             float lift = 0.02f);
+    // The same along a spline, sampled every `spacing` world units, in world space (for an
+    // object at the origin with no rotation).
+    static std::shared_ptr<Mesh> RoadRibbon(const Spline& spline, float width,
+                                            float spacing = 2.0f);
 };
 
 }  // namespace Engine

@@ -115,4 +115,31 @@ TEST_F(Visibility, ViewportPointsAndRaysAgree) {
     EXPECT_NEAR(onRay.y, world.y, 1e-2f);
 }
 
+TEST(BuiltinMeshes, TerrainAndRoadsFromData) {
+    const std::vector<float> heights = {0, 1, 2, 3, 4, 5};
+    auto ground = BuiltinMeshes::HeightField(heights, 3, 2, 10.0f);
+    ASSERT_TRUE(ground->IsWellFormed());
+    EXPECT_EQ(ground->vertices.size(), 6u);
+    EXPECT_EQ(ground->triangles.size(), 12u);
+    EXPECT_EQ(ground->vertices[5], Vector3(20, 5, 10));
+    EXPECT_EQ(ground->GetBounds().max(), Vector3(20, 5, 10));
+    EXPECT_THROW(BuiltinMeshes::HeightField(heights, 4, 2, 1.0f), std::invalid_argument);
+    EXPECT_THROW(BuiltinMeshes::HeightField({1, 2}, 1, 2, 1.0f), std::invalid_argument);
+
+    auto road = BuiltinMeshes::RoadRibbon({{0, 0, 0}, {0, 0, 10}, {0, 0, 20}}, 6.0f);
+    ASSERT_TRUE(road->IsWellFormed());
+    EXPECT_EQ(road->vertices.size(), 6u);
+    EXPECT_NEAR(road->GetBounds().size().x, 6.0f, 1e-4f);
+    EXPECT_TRUE(
+        BuiltinMeshes::RoadRibbon(std::vector<Vector3>{{1, 2, 3}}, 6.0f)->triangles.empty());
+    for (const char* name : {"Rider", "Bike", "Car", "Motorbike", "Helicopter", "Plane"}) {
+        SCOPED_TRACE(name);
+        auto mesh = BuiltinMeshes::Get(name);
+        ASSERT_TRUE(mesh);
+        EXPECT_TRUE(mesh->IsWellFormed());
+        EXPECT_GE(mesh->GetBounds().min().y, -1e-3f) << "stands on the ground";
+    }
+    EXPECT_FALSE(BuiltinMeshes::Get("Unicycle"));
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Scripts/Core/Vendor.h"
 #include "Scripts/UI/FPSManager.h"
 #include "Scripts/UI/Rating.h"
 #include "Scripts/UI/RendererToggleUtility.h"
@@ -142,6 +143,19 @@ TEST_F(Widgets, RenderersToggleButTheHiddenOnesStayOff) {
     EXPECT_TRUE(wheel->Enabled());
     EXPECT_FALSE(hidden->Enabled());
     RendererToggleUtility::ToggleAllRenderers(nullptr, true);
+}
+
+TEST_F(Widgets, ChildNamesForDebugging) {
+    auto parent = runtime.CreateObject("Panel");
+    runtime.CreateObject("Title", &parent->transform);
+    runtime.CreateObject("Body", &parent->transform)->SetActive(false);
+    EXPECT_EQ(Vendor::GetChildNamesCommaSeparated(*parent),
+              "Title (active in hierarchy: True, active self: True), can find: True, can find "
+              "homemade: True\nBody (active in hierarchy: False, active self: False), can find: "
+              "True, can find homemade: True");
+    std::string lines;
+    Vendor::AppendChildNames(*parent, lines);
+    EXPECT_EQ(lines.back(), '\n');
 }
 
 }  // namespace
