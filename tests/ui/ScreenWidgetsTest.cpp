@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "Scripts/UI/UIColorPicker.h"
 #include "Scripts/UI/UIColorSquare.h"
 #include "Scripts/UI/UIDraggableRect.h"
 #include "Scripts/UI/Widget.h"
 #include "engine/Engine.h"
 #include "engine/Render/Camera.h"
+#include "engine/UI/ColorPicker.h"
 #include "engine/UI/UI.h"
 
 using namespace Engine;
@@ -103,6 +105,28 @@ TEST_F(ScreenWidgets, DrawerTapsOpenAndDragsStay) {
     drawer.GetComponent<RectTransform>()->anchoredPosition = {0, 900};
     runtime.Step();
     EXPECT_FLOAT_EQ(drawer.GetComponent<RectTransform>()->anchoredPosition.y, 400.0f);
+}
+
+TEST_F(ScreenWidgets, ThePickerEditsTheSwatch) {
+    GameObject& swatch = Ui("Swatch", &canvas->transform);
+    auto hex = Ui("Hex", &swatch.transform).AddComponent<Text>();
+    auto colorSquare = swatch.AddComponent<UIColorSquare>();
+    GameObject& screen = Ui("ColorPicker", &canvas->transform);
+    GameObject& panel = Ui("Panel", &screen.transform);
+    GameObject& control = Ui("ColorPicker", &panel.transform);
+    auto picker = control.AddComponent<ColorPicker>();
+    auto red = Ui("R", &control.transform).AddComponent<Slider>();
+    auto menu = screen.AddComponent<UIColorPicker>();
+    runtime.Step();
+    menu->SetTarget(&swatch, Color(0, 0, 1, 1));
+    screen.SendMessage("OnShowMenuColorPicker");
+    EXPECT_EQ(picker->CurrentColor(), Color(0, 0, 1, 1));
+    red->SetValue(1.0f);  // the player moves the red slider
+    EXPECT_EQ(picker->CurrentColor(), Color(1, 0, 1, 1));
+    menu->SaveColorSquare();
+    EXPECT_EQ(colorSquare->color, Color(1, 0, 1, 1));
+    EXPECT_EQ(hex->text, "#FF00FF");
+    EXPECT_FALSE(menu->colorSquare) << "the swatch is let go";
 }
 
 }  // namespace
