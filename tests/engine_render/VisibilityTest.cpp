@@ -6,6 +6,7 @@
 #include "engine/Render/LODGroup.h"
 #include "engine/Render/MeshFilter.h"
 #include "engine/Render/MeshRenderer.h"
+#include "engine/Render/Texture2D.h"
 
 using namespace Engine;
 
@@ -140,6 +141,22 @@ TEST(BuiltinMeshes, TerrainAndRoadsFromData) {
         EXPECT_GE(mesh->GetBounds().min().y, -1e-3f) << "stands on the ground";
     }
     EXPECT_FALSE(BuiltinMeshes::Get("Unicycle"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Textures, FromAPictureOnlyWhenItsPixelsMatchItsSize) {
+    Png::Image picture{2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 255}};
+    auto texture = Texture2D::FromImage(picture);
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->GetPixel32(0, 1), Color32(255, 0, 0, 255)) << "the top row is row 1";
+    EXPECT_EQ(texture->GetPixel32(1, 0), Color32(9, 9, 9, 255));
+    picture.rgba.resize(12);
+    EXPECT_FALSE(Texture2D::FromImage(picture)) << "short pixel list";
+    picture = Png::Image{100000, 1, {}};
+    EXPECT_FALSE(Texture2D::FromImage(picture)) << "a size field larger than the pixels";
 }
 
 }  // namespace
