@@ -86,9 +86,8 @@ MeshBuilder& MeshBuilder::Ring(const Vector3& center, const Vector3& axis, float
             Mathf::PI * 2.0f * static_cast<float>(i + 1) / static_cast<float>(segments);
         const Vector3 d0 = u * std::cos(t0) + v * std::sin(t0);
         const Vector3 d1 = u * std::cos(t1) + v * std::sin(t1);
+        // One face: both sides of a surface are drawn.
         Quad(center + d0 * inner, center + d0 * radius, center + d1 * radius, center + d1 * inner,
-             color);
-        Quad(center + d1 * inner, center + d1 * radius, center + d0 * radius, center + d0 * inner,
              color);
     }
     return *this;

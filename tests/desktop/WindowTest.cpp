@@ -197,4 +197,33 @@ TEST_F(Window, TextIsDrawnInsideItsMeasuredBox) {
     EXPECT_EQ(beyond.differing, 0);
 }
 
+TEST_F(Window, BuiltInModelsComeFromTheirTemplates) {
+    const char* content = std::getenv("TAVRIN_CONTENT_DIR");
+    runtime->Scenes().IndexContentFolder(content != nullptr ? content : TAVRIN_DEFAULT_CONTENT_DIR);
+    auto cameraObject = runtime->CreateObject("Main Camera");
+    cameraObject->tag = Camera::MainCameraTag;
+    cameraObject->transform.SetPosition({2.5f, 1.5f, -2.5f});
+    cameraObject->transform.LookAt({0, 0.6f, 0});
+    auto camera = cameraObject->AddComponent<Camera>();
+    camera->clearFlags = Camera::ClearFlags::SolidColor;
+    camera->backgroundColor = Color::black;
+    for (const char* name : {"RiderNew", "Car", "Moto", "HelicopterTV"}) {
+        SCOPED_TRACE(name);
+        auto model = runtime->Scenes().Instantiate(name);
+        ASSERT_TRUE(model);
+        runtime->Step();
+        auto renderer = model->GetComponent<MeshRenderer>();
+        ASSERT_TRUE(renderer && renderer->DrawnMesh());
+        EXPECT_TRUE(renderer->IsVisible());
+        const Png::Image image = Frame();
+        EXPECT_EQ(backEnd->LastFrame().renderers, 1);
+        EXPECT_GT(Pictures::ColourCount(image), 3u) << "the model is drawn, shaded";
+        const auto screen = camera->WorldToScreenPoint(renderer->WorldBounds().center);
+        const auto around =
+            Pictures::Inside(image, {screen.x - 40, screen.y - 40, 80, 80}, Rgb{0, 0, 0});
+        EXPECT_GT(around.differing, 100);
+        runtime->DestroyImmediate(*model);
+    }
+}
+
 }  // namespace
