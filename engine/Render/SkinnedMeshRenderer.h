@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/Render/Mesh.h"
 #include "engine/Render/Renderer.h"
 
 namespace Engine {

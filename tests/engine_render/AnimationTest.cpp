@@ -2,6 +2,7 @@
 
 #include "engine/Animation/Animation.h"
 #include "engine/Engine.h"
+#include "engine/Render/SkinnedMeshRenderer.h"
 
 using namespace Engine;
 
@@ -57,6 +58,32 @@ TEST_F(Clips, PlaySwitchesAtOnceAndCrossFadeWithoutLengthToo) {
     animation->CrossFade("Pedal", 0.0f);
     EXPECT_FALSE(animation->IsPlaying("Sprint"));
     EXPECT_FLOAT_EQ(animation->GetState("Pedal")->weight, 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BlendShapes, WeightsMixTheShapesIn) {
+    Runtime runtime;
+    auto mesh = std::make_shared<Mesh>();
+    mesh->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    mesh->triangles = {0, 1, 2};
+    mesh->blendShapes = {{"Belly", {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}}},
+                         {"Legs", {{1, 0, 0}, {0, 0, 0}, {0, 0, 0}}}};
+    auto skinned = runtime.CreateObject("Body")->AddComponent<SkinnedMeshRenderer>();
+    skinned->sharedMesh = mesh;
+    skinned->SetBlendShapeWeight(0, 50);
+    skinned->SetBlendShapeWeight(1, 100);
+    skinned->SetBlendShapeWeight(7, 100);  // no such shape
+    EXPECT_FLOAT_EQ(skinned->GetBlendShapeWeight(0), 50);
+    EXPECT_FLOAT_EQ(skinned->GetBlendShapeWeight(7), 0);
+    const auto blended = skinned->BlendedVertices();
+    ASSERT_EQ(blended.size(), 3u);
+    EXPECT_EQ(blended[0], Vector3(1, 0, 0.5f));
+    EXPECT_EQ(blended[2], Vector3(0, 1, 0.5f));
+    EXPECT_EQ(mesh->GetBlendShapeIndex("Legs"), 1);
+    EXPECT_EQ(mesh->GetBlendShapeIndex("Arms"), -1);
 }
 
 }  // namespace
