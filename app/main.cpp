@@ -2,12 +2,15 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
 
 #include "Scripts/Core/GameBoot.h"
+#include "engine/Desktop/DesktopBackEnd.h"
 #include "engine/Engine.h"
+#include "engine/Services/FileSystem.h"
 
 namespace {
 
@@ -16,6 +19,7 @@ volatile std::sig_atomic_t stopRequested = 0;
 struct Arguments {
     bool headless = false;
     long frames = -1;  // run until stopped
+    std::string screenshot;
     bool ok = true;
 };
 
@@ -32,11 +36,35 @@ Arguments Parse(int argc, char** argv) {
             if (error != std::errc() || end != value.data() + value.size() || args.frames < 0) {
                 args.ok = false;
             }
+        } else if (arg == "--screenshot" && i + 1 < argc && *argv[i + 1] != '\0') {
+            args.screenshot = argv[++i];
         } else {
             args.ok = false;
         }
     }
+    // A screenshot needs a window.
+    if (!args.screenshot.empty() && args.headless)
+        args.ok = false;
     return args;
+}
+
+bool WriteScreenshot(Engine::DesktopBackEnd& backEnd, const std::string& file) {
+    auto image = backEnd.TakeCapture();
+    if (!image) {
+        std::fputs("tavrin: no frame was drawn for the screenshot\n", stderr);
+        return false;
+    }
+    auto png = Engine::Png::Encode(*image);
+    if (!png) {
+        std::fprintf(stderr, "tavrin: screenshot not encoded: %s\n", png.Error().c_str());
+        return false;
+    }
+    auto written = Engine::FileSystem::WriteFile(file, png.Value());
+    if (!written) {
+        std::fprintf(stderr, "tavrin: screenshot not written: %s\n", written.Error().c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -44,25 +72,59 @@ Arguments Parse(int argc, char** argv) {
 int main(int argc, char** argv) {
     Arguments args = Parse(argc, argv);
     if (!args.ok) {
-        std::fputs("usage: tavrin [--headless] [--frames N]\n", stderr);
+        std::fputs("usage: tavrin [--headless] [--frames N] [--screenshot FILE.png]\n", stderr);
         return 2;
     }
     std::signal(SIGINT, [](int) { stopRequested = 1; });
     std::signal(SIGTERM, [](int) { stopRequested = 1; });
 
     Engine::Runtime runtime;
+    std::unique_ptr<Engine::DesktopBackEnd> window;
+    const bool wantScreenshot = !args.screenshot.empty();
+    if (wantScreenshot || (!args.headless && Engine::DesktopWindow::DisplayAvailable())) {
+        Engine::DesktopBackEnd::Options options;
+        // A screenshot is drawn as fast as it can be, with no sound.
+        options.window.vsync = !wantScreenshot;
+        options.audio = !wantScreenshot;
+        std::string error;
+        window = Engine::DesktopBackEnd::Start(runtime, options, error);
+        if (!window) {
+            if (wantScreenshot) {
+                std::fprintf(stderr, "tavrin: no window for the screenshot: %s\n", error.c_str());
+                return 3;
+            }
+            Engine::Log::Warning("No window ({}); running headless", error);
+        }
+    }
+    if (wantScreenshot && args.frames < 0)
+        args.frames = 10;
+
     if (!GameBoot::Boot(runtime))
         return 1;
-    // Without a window the game runs on the fixed headless frame time. A run with a frame
-    // count goes as fast as it can; an open-ended run keeps to the wall clock.
+    // Runs with a frame count use the fixed frame time and go as fast as they can, so they
+    // are the same every time. An open-ended run keeps to the wall clock: headless it sleeps
+    // out the fixed frame time, in a window it steps by the time that really passed.
     const auto frameTime = std::chrono::duration<double>(runtime.FrameTime());
     auto next = std::chrono::steady_clock::now();
+    auto last = next;
     for (long frame = 0; (args.frames < 0 || frame < args.frames) && !stopRequested; ++frame) {
-        runtime.Step();
-        if (args.frames < 0) {
+        if (wantScreenshot && frame + 1 == args.frames)
+            window->CaptureNextFrame();
+        if (args.frames >= 0) {
+            runtime.Step();
+        } else if (window) {
+            auto now = std::chrono::steady_clock::now();
+            runtime.Step(std::chrono::duration<float>(now - last).count());
+            last = now;
+        } else {
+            runtime.Step();
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frameTime);
             std::this_thread::sleep_until(next);
         }
+        if (window && window->CloseRequested())
+            break;
     }
+    if (wantScreenshot && !WriteScreenshot(*window, args.screenshot))
+        return 1;
     return 0;
 }

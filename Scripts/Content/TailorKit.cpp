@@ -40,22 +40,9 @@ std::shared_ptr<Engine::Texture2D> TailorKit::Decode() const {
         Engine::Log::Error("Painted kit texture: {}", image.Error());
         return nullptr;
     }
-    const Engine::Png::Image& png = image.Value();
-    auto made = std::make_shared<Engine::Texture2D>(png.width, png.height);
-    // PNG rows run from the top, texture rows from the bottom.
-    std::vector<Engine::Color32> pixels(static_cast<std::size_t>(png.width) *
-                                        static_cast<std::size_t>(png.height));
-    for (int y = 0; y < png.height; ++y) {
-        const std::size_t source =
-            static_cast<std::size_t>(png.height - 1 - y) * static_cast<std::size_t>(png.width) * 4;
-        for (int x = 0; x < png.width; ++x) {
-            const std::size_t at = source + static_cast<std::size_t>(x) * 4;
-            pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(png.width) +
-                   static_cast<std::size_t>(x)] =
-                Engine::Color32(png.rgba[at], png.rgba[at + 1], png.rgba[at + 2], png.rgba[at + 3]);
-        }
-    }
-    made->SetPixels(std::move(pixels));
+    auto made = Engine::Texture2D::FromImage(image.Value());
+    if (!made)
+        Engine::Log::Error("Painted kit texture: the picture's pixels do not match its size");
     return made;
 }
 

@@ -38,6 +38,52 @@ std::vector<std::string> Vendor::CountriesCommon() {
     return codes;
 }
 
+void Vendor::SetLayerRecursively(Engine::GameObject& object, int layer) {
+    object.layer = layer;
+    for (Engine::Transform* child : object.transform.Children())
+        SetLayerRecursively(*child->gameObject, layer);
+}
+
+namespace {
+const char* BoolText(bool value) {
+    return value ? "True" : "False";
+}
+}  // namespace
+
+void Vendor::LogActiveScenes() {
+    Engine::Runtime& runtime = Engine::Runtime::Current();
+    const auto scenes = runtime.Scenes().LoadedScenes();
+    Engine::Log::Info("[SceneDebugger] Active scene count: {}", scenes.size());
+    for (std::size_t i = 0; i < scenes.size(); ++i) {
+        Engine::Log::Info("[SceneDebugger] Scene {}: {} | IsLoaded: {} | RootCount: {}", i,
+                          scenes[i].name, BoolText(!scenes[i].unloading),
+                          runtime.RootObjects(scenes[i].id).size());
+    }
+}
+
+void Vendor::AppendChildNames(const Engine::GameObject& parent, std::string& sb) {
+    for (const Engine::Transform* child : parent.transform.Children()) {
+        const Engine::GameObject& object = *child->gameObject;
+        // Both ways of finding a child by name: the engine's and a plain walk.
+        const bool found = parent.transform.Find(object.name) != nullptr;
+        bool foundByWalk = false;
+        for (const Engine::Transform* other : parent.transform.Children())
+            foundByWalk = foundByWalk || other->gameObject->name == object.name;
+        sb += fmt::format(
+            "{} (active in hierarchy: {}, active self: {}), can find: {}, can find homemade: {}\n",
+            object.name, BoolText(object.ActiveInHierarchy()), BoolText(object.ActiveSelf()),
+            BoolText(found), BoolText(foundByWalk));
+    }
+}
+
+std::string Vendor::GetChildNamesCommaSeparated(const Engine::GameObject& parent) {
+    std::string lines;
+    AppendChildNames(parent, lines);
+    while (!lines.empty() && lines.back() == '\n')
+        lines.pop_back();
+    return lines;
+}
+
 double Vendor::Version() {
     // The longest leading plain decimal ("0.1" of "0.1.0").
     const std::string text = Engine::Device::AppVersion();

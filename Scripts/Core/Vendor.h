@@ -151,6 +151,12 @@ public:
     static std::vector<std::string> CountriesCommon();
     // The application's version text read as a number ("0.1.0" reads as 0.1).
     static double Version();
+    // Sets the layer of the object and of all its descendants, depth first.
+    static void SetLayerRecursively(Engine::GameObject& object, int layer);
+    // Debugging: the loaded scenes to the log; the direct children of an object, a line each.
+    static void LogActiveScenes();
+    static void AppendChildNames(const Engine::GameObject& parent, std::string& sb);
+    static std::string GetChildNamesCommaSeparated(const Engine::GameObject& parent);
 
     // --- Store state ----------------------------------------------------------------
     struct PoolEntry {

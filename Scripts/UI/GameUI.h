@@ -12,7 +12,9 @@
 #include "engine/UI/UI.h"
 
 class Vendor;
-class ViewCamera;
+namespace Engine {
+class Camera;
+}
 
 namespace Kelm {
 class KitItem;
@@ -114,22 +116,22 @@ public:
     static Engine::Vector2 PointerPosition() { return GetCurrentPointerPosition(); }
     static Engine::Vector2 GetCurrentPointerPosition();
     static std::vector<Engine::PointerEventData> ActiveTouches();
-    static ViewCamera* GetCurrentPointerEventCamera();
+    static Engine::Camera* GetCurrentPointerEventCamera();
     static Engine::Vector2 WorldToViewportPoint(const Engine::Vector3& worldPos,
-                                                const ViewCamera& cam);
+                                                const Engine::Camera& cam);
     static Engine::Vector2 WorldToScreenSpace(const Engine::Vector3& worldPos,
-                                              const ViewCamera& cam,
+                                              const Engine::Camera& cam,
                                               const Engine::RectTransform& canvas);
     static Engine::Vector2 WorldToScreenSpace(const Engine::Vector2& viewportPos,
-                                              const ViewCamera* cam,
+                                              const Engine::Camera* cam,
                                               const Engine::RectTransform& canvas);
     static Engine::Vector2 WorldToScreenSpaceFull(const Engine::Vector3& worldPos,
-                                                  const ViewCamera& camera,
+                                                  const Engine::Camera& camera,
                                                   const Engine::RectTransform& canvas);
     static Engine::Vector3 ScreenCast(const Engine::Vector2& mousePosition,
-                                      const ViewCamera& camera, int layerMask);
+                                      const Engine::Camera& camera, int layerMask);
     static Engine::Vector3 GetWorldPinPoint(const Engine::Vector2& screenPoint,
-                                            const ViewCamera& camera, int rcastMask);
+                                            const Engine::Camera& camera, int rcastMask);
     static bool IsPointerOverObject(const Engine::GameObject& target);
     static bool IsPointerOverObjects(const std::vector<const Engine::GameObject*>& targets);
     static bool IsPointerOverUIElement();

@@ -6,7 +6,7 @@
 #include "Scripts/UI/InputExtensions.h"
 #include "Scripts/UI/PhysicsQuery.h"
 #include "Scripts/UI/UIAssets.h"
-#include "Scripts/UI/ViewCamera.h"
+#include "engine/Render/Camera.h"
 
 using Engine::GameObject;
 using Engine::Vector2;
@@ -63,7 +63,7 @@ std::vector<Engine::PointerEventData> GameUI::ActiveTouches() {
     return touches;
 }
 
-ViewCamera* GameUI::GetCurrentPointerEventCamera() {
+Engine::Camera* GameUI::GetCurrentPointerEventCamera() {
     Engine::EventSystem* events = Engine::EventSystem::Current();
     if (events == nullptr)
         return nullptr;
@@ -72,37 +72,38 @@ ViewCamera* GameUI::GetCurrentPointerEventCamera() {
         mouse != nullptr && mouse->pressed && mouse->button == Engine::PointerButton::Left;
     if (!mouseHeld && ActiveTouches().empty())
         return nullptr;
-    return ViewCamera::Main();
+    return Engine::Camera::Main();
 }
 
-Vector2 GameUI::WorldToViewportPoint(const Vector3& worldPos, const ViewCamera& cam) {
+Vector2 GameUI::WorldToViewportPoint(const Vector3& worldPos, const Engine::Camera& cam) {
     const Vector3 viewport = cam.WorldToViewportPoint(worldPos);
     return {viewport.x, viewport.y};
 }
 
-Vector2 GameUI::WorldToScreenSpace(const Vector3& worldPos, const ViewCamera& cam,
+Vector2 GameUI::WorldToScreenSpace(const Vector3& worldPos, const Engine::Camera& cam,
                                    const Engine::RectTransform& canvas) {
     return WorldToScreenSpace(WorldToViewportPoint(worldPos, cam), &cam, canvas);
 }
 
-Vector2 GameUI::WorldToScreenSpace(const Vector2& viewportPos, const ViewCamera* /*cam*/,
+Vector2 GameUI::WorldToScreenSpace(const Vector2& viewportPos, const Engine::Camera* /*cam*/,
                                    const Engine::RectTransform& canvas) {
     const Vector2 size = canvas.Size();
     return {viewportPos.x * size.x - size.x * 0.5f, viewportPos.y * size.y - size.y * 0.5f};
 }
 
-Vector2 GameUI::WorldToScreenSpaceFull(const Vector3& worldPos, const ViewCamera& camera,
+Vector2 GameUI::WorldToScreenSpaceFull(const Vector3& worldPos, const Engine::Camera& camera,
                                        const Engine::RectTransform& canvas) {
     return WorldToScreenSpace(worldPos, camera, canvas);
 }
 
-Vector3 GameUI::ScreenCast(const Vector2& mousePosition, const ViewCamera& camera, int layerMask) {
+Vector3 GameUI::ScreenCast(const Vector2& mousePosition, const Engine::Camera& camera,
+                           int layerMask) {
     const auto hit =
         PhysicsQuery::Instance().Raycast(camera.ScreenPointToRay(mousePosition), layerMask);
     return hit.value_or(Vector3::zero);
 }
 
-Vector3 GameUI::GetWorldPinPoint(const Vector2& screenPoint, const ViewCamera& camera,
+Vector3 GameUI::GetWorldPinPoint(const Vector2& screenPoint, const Engine::Camera& camera,
                                  int rcastMask) {
     return ScreenCast(screenPoint, camera, rcastMask);
 }

@@ -3,28 +3,36 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "engine/Services/FileSystem.h"
+#include "engine/Audio/AudioDecoder.h"
 
 namespace Engine {
 
-// A sound of the built-in content or of a content bundle. Decoding waits for the engine's
-// audio model; for now a clip is its name and file.
+// A sound of the built-in content or of a content bundle, a WAV or Ogg Vorbis file. It is
+// decoded on first use; a file that does not decode is logged once and plays as silence.
 class AudioClip {
 public:
     std::string name;
     std::filesystem::path file;
 
+    // nullptr when there is no such file.
     static std::shared_ptr<AudioClip> LoadResource(const std::filesystem::path& path,
-                                                   const std::string& name) {
-        if (!FileSystem::IsFile(path)) {
-            return nullptr;
-        }
-        auto clip = std::make_shared<AudioClip>();
-        clip->name = name;
-        clip->file = path;
-        return clip;
-    }
+                                                   const std::string& name);
+    static std::shared_ptr<AudioClip> FromSound(std::string name, PcmSound sound);
+
+    // Decodes now when not done yet; false when the clip has no usable sound.
+    bool LoadAudioData();
+    // Seconds; 0 for a clip without a usable sound.
+    float Length();
+    int Channels();
+    int Frequency();
+    // The decoded samples, shared read-only with the audio thread; nullptr without a sound.
+    std::shared_ptr<const PcmSound> Sound();
+
+private:
+    bool tried = false;
+    std::shared_ptr<const PcmSound> sound;
 };
 
 }  // namespace Engine

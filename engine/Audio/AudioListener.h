@@ -5,9 +5,13 @@
 
 namespace Engine {
 
-// The listener that follows the active camera; a marker until the audio model exists.
+// The ears of the scene, following the active camera. volume is the global output level
+// (0..1) that every sound is multiplied by; pause silences everything.
 class AudioListener : public Component {
     TAVRIN_COMPONENT(AudioListener, Component)
+public:
+    static inline float volume = 1.0f;
+    static inline bool pause = false;
 };
 
 }  // namespace Engine

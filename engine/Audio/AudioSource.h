@@ -1,27 +1,70 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Audio/AudioClip.h"
+#include "engine/Audio/AudioMixer.h"
 #include "engine/Core/Component.h"
 #include "engine/Core/ComponentType.h"
 
 namespace Engine {
 
-// Where sounds are played. Headless, a one-shot is kept as state (the last clip and a
-// count); a desktop audio back end plays it.
+// Where sounds are played: one clip that plays, loops and stops, plus any number of one-shot
+// clips. Headless it is state that moves on with the scaled clock (a clip that does not loop
+// stops at its end); the desktop audio back end plays the same state.
 class AudioSource : public Component {
     TAVRIN_COMPONENT(AudioSource, Component)
 public:
-    void PlayOneShot(const std::shared_ptr<AudioClip>& clip) {
-        if (clip) {
-            lastClip = clip->name;
-            ++oneShots;
-        }
-    }
+    static void Reflect(TypeBuilder<AudioSource>& t);
+
+    struct OneShot {
+        std::shared_ptr<AudioClip> clip;
+        float volumeScale = 1.0f;
+        std::uint64_t serial = 0;
+    };
+
+    std::shared_ptr<AudioClip> clip;
+    float volume = 1.0f;
+    float pitch = 1.0f;
+    bool loop = false;
+    bool mute = false;
+    bool playOnAwake = false;
+    std::shared_ptr<AudioMixer> outputAudioMixerGroup;
+
+    void Play();
+    void Stop();
+    void Pause();
+    void UnPause();
+    bool IsPlaying() const { return playing && !paused; }
+    // Seconds into the clip.
+    float time = 0.0f;
+    // Bumped by every Play, so a player can tell a restart from a clip playing on.
+    std::uint64_t PlaySerial() const { return playSerial; }
+
+    void PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale = 1.0f);
+    // The one-shots not yet taken by a player, oldest first; taking them empties the list.
+    std::vector<OneShot> TakeOneShots();
+    // The level this source plays at: volume, its mixer's gain and the listener's volume.
+    float EffectiveVolume() const;
+
+    // Kept for checks: the last one-shot clip's name and how many were played.
     std::string lastClip;
     int oneShots = 0;
+
+    static constexpr std::size_t MaximumPendingOneShots = 32;
+
+protected:
+    void Awake() override;
+    void Update() override;
+
+private:
+    bool playing = false;
+    bool paused = false;
+    std::uint64_t playSerial = 0;
+    std::vector<OneShot> pending;
 };
 
 }  // namespace Engine

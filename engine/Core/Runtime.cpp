@@ -1,5 +1,7 @@
 #include "engine/Core/Runtime.h"
 
+#include "engine/Input/InputSystem.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -23,6 +25,7 @@ Runtime::Runtime(Options options)
       previous(current) {
     current = this;
     scenes = std::make_unique<SceneManager>(*this);
+    input = std::make_unique<InputSystem>();
     persistentSceneId = scenes->CreatePersistentScene();
 }
 
@@ -361,6 +364,7 @@ void Runtime::Step(float unscaledDeltaTime) {
     time.unscaledTime += unscaledDeltaTime;
 
     RunHooks(inputHooks);
+    input->ProcessFrame();
     scenes->ProcessLoads();
     RunStartPhase();
     RunFixedSteps();

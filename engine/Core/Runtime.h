@@ -17,13 +17,14 @@
 
 namespace Engine {
 
+class InputSystem;
 class PhysicsWorld;
 class SceneManager;
 class ThreadPool;
 
 // The engine: owns every object, the clocks, the scenes, the routines and the worker pool,
 // and runs the frame loop. One frame, always in this order:
-//   1. input hooks
+//   1. input hooks (the window queues what the player did), then the queued input events
 //   2. scene loads that are due
 //   3. Start of components that became live since the last start phase
 //   4. physics steps at the fixed step (zero or more), each: FixedUpdate of every live
@@ -118,6 +119,7 @@ public:
     const TimeState& Clock() const { return time; }
     RoutineScheduler& Routines() { return routines; }
     SceneManager& Scenes() { return *scenes; }
+    InputSystem& Input() { return *input; }
     ThreadPool& Pool();
     // The collision world, made on first use (main thread only).
     PhysicsWorld& Physics();
@@ -163,6 +165,7 @@ private:
     RandomSource random;
     RoutineScheduler routines;
     std::unique_ptr<SceneManager> scenes;
+    std::unique_ptr<InputSystem> input;
     std::unique_ptr<ThreadPool> pool;
     std::unique_ptr<PhysicsWorld> physics;
     QualitySettings quality;

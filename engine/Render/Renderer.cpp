@@ -2,6 +2,9 @@
 
 #include "engine/Core/GameObject.h"
 #include "engine/Core/MathCodecs.h"
+#include "engine/Render/Camera.h"
+#include "engine/Render/LODGroup.h"
+#include "engine/Render/MaterialCodec.h"
 
 namespace Engine {
 
@@ -24,12 +27,24 @@ struct FieldCodec<Bounds> {
 };
 
 void Renderer::Reflect(TypeBuilder<Renderer>& t) {
-    t.Field("localBounds", &Renderer::localBounds);
+    t.Field("localBounds", &Renderer::localBounds).Field("materials", &Renderer::materials);
+}
+
+std::shared_ptr<Material> Renderer::OwnMaterial() {
+    if (materials.empty()) {
+        materials.push_back(std::make_shared<Material>());
+        ownsFirstMaterial = true;
+    } else if (!ownsFirstMaterial) {
+        materials.front() = materials.front()->Clone();
+        ownsFirstMaterial = true;
+    }
+    return materials.front();
 }
 
 Bounds Renderer::WorldBounds() const {
-    Vector3 min = localBounds.min();
-    Vector3 max = localBounds.max();
+    const Bounds local = LocalBounds();
+    Vector3 min = local.min();
+    Vector3 max = local.max();
     Bounds world(transform->TransformPoint(min), Vector3::zero);
     for (int corner = 1; corner < 8; ++corner) {
         Vector3 p((corner & 1) ? max.x : min.x, (corner & 2) ? max.y : min.y,
@@ -37,6 +52,28 @@ Bounds Renderer::WorldBounds() const {
         world.Encapsulate(transform->TransformPoint(p));
     }
     return world;
+}
+
+bool Renderer::IsVisibleFrom(const Camera& camera) const {
+    return IsVisibleFrom(camera, camera.GetFrustum());
+}
+
+bool Renderer::IsVisibleFrom(const Camera& camera, const Frustum& frustum) const {
+    if (IsDestroyed() || !IsActiveAndEnabled() || !camera.DrawsLayer(gameObject->layer))
+        return false;
+    if (!frustum.Intersects(WorldBounds()))
+        return false;
+    if (const LODGroup* group = LODGroup::Owning(*this))
+        return group->ShowsRenderer(*this, camera);
+    return true;
+}
+
+bool Renderer::IsVisible() const {
+    for (const Camera* camera : Camera::AllCameras()) {
+        if (IsVisibleFrom(*camera))
+            return true;
+    }
+    return false;
 }
 
 TAVRIN_REGISTER_COMPONENT(Renderer);

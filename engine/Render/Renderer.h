@@ -9,23 +9,46 @@
 
 namespace Engine {
 
+class Camera;
+class Mesh;
+struct Frustum;
+
 // Something drawn: the headless back end keeps its state, the desktop back end draws it.
 // Its bounds are local to its object; the world bounds follow the transform.
+//
+// Visibility is decided the same way headless and in the window: a live renderer is visible
+// when a live camera draws its object's layer, the camera's frustum reaches its world bounds,
+// and, inside a level-of-detail group, its level is the one the group shows to that camera.
 class Renderer : public Component {
     TAVRIN_COMPONENT(Renderer, Component)
 public:
     static void Reflect(TypeBuilder<Renderer>& t);
 
     Bounds localBounds{Vector3::zero, Vector3::one};
-    // The materials of the renderer's parts, shared with whoever else holds them.
+    // The materials of the renderer's parts, shared with whoever else holds them; part i of
+    // the mesh is drawn with material i (the last one serves any parts beyond the list).
     std::vector<std::shared_ptr<Material>> materials;
 
     std::shared_ptr<Material> SharedMaterial() const {
         return materials.empty() ? nullptr : materials.front();
     }
+    // The first material made this renderer's own (cloned once when it is still shared).
+    std::shared_ptr<Material> OwnMaterial();
 
+    // The mesh drawn, or nullptr for a renderer that only has bounds.
+    virtual std::shared_ptr<const Mesh> DrawnMesh() const { return nullptr; }
+    // The local bounds in use: the mesh's when there is one, else localBounds.
+    virtual Bounds LocalBounds() const { return localBounds; }
     // The axis-aligned box around the local bounds' corners in world space.
     Bounds WorldBounds() const;
+
+    bool IsVisibleFrom(const Camera& camera) const;
+    // The same with the camera's frustum worked out once by the caller.
+    bool IsVisibleFrom(const Camera& camera, const Frustum& frustum) const;
+    bool IsVisible() const;
+
+private:
+    bool ownsFirstMaterial = false;
 };
 
 }  // namespace Engine

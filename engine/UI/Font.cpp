@@ -122,6 +122,25 @@ float Font::LineGap(float size) const {
     return static_cast<float>(impl->lineGap) * size / impl->unitsPerEm;
 }
 
+Font::GlyphBitmap Font::Rasterize(char32_t codePoint, float pixelSize) const {
+    GlyphBitmap glyph;
+    const float scale = pixelSize / impl->unitsPerEm;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetCodepointBitmapBox(&impl->info, static_cast<int>(codePoint), scale, scale, &x0, &y0,
+                                &x1, &y1);
+    // A glyph bigger than any sensible text is not drawn.
+    if (x1 <= x0 || y1 <= y0 || x1 - x0 > 1024 || y1 - y0 > 1024)
+        return glyph;
+    glyph.width = x1 - x0;
+    glyph.height = y1 - y0;
+    glyph.offsetX = x0;
+    glyph.offsetY = y0;
+    glyph.coverage.assign(static_cast<std::size_t>(glyph.width) * glyph.height, 0);
+    stbtt_MakeCodepointBitmap(&impl->info, glyph.coverage.data(), glyph.width, glyph.height,
+                              glyph.width, scale, scale, static_cast<int>(codePoint));
+    return glyph;
+}
+
 bool Font::HasGlyph(char32_t codePoint) const {
     return stbtt_FindGlyphIndex(&impl->info, static_cast<int>(codePoint)) != 0;
 }

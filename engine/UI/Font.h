@@ -39,6 +39,17 @@ public:
     // Baseline to baseline.
     float LineHeight(float size) const { return Ascent(size) - Descent(size) + LineGap(size); }
     bool HasGlyph(char32_t codePoint) const;
+    // A glyph's coverage bitmap at a pixel size, for drawing; offsets are from the pen on
+    // the baseline to the bitmap's top-left corner, y growing downwards.
+    struct GlyphBitmap {
+        int width = 0;
+        int height = 0;
+        int offsetX = 0;
+        int offsetY = 0;
+        std::vector<unsigned char> coverage;  // width * height bytes
+    };
+    GlyphBitmap Rasterize(char32_t codePoint, float pixelSize) const;
+
     // Advances plus kerning of the whole run.
     float MeasureWidth(std::u32string_view text, float size) const;
 

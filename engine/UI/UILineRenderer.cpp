@@ -10,6 +10,13 @@ void UILineRenderer::Reflect(TypeBuilder<UILineRenderer>& t) {
         .Field("lineThickness", &UILineRenderer::lineThickness)
         .Field("relativeSize", &UILineRenderer::relativeSize);
 }
+void UILineRenderer::PopulateMesh(std::vector<UIVertex>& triangles) const {
+    for (const auto& q : SegmentQuads()) {
+        for (int corner : {0, 1, 2, 0, 2, 3})
+            triangles.push_back({q[static_cast<std::size_t>(corner)], color});
+    }
+}
+
 TAVRIN_REGISTER_COMPONENT(UILineRenderer);
 
 std::vector<Vector2> UILineRenderer::LocalPoints() const {

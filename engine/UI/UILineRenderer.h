@@ -25,6 +25,7 @@ public:
     std::vector<std::array<Vector2, 4>> SegmentQuads() const;
     // The length of the polyline in local units.
     float Length() const;
+    void PopulateMesh(std::vector<UIVertex>& triangles) const override;
 };
 
 }  // namespace Engine

@@ -202,7 +202,7 @@ TEST_F(UIServiceTest, ThePickersTakeWhatTheyEditAndShow) {
     const Color colour{0.25f, 0.5f, 0.75f, 1.0f};
     start->ShowColorPicker(square.Get(), colour);
     UIColorPicker& colourPicker = Screen<UIColorPicker>("ColorPicker");
-    EXPECT_EQ(colourPicker.square.Get(), square.Get());
+    EXPECT_EQ(colourPicker.colorSquare.Get(), square.Get());
     EXPECT_EQ(colourPicker.color, colour);
     EXPECT_EQ(start->GetCurrentPrimaryMenu(), "ColorPicker");
     EXPECT_FALSE(start->IsMenuShowing("MapPicker"));

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/Engine.h"
+
+class ModelRenderTexture;
+
+// On a studio template's root: dragging on the preview orbits the studio camera.
+class UIRiderStudio : public Engine::Component {
+    TAVRIN_COMPONENT(UIRiderStudio, Engine::Component)
+public:
+    static void Reflect(Engine::TypeBuilder<UIRiderStudio>& t);
+    static constexpr const char* AlwaysAllowDragTag = "AlwaysAllowStudioDrag";
+
+    ModelRenderTexture* mrt = nullptr;
+    bool isDragging = false;
+    bool isDown = false;
+
+    void OnRenderMRT(ModelRenderTexture* preview) { mrt = preview; }
+
+protected:
+    void Update() override;
+};

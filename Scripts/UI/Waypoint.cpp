@@ -1,0 +1,3 @@
+#include "Scripts/UI/Waypoint.h"
+
+TAVRIN_REGISTER_COMPONENT(Waypoint);

@@ -1,0 +1,377 @@
+#include "engine/Desktop/UiPainter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Runtime.h"
+#include "engine/Desktop/GpuTextures.h"
+#include "engine/UI/Canvas.h"
+#include "engine/UI/CanvasGroup.h"
+#include "engine/UI/Font.h"
+#include "engine/UI/Image.h"
+#include "engine/UI/RawImage.h"
+#include "engine/UI/RectMask2D.h"
+#include "engine/UI/RectTransform.h"
+#include "engine/UI/Text.h"
+#include "engine/UI/TextAnchor.h"
+
+namespace Engine {
+
+namespace {
+
+const char* VertexShader = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* FragmentShader = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.width, b.x + b.width);
+    const float y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+}  // namespace
+
+UiPainter::UiPainter() : program(VertexShader, FragmentShader) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    const GLsizei stride = sizeof(Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(2 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(4 * sizeof(float)));
+    glBindVertexArray(0);
+}
+
+UiPainter::~UiPainter() {
+    glDeleteBuffers(1, &vbo);
+    glDeleteVertexArrays(1, &vao);
+}
+
+int UiPainter::Draw(GpuTextures& textures, const Vector2& screenSize) {
+    screen = screenSize;
+    drawn = 0;
+    Runtime& runtime = Runtime::Current();
+    struct Root {
+        Canvas* canvas;
+        int order;
+        int index;
+    };
+    std::vector<Root> roots;
+    int index = 0;
+    for (auto& handle : runtime.FindObjectsOfType<Canvas>()) {
+        Canvas* canvas = handle.Get();
+        ++index;
+        if (canvas->IsRootCanvas())
+            canvas->pixelSize = screenSize;
+        if (!canvas->IsActiveAndEnabled() || (!canvas->IsRootCanvas() && !canvas->overrideSorting))
+            continue;
+        bool hidden = false;
+        for (Transform* t = canvas->transform->Parent(); t != nullptr; t = t->Parent()) {
+            if (Canvas* above = t->gameObject->GetComponent<Canvas>().Get())
+                hidden = hidden || !above->Enabled();
+        }
+        if (!hidden)
+            roots.push_back({canvas, canvas->SortingOrder(), index});
+    }
+    std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
+        return a.order != b.order ? a.order < b.order : a.index < b.index;
+    });
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glViewport(0, 0, static_cast<GLsizei>(screen.x), static_cast<GLsizei>(screen.y));
+    program.Use();
+    glUniform2f(program.Uniform("uScreen"), screen.x, screen.y);
+    glUniform1i(program.Uniform("uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    currentTexture = textures.White();
+    for (const Root& root : roots) {
+        scale = root.canvas->RootCanvas().ScaleFactor();
+        Visit(*root.canvas->gameObject, *root.canvas, Clip{}, textures);
+    }
+    Flush();
+    return drawn;
+}
+
+void UiPainter::Visit(const GameObject& object, const Canvas& sortRoot, Clip clip,
+                      GpuTextures& textures) {
+    if (!object.ActiveInHierarchy())
+        return;
+    if (Canvas* own = object.GetComponent<Canvas>().Get(); own != nullptr && own != &sortRoot) {
+        if (!own->Enabled() || own->overrideSorting)
+            return;
+    }
+    if (auto mask = object.GetComponent<RectMask2D>(); mask && mask->IsActiveAndEnabled()) {
+        const Rect r = mask->ClipRect();
+        const Rect pixels{r.x * scale, r.y * scale, r.width * scale, r.height * scale};
+        clip.rect = clip.active ? Intersect(clip.rect, pixels) : pixels;
+        clip.active = true;
+    }
+    if (CanvasGroup::EffectiveAlphaOf(object) > 0.0f) {
+        for (const Handle<Graphic>& graphic : object.GetComponents<Graphic>()) {
+            if (graphic->IsActiveAndEnabled())
+                DrawGraphic(*graphic, clip, textures);
+        }
+    }
+    for (Transform* child : object.transform.Children())
+        Visit(*child->gameObject, sortRoot, clip, textures);
+}
+
+Vector2 UiPainter::ToPixels(const Graphic& graphic, const Vector2& local) const {
+    const RectTransform* rt = graphic.GetRectTransform();
+    return (rt != nullptr ? rt->LocalToCanvas(local) : local) * scale;
+}
+
+void UiPainter::DrawGraphic(const Graphic& graphic, const Clip& clip, GpuTextures& textures) {
+    const float groupAlpha = CanvasGroup::EffectiveAlphaOf(*graphic.gameObject);
+    const float alpha = graphic.color.a * groupAlpha;
+    if (graphic.GetRectTransform() == nullptr)
+        return;
+    ++drawn;
+    if (const auto* image = dynamic_cast<const Image*>(&graphic)) {
+        if (alpha > 0.0f) {
+            UseTexture(textures.White());
+            DrawImage(*image, alpha, clip);
+        }
+        return;
+    }
+    if (const auto* raw = dynamic_cast<const RawImage*>(&graphic)) {
+        if (alpha <= 0.0f)
+            return;
+        UseTexture(textures.Texture(raw->texture));
+        const Rect local = graphic.GetRectTransform()->LocalRect();
+        const Vector2 a = ToPixels(graphic, {local.x, local.y});
+        const Vector2 b = ToPixels(graphic, {local.x + local.width, local.y + local.height});
+        const Rect uv = raw->uvRect;
+        Color c = raw->color;
+        c.a = alpha;
+        Quad({a, b - a}, uv, c, clip);
+        return;
+    }
+    if (const auto* text = dynamic_cast<const Text*>(&graphic)) {
+        if (alpha > 0.0f) {
+            UseTexture(atlas.Texture());
+            DrawText(*text, alpha, clip);
+        }
+        return;
+    }
+    std::vector<UIVertex> triangles;
+    graphic.PopulateMesh(triangles);
+    if (triangles.empty())
+        return;
+    UseTexture(textures.White());
+    for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        const Vector2 p[3] = {ToPixels(graphic, triangles[i].position),
+                              ToPixels(graphic, triangles[i + 1].position),
+                              ToPixels(graphic, triangles[i + 2].position)};
+        Color c[3] = {triangles[i].color, triangles[i + 1].color, triangles[i + 2].color};
+        for (Color& k : c)
+            k.a *= groupAlpha;
+        Triangle(p, c, clip);
+    }
+}
+
+void UiPainter::DrawImage(const Image& image, float alpha, const Clip& clip) {
+    Color color = image.color;
+    color.a = alpha;
+    if (image.type == Image::ImageType::Filled &&
+        image.fillMethod == Image::FillMethod::Radial360) {
+        // A fan from the centre, sweeping FilledAngle degrees from the fill origin.
+        const Rect r = image.DrawRect();
+        const Vector2 centre{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+        const float sweep = image.FilledAngle();
+        if (sweep <= 0.0f)
+            return;
+        const float startAngles[4] = {-90.0f, 0.0f, 90.0f, 180.0f};  // bottom, right, top, left
+        const float start = startAngles[std::clamp(image.fillOrigin, 0, 3)];
+        const float direction = image.fillClockwise ? -1.0f : 1.0f;
+        const int steps = std::max(1, static_cast<int>(std::ceil(sweep / 6.0f)));
+        auto rim = [&](float degrees) {
+            const float rad = degrees * Mathf::Deg2Rad;
+            // Out to the rectangle's edge, as a fill of the whole sprite reaches the corners.
+            const float c = std::cos(rad), s = std::sin(rad);
+            const float reach =
+                std::min(std::abs(c) > 1e-6f ? r.width * 0.5f / std::abs(c) : 1e9f,
+                         std::abs(s) > 1e-6f ? r.height * 0.5f / std::abs(s) : 1e9f);
+            return ToPixels(image, centre + Vector2(c, s) * reach);
+        };
+        const Vector2 middle = ToPixels(image, centre);
+        for (int i = 0; i < steps; ++i) {
+            const float a0 = start + direction * sweep * static_cast<float>(i) / steps;
+            const float a1 = start + direction * sweep * static_cast<float>(i + 1) / steps;
+            const Vector2 p[3] = {middle, rim(a0), rim(a1)};
+            const Color c[3] = {color, color, color};
+            Triangle(p, c, clip);
+        }
+        return;
+    }
+    const Rect r = image.FilledRect();
+    const Vector2 a = ToPixels(image, {r.x, r.y});
+    const Vector2 b = ToPixels(image, {r.x + r.width, r.y + r.height});
+    Quad({a, b - a}, {0, 0, 1, 1}, color, clip);
+}
+
+void UiPainter::DrawText(const Text& text, float alpha, const Clip& clip) {
+    auto font = text.ResolvedFont();
+    const RectTransform* rt = text.GetRectTransform();
+    if (!font || rt == nullptr)
+        return;
+    const TextLayout::Result layout = text.Arrange();
+    const Rect box = rt->LocalRect();
+    const Vector2 anchor = TextAnchorFraction(text.alignment);
+    // The block of lines sits at the top, middle or bottom; each line left, centre or right.
+    const float top = box.y + box.height - (box.height - layout.height) * (1.0f - anchor.y);
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * scale)));
+    Color color = text.color;
+    color.a = alpha;
+    const float ascent = font->Ascent(text.fontSize);
+    for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+        const TextLine& line = layout.lines[i];
+        const float baseline = top - ascent - static_cast<float>(i) * layout.lineHeight;
+        float penX = box.x + (box.width - line.width) * anchor.x;
+        for (std::size_t k = 0; k < line.text.size(); ++k) {
+            const char32_t ch = line.text[k];
+            const GlyphAtlas::Glyph& glyph = atlas.Get(*font, ch, pixelSize);
+            if (glyph.valid) {
+                const Vector2 pen = ToPixels(text, {penX, baseline});
+                const float x0 = std::round(pen.x) + static_cast<float>(glyph.offsetX);
+                const float yTop = std::round(pen.y) - static_cast<float>(glyph.offsetY);
+                const Rect pixels{x0, yTop - static_cast<float>(glyph.height),
+                                  static_cast<float>(glyph.width),
+                                  static_cast<float>(glyph.height)};
+                // The atlas holds rows downwards: v1 is the glyph's bottom row.
+                Quad(pixels, {glyph.u0, glyph.v1, glyph.u1 - glyph.u0, glyph.v0 - glyph.v1}, color,
+                     clip);
+            }
+            penX += font->Advance(ch, text.fontSize);
+            if (k + 1 < line.text.size())
+                penX += font->Kerning(ch, line.text[k + 1], text.fontSize);
+        }
+    }
+}
+
+void UiPainter::Quad(Rect p, Rect uv, const Color& color, const Clip& clip) {
+    if (p.width < 0.0f) {
+        p.x += p.width;
+        p.width = -p.width;
+        uv.x += uv.width;
+        uv.width = -uv.width;
+    }
+    if (p.height < 0.0f) {
+        p.y += p.height;
+        p.height = -p.height;
+        uv.y += uv.height;
+        uv.height = -uv.height;
+    }
+    if (p.width <= 0.0f || p.height <= 0.0f)
+        return;
+    Rect shown = clip.active ? Intersect(p, clip.rect) : p;
+    if (shown.width <= 0.0f || shown.height <= 0.0f)
+        return;
+    auto u = [&](float x) { return uv.x + (x - p.x) / p.width * uv.width; };
+    auto v = [&](float y) { return uv.y + (y - p.y) / p.height * uv.height; };
+    const float x0 = shown.x, x1 = shown.x + shown.width;
+    const float y0 = shown.y, y1 = shown.y + shown.height;
+    const Vertex corners[4] = {{x0, y0, u(x0), v(y0), color.r, color.g, color.b, color.a},
+                               {x1, y0, u(x1), v(y0), color.r, color.g, color.b, color.a},
+                               {x1, y1, u(x1), v(y1), color.r, color.g, color.b, color.a},
+                               {x0, y1, u(x0), v(y1), color.r, color.g, color.b, color.a}};
+    for (int i : {0, 1, 2, 0, 2, 3})
+        batch.push_back(corners[i]);
+}
+
+void UiPainter::Triangle(const Vector2 (&p)[3], const Color (&c)[3], const Clip& clip) {
+    // Clipped by the scissor-free rule of the masks: a triangle wholly outside is dropped,
+    // one across the edge is cut against each edge of the clip rectangle.
+    struct V {
+        Vector2 p;
+        Color c;
+    };
+    std::vector<V> poly = {{p[0], c[0]}, {p[1], c[1]}, {p[2], c[2]}};
+    if (clip.active) {
+        const Rect& r = clip.rect;
+        auto cut = [&](auto inside, auto intersect) {
+            std::vector<V> out;
+            for (std::size_t i = 0; i < poly.size(); ++i) {
+                const V& a = poly[i];
+                const V& b = poly[(i + 1) % poly.size()];
+                const bool ia = inside(a.p), ib = inside(b.p);
+                if (ia)
+                    out.push_back(a);
+                if (ia != ib) {
+                    const float t = intersect(a.p, b.p);
+                    out.push_back(
+                        {a.p + (b.p - a.p) * t,
+                         Color(a.c.r + (b.c.r - a.c.r) * t, a.c.g + (b.c.g - a.c.g) * t,
+                               a.c.b + (b.c.b - a.c.b) * t, a.c.a + (b.c.a - a.c.a) * t)});
+                }
+            }
+            poly = std::move(out);
+        };
+        const float left = r.x, right = r.x + r.width, bottom = r.y, topEdge = r.y + r.height;
+        cut([&](Vector2 q) { return q.x >= left; },
+            [&](Vector2 a, Vector2 b) { return (left - a.x) / (b.x - a.x); });
+        cut([&](Vector2 q) { return q.x <= right; },
+            [&](Vector2 a, Vector2 b) { return (right - a.x) / (b.x - a.x); });
+        cut([&](Vector2 q) { return q.y >= bottom; },
+            [&](Vector2 a, Vector2 b) { return (bottom - a.y) / (b.y - a.y); });
+        cut([&](Vector2 q) { return q.y <= topEdge; },
+            [&](Vector2 a, Vector2 b) { return (topEdge - a.y) / (b.y - a.y); });
+    }
+    for (std::size_t i = 1; i + 1 < poly.size(); ++i) {
+        for (const V* v : {&poly[0], &poly[i], &poly[i + 1]})
+            batch.push_back({v->p.x, v->p.y, 0.0f, 0.0f, v->c.r, v->c.g, v->c.b, v->c.a});
+    }
+}
+
+void UiPainter::UseTexture(unsigned texture) {
+    if (texture == currentTexture)
+        return;
+    Flush();
+    currentTexture = texture;
+}
+
+void UiPainter::Flush() {
+    if (batch.empty())
+        return;
+    glBindTexture(GL_TEXTURE_2D, currentTexture);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(Vertex)),
+                 batch.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.size()));
+    glBindVertexArray(0);
+    batch.clear();
+}
+
+}  // namespace Engine

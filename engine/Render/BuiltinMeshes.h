@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/Math/Vector3.h"
+#include "engine/Render/Mesh.h"
+
+namespace Engine {
+
+class Spline;
+
+// Simple procedural meshes, so a world can be seen before real models exist: "Cube",
+// "Plane", "Rider", "Bike", "Car", "Motorbike", "Helicopter". The cube (1 unit) is centred on
+// the origin; the others face +z, stand on y = 0 and are sized in world units (one unit is
+// 1.5 m). Every call builds a new mesh.
+class BuiltinMeshes {
+public:
+    // nullptr for an unknown name.
+    static std::shared_ptr<Mesh> Get(std::string_view name);
+
+    static std::shared_ptr<Mesh> Cube();
+    static std::shared_ptr<Mesh> Plane(float size = 10.0f);
+    static std::shared_ptr<Mesh> Rider();
+    static std::shared_ptr<Mesh> Bike();
+    static std::shared_ptr<Mesh> Car();
+    static std::shared_ptr<Mesh> Motorbike();
+    static std::shared_ptr<Mesh> Helicopter();
+
+    // A terrain surface from a grid of heights, row by row along +z, `columns` along +x,
+    // `cellSize` apart, starting at the local origin. Fails (std::invalid_argument) when the
+    // grid is smaller than 2 x 2 or the list does not hold columns * rows heights.
+    static std::shared_ptr<Mesh> HeightField(const std::vector<float>& heights, int columns,
+                                             int rows, float cellSize);
+    // A flat band along a polyline of road centre points, `width` across, lifted `lift`
+    // above them so it does not fight with the ground.
+    static std::shared_ptr<Mesh> RoadRibbon(const std::vector<Vector3>& centre, float width,
+                                            float lift = 0.02f);
+    // The same along a spline, sampled every `spacing` world units, in world space (for an
+    // object at the origin with no rotation).
+    static std::shared_ptr<Mesh> RoadRibbon(const Spline& spline, float width,
+                                            float spacing = 2.0f);
+};
+
+}  // namespace Engine

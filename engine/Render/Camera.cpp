@@ -1,0 +1,126 @@
+#include "engine/Render/Camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Core/GameObject.h"
+#include "engine/Core/MathCodecs.h"
+#include "engine/Core/Runtime.h"
+#include "engine/Core/Transform.h"
+#include "engine/Render/RenderTexture.h"
+
+namespace Engine {
+
+void Camera::Reflect(TypeBuilder<Camera>& t) {
+    t.Field("fieldOfView", &Camera::fieldOfView)
+        .Field("nearClipPlane", &Camera::nearClipPlane)
+        .Field("farClipPlane", &Camera::farClipPlane)
+        .Field("cullingMask", &Camera::cullingMask)
+        .Field("orthographic", &Camera::orthographic)
+        .Field("orthographicSize", &Camera::orthographicSize)
+        .Field("depth", &Camera::depth)
+        .Field("backgroundColor", &Camera::backgroundColor)
+        .Field("pixelSize", &Camera::pixelSize);
+}
+
+Camera* Camera::Main() {
+    for (const auto& object : Runtime::Current().FindObjectsWithTag(MainCameraTag)) {
+        if (auto camera = object->GetComponent<Camera>(); camera && camera->IsActiveAndEnabled())
+            return camera.Get();
+    }
+    return nullptr;
+}
+
+std::vector<Camera*> Camera::AllCameras() {
+    std::vector<Camera*> cameras;
+    for (auto& camera : Runtime::Current().FindObjectsOfType<Camera>()) {
+        if (camera->IsActiveAndEnabled())
+            cameras.push_back(camera.Get());
+    }
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    return cameras;
+}
+
+Vector2 Camera::TargetSize() const {
+    if (targetTexture)
+        return {static_cast<float>(targetTexture->Width()),
+                static_cast<float>(targetTexture->Height())};
+    return pixelSize;
+}
+
+float Camera::Aspect() const {
+    const Vector2 size = TargetSize();
+    return size.x > 0.0f && size.y > 0.0f ? size.x / size.y : 1.0f;
+}
+
+bool Camera::DrawsLayer(int layer) const {
+    return layer >= 0 && layer < 32 && (cullingMask & (1 << layer)) != 0;
+}
+
+Matrix4x4 Camera::ProjectionMatrix() const {
+    const float zNear = std::max(nearClipPlane, 1e-4f);
+    const float zFar = std::max(farClipPlane, zNear + 1e-3f);
+    if (orthographic) {
+        const float halfHeight = orthographicSize;
+        const float halfWidth = halfHeight * Aspect();
+        return Matrix4x4::Ortho(-halfWidth, halfWidth, -halfHeight, halfHeight, zNear, zFar);
+    }
+    return Matrix4x4::Perspective(fieldOfView, Aspect(), zNear, zFar);
+}
+
+Matrix4x4 Camera::WorldToCameraMatrix() const {
+    return Matrix4x4::TRS(transform->Position(), transform->Rotation(), Vector3::one).inverse();
+}
+
+Frustum Camera::GetFrustum() const {
+    return Frustum::FromMatrix(ProjectionMatrix() * WorldToCameraMatrix());
+}
+
+bool Camera::CanSee(const Bounds& worldBounds) const {
+    return GetFrustum().Intersects(worldBounds);
+}
+
+Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
+    const Vector3 view = WorldToCameraMatrix().MultiplyPoint3x4(world);
+    const Vector4 clip = ProjectionMatrix() * Vector4(view, 1.0f);
+    const float w = orthographic ? 1.0f : (clip.w != 0.0f ? clip.w : 1e-6f);
+    return {(clip.x / w + 1.0f) * 0.5f, (clip.y / w + 1.0f) * 0.5f, view.z};
+}
+
+Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
+    const Vector3 v = WorldToViewportPoint(world);
+    const Vector2 size = TargetSize();
+    return {v.x * size.x, v.y * size.y, v.z};
+}
+
+Vector3 Camera::ViewportToWorldPoint(const Vector3& viewport) const {
+    const float ndcX = viewport.x * 2.0f - 1.0f;
+    const float ndcY = viewport.y * 2.0f - 1.0f;
+    Vector3 local;
+    if (orthographic) {
+        local = {ndcX * orthographicSize * Aspect(), ndcY * orthographicSize, viewport.z};
+    } else {
+        const float halfHeight = std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
+        local = {ndcX * halfHeight * Aspect() * viewport.z, ndcY * halfHeight * viewport.z,
+                 viewport.z};
+    }
+    return transform->Position() + transform->Rotation() * local;
+}
+
+Ray Camera::ViewportPointToRay(const Vector2& viewport) const {
+    const Vector3 nearPoint = ViewportToWorldPoint({viewport.x, viewport.y, nearClipPlane});
+    if (orthographic)
+        return Ray(nearPoint, transform->Forward());
+    return Ray(transform->Position(), nearPoint - transform->Position());
+}
+
+Ray Camera::ScreenPointToRay(const Vector2& screenPixels) const {
+    const Vector2 size = TargetSize();
+    return ViewportPointToRay({size.x > 0.0f ? screenPixels.x / size.x : 0.5f,
+                               size.y > 0.0f ? screenPixels.y / size.y : 0.5f});
+}
+
+TAVRIN_REGISTER_COMPONENT(Camera);
+
+}  // namespace Engine

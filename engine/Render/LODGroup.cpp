@@ -1,0 +1,86 @@
+#include "engine/Render/LODGroup.h"
+
+#include <cmath>
+
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Transform.h"
+#include "engine/Render/Camera.h"
+#include "engine/Render/Renderer.h"
+
+namespace Engine {
+
+int LODGroup::ActiveLevel(const Camera& camera) const {
+    const int count = static_cast<int>(lods.size());
+    if (forcedLevel >= 0)
+        return forcedLevel < count ? forcedLevel : count;
+    // The group's size is that of everything it shows.
+    bool any = false;
+    Bounds box;
+    for (const auto& lod : lods) {
+        for (const auto& renderer : lod.renderers) {
+            if (!renderer)
+                continue;
+            const Bounds b = renderer->WorldBounds();
+            if (!any) {
+                box = b;
+                any = true;
+            } else {
+                box.Encapsulate(b);
+            }
+        }
+    }
+    if (!any)
+        return count;
+    const Vector3 size = box.size();
+    const float extent = std::max({size.x, size.y, size.z});
+    float relativeHeight;
+    if (camera.orthographic) {
+        relativeHeight = extent / std::max(camera.orthographicSize * 2.0f, 1e-6f);
+    } else {
+        const float distance = std::max(Vector3::Distance(camera.transform->Position(), box.center),
+                                        camera.nearClipPlane);
+        const float halfTan = std::tan(camera.fieldOfView * 0.5f * Mathf::Deg2Rad);
+        relativeHeight = extent / std::max(2.0f * distance * halfTan, 1e-6f);
+    }
+    relativeHeight *= lodBias;
+    for (int i = 0; i < count; ++i) {
+        if (relativeHeight >= lods[static_cast<std::size_t>(i)].screenRelativeTransitionHeight)
+            return i;
+    }
+    return count;
+}
+
+bool LODGroup::Contains(const Renderer& renderer) const {
+    for (const auto& lod : lods) {
+        for (const auto& r : lod.renderers) {
+            if (r.Get() == &renderer)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool LODGroup::ShowsRenderer(const Renderer& renderer, const Camera& camera) const {
+    const int level = ActiveLevel(camera);
+    if (level >= static_cast<int>(lods.size()))
+        return false;
+    for (const auto& r : lods[static_cast<std::size_t>(level)].renderers) {
+        if (r.Get() == &renderer)
+            return true;
+    }
+    return false;
+}
+
+const LODGroup* LODGroup::Owning(const Renderer& renderer) {
+    for (const Transform* t = renderer.transform; t != nullptr; t = t->Parent()) {
+        for (const auto& group : t->gameObject->GetComponents<LODGroup>()) {
+            if (group->IsActiveAndEnabled() && group->Contains(renderer))
+                return group.Get();
+        }
+    }
+    return nullptr;
+}
+
+TAVRIN_REGISTER_COMPONENT(LODGroup);
+
+}  // namespace Engine

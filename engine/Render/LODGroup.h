@@ -1,0 +1,43 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/Core/Component.h"
+#include "engine/Core/ComponentType.h"
+#include "engine/Core/Handle.h"
+
+namespace Engine {
+
+class Camera;
+class Renderer;
+
+// Levels of detail of one thing: level 0 the finest. Each level shows while the group's
+// height on screen (a fraction of the view's height, times lodBias) is at least its
+// screenRelativeTransitionHeight; below the last level nothing shows. ForceLOD pins a level.
+class LODGroup : public Component {
+    TAVRIN_COMPONENT(LODGroup, Component)
+public:
+    struct LOD {
+        float screenRelativeTransitionHeight = 0.0f;
+        std::vector<Handle<Renderer>> renderers;
+    };
+
+    std::vector<LOD> lods;
+    float lodBias = 1.0f;
+
+    // index < 0 returns to automatic choice; an index past the last level shows nothing.
+    void ForceLOD(int index) { forcedLevel = index; }
+    int ForcedLevel() const { return forcedLevel; }
+    // The level shown to a camera; lods.size() when none is.
+    int ActiveLevel(const Camera& camera) const;
+    bool ShowsRenderer(const Renderer& renderer, const Camera& camera) const;
+    bool Contains(const Renderer& renderer) const;
+
+    // The live group on the renderer's object or above it that lists the renderer, or nullptr.
+    static const LODGroup* Owning(const Renderer& renderer);
+
+private:
+    int forcedLevel = -1;
+};
+
+}  // namespace Engine

@@ -1,0 +1,23 @@
+#include "engine/Render/MeshFilter.h"
+
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Log.h"
+#include "engine/Render/BuiltinMeshes.h"
+
+namespace Engine {
+
+void MeshFilter::Reflect(TypeBuilder<MeshFilter>& t) {
+    t.Field("builtin", &MeshFilter::builtin);
+}
+
+void MeshFilter::Awake() {
+    if (mesh || builtin.empty())
+        return;
+    mesh = BuiltinMeshes::Get(builtin);
+    if (!mesh)
+        Log::Warning("{}: no built-in mesh named \"{}\"", gameObject->name, builtin);
+}
+
+TAVRIN_REGISTER_COMPONENT(MeshFilter);
+
+}  // namespace Engine

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+
+#include "engine/Math/Rect.h"
+#include "engine/Services/Png.h"
+
+// Reading screenshots: rows top to bottom, rectangles in screen pixels from the bottom left.
+namespace Pictures {
+
+struct Rgb {
+    int r, g, b;
+    int Brightness() const { return (r + g + b) / 3; }
+    bool operator==(const Rgb&) const = default;
+};
+
+inline Rgb At(const Engine::Png::Image& image, int x, int yFromBottom) {
+    const int y = image.height - 1 - yFromBottom;
+    const std::size_t i = (static_cast<std::size_t>(y) * image.width + x) * 4;
+    return {image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]};
+}
+
+// The number of distinct colours in the picture.
+inline std::size_t ColourCount(const Engine::Png::Image& image) {
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4)
+        colours.insert(image.rgba[i] << 16 | image.rgba[i + 1] << 8 | image.rgba[i + 2]);
+    return colours.size();
+}
+
+struct Range {
+    int darkest = 255;
+    int brightest = 0;
+    int differing = 0;  // pixels unlike the reference colour
+};
+
+// Brightness range inside a rectangle (inset by a pixel), and how many pixels differ from
+// `reference`.
+inline Range Inside(const Engine::Png::Image& image, const Engine::Rect& r, Rgb reference) {
+    Range range;
+    for (int y = static_cast<int>(r.y) + 1; y < static_cast<int>(r.y + r.height) - 1; ++y) {
+        for (int x = static_cast<int>(r.x) + 1; x < static_cast<int>(r.x + r.width) - 1; ++x) {
+            if (x < 0 || y < 0 || x >= image.width || y >= image.height)
+                continue;
+            const Rgb p = At(image, x, y);
+            range.darkest = std::min(range.darkest, p.Brightness());
+            range.brightest = std::max(range.brightest, p.Brightness());
+            if (!(p == reference))
+                ++range.differing;
+        }
+    }
+    return range;
+}
+
+}  // namespace Pictures

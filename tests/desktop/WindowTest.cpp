@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "Pictures.h"
+#include "Scripts/Core/GameBoot.h"
+#include "Scripts/UI/GameUI.h"
+#include "engine/Desktop/DesktopBackEnd.h"
+#include "engine/Engine.h"
+#include "engine/Render/BuiltinMeshes.h"
+#include "engine/Render/Camera.h"
+#include "engine/Render/MeshFilter.h"
+#include "engine/Render/MeshRenderer.h"
+#include "engine/Render/RenderTexture.h"
+#include "engine/UI/UI.h"
+#include "support/TempDir.h"
+
+using namespace Engine;
+using Pictures::Rgb;
+
+namespace {
+
+// A real window with OpenGL through SDL's offscreen driver (EGL with Mesa's software
+// renderer): no display needed.
+struct Window : ::testing::Test {
+    std::unique_ptr<Runtime> runtime = std::make_unique<Runtime>();
+    std::unique_ptr<DesktopBackEnd> backEnd;
+
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        DesktopBackEnd::Options options;
+        options.audio = false;
+        options.window.vsync = false;
+        std::string error;
+        backEnd = DesktopBackEnd::Start(*runtime, options, error);
+        if (!backEnd)
+            GTEST_SKIP() << "no OpenGL can be had here: " << error;
+    }
+    void TearDown() override {
+        backEnd.reset();
+        runtime.reset();
+    }
+
+    Png::Image Frame() {
+        backEnd->CaptureNextFrame();
+        runtime->Step();
+        auto image = backEnd->TakeCapture();
+        EXPECT_TRUE(image.has_value());
+        return image ? *image : Png::Image{};
+    }
+
+    // A rectangle in canvas units to screen pixels.
+    static Rect Pixels(const GameObject& object) {
+        const Rect r = RectTransform::CanvasRectOf(object);
+        const float s = Canvas::RootOf(object)->ScaleFactor();
+        return {r.x * s, r.y * s, r.width * s, r.height * s};
+    }
+
+    GameObject& Canvas2D() {
+        auto object = runtime->CreateObject("Canvas");
+        RectTransform::Ensure(*object);
+        object->AddComponent<Canvas>();
+        return *object;
+    }
+
+    GameObject& Box(GameObject& parent, const char* name, Vector2 size, Vector2 position,
+                    Color color) {
+        auto object = runtime->CreateObject(name, &parent.transform);
+        auto& rt = RectTransform::Ensure(*object);
+        rt.sizeDelta = size;
+        rt.anchoredPosition = position;
+        object->AddComponent<Image>()->color = color;
+        return *object;
+    }
+};
+
+TEST_F(Window, TheGameScreensAreDrawnWhereTheModelSays) {
+    TempDir data;
+    setenv("TAVRIN_DATA_DIR", data.Path().c_str(), 1);
+    ASSERT_TRUE(GameBoot::Boot(*runtime));
+    runtime->RunFrames(10);
+    ASSERT_NE(GameUI::Instance(), nullptr);
+    GameUI::Instance()->Confirm(
+        "Leave the race and go back to the start screen?", [] {}, [] {});
+    runtime->RunFrames(60);
+    const Png::Image image = Frame();
+    ASSERT_EQ(image.width, 1280);
+    EXPECT_GT(Pictures::ColourCount(image), 10u) << "not blank";
+
+    auto panel = runtime->Find("Game/UI/Confirm/Panel");
+    auto yes = runtime->Find("Game/UI/Confirm/Panel/Yes");
+    auto message = runtime->Find("Game/UI/Confirm/Panel/Message");
+    ASSERT_TRUE(panel && yes && message);
+    const Rect panelRect = Pixels(*panel);
+    const Rect yesRect = Pixels(*yes);
+    // The panel's colour, next to its corner; the button inside it stands out.
+    const Rgb background =
+        Pictures::At(image, static_cast<int>(panelRect.x) + 3, static_cast<int>(panelRect.y) + 3);
+    const auto button = Pictures::Inside(image, yesRect, background);
+    EXPECT_GT(button.differing, static_cast<int>(yesRect.width * yesRect.height * 0.8f));
+    const auto text = Pictures::Inside(image, Pixels(*message), background);
+    EXPECT_LT(text.darkest, 80) << "the text's box has dark pixels";
+    EXPECT_GT(text.brightest, 180) << "and light ones: the letters";
+    // Outside the panel, the start screen's title shows through the dimmed backdrop.
+    EXPECT_NE(Pictures::At(image, 2, 2), background);
+}
+
+TEST_F(Window, TheWorldIsDrawnAsTheCamerasSeeIt) {
+    auto cameraObject = runtime->CreateObject("Main Camera");
+    cameraObject->tag = Camera::MainCameraTag;
+    auto camera = cameraObject->AddComponent<Camera>();
+    camera->clearFlags = Camera::ClearFlags::SolidColor;
+    camera->backgroundColor = Color::black;
+    auto box = runtime->CreateObject("Box");
+    box->transform.SetPosition({0, 0, 5});
+    box->AddComponent<MeshFilter>()->mesh = BuiltinMeshes::Cube();
+    auto renderer = box->AddComponent<MeshRenderer>();
+    renderer->OwnMaterial()->color = Color::red;
+    renderer->OwnMaterial()->emission = true;
+    renderer->OwnMaterial()->emissionColor = Color(0.5f, 0, 0, 1);
+    runtime->Step();
+    Png::Image image = Frame();
+    const Rgb centre = Pictures::At(image, 640, 360);
+    EXPECT_GT(centre.r, 150);
+    EXPECT_LT(centre.g, 60);
+    EXPECT_EQ(backEnd->LastFrame().renderers, 1);
+    EXPECT_TRUE(renderer->IsVisible());
+
+    box->layer = 6;
+    camera->cullingMask = ~(1 << 6);
+    image = Frame();
+    EXPECT_EQ(Pictures::At(image, 640, 360), (Rgb{0, 0, 0})) << "culled by the mask";
+    EXPECT_EQ(backEnd->LastFrame().renderers, 0);
+    EXPECT_FALSE(renderer->IsVisible());
+}
+
+TEST_F(Window, APreviewRendersIntoATextureShownByARawImage) {
+    auto studio = runtime->CreateObject("Studio");
+    studio->transform.SetPosition({100, -100, 0});
+    auto camera = studio->AddComponent<Camera>();
+    camera->clearFlags = Camera::ClearFlags::SolidColor;
+    camera->backgroundColor = Color::green;
+    auto target = std::make_shared<RenderTexture>(64, 64, 16);
+    ASSERT_TRUE(target->Create());
+    camera->targetTexture = target;
+    GameObject& canvas = Canvas2D();
+    auto imageObject = runtime->CreateObject("Preview", &canvas.transform);
+    RectTransform::Ensure(*imageObject).sizeDelta = {200, 200};
+    imageObject->AddComponent<RawImage>()->texture = target;
+    runtime->Step();
+    const Png::Image image = Frame();
+    const Rgb centre = Pictures::At(image, 640, 360);
+    EXPECT_GT(centre.g, 200);
+    EXPECT_LT(centre.r, 30);
+    EXPECT_EQ(Pictures::At(image, 5, 5), (Rgb{0, 0, 0})) << "the main screen has no camera";
+}
+
+TEST_F(Window, MasksClipAndCanvasGroupsFade) {
+    GameObject& canvas = Canvas2D();
+    // A scroll view's viewport: a 200 x 200 mask holding a 600 x 100 strip.
+    auto viewport = runtime->CreateObject("Viewport", &canvas.transform);
+    RectTransform::Ensure(*viewport).sizeDelta = {200, 200};
+    viewport->AddComponent<RectMask2D>();
+    Box(*viewport, "Strip", {600, 100}, {0, 0}, Color::white);
+    GameObject& faded = Box(canvas, "Faded", {100, 100}, {500, 300}, Color::white);
+    faded.AddComponent<CanvasGroup>()->alpha = 0.0f;
+    GameObject& half = Box(canvas, "Half", {100, 100}, {-500, 300}, Color::white);
+    half.AddComponent<CanvasGroup>()->alpha = 0.5f;
+    runtime->Step();
+    const Png::Image image = Frame();
+    // The canvas is 1280 x 720 pixels at scale 1: its centre is the screen's.
+    EXPECT_EQ(Pictures::At(image, 640, 360), (Rgb{255, 255, 255}));
+    EXPECT_EQ(Pictures::At(image, 640 + 150, 360), (Rgb{0, 0, 0})) << "clipped by the mask";
+    EXPECT_EQ(Pictures::At(image, 640 + 500, 360 + 300), (Rgb{0, 0, 0})) << "alpha 0";
+    EXPECT_NEAR(Pictures::At(image, 640 - 500, 360 + 300).r, 128, 2) << "alpha 0.5";
+}
+
+TEST_F(Window, TextIsDrawnInsideItsMeasuredBox) {
+    GameObject& canvas = Canvas2D();
+    auto label = runtime->CreateObject("Label", &canvas.transform);
+    RectTransform::Ensure(*label).sizeDelta = {400, 60};
+    auto text = label->AddComponent<Text>();
+    text->text = "MMMMMMMM";
+    text->fontSize = 40;
+    text->alignment = TextAnchor::MiddleLeft;
+    text->wordWrapping = false;
+    runtime->Step();
+    const Png::Image image = Frame();
+    const float width = text->PreferredTextWidth();
+    ASSERT_GT(width, 100.0f);
+    const Rect box = Pixels(*label);
+    // Ink inside the measured width, none beyond it.
+    const auto inked = Pictures::Inside(image, {box.x, box.y, width, box.height}, {0, 0, 0});
+    EXPECT_GT(inked.brightest, 200);
+    const auto beyond = Pictures::Inside(
+        image, {box.x + width + 4, box.y, box.width - width - 4, box.height}, {0, 0, 0});
+    EXPECT_EQ(beyond.differing, 0);
+}
+
+TEST_F(Window, BuiltInModelsComeFromTheirTemplates) {
+    const char* content = std::getenv("TAVRIN_CONTENT_DIR");
+    runtime->Scenes().IndexContentFolder(content != nullptr ? content : TAVRIN_DEFAULT_CONTENT_DIR);
+    auto cameraObject = runtime->CreateObject("Main Camera");
+    cameraObject->tag = Camera::MainCameraTag;
+    cameraObject->transform.SetPosition({2.5f, 1.5f, -2.5f});
+    cameraObject->transform.LookAt({0, 0.6f, 0});
+    auto camera = cameraObject->AddComponent<Camera>();
+    camera->clearFlags = Camera::ClearFlags::SolidColor;
+    camera->backgroundColor = Color::black;
+    for (const char* name : {"RiderNew", "Car", "Moto", "HelicopterTV"}) {
+        SCOPED_TRACE(name);
+        auto model = runtime->Scenes().Instantiate(name);
+        ASSERT_TRUE(model);
+        runtime->Step();
+        auto renderer = model->GetComponent<MeshRenderer>();
+        ASSERT_TRUE(renderer && renderer->DrawnMesh());
+        EXPECT_TRUE(renderer->IsVisible());
+        const Png::Image image = Frame();
+        EXPECT_EQ(backEnd->LastFrame().renderers, 1);
+        EXPECT_GT(Pictures::ColourCount(image), 3u) << "the model is drawn, shaded";
+        const auto screen = camera->WorldToScreenPoint(renderer->WorldBounds().center);
+        const auto around =
+            Pictures::Inside(image, {screen.x - 40, screen.y - 40, 80, 80}, Rgb{0, 0, 0});
+        EXPECT_GT(around.differing, 100);
+        runtime->DestroyImmediate(*model);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+#include "engine/Render/BuiltinMeshes.h"
+#include "engine/Render/Camera.h"
+#include "engine/Render/LODGroup.h"
+#include "engine/Render/MeshFilter.h"
+#include "engine/Render/MeshRenderer.h"
+#include "engine/Render/Texture2D.h"
+
+using namespace Engine;
+
+namespace {
+
+struct Visibility : ::testing::Test {
+    Runtime runtime;
+    Handle<Camera> camera;
+
+    void SetUp() override {
+        auto object = runtime.CreateObject("Main Camera");
+        object->tag = Camera::MainCameraTag;
+        camera = object->AddComponent<Camera>();
+        camera->farClipPlane = 100.0f;
+    }
+
+    Handle<Renderer> Box(const Vector3& position, int layer = 0) {
+        auto object = runtime.CreateObject("Box");
+        object->layer = layer;
+        object->transform.SetPosition(position);
+        return object->AddComponent<Renderer>();
+    }
+};
+
+TEST_F(Visibility, FollowsTheFrustumAndTheCullingMask) {
+    struct Case {
+        const char* what;
+        Vector3 position;
+        int layer;
+        int cullingMask;
+        bool visible;
+    };
+    const Case cases[] = {
+        {"in front", {0, 0, 10}, 0, -1, true},
+        {"behind", {0, 0, -10}, 0, -1, false},
+        {"beyond the far plane", {0, 0, 150}, 0, -1, false},
+        {"straddling the far plane", {0, 0, 100.4f}, 0, -1, true},
+        {"off to the side", {40, 0, 10}, 0, -1, false},
+        {"at the edge of the view", {0, 6.2f, 10}, 0, -1, true},
+        {"culled by the mask", {0, 0, 10}, 6, ~(1 << 6), false},
+        {"drawn by the mask", {0, 0, 10}, 6, 1 << 6, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        camera->cullingMask = c.cullingMask;
+        auto box = Box(c.position, c.layer);
+        EXPECT_EQ(box->IsVisible(), c.visible);
+        runtime.DestroyImmediate(*box->gameObject);
+    }
+}
+
+TEST_F(Visibility, NeedsALiveRendererAndALiveCamera) {
+    auto box = Box({0, 0, 10});
+    ASSERT_TRUE(box->IsVisible());
+    box->SetEnabled(false);
+    EXPECT_FALSE(box->IsVisible());
+    box->SetEnabled(true);
+    camera->SetEnabled(false);
+    EXPECT_FALSE(box->IsVisible()) << "no camera draws it";
+}
+
+TEST_F(Visibility, UsesTheMeshBoundsAndTheTurnedCamera) {
+    auto object = runtime.CreateObject("Car");
+    object->transform.SetPosition({0, 0, -20});
+    object->AddComponent<MeshFilter>()->mesh = BuiltinMeshes::Car();
+    auto renderer = object->AddComponent<MeshRenderer>();
+    EXPECT_FALSE(renderer->IsVisible());
+    camera->transform->SetRotation(Quaternion::Euler({0, 180, 0}));
+    EXPECT_TRUE(renderer->IsVisible());
+}
+
+TEST_F(Visibility, ALevelOfDetailGroupShowsOneLevel) {
+    auto root = runtime.CreateObject("Rider");
+    root->transform.SetPosition({0, 0, 10});
+    auto fine = runtime.CreateObject("Fine", &root->transform)->AddComponent<Renderer>();
+    auto coarse = runtime.CreateObject("Coarse", &root->transform)->AddComponent<Renderer>();
+    auto group = root->AddComponent<LODGroup>();
+    group->lods = {{0.05f, {fine}}, {0.01f, {coarse}}};
+    EXPECT_TRUE(fine->IsVisible()) << "near: the fine level";
+    EXPECT_FALSE(coarse->IsVisible());
+    root->transform.SetPosition({0, 0, 60});
+    EXPECT_FALSE(fine->IsVisible()) << "far: the coarse level";
+    EXPECT_TRUE(coarse->IsVisible());
+    group->ForceLOD(0);
+    EXPECT_TRUE(fine->IsVisible());
+    group->ForceLOD(5);
+    EXPECT_FALSE(fine->IsVisible());
+    EXPECT_FALSE(coarse->IsVisible());
+}
+
+TEST_F(Visibility, ViewportPointsAndRaysAgree) {
+    camera->transform->SetPosition({1, 2, 3});
+    const Vector3 ahead = camera->WorldToViewportPoint({1, 2, 13});
+    EXPECT_NEAR(ahead.x, 0.5f, 1e-5f);
+    EXPECT_NEAR(ahead.y, 0.5f, 1e-5f);
+    EXPECT_NEAR(ahead.z, 10.0f, 1e-4f);
+    const Vector3 world{4, 5, 20};
+    const Vector3 v = camera->WorldToViewportPoint(world);
+    const Vector3 back = camera->ViewportToWorldPoint(v);
+    EXPECT_NEAR(back.x, world.x, 1e-3f);
+    EXPECT_NEAR(back.y, world.y, 1e-3f);
+    EXPECT_NEAR(back.z, world.z, 1e-3f);
+    const Ray ray =
+        camera->ScreenPointToRay({v.x * camera->pixelSize.x, v.y * camera->pixelSize.y});
+    const Vector3 onRay = ray.GetPoint(Vector3::Distance(ray.origin, world));
+    EXPECT_NEAR(onRay.x, world.x, 1e-2f);
+    EXPECT_NEAR(onRay.y, world.y, 1e-2f);
+}
+
+TEST(BuiltinMeshes, TerrainAndRoadsFromData) {
+    const std::vector<float> heights = {0, 1, 2, 3, 4, 5};
+    auto ground = BuiltinMeshes::HeightField(heights, 3, 2, 10.0f);
+    ASSERT_TRUE(ground->IsWellFormed());
+    EXPECT_EQ(ground->vertices.size(), 6u);
+    EXPECT_EQ(ground->triangles.size(), 12u);
+    EXPECT_EQ(ground->vertices[5], Vector3(20, 5, 10));
+    EXPECT_EQ(ground->GetBounds().max(), Vector3(20, 5, 10));
+    EXPECT_THROW(BuiltinMeshes::HeightField(heights, 4, 2, 1.0f), std::invalid_argument);
+    EXPECT_THROW(BuiltinMeshes::HeightField({1, 2}, 1, 2, 1.0f), std::invalid_argument);
+
+    auto road = BuiltinMeshes::RoadRibbon({{0, 0, 0}, {0, 0, 10}, {0, 0, 20}}, 6.0f);
+    ASSERT_TRUE(road->IsWellFormed());
+    EXPECT_EQ(road->vertices.size(), 6u);
+    EXPECT_NEAR(road->GetBounds().size().x, 6.0f, 1e-4f);
+    EXPECT_TRUE(
+        BuiltinMeshes::RoadRibbon(std::vector<Vector3>{{1, 2, 3}}, 6.0f)->triangles.empty());
+    for (const char* name : {"Rider", "Bike", "Car", "Motorbike", "Helicopter", "Plane"}) {
+        SCOPED_TRACE(name);
+        auto mesh = BuiltinMeshes::Get(name);
+        ASSERT_TRUE(mesh);
+        EXPECT_TRUE(mesh->IsWellFormed());
+        EXPECT_GE(mesh->GetBounds().min().y, -1e-3f) << "stands on the ground";
+    }
+    EXPECT_FALSE(BuiltinMeshes::Get("Unicycle"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Textures, FromAPictureOnlyWhenItsPixelsMatchItsSize) {
+    Png::Image picture{2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 255}};
+    auto texture = Texture2D::FromImage(picture);
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->GetPixel32(0, 1), Color32(255, 0, 0, 255)) << "the top row is row 1";
+    EXPECT_EQ(texture->GetPixel32(1, 0), Color32(9, 9, 9, 255));
+    picture.rgba.resize(12);
+    EXPECT_FALSE(Texture2D::FromImage(picture)) << "short pixel list";
+    picture = Png::Image{100000, 1, {}};
+    EXPECT_FALSE(Texture2D::FromImage(picture)) << "a size field larger than the pixels";
+}
+
+}  // namespace
