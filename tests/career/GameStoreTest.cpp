@@ -78,6 +78,9 @@ TEST_F(GameStoreFixture, ACareerPurchaseChargesSavesTheTeamAndThenReports) {
     bool savedBeforeReport = false;
     const auto file = Kelm::DataManagement::GetUserDataPath(42) / "teams" / "t";
     GameStore::CompleteCareerPurchase(item, team, GameStore::CareerQuantity(*team), [&] {
+        // Saves are written in the background: draining the queue here shows what was handed
+        // to the writer before the report.
+        store.FlushDataFiles();
         savedBeforeReport = Engine::FileSystem::IsFile(file);
         ++callbacks;
     });

@@ -223,6 +223,7 @@ TEST_F(StoreTest, DeleteRefusalsDeleteNothingAndPostNothing) {
     BecomePlayer(4);
     Rider rider;
     store->SaveDataFile("r", "riders", &rider, false);
+    store->FlushDataFiles();
     ASSERT_TRUE(FileSystem::IsFile(AccountFile(4, "riders", "r")));
     struct Case {
         std::string file, dataset;

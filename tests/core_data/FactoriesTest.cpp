@@ -105,6 +105,7 @@ TEST_F(StoreTest, DraftsAreNeverWrittenAndCreatedRecordsAreWrittenOnce) {
     LogCapture log;
     store->SaveTeam(team, true);
     EXPECT_TRUE(log.Contains("Can not save uncreated data item"));
+    store->FlushDataFiles();
     EXPECT_FALSE(FileSystem::Exists(AccountFile(4, "teams", team->id)));
     EXPECT_TRUE(store->teams.Contains(team->id));
 
@@ -129,17 +130,20 @@ TEST_F(StoreTest, DeletesRemoveFilesOnlyOfCreatedRecords) {
     auto rider = store->NewRider();
     rider->created = true;
     store->SaveRider(rider, false);
+    store->FlushDataFiles();
     const fs::path file = AccountFile(5, "riders", rider->id);
     ASSERT_TRUE(FileSystem::IsFile(file));
     {
         LogCapture log;
         store->DeleteRider(rider, true);
+        store->FlushDataFiles();
         EXPECT_TRUE(FileSystem::IsFile(file)) << "noSave only forgets the record";
         EXPECT_FALSE(log.Contains("delete.php"));
     }
     store->SaveRider(rider, false);
     LogCapture log;
     store->DeleteRider(rider);
+    store->FlushDataFiles();
     EXPECT_FALSE(FileSystem::Exists(file));
     EXPECT_EQ(log.Count(LogLevel::Info, "/api/v1/delete.php"), 1);
 }
@@ -151,6 +155,7 @@ TEST_F(StoreTest, TheProfileIsSavedWithoutItsKey) {
     BecomePlayer(11);
     store->myPlayerData->countryCode = "NL";
     store->SavePlayerData(true);
+    store->FlushDataFiles();
     const std::string text = ReadGzip(AccountFile(11, "player", "USERDATA"));
     EXPECT_NE(text.find("\"countryCode\":\"NL\""), std::string::npos);
     EXPECT_EQ(text.find("key-11"), std::string::npos);
@@ -168,6 +173,7 @@ TEST_F(StoreTest, AStageIsNeverSavedAsARaceOfItsOwn) {
     store->SaveRace(stage, true);
     EXPECT_TRUE(log.Contains("a stage is stored inside its stage race"));
     EXPECT_FALSE(store->races.Contains("stage"));
+    store->FlushDataFiles();
     EXPECT_FALSE(FileSystem::Exists(AccountFile(8, "races", "stage")));
 }
 
@@ -185,10 +191,12 @@ TEST_F(StoreTest, RoutesAreSavedAndDeletedWithTheirMap) {
     map->sceneId = "scene";
     store->maps.Set("m", map);
     store->SaveRoute(route, false);
+    store->FlushDataFiles();
     EXPECT_TRUE(map->routes.Contains("loop"));
     EXPECT_TRUE(store->routes.Contains("loop#scene"));
     EXPECT_TRUE(FileSystem::IsFile(AccountFile(6, "routes", "loop")));
     store->DeleteRoute(route);
+    store->FlushDataFiles();
     EXPECT_FALSE(map->routes.Contains("loop"));
     EXPECT_FALSE(store->routes.Contains("loop#scene"));
     EXPECT_FALSE(FileSystem::Exists(AccountFile(6, "routes", "loop")));
