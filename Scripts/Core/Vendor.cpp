@@ -1,6 +1,8 @@
 #include "Scripts/Core/Vendor.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <mutex>
 
 #include "Scripts/Core/StringCompressor.h"
 #include "Scripts/Core/SyncUserData.h"
@@ -20,7 +22,24 @@ using Engine::FileSystem;
 using Engine::Log;
 namespace fs = std::filesystem;
 
-const std::string Vendor::Host = TAVRIN_WEB_HOST;
+std::string Vendor::Host() {
+    const char* setting = std::getenv("TAVRIN_WEB_URL");
+    if (setting == nullptr || *setting == '\0')
+        return TAVRIN_WEB_HOST;
+    std::string host = setting;
+    while (!host.empty() && host.back() == '/')
+        host.pop_back();
+    if (!Engine::Device::IsWebUrl(host) || host.find('?') != std::string::npos ||
+        host.find('#') != std::string::npos) {
+        static std::once_flag warned;
+        std::call_once(warned, [] {
+            Log::Error("TAVRIN_WEB_URL is not an http:// or https:// base address; using {}",
+                       TAVRIN_WEB_HOST);
+        });
+        return TAVRIN_WEB_HOST;
+    }
+    return host;
+}
 
 void Vendor::CacheMainThread() {
     s_MainThreadId = Engine::CurrentThreadNumericId();

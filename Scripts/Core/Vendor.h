@@ -120,8 +120,9 @@ public:
 
     // --- Game constants -------------------------------------------------------------
     static constexpr char _dirSeparator = std::filesystem::path::preferred_separator;
-    // The web service's base address (no trailing slash); a setting of the build.
-    static const std::string Host;
+    // The web service's base address (no trailing slash): the setting TAVRIN_WEB_URL, else
+    // the local web service's default address.
+    static std::string Host();
     static constexpr int LayerMaskIgnoreAndPlayers =
         ~((1 << 2) | (1 << 8) | (1 << 9) | (1 << 18) | (1 << 19));
     static constexpr int LayerMaskIgnoreWaterPlayers =

@@ -6,6 +6,7 @@
 #include "engine/Core/Log.h"
 #include "engine/Core/SceneManager.h"
 #include "engine/Core/ThreadPool.h"
+#include "engine/Net/HttpClient.h"
 
 namespace Engine {
 
@@ -51,6 +52,12 @@ Runtime& Runtime::Current() {
 
 bool Runtime::HasCurrent() {
     return current != nullptr;
+}
+
+HttpClient& Runtime::Http() {
+    if (!http)
+        http = std::make_unique<HttpClient>();
+    return *http;
 }
 
 ThreadPool& Runtime::Pool() {
@@ -353,6 +360,8 @@ void Runtime::Step(float unscaledDeltaTime) {
     time.unscaledTime += unscaledDeltaTime;
 
     RunHooks(inputHooks);
+    if (http)
+        http->Poll();
     scenes->ProcessLoads();
     RunStartPhase();
     RunFixedSteps();

@@ -16,12 +16,13 @@
 
 namespace Engine {
 
+class HttpClient;
 class SceneManager;
 class ThreadPool;
 
 // The engine: owns every object, the clocks, the scenes, the routines and the worker pool,
 // and runs the frame loop. One frame, always in this order:
-//   1. input hooks
+//   1. input hooks, then the HTTP client's poll (replies of web requests arrive here)
 //   2. scene loads that are due
 //   3. Start of components that became live since the last start phase
 //   4. physics steps at the fixed step (zero or more), each: FixedUpdate of every live
@@ -117,6 +118,8 @@ public:
     RoutineScheduler& Routines() { return routines; }
     SceneManager& Scenes() { return *scenes; }
     ThreadPool& Pool();
+    // The HTTP client, made on first use and polled at the start of every frame.
+    HttpClient& Http();
     RandomSource& Random() { return random; }
     float FrameTime() const { return options.frameTime; }
     bool IsMainThread() const { return std::this_thread::get_id() == mainThread; }
@@ -156,6 +159,8 @@ private:
     Options options;
     TimeState time;
     RandomSource random;
+    // Before the routines: a routine that goes away aborts its request on this client.
+    std::unique_ptr<HttpClient> http;
     RoutineScheduler routines;
     std::unique_ptr<SceneManager> scenes;
     std::unique_ptr<ThreadPool> pool;

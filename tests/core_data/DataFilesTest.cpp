@@ -197,7 +197,7 @@ TEST_F(StoreTest, DeletingSendsTheRequestEvenWhenTheFileIsGone) {
         LogCapture log;
         store->SaveDataFile<Rider>("r1", "riders", nullptr, true);
         EXPECT_FALSE(FileSystem::Exists(AccountFile(6, "riders", "r1")));
-        EXPECT_TRUE(log.Contains("POST Request sent to " + Vendor::Host + "/api/v1/delete.php"));
+        EXPECT_TRUE(log.Contains("POST Request sent to " + Vendor::Host() + "/api/v1/delete.php"));
         EXPECT_EQ(log.Count(LogLevel::Error,
                             "Error sync-deleting file riders/r1. Response code: 0, Data: web "
                             "requests are not available"),
