@@ -228,7 +228,12 @@ public:
     static constexpr const char* ProfileFile = "USERDATA";
     // The account's auth key lives here, mode 0600, outside every dataset (never synced).
     static constexpr const char* AuthKeyFile = "auth.key";
+    // Sets loadedAllDataFiles: from then on a downloaded file is loaded as it arrives.
     void LoadAllUserDataFiles();
+    // Waits until every save handed to the store is on disk. Saves are written at once on
+    // the main thread today, so there is nothing to wait for; the sync calls this before it
+    // lists the files, and a background writer must finish its queue here.
+    void FlushSaves() {}
     void LoadDataFile(const std::string& file, const std::string& dataset);
     void HandlePlayerJson(const std::string& id, const std::string& json);
     void HandleMapsJson(const std::string& id, const std::string& json);

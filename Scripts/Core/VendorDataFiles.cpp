@@ -62,6 +62,7 @@ void Vendor::LoadAllUserDataFiles() {
     for (const auto& [id, item] : kitItemsRemote) {
         kitItems.Set(id, item);
     }
+    loadedAllDataFiles = true;
 }
 
 void Vendor::LoadDataFile(const std::string& file, const std::string& dataset) {

@@ -35,12 +35,11 @@ std::map<Key, Stored> ListStored(Transaction& tx, std::int64_t account) {
 }  // namespace
 
 bool FileStore::ValidDataset(std::string_view dataset) {
-    return !dataset.empty() && Kelm::DataManagement::IsAlphaNumeric(dataset) &&
-           Engine::FileSystem::IsSafeFileName(dataset);
+    return Kelm::DataManagement::IsValidDataset(dataset);
 }
 
 bool FileStore::ValidFileName(std::string_view file) {
-    return Engine::FileSystem::IsSafeFileName(file) && Kelm::DataManagement::IsDataFileName(file);
+    return Kelm::DataManagement::IsValidFileName(file);
 }
 
 void FileStore::Put(Transaction& tx, std::int64_t account, const FileRef& ref, std::int64_t mtime,

@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "engine/Services/NumberFormat.h"
+
 namespace WebService {
 
 const std::string* Form::Find(std::string_view name) const {
@@ -36,7 +38,8 @@ Service::Service(ServiceOptions given)
       seed(options.content) {
     const int threads = options.threads;
     server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    server.set_payload_max_length(options.maxBodyBytes);
+    // Form endpoints check their own size (to answer 413 in JSON); this bounds the rest.
+    server.set_payload_max_length(options.maxBodyBytes + 1);
     server.set_read_timeout(30, 0);
     server.set_write_timeout(30, 0);
     server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
@@ -105,15 +108,20 @@ void Service::AddFormEndpoint(const std::string& path, FormHandler handler) {
             return;
         }
         std::string body;
-        bool tooLarge = false;
-        reader([&](const char* data, std::size_t length) {
-            if (length > cap - body.size()) {
-                tooLarge = true;
-                return false;
-            }
-            body.append(data, length);
-            return true;
-        });
+        std::int64_t announced = 0;
+        const std::string length = request.get_header_value("Content-Length");
+        bool tooLarge =
+            !length.empty() && (!Engine::NumberFormat::TryParseInt64(length, announced) ||
+                                announced < 0 || static_cast<std::uint64_t>(announced) > cap);
+        if (!tooLarge)
+            reader([&](const char* data, std::size_t length) {
+                if (length > cap - body.size()) {
+                    tooLarge = true;
+                    return false;
+                }
+                body.append(data, length);
+                return true;
+            });
         if (tooLarge) {
             response.set_header("Connection", "close");
             SendJson(response, Reply::Error(413, "The request is too large"));
