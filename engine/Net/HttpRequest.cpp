@@ -119,6 +119,9 @@ void HttpRequest::Finish(int curlCode) {
     long code = 0;
     curl_easy_getinfo(easy->handle, CURLINFO_RESPONSE_CODE, &code);
     status = code;
+    // An announced length over the cap stops the transfer before any body byte.
+    if (curlCode == CURLE_FILESIZE_EXCEEDED)
+        tooLarge = true;
     if (tooLarge) {
         error = fmt::format("the reply body is larger than {} bytes", maxBodyBytes);
     } else if (curlCode != CURLE_OK) {

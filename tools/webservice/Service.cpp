@@ -42,6 +42,8 @@ Service::Service(ServiceOptions given)
     server.set_payload_max_length(options.maxBodyBytes + 1);
     server.set_read_timeout(30, 0);
     server.set_write_timeout(30, 0);
+    // Idle kept-alive connections hold up a stop for this long.
+    server.set_keep_alive_timeout(1);
     server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
         fmt::print(stderr, "{} {} {}\n", request.method, request.path, response.status);
     });
