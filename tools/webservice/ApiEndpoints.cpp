@@ -44,13 +44,22 @@ bool IsSha1Hex(const std::string& text) {
     return true;
 }
 
+// Parses outside JSON whose key order does not matter: a sorted tree finds and inserts keys
+// in logarithmic time, where the order-keeping one searches every key it already has.
+std::optional<nlohmann::json> ParseUnordered(const std::string& text) {
+    nlohmann::json node = nlohmann::json::parse(text, nullptr, false);
+    if (node.is_discarded())
+        return std::nullopt;
+    return node;
+}
+
 // The device's manifest: datasets of files with a whole "mtime" and a lower-case hex "sha1".
 std::optional<std::vector<ManifestEntry>> ReadManifest(const std::string& text) {
-    auto parsed = Engine::Json::Parse(text);
-    if (!parsed || !parsed.Value().is_object())
+    auto parsed = ParseUnordered(text);
+    if (!parsed || !parsed->is_object())
         return std::nullopt;
     std::vector<ManifestEntry> entries;
-    for (const auto& [dataset, files] : parsed.Value().items()) {
+    for (const auto& [dataset, files] : parsed->items()) {
         if (!FileStore::ValidDataset(dataset) || !files.is_object())
             return std::nullopt;
         for (const auto& [file, info] : files.items()) {
@@ -72,11 +81,11 @@ std::optional<std::vector<ManifestEntry>> ReadManifest(const std::string& text) 
 // A JSON array of objects with text "file" and "dataset" (and "b64" when withContent).
 template <typename Item>
 std::optional<std::vector<Item>> ReadFileList(const std::string& text, bool withContent) {
-    auto parsed = Engine::Json::Parse(text);
-    if (!parsed || !parsed.Value().is_array() || parsed.Value().size() > MaxFilesPerRequest)
+    auto parsed = ParseUnordered(text);
+    if (!parsed || !parsed->is_array() || parsed->size() > MaxFilesPerRequest)
         return std::nullopt;
     std::vector<Item> items;
-    for (const Engine::JsonNode& node : parsed.Value()) {
+    for (const nlohmann::json& node : *parsed) {
         auto text = [&node](const char* key) -> const std::string* {
             if (!node.is_object() || !node.contains(key) || !node[key].is_string())
                 return nullptr;

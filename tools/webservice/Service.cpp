@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <sys/socket.h>
+
 #include <chrono>
 
 #include "engine/Services/NumberFormat.h"
@@ -42,8 +44,9 @@ Service::Service(ServiceOptions given)
     server.set_payload_max_length(options.maxBodyBytes + 1);
     server.set_read_timeout(30, 0);
     server.set_write_timeout(30, 0);
-    // Idle kept-alive connections hold up a stop for this long.
-    server.set_keep_alive_timeout(1);
+    // A worker thread serves one connection at a time: an idle kept-alive connection would
+    // hold it from every other client, so each connection carries one request.
+    server.set_keep_alive_max_count(1);
     server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
         fmt::print(stderr, "{} {} {}\n", request.method, request.path, response.status);
     });
@@ -146,9 +149,22 @@ void Service::AddFormEndpoint(const std::string& path, FormHandler handler) {
 }
 
 int Service::Bind() {
-    if (options.port == 0)
-        return server.bind_to_any_port(options.host);
-    return server.bind_to_port(options.host, options.port) ? options.port : 0;
+    // The server library listens with a queue of only a few connections, so that a burst of
+    // clients would wait for the kernel's one-second retry; the queue is widened once bound.
+    int listening = -1;
+    server.set_socket_options([&listening](socket_t socket) {
+        const int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        if (listening < 0)
+            listening = socket;
+    });
+    const int port = options.port == 0
+                         ? server.bind_to_any_port(options.host)
+                         : (server.bind_to_port(options.host, options.port) ? options.port : 0);
+    if (port > 0 && listening >= 0 && ::listen(listening, SOMAXCONN) != 0)
+        fmt::print(stderr, "could not widen the connection queue\n");
+    server.set_socket_options([](socket_t) {});
+    return port;
 }
 
 bool Service::Run() {
