@@ -192,6 +192,34 @@ TEST_F(SyncTest, TheServiceKilledDuringASyncLosesNoFile) {
     EXPECT_EQ(Files(id), after) << "and every local file went up";
 }
 
+TEST_F(SyncTest, ADownloadNeverReplacesAFileSavedDuringTheSync) {
+    const auto [id, auth] = Join("race@example.org");
+    WriteRider(id, "r", "Old");
+    ASSERT_TRUE(SyncAccount(id, auth).first);
+    TempDir deviceB{"tavrin-device"};
+    UseDevice(deviceB);
+    ASSERT_TRUE(SyncAccount(id, auth).first);
+    WriteRider(id, "r", "Newer elsewhere");
+    Engine::FileSystem::SetLastWriteUnixSeconds(FileOf(id, "riders", "r"),
+                                                Engine::DateTime::UtcNow().ToUnixSecondsInt() + 5);
+    ASSERT_TRUE(SyncAccount(id, auth).first);
+
+    // Device A is told to download r; the player saves r while the transfer runs.
+    UseDevice(*deviceA);
+    Engine::LogCapture log;
+    std::optional<bool> outcome;
+    sync->Sync(id, auth, [&](bool result, std::optional<std::string>) { outcome = result; });
+    ASSERT_TRUE(Pump([&] { return log.Contains("*SYNC* Uploading 0 file(s). Downloading 1"); }));
+    WriteRider(id, "r", "Saved just now");
+    const auto saved = Bytes(FileOf(id, "riders", "r"));
+    const int syncs = sync->SyncRequests();
+    ASSERT_TRUE(Pump([&] { return outcome.has_value(); }));
+    runtime.Step();
+    EXPECT_EQ(Bytes(FileOf(id, "riders", "r")), saved);
+    EXPECT_TRUE(log.Contains("Kept the local r of dataset riders"));
+    EXPECT_GT(sync->SyncRequests(), syncs) << "the kept file goes up with the next sync";
+}
+
 TEST_F(SyncTest, ASyncAskedForWhileOneRunsWaitsForIt) {
     const auto [id, auth] = Join("twice@example.org");
     store->myPlayerData = std::make_shared<Kelm::PlayerData>();
