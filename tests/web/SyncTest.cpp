@@ -1,7 +1,10 @@
 // The cloud sync through the game's own sync component against the real web service.
 #include <sys/socket.h>
 
+#include <fstream>
 #include "Scripts/Content/Rider.h"
+
+#include "engine/Services/ContentIndex.h"
 #include "engine/Services/Gzip.h"
 #include "web/WebFixture.h"
 
@@ -282,6 +285,52 @@ TEST_F(SyncTest, AServiceThatIsGoneFailsAsNotParsed) {
     const auto [result, error] = SyncAccount(1, "key");
     EXPECT_FALSE(result);
     EXPECT_EQ(error, "Could not parse result");
+}
+
+}  // namespace
+
+namespace {
+
+// The seed takes every built-in record of the career world there is, read-only.
+class SeedContentTest : public WebTest {
+protected:
+    static fs::path MakeContent(const TempDir& folder) {
+        const fs::path root = folder.Path();
+        fs::create_directories(root / "data");
+        fs::copy_file(Engine::ContentIndex::DefaultRoot() / "data" / "countries.json",
+                      root / "data" / "countries.json");
+        for (const char* dataset : {"teams", "riders", "staff", "sponsors", "maps", "routes"})
+            fs::create_directories(root / "records" / dataset);
+        std::ofstream(root / "records" / "teams" / "computer-1.json") << R"({"name":"Azure"})";
+        std::ofstream(root / "records" / "riders" / "rider-1.json")
+            << R"({"firstName":"Ivo","teamId":"computer-1"})";
+        std::ofstream(root / "records" / "staff" / "staff-1.json") << R"({"firstName":"Max"})";
+        std::ofstream(root / "records" / "sponsors" / "sponsor-1.json") << R"({"name":"Bolt"})";
+        std::ofstream(root / "records" / "routes" / "orphan.json") << R"({"mapId":"None"})";
+        std::ofstream(root / "records" / "teams" / "not.a.record.json") << "{}";
+        return root;
+    }
+};
+
+TEST_F(SeedContentTest, ComputerTeamsRidersStaffAndSponsorsComeWithTheSeed) {
+    TempDir content{"tavrin-content"};
+    TempDir data{"tavrin-service"};
+    WebServicePeer seeded(data.Path(), {"--content", MakeContent(content).string()});
+    setenv("TAVRIN_WEB_URL", seeded.BaseUrl().c_str(), 1);
+    const auto [id, auth] = Join("world@example.org");
+    ASSERT_TRUE(SyncAccount(id, auth).first);
+    store->myPlayerData = std::make_shared<Kelm::PlayerData>();
+    store->myPlayerData->id = id;
+    store->LoadAllUserDataFiles();
+    ASSERT_TRUE(store->teams.Contains("computer-1"));
+    EXPECT_TRUE(store->teams.Get("computer-1")->readOnly);
+    EXPECT_EQ(store->teams.Get("computer-1")->name, "Azure");
+    ASSERT_TRUE(store->riders.Contains("rider-1"));
+    EXPECT_EQ(store->riders.Get("rider-1")->teamId, "computer-1");
+    EXPECT_TRUE(store->staffs.Contains("staff-1"));
+    EXPECT_TRUE(store->sponsors.Contains("sponsor-1"));
+    EXPECT_FALSE(fs::exists(FileOf(id, "routes", "orphan"))) << "a route needs its map";
+    EXPECT_EQ(store->teams.Size(), 1u);
 }
 
 }  // namespace

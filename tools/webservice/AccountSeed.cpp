@@ -3,9 +3,15 @@
 #include <fmt/format.h>
 
 #include <cstdio>
+#include <functional>
+#include <set>
 
 #include "Scripts/Content/Map.h"
+#include "Scripts/Content/Rider.h"
 #include "Scripts/Content/Route.h"
+#include "Scripts/Content/Sponsor.h"
+#include "Scripts/Content/Staff.h"
+#include "Scripts/Content/Team.h"
 #include "Scripts/Content/Tuner.h"
 #include "Scripts/Core/DataManagement.h"
 #include "engine/Services/FileSystem.h"
@@ -59,24 +65,37 @@ AccountSeed::AccountSeed(fs::path root) : contentRoot(std::move(root)) {
     LoadWorld();
 }
 
-void AccountSeed::LoadWorld() {
-    const fs::path records = contentRoot / "records";
-    std::vector<std::string> mapIds;
-    for (const auto& [id, map] : ReadRecords<Kelm::Map>(records / "maps")) {
-        Kelm::Map seeded = map;
-        seeded.readOnly = true;
-        mapIds.push_back(id);
-        world.push_back(MakeFile("maps", id, seeded));
-    }
-    for (const auto& [id, route] : ReadRecords<Kelm::Route>(records / "routes")) {
-        if (std::find(mapIds.begin(), mapIds.end(), route.mapId) == mapIds.end()) {
-            fmt::print(stderr, "seed: the route {} names no built-in map\n", id);
+// The built-in records of one dataset, read with the game's record type and written back
+// read-only; keep(record) may leave one out.
+template <typename T>
+void AddDataset(std::vector<SeedFile>& world, const fs::path& records, const char* dataset,
+                const std::function<bool(const T&)>& keep = {}) {
+    for (auto& [id, record] : ReadRecords<T>(records / dataset)) {
+        if (keep && !keep(record))
             continue;
-        }
-        Kelm::Route seeded = route;
-        seeded.readOnly = true;
-        world.push_back(MakeFile("routes", id, seeded));
+        record.readOnly = true;
+        world.push_back(MakeFile(dataset, id, record));
     }
+}
+
+void AccountSeed::LoadWorld() {
+    // The career world as the built-in content holds it: computer teams with their riders
+    // and staff, sponsors, and the maps with their routes.
+    const fs::path records = contentRoot / "records";
+    std::set<std::string> mapIds;
+    for (const auto& [id, map] : ReadRecords<Kelm::Map>(records / "maps"))
+        mapIds.insert(id);
+    AddDataset<Kelm::Map>(world, records, "maps");
+    AddDataset<Kelm::Route>(world, records, "routes", [&mapIds](const Kelm::Route& route) {
+        if (mapIds.contains(route.mapId))
+            return true;
+        fmt::print(stderr, "seed: the route {} names no built-in map\n", route.id);
+        return false;
+    });
+    AddDataset<Kelm::Team>(world, records, "teams");
+    AddDataset<Kelm::Rider>(world, records, "riders");
+    AddDataset<Kelm::Staff>(world, records, "staff");
+    AddDataset<Kelm::Sponsor>(world, records, "sponsors");
     world.push_back(MakeFile("misc", "TUNER", Kelm::Tuner()));
 }
 

@@ -18,7 +18,8 @@ struct SeedFile {
 };
 
 // The files a new account receives at its first sync, written with the game's own records:
-// the profile, the balance tuner, and the built-in maps with their routes.
+// the profile, the balance tuner, and the read-only career world of the built-in content
+// (content/records: maps and routes, computer teams, riders, staff and sponsors).
 class AccountSeed {
 public:
     explicit AccountSeed(std::filesystem::path contentRoot);
