@@ -127,6 +127,16 @@ TEST_F(SyncTest, ADeleteRemovesTheFileOnBothSides) {
     UseDevice(*deviceA);
     ASSERT_TRUE(SyncAccount(id, auth).first);
     EXPECT_FALSE(fs::exists(FileOf(id, "riders", "gone"))) << "nothing brings it back";
+
+    // Made again after the deletion: the newer file wins and reaches the other device.
+    UseDevice(deviceB);
+    WriteRider(id, "gone", "Back");
+    Engine::FileSystem::SetLastWriteUnixSeconds(FileOf(id, "riders", "gone"),
+                                                Engine::DateTime::UtcNow().ToUnixSecondsInt() + 5);
+    ASSERT_TRUE(SyncAccount(id, auth).first);
+    UseDevice(*deviceA);
+    ASSERT_TRUE(SyncAccount(id, auth).first);
+    EXPECT_TRUE(fs::exists(FileOf(id, "riders", "gone")));
 }
 
 TEST_F(SyncTest, AnAccountNeverReachesAnotherAccountsFiles) {
