@@ -24,8 +24,12 @@ std::optional<std::int64_t> Accounts::FindByEmail(Transaction& tx, std::string_v
     return find.Int(0);
 }
 
-std::int64_t Accounts::Create(Transaction& tx, const NewAccount& account, std::int64_t now) const {
-    const PasswordHash stored = Secrets::HashPassword(account.password, iterations);
+PasswordHash Accounts::HashNew(std::string_view password) const {
+    return Secrets::HashPassword(password, iterations);
+}
+
+std::int64_t Accounts::Create(Transaction& tx, const NewAccount& account,
+                              const PasswordHash& stored, std::int64_t now) const {
     Statement insert = tx.Db().Prepare(
         "INSERT INTO accounts (email, salt, hash, iterations, first_name, last_name, created) "
         "VALUES (?, ?, ?, ?, ?, ?, ?)");
@@ -80,8 +84,8 @@ bool Accounts::CheckPassword(Transaction& tx, std::int64_t account,
     return stored && Secrets::VerifyPassword(password, *stored);
 }
 
-void Accounts::SetPassword(Transaction& tx, std::int64_t account, std::string_view password) const {
-    const PasswordHash stored = Secrets::HashPassword(password, iterations);
+void Accounts::SetPassword(Transaction& tx, std::int64_t account,
+                           const PasswordHash& stored) const {
     Statement update =
         tx.Db().Prepare("UPDATE accounts SET salt = ?, hash = ?, iterations = ? WHERE id = ?");
     update.BindBlob(1, stored.salt).BindBlob(2, stored.hash).Bind(3, stored.iterations);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "tools/webservice/Database.h"
+#include "tools/webservice/Secrets.h"
 
 namespace WebService {
 
@@ -35,7 +36,10 @@ public:
     explicit Accounts(int iterations) : iterations(iterations) {}
 
     std::optional<std::int64_t> FindByEmail(Transaction& tx, std::string_view email) const;
-    std::int64_t Create(Transaction& tx, const NewAccount& account, std::int64_t now) const;
+    // The stored form of a new password; slow by design, so made before a transaction.
+    PasswordHash HashNew(std::string_view password) const;
+    std::int64_t Create(Transaction& tx, const NewAccount& account, const PasswordHash& password,
+                        std::int64_t now) const;
 
     // A password login: a new random key for the device, or none for a wrong e-mail or
     // password (both take the same time).
@@ -47,7 +51,7 @@ public:
     std::optional<std::string> EmailOf(Transaction& tx, std::int64_t account) const;
     bool CheckPassword(Transaction& tx, std::int64_t account, std::string_view password) const;
     // Sets a new password and revokes every key and web session of the account.
-    void SetPassword(Transaction& tx, std::int64_t account, std::string_view password) const;
+    void SetPassword(Transaction& tx, std::int64_t account, const PasswordHash& password) const;
     void RevokeKeys(Transaction& tx, std::int64_t account) const;
     void Delete(Transaction& tx, std::int64_t account) const;
 

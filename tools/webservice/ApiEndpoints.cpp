@@ -149,6 +149,7 @@ Reply Join(Service& service, const Form& form) {
         reply.body["step"] = checked.step;
         return reply;
     }
+    const PasswordHash password = service.Users().HashNew(checked.account.password);
     return service.Db().InTransaction(true, [&](Transaction& tx) {
         if (service.Users().FindByEmail(tx, checked.account.email)) {
             Reply reply = Reply::Error(409, "An account with this email already exists");
@@ -156,7 +157,7 @@ Reply Join(Service& service, const Form& form) {
             return reply;
         }
         const std::int64_t now = Service::Now();
-        const std::int64_t id = service.Users().Create(tx, checked.account, now);
+        const std::int64_t id = service.Users().Create(tx, checked.account, password, now);
         Kelm::PlayerData profile = checked.profile;
         profile.id = static_cast<int>(id);
         profile.joined = static_cast<int>(now);

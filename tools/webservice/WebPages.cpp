@@ -172,6 +172,7 @@ void AddWebPages(Service& service) {
         const auto fields =
             Engine::FormEncoding::Decode(request.body).value_or(Engine::FormFields{});
         const std::string password = Field(fields, "password");
+        const PasswordHash newHash = service.Users().HashNew(password);
         std::optional<WebSession> kept;
         const auto outcome = service.Db().InTransaction(true, [&](Transaction& tx) -> int {
             auto session = PostSession(service, tx, request, fields);
@@ -182,7 +183,7 @@ void AddWebPages(Service& service) {
                 return 1;
             if (password.size() <= 3 || password.size() > 1024)
                 return 2;
-            service.Users().SetPassword(tx, session->account, password);
+            service.Users().SetPassword(tx, session->account, newHash);
             return 3;
         });
         if (outcome == 0) {

@@ -25,10 +25,11 @@ int ResetPassword(WebService::Service& service, const std::string& email) {
         fmt::print(stderr, "give the new password (4 to 1024 characters) on standard input\n");
         return 1;
     }
+    const WebService::PasswordHash hash = service.Users().HashNew(password);
     const bool done = service.Db().InTransaction(true, [&](WebService::Transaction& tx) {
         const auto account = service.Users().FindByEmail(tx, email);
         if (account)
-            service.Users().SetPassword(tx, *account, password);
+            service.Users().SetPassword(tx, *account, hash);
         return account.has_value();
     });
     if (!done) {
