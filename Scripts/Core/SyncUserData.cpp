@@ -130,7 +130,7 @@ void SyncUserData::StartSync(Request request) {
                     {"version", Engine::NumberFormat::RoundTrip(Vendor::Version())}};
     Engine::Handle<SyncUserData> self = SelfAs<SyncUserData>();
     StartRoutine(GameServerClient::PostURL(
-        Vendor::Host() + "/api/v1/sync.php", std::move(form),
+        Vendor::CurrentHost() + "/api/v1/sync.php", std::move(form),
         [self](bool result, std::int64_t, std::string data) {
             if (SyncUserData* sync = self.Get())
                 sync->OnSyncResponse(result, data);
@@ -260,7 +260,7 @@ void SyncUserData::OnSyncResponse(bool result, const std::string& data) {
                     {"downloads", Engine::Json::Dump(downloadList)}};
     Engine::Handle<SyncUserData> self = SelfAs<SyncUserData>();
     StartRoutine(GameServerClient::PostURL(
-        Vendor::Host() + "/api/v1/updown.php", std::move(form),
+        Vendor::CurrentHost() + "/api/v1/updown.php", std::move(form),
         [self](bool result, std::int64_t, std::string data) {
             if (SyncUserData* sync = self.Get())
                 sync->OnTransferResponse(result, data);

@@ -22,15 +22,36 @@ using Engine::FileSystem;
 using Engine::Log;
 namespace fs = std::filesystem;
 
-std::string Vendor::Host() {
+namespace {
+
+// TAVRIN_WEB_URL without trailing slashes; none when it is unset, and the empty text when it
+// is not an http:// or https:// base address.
+std::optional<std::string> HostSetting() {
     const char* setting = std::getenv("TAVRIN_WEB_URL");
     if (setting == nullptr || *setting == '\0')
-        return TAVRIN_WEB_HOST;
+        return std::nullopt;
     std::string host = setting;
     while (!host.empty() && host.back() == '/')
         host.pop_back();
     if (!Engine::Device::IsWebUrl(host) || host.find('?') != std::string::npos ||
-        host.find('#') != std::string::npos) {
+        host.find('#') != std::string::npos)
+        return std::string();
+    return host;
+}
+
+}  // namespace
+
+// Read before the program starts: nothing is logged here.
+const std::string Vendor::Host = [] {
+    const auto host = HostSetting();
+    return host && !host->empty() ? *host : std::string(TAVRIN_WEB_HOST);
+}();
+
+std::string Vendor::CurrentHost() {
+    const auto host = HostSetting();
+    if (!host)
+        return TAVRIN_WEB_HOST;
+    if (host->empty()) {
         static std::once_flag warned;
         std::call_once(warned, [] {
             Log::Error("TAVRIN_WEB_URL is not an http:// or https:// base address; using {}",
@@ -38,7 +59,7 @@ std::string Vendor::Host() {
         });
         return TAVRIN_WEB_HOST;
     }
-    return host;
+    return *host;
 }
 
 void Vendor::CacheMainThread() {

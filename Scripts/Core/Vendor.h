@@ -120,9 +120,11 @@ public:
 
     // --- Game constants -------------------------------------------------------------
     static constexpr char _dirSeparator = std::filesystem::path::preferred_separator;
-    // The web service's base address (no trailing slash): the setting TAVRIN_WEB_URL, else
-    // the local web service's default address.
-    static std::string Host();
+    // The web service's base address (no trailing slash): the setting TAVRIN_WEB_URL as the
+    // program started, else the local web service's default address.
+    static const std::string Host;
+    // The same setting as it stands now (the environment may change while a test runs).
+    static std::string CurrentHost();
     static constexpr int LayerMaskIgnoreAndPlayers =
         ~((1 << 2) | (1 << 8) | (1 << 9) | (1 << 18) | (1 << 19));
     static constexpr int LayerMaskIgnoreWaterPlayers =

@@ -361,7 +361,7 @@ void Runtime::Step(float unscaledDeltaTime) {
 
     RunHooks(inputHooks);
     if (http)
-        http->Poll();
+        http->Poll(time.time);
     scenes->ProcessLoads();
     RunStartPhase();
     RunFixedSteps();

@@ -2,9 +2,11 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/Net/HttpClientCore.h"
 #include "engine/Services/Device.h"
@@ -31,13 +33,17 @@ HttpClientCore::HttpClientCore() {
 }
 
 HttpClientCore::~HttpClientCore() {
+    std::vector<std::shared_ptr<HttpRequest>> open;
     for (auto& [handle, request] : active) {
         curl_multi_remove_handle(multi, handle);
-        request->done = true;
-        request->aborted = true;
-        request->error = "the HTTP client closed";
+        open.push_back(request->shared_from_this());
     }
     active.clear();
+    for (const auto& request : open) {
+        request->error = "the HTTP client closed";
+        request->done = true;
+        request->NotifyDone();
+    }
     curl_multi_cleanup(multi);
 }
 
@@ -100,13 +106,17 @@ void HttpClient::Send(const std::shared_ptr<HttpRequest>& request) {
     }
     core->active.emplace(handle, &r);
     r.client = core;
+    r.sentAt = lastPoll;
 }
 
-void HttpClient::Poll() {
+void HttpClient::Poll(double now) {
+    lastPoll = now;
     if (core->active.empty())
         return;
     int running = 0;
     curl_multi_perform(core->multi, &running);
+    std::vector<std::shared_ptr<HttpRequest>> finished;
+    std::vector<int> results;
     int left = 0;
     while (CURLMsg* message = curl_multi_info_read(core->multi, &left)) {
         if (message->msg != CURLMSG_DONE)
@@ -114,18 +124,31 @@ void HttpClient::Poll() {
         auto found = core->active.find(message->easy_handle);
         if (found == core->active.end())
             continue;
-        HttpRequest* request = found->second;
-        const int result = message->data.result;
+        finished.push_back(found->second->shared_from_this());
+        results.push_back(message->data.result);
         core->active.erase(found);
-        curl_multi_remove_handle(core->multi, request->easy->handle);
-        request->Finish(result);
+        curl_multi_remove_handle(core->multi, message->easy_handle);
+    }
+    std::vector<std::shared_ptr<HttpRequest>> expired;
+    for (const auto& [handle, request] : core->active) {
+        if (request->timeoutSeconds > 0 &&
+            now - request->sentAt >= static_cast<double>(request->timeoutSeconds))
+            expired.push_back(request->shared_from_this());
+    }
+    // Callbacks run once the client's own lists are settled: they may send or drop requests.
+    for (std::size_t i = 0; i < finished.size(); ++i)
+        finished[i]->Finish(results[i]);
+    for (const auto& request : expired) {
+        core->Detach(*request);
+        request->EndTimedOut();
     }
 }
 
 void HttpClient::WaitAndPoll(int timeoutMs) {
     if (!core->active.empty())
         curl_multi_poll(core->multi, nullptr, 0, timeoutMs, nullptr);
-    Poll();
+    Poll(
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
 }
 
 std::size_t HttpClient::InFlight() const {

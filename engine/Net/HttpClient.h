@@ -22,15 +22,17 @@ public:
 
     // Starts the request (once; a request already sent is left as it is).
     void Send(const std::shared_ptr<HttpRequest>& request);
-    // Moves the transfers on; never blocks.
-    void Poll();
+    // Moves the transfers on; never blocks. now is the clock request time-outs count on
+    // (the runtime passes its game clock, so they wait while the game is paused).
+    void Poll(double now);
     // For programs without a frame loop: waits up to timeoutMs for network activity, then
-    // polls.
+    // polls on the wall clock.
     void WaitAndPoll(int timeoutMs);
     std::size_t InFlight() const;
 
 private:
     std::shared_ptr<HttpClientCore> core;
+    double lastPoll = 0;
 };
 
 }  // namespace Engine

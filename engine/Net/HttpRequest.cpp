@@ -65,6 +65,8 @@ std::optional<float> HttpRequest::Progress() const {
 }
 
 void HttpRequest::Abort() {
+    onDone = nullptr;
+    onBytes = nullptr;
     if (!sent || done)
         return;
     if (auto core = client.lock())
@@ -82,6 +84,8 @@ std::size_t HttpRequest::OnBody(char* data, std::size_t size, std::size_t count,
         return 0;  // stops the transfer
     }
     request.body.append(data, bytes);
+    if (request.onBytes)
+        request.onBytes(request);
     return bytes;
 }
 
@@ -128,6 +132,24 @@ void HttpRequest::Finish(int curlCode) {
         error = curl_easy_strerror(static_cast<CURLcode>(curlCode));
     }
     done = true;
+    NotifyDone();
+}
+
+void HttpRequest::EndTimedOut() {
+    timedOut = true;
+    error = "timed out";
+    done = true;
+    NotifyDone();
+}
+
+void HttpRequest::NotifyDone() {
+    // The callback may drop the last other reference to this request.
+    auto keep = shared_from_this();
+    auto callback = std::move(onDone);
+    onDone = nullptr;
+    onBytes = nullptr;
+    if (callback)
+        callback(*this);
 }
 
 }  // namespace Engine

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,7 +22,7 @@ enum class HttpMethod { Get, Post, Head };
 // One HTTP exchange, sent through an HttpClient and finished by its Poll. Its reply (status,
 // headers, body) is buffered whole in memory up to a cap. Dropping the last reference to a
 // request that is still in flight aborts it.
-class HttpRequest {
+class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
 public:
     static constexpr std::size_t DefaultMaxBodyBytes = std::size_t{64} * 1024 * 1024;
     using Headers = std::vector<std::pair<std::string, std::string>>;
@@ -40,6 +41,14 @@ public:
 
     // Settings, before the request is sent.
     void SetMaxBodyBytes(std::size_t bytes) { maxBodyBytes = bytes; }
+    // Ends the request unanswered once this many seconds of the poll clock (the game clock
+    // for the runtime's client) have passed since it was sent; 0: never.
+    void SetTimeout(float seconds) { timeoutSeconds = seconds; }
+    // Called once when the request ends (with a reply, a failure or the time-out), from the
+    // client's Poll; not when it is aborted.
+    void OnDone(std::function<void(HttpRequest&)> callback) { onDone = std::move(callback); }
+    // Called from Poll as body bytes arrive.
+    void OnBytes(std::function<void(HttpRequest&)> callback) { onBytes = std::move(callback); }
     void AddHeader(std::string name, std::string value);
 
     HttpMethod Method() const { return method; }
@@ -60,6 +69,7 @@ public:
     // Why the transfer failed (connection, broken body, cap, abort); empty when it did not.
     const std::string& Error() const { return error; }
     bool BodyTooLarge() const { return tooLarge; }
+    bool TimedOut() const { return timedOut; }
 
     // Body bytes received so far and the reply's announced length (when it gave one).
     std::uint64_t BytesReceived() const { return body.size(); }
@@ -77,12 +87,18 @@ private:
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self);
     void Finish(int curlCode);
+    void EndTimedOut();
+    void NotifyDone();
 
     HttpMethod method;
     std::string url;
     std::string requestBody;
     Headers requestHeaders;
     std::size_t maxBodyBytes = DefaultMaxBodyBytes;
+    float timeoutSeconds = 0;
+    double sentAt = 0;
+    std::function<void(HttpRequest&)> onDone;
+    std::function<void(HttpRequest&)> onBytes;
 
     struct Easy;
     std::unique_ptr<Easy> easy;
@@ -91,6 +107,7 @@ private:
     bool done = false;
     bool aborted = false;
     bool tooLarge = false;
+    bool timedOut = false;
     int curlResult = -1;
     long status = 0;
     std::string body;

@@ -8,8 +8,8 @@ protected:
     std::shared_ptr<Engine::HttpRequest> Page(const std::string& path, const std::string& form = {},
                                               const std::string& cookie = {}) {
         auto request = form.empty()
-                           ? Engine::HttpRequest::Get(Vendor::Host() + path)
-                           : Engine::HttpRequest::Post(Vendor::Host() + path, form,
+                           ? Engine::HttpRequest::Get(Vendor::CurrentHost() + path)
+                           : Engine::HttpRequest::Post(Vendor::CurrentHost() + path, form,
                                                        "application/x-www-form-urlencoded");
         if (!cookie.empty())
             request->AddHeader("Cookie", cookie);

@@ -121,9 +121,10 @@ TEST_F(AccountTest, MalformedRequestsGetClearErrorsAndChangeNothing) {
                    const std::string& type) {
         std::shared_ptr<Engine::HttpRequest> request;
         if (method == Engine::HttpMethod::Post)
-            request = Engine::HttpRequest::Post(Vendor::Host() + path, std::move(body), type);
+            request =
+                Engine::HttpRequest::Post(Vendor::CurrentHost() + path, std::move(body), type);
         else
-            request = Engine::HttpRequest::Get(Vendor::Host() + path);
+            request = Engine::HttpRequest::Get(Vendor::CurrentHost() + path);
         runtime.Http().Send(request);
         EXPECT_TRUE(Pump([&] { return request->IsDone(); }));
         return request;

@@ -248,7 +248,7 @@ TEST_F(SyncTest, ASyncAskedForWhileOneRunsWaitsForIt) {
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 1);
     EXPECT_EQ(log.Count(Engine::LogLevel::Info,
-                        "POST Request sent to " + Vendor::Host() + "/api/v1/sync.php"),
+                        "POST Request sent to " + Vendor::CurrentHost() + "/api/v1/sync.php"),
               2)
         << "one after the other, never together";
 }

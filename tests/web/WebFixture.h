@@ -76,7 +76,7 @@ protected:
     WebReply Post(const std::string& path, WebForm form) {
         auto reply = std::make_shared<std::optional<WebReply>>();
         store->StartRoutine(GameServerClient::PostURL(
-            Vendor::Host() + path, std::move(form),
+            Vendor::CurrentHost() + path, std::move(form),
             [reply](bool result, std::int64_t status, std::string data) {
                 *reply = WebReply{result, status, std::move(data)};
             },

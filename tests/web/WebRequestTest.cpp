@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/Net/FormEncoding.h"
+#include "engine/Net/HttpWebFetch.h"
 #include "web/WebFixture.h"
 
 namespace {
@@ -157,6 +158,62 @@ TEST_F(WebRequestTest, AbandonedWithItsComponentNoCallbackComes) {
     runtime.RunFrames(1000);
     EXPECT_EQ(outcome.calls, 0);
     EXPECT_EQ(runtime.Http().InFlight(), 0u) << "the request was aborted and released";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WebRequestTest, DownloadsGoOverTheHttpClientWithTheirOwnTimeOut) {
+    Engine::HttpWebFetch transport;
+    Engine::FetchRequest file{files.BaseUrl() + "/static/four-k.txt"};
+    Engine::FetchRequest missing{files.BaseUrl() + "/static/none.txt"};
+    SilentListener silent;
+    Engine::FetchRequest slow{silent.url, Engine::FetchMethod::Get, 2.0f};
+    auto got = transport.Fetch(file);
+    auto notThere = transport.Fetch(missing);
+    ASSERT_TRUE(Pump([&] { return got->isDone && notThere->isDone; }));
+    EXPECT_TRUE(got->Succeeded());
+    EXPECT_EQ(got->body.size(), 4096u);
+    EXPECT_EQ(got->Header("Content-Type"), "text/plain");
+    EXPECT_EQ(got->progress, 1.0f);
+    EXPECT_FALSE(notThere->Succeeded());
+    EXPECT_EQ(notThere->status, 404);
+
+    auto waiting = transport.Fetch(slow);
+    runtime.RunFrames(119);
+    EXPECT_FALSE(waiting->isDone);
+    runtime.RunFrames(2);
+    EXPECT_TRUE(waiting->isDone);
+    EXPECT_FALSE(waiting->Succeeded());
+    EXPECT_EQ(waiting->error, "Request Timed Out");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WebServiceAddress, TheSettingIsABaseAddressOrTheLocalDefault) {
+    const struct {
+        const char* setting;
+        const char* host;
+    } cases[] = {
+        {nullptr, "http://127.0.0.1:8080"},
+        {"", "http://127.0.0.1:8080"},
+        {"http://127.0.0.1:5000/", "http://127.0.0.1:5000"},
+        {"https://tavrin.example.org", "https://tavrin.example.org"},
+        {"ftp://tavrin.example.org", "http://127.0.0.1:8080"},
+        {"http://bad host", "http://127.0.0.1:8080"},
+        {"http://h/?x=1", "http://127.0.0.1:8080"},
+    };
+    for (const auto& c : cases) {
+        if (c.setting != nullptr)
+            setenv("TAVRIN_WEB_URL", c.setting, 1);
+        else
+            unsetenv("TAVRIN_WEB_URL");
+        EXPECT_EQ(Vendor::CurrentHost(), c.host) << (c.setting ? c.setting : "(unset)");
+    }
+    unsetenv("TAVRIN_WEB_URL");
 }
 
 }  // namespace
