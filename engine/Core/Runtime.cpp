@@ -6,7 +6,6 @@
 #include "engine/Core/Log.h"
 #include "engine/Core/SceneManager.h"
 #include "engine/Core/ThreadPool.h"
-#include "engine/Net/HttpClient.h"
 
 namespace Engine {
 
@@ -54,16 +53,16 @@ bool Runtime::HasCurrent() {
     return current != nullptr;
 }
 
-HttpClient& Runtime::Http() {
-    if (!http)
-        http = std::make_unique<HttpClient>();
-    return *http;
-}
-
 ThreadPool& Runtime::Pool() {
     if (!pool)
         pool = std::make_unique<ThreadPool>(options.poolThreads);
     return *pool;
+}
+
+HttpClient& Runtime::Http() {
+    if (!http)
+        http = std::make_unique<HttpClient>();
+    return *http;
 }
 
 void Runtime::Guard(const char* phase, Component& component, void (Component::*call)()) {

@@ -13,10 +13,10 @@
 #include "engine/Core/RandomSource.h"
 #include "engine/Core/RoutineScheduler.h"
 #include "engine/Core/Time.h"
+#include "engine/Net/HttpClient.h"
 
 namespace Engine {
 
-class HttpClient;
 class SceneManager;
 class ThreadPool;
 
@@ -113,13 +113,13 @@ public:
     void AtEndOfFrame(Hook action);
 
     // Services.
+    // The HTTP client, made on first use and polled at the start of every frame.
+    HttpClient& Http();
     TimeState& Clock() { return time; }
     const TimeState& Clock() const { return time; }
     RoutineScheduler& Routines() { return routines; }
     SceneManager& Scenes() { return *scenes; }
     ThreadPool& Pool();
-    // The HTTP client, made on first use and polled at the start of every frame.
-    HttpClient& Http();
     RandomSource& Random() { return random; }
     float FrameTime() const { return options.frameTime; }
     bool IsMainThread() const { return std::this_thread::get_id() == mainThread; }
