@@ -8,6 +8,7 @@
 
 #include "Scripts/Core/GameBoot.h"
 #include "engine/Engine.h"
+#include "engine/Net/HttpWebFetch.h"
 
 namespace {
 
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, [](int) { stopRequested = 1; });
 
     Engine::Runtime runtime;
+    // The game's downloads go over the runtime's HTTP client.
+    Engine::WebFetch::Use(std::make_shared<Engine::HttpWebFetch>());
     if (!GameBoot::Boot(runtime))
         return 1;
     // Without a window the game runs on the fixed headless frame time. A run with a frame

@@ -1,12 +1,9 @@
 #include "Scripts/Core/GameBoot.h"
 
-#include "engine/Net/HttpWebFetch.h"
 #include "engine/Services/ContentIndex.h"
 
 bool GameBoot::Boot(Engine::Runtime& runtime) {
     Engine::BootHooks::Instance().RunAll();
-    // Downloads go over the runtime's HTTP client.
-    Engine::WebFetch::Use(std::make_shared<Engine::HttpWebFetch>());
     runtime.Scenes().IndexContentFolder(Engine::ContentIndex::DefaultRoot());
     if (!runtime.Scenes().LoadScene("Game", Engine::LoadSceneMode::Single)) {
         Engine::Log::Error("The base scene could not be loaded");
