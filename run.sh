@@ -1,8 +1,56 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game (Release) and starts it.
+# Installs what is missing, builds the game and the local web service (Release), starts the
+# web service on a free loopback port and then the game, pointed at it. The service stops
+# when the game exits. With TAVRIN_WEB_URL set, the game uses that web service instead.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup-deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/release -j "$(nproc)"
-exec ./build/release/app/tavrin "$@"
+cmake --build build/release -j "$(nproc)" --target tavrin tavrin-webservice
+
+game=./build/release/app/tavrin
+if [ -n "${TAVRIN_WEB_URL:-}" ]; then
+  exec "$game" "$@"
+fi
+
+data_dir="${TAVRIN_DATA_DIR:-}"
+if [ -z "$data_dir" ]; then
+  if [[ "${XDG_DATA_HOME:-}" == /* ]]; then
+    data_dir="$XDG_DATA_HOME/tavrin"
+  else
+    data_dir="$HOME/.local/share/tavrin"
+  fi
+fi
+service_dir="$data_dir/webservice"
+mkdir -p "$service_dir"
+first_line="$(mktemp)"
+./build/release/tools/webservice/tavrin-webservice --port 0 --data "$service_dir" \
+  >"$first_line" 2>>"$service_dir/service.log" &
+service_pid=$!
+stop_service() {
+  kill -TERM "$service_pid" 2>/dev/null || true
+  wait "$service_pid" 2>/dev/null || true
+  rm -f "$first_line"
+}
+trap stop_service EXIT
+
+# The service's first line says where it listens.
+for _ in $(seq 1 100); do
+  if grep -q '^listening on ' "$first_line"; then
+    break
+  fi
+  if ! kill -0 "$service_pid" 2>/dev/null; then
+    echo "The local web service did not start; see $service_dir/service.log" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+url="$(sed -n 's/^listening on //p' "$first_line" | head -n 1)"
+if [ -z "$url" ]; then
+  echo "The local web service did not say where it listens" >&2
+  exit 1
+fi
+export TAVRIN_WEB_URL="$url"
+status=0
+"$game" "$@" || status=$?
+exit "$status"

@@ -10,6 +10,7 @@
 #include "Scripts/Core/GameBoot.h"
 #include "engine/Desktop/DesktopBackEnd.h"
 #include "engine/Engine.h"
+#include "engine/Net/HttpWebFetch.h"
 #include "engine/Services/FileSystem.h"
 
 namespace {
@@ -79,6 +80,8 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, [](int) { stopRequested = 1; });
 
     Engine::Runtime runtime;
+    // The game's downloads go over the runtime's HTTP client.
+    Engine::WebFetch::Use(std::make_shared<Engine::HttpWebFetch>());
     std::unique_ptr<Engine::DesktopBackEnd> window;
     const bool wantScreenshot = !args.screenshot.empty();
     if (wantScreenshot || (!args.headless && Engine::DesktopWindow::DisplayAvailable())) {

@@ -16,16 +16,34 @@ public:
     std::string auth;
     // The account's numeric id; stored, and the name of the account's folder.
     int id = 0;
+    std::string username;  // the account's e-mail address
+    std::string firstName;
+    std::string lastName;
     Gender gender = Gender::Male;
     std::string countryCode = "US";  // a key of the store's country list
+    double version = 0;              // the highest application version that used this profile
     Campaign campaign;               // the career state
+    int weight = 80;                 // kg
+    int height = 185;                // cm
+    float ftp = 3;                   // W/kg
+    int joined = 0;                  // the account's creation, Unix seconds (UTC)
+
+    std::string FullName() const { return firstName + " " + lastName; }
 
     static void Describe(Engine::JsonFields<PlayerData>& f) {
         f.Base<DataItem>();
         f.Add("id", &PlayerData::id);
+        f.Add("username", &PlayerData::username);
+        f.Add("firstName", &PlayerData::firstName);
+        f.Add("lastName", &PlayerData::lastName);
         f.Add("gender", &PlayerData::gender);
         f.Add("countryCode", &PlayerData::countryCode);
+        f.Add("version", &PlayerData::version);
         f.Add("campaign", &PlayerData::campaign);
+        f.Add("weight", &PlayerData::weight);
+        f.Add("height", &PlayerData::height);
+        f.Add("ftp", &PlayerData::ftp);
+        f.Add("joined", &PlayerData::joined);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "engine/Core/Log.h"
 #include "engine/Services/Digest.h"
 #include "engine/Services/FileSystem.h"
+#include "engine/Services/Json.h"
 #include "engine/Services/NumberFormat.h"
 
 namespace Kelm {
@@ -64,6 +65,37 @@ std::vector<std::string> DataManagement::GetDataFileNames(const fs::path& path) 
     std::vector<std::string> names = FileSystem::ListFiles(path);
     std::erase_if(names, [](const std::string& name) { return !IsDataFileName(name); });
     return names;
+}
+
+std::map<std::string, std::map<std::string, Datafile>> DataManagement::GetManifest(
+    int userId, DataFileHashes* hashes) {
+    std::map<std::string, std::map<std::string, Datafile>> manifest;
+    const fs::path account = GetUserDataPath(userId);
+    for (const char* dataset : Datasets)
+        manifest[dataset] = GetDataFiles(account / dataset, hashes);
+    return manifest;
+}
+
+std::string DataManagement::MakeManifest(int userId, DataFileHashes* hashes) {
+    if (auto made = FileSystem::CreateDirectories(GetUserDataPath(userId)); !made)
+        Engine::Log::Error("Could not create the account folder: {}", made.Error());
+    auto listing = GetManifest(userId, hashes);
+    Engine::JsonNode manifest = Engine::JsonNode::object();
+    for (const char* dataset : Datasets) {
+        Engine::JsonNode files = Engine::JsonNode::object();
+        for (const auto& [name, info] : listing[dataset])
+            files[name] = {{"mtime", info.mtime}, {"sha1", info.sha1}};
+        manifest[dataset] = std::move(files);
+    }
+    return Engine::Json::Dump(manifest);
+}
+
+bool DataManagement::IsValidDataset(std::string_view dataset) {
+    return !dataset.empty() && IsAlphaNumeric(dataset) && FileSystem::IsSafeFileName(dataset);
+}
+
+bool DataManagement::IsValidFileName(std::string_view file) {
+    return FileSystem::IsSafeFileName(file) && IsDataFileName(file);
 }
 
 std::vector<fs::path> DataManagement::GetFilesInDir(const fs::path& path) {

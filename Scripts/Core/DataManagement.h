@@ -32,6 +32,22 @@ public:
     static std::vector<std::string> GetDataFileNames(const std::filesystem::path& path);
     // Full paths of the data files directly in the folder.
     static std::vector<std::filesystem::path> GetFilesInDir(const std::filesystem::path& path);
+    // The datasets of an account, in the order the sync manifest lists them.
+    static constexpr const char* Datasets[] = {
+        "player",      "maps",     "races",    "riders",   "routes",     "teams", "staff",
+        "raceresults", "sponsors", "kititems", "workouts", "activities", "misc"};
+    // The sync manifest: for each dataset in order, its data files with their last-write
+    // time and SHA-1 (compact JSON). Creates the account folder when it is missing.
+    // With hashes, unchanged files are not read again.
+    static std::string MakeManifest(int userId, DataFileHashes* hashes = nullptr);
+    // The same listing without creating anything.
+    static std::map<std::string, std::map<std::string, Datafile>> GetManifest(
+        int userId, DataFileHashes* hashes = nullptr);
+    // A dataset or file name that the sync may touch: a dataset of letters, digits, white
+    // space and commas; a file name that cannot leave its folder.
+    static bool IsValidDataset(std::string_view dataset);
+    static bool IsValidFileName(std::string_view file);
+
     // Data files are regular files whose names hold no ".".
     static bool IsDataFileName(std::string_view name);
 

@@ -1,6 +1,8 @@
 #include "Scripts/Core/Vendor.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <mutex>
 
 #include "Scripts/Core/StringCompressor.h"
 #include "Scripts/Core/SyncUserData.h"
@@ -20,7 +22,45 @@ using Engine::FileSystem;
 using Engine::Log;
 namespace fs = std::filesystem;
 
-const std::string Vendor::Host = TAVRIN_WEB_HOST;
+namespace {
+
+// TAVRIN_WEB_URL without trailing slashes; none when it is unset, and the empty text when it
+// is not an http:// or https:// base address.
+std::optional<std::string> HostSetting() {
+    const char* setting = std::getenv("TAVRIN_WEB_URL");
+    if (setting == nullptr || *setting == '\0')
+        return std::nullopt;
+    std::string host = setting;
+    while (!host.empty() && host.back() == '/')
+        host.pop_back();
+    if (!Engine::Device::IsWebUrl(host) || host.find('?') != std::string::npos ||
+        host.find('#') != std::string::npos)
+        return std::string();
+    return host;
+}
+
+}  // namespace
+
+// Read before the program starts: nothing is logged here.
+const std::string Vendor::Host = [] {
+    const auto host = HostSetting();
+    return host && !host->empty() ? *host : std::string(TAVRIN_WEB_HOST);
+}();
+
+std::string Vendor::CurrentHost() {
+    const auto host = HostSetting();
+    if (!host)
+        return TAVRIN_WEB_HOST;
+    if (host->empty()) {
+        static std::once_flag warned;
+        std::call_once(warned, [] {
+            Log::Error("TAVRIN_WEB_URL is not an http:// or https:// base address; using {}",
+                       TAVRIN_WEB_HOST);
+        });
+        return TAVRIN_WEB_HOST;
+    }
+    return *host;
+}
 
 void Vendor::CacheMainThread() {
     s_MainThreadId = Engine::CurrentThreadNumericId();

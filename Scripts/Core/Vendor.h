@@ -128,8 +128,11 @@ public:
 
     // --- Game constants -------------------------------------------------------------
     static constexpr char _dirSeparator = std::filesystem::path::preferred_separator;
-    // The web service's base address (no trailing slash); a setting of the build.
+    // The web service's base address (no trailing slash): the setting TAVRIN_WEB_URL as the
+    // program started, else the local web service's default address.
     static const std::string Host;
+    // The same setting as it stands now (the environment may change while a test runs).
+    static std::string CurrentHost();
     static constexpr int LayerMaskIgnoreAndPlayers =
         ~((1 << 2) | (1 << 8) | (1 << 9) | (1 << 18) | (1 << 19));
     static constexpr int LayerMaskIgnoreWaterPlayers =
@@ -243,6 +246,7 @@ public:
     static constexpr const char* ProfileFile = "USERDATA";
     // The account's auth key lives here, mode 0600, outside every dataset (never synced).
     static constexpr const char* AuthKeyFile = "auth.key";
+    // Sets loadedAllDataFiles: from then on a downloaded file is loaded as it arrives.
     void LoadAllUserDataFiles();
     void LoadDataFile(const std::string& file, const std::string& dataset);
     void HandlePlayerJson(const std::string& id, const std::string& json);

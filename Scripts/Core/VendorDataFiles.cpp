@@ -64,6 +64,7 @@ void Vendor::LoadAllUserDataFiles() {
     for (const auto& [id, item] : kitItemsRemote) {
         kitItems.Set(id, item);
     }
+    loadedAllDataFiles = true;
 }
 
 void Vendor::LoadDataFile(const std::string& file, const std::string& dataset) {
@@ -384,7 +385,7 @@ void Vendor::DeleteDataFile(const std::string& file, const std::string& dataset,
                     {"dataset", dataset}};
     Engine::Handle<Vendor> self = SelfAs<Vendor>();
     StartRoutine(GameServerClient::PostURL(
-        Host + "/api/v1/delete.php", std::move(form),
+        CurrentHost() + "/api/v1/delete.php", std::move(form),
         [self, file, dataset, shouldSync](bool result, std::int64_t responseCode,
                                           std::string data) {
             Vendor* vendor = self.Get();

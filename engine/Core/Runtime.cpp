@@ -70,6 +70,12 @@ ThreadPool& Runtime::Pool() {
     return *pool;
 }
 
+HttpClient& Runtime::Http() {
+    if (!http)
+        http = std::make_unique<HttpClient>();
+    return *http;
+}
+
 void Runtime::Guard(const char* phase, Component& component, void (Component::*call)()) {
     try {
         (component.*call)();
@@ -365,6 +371,8 @@ void Runtime::Step(float unscaledDeltaTime) {
 
     RunHooks(inputHooks);
     input->ProcessFrame();
+    if (http)
+        http->Poll(time.time);
     scenes->ProcessLoads();
     RunStartPhase();
     RunFixedSteps();

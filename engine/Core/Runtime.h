@@ -14,6 +14,7 @@
 #include "engine/Core/RandomSource.h"
 #include "engine/Core/RoutineScheduler.h"
 #include "engine/Core/Time.h"
+#include "engine/Net/HttpClient.h"
 
 namespace Engine {
 
@@ -24,7 +25,8 @@ class ThreadPool;
 
 // The engine: owns every object, the clocks, the scenes, the routines and the worker pool,
 // and runs the frame loop. One frame, always in this order:
-//   1. input hooks (the window queues what the player did), then the queued input events
+//   1. input hooks (the window queues what the player did), then the queued input events,
+//      then the HTTP client's poll (replies of web requests arrive here)
 //   2. scene loads that are due
 //   3. Start of components that became live since the last start phase
 //   4. physics steps at the fixed step (zero or more), each: FixedUpdate of every live
@@ -115,6 +117,8 @@ public:
     void AtEndOfFrame(Hook action);
 
     // Services.
+    // The HTTP client, made on first use and polled at the start of every frame.
+    HttpClient& Http();
     TimeState& Clock() { return time; }
     const TimeState& Clock() const { return time; }
     RoutineScheduler& Routines() { return routines; }
@@ -163,6 +167,8 @@ private:
     Options options;
     TimeState time;
     RandomSource random;
+    // Before the routines: a routine that goes away aborts its request on this client.
+    std::unique_ptr<HttpClient> http;
     RoutineScheduler routines;
     std::unique_ptr<SceneManager> scenes;
     std::unique_ptr<InputSystem> input;

@@ -338,6 +338,16 @@ std::optional<std::int64_t> FileSystem::LastWriteUnixSeconds(const fs::path& pat
     return static_cast<std::int64_t>(info.st_mtim.tv_sec);
 }
 
+Status FileSystem::SetLastWriteUnixSeconds(const fs::path& path, std::int64_t seconds) {
+    struct timespec times[2] = {};
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = static_cast<time_t>(seconds);
+    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) {
+        return Status::Failure(ErrnoText("Cannot set the modification time of", path));
+    }
+    return Status::Success();
+}
+
 Status FileSystem::SetFileMode(const fs::path& path, unsigned mode) {
     if (::chmod(path.c_str(), static_cast<mode_t>(mode)) != 0) {
         return Status::Failure(ErrnoText("Cannot change the mode of", path));

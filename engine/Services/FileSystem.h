@@ -72,6 +72,8 @@ public:
 
     // Last modification time in whole Unix seconds (UTC).
     static std::optional<std::int64_t> LastWriteUnixSeconds(const std::filesystem::path& path);
+    // Sets the last modification time (whole Unix seconds, UTC).
+    static Status SetLastWriteUnixSeconds(const std::filesystem::path& path, std::int64_t seconds);
     static Status SetFileMode(const std::filesystem::path& path, unsigned mode);
 };
 

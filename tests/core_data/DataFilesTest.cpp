@@ -262,6 +262,8 @@ TEST_F(StoreTest, UnsafeNamesAreNeverReadOrDeleted) {
 }
 
 TEST_F(StoreTest, DeletingSendsTheRequestEvenWhenTheFileIsGone) {
+    // A web service that cannot be reached: nothing listens on port 1.
+    setenv("TAVRIN_WEB_URL", "http://127.0.0.1:1", 1);
     BecomePlayer(6);
     Rider rider;
     store->SaveDataFile("r1", "riders", &rider, false);
@@ -273,14 +275,17 @@ TEST_F(StoreTest, DeletingSendsTheRequestEvenWhenTheFileIsGone) {
         store->SaveDataFile<Rider>("r1", "riders", nullptr, true);
         store->FlushDataFiles();
         EXPECT_FALSE(FileSystem::Exists(AccountFile(6, "riders", "r1")));
-        EXPECT_TRUE(log.Contains("POST Request sent to " + Vendor::Host + "/api/v1/delete.php"));
+        EXPECT_TRUE(log.Contains("POST Request sent to http://127.0.0.1:1/api/v1/delete.php"));
+        const int syncs = object->GetComponent<SyncUserData>()->SyncRequests();
+        EXPECT_TRUE(RunFramesUntil(runtime, [&] { return log.Contains("Error sync-deleting"); }));
         EXPECT_EQ(log.Count(LogLevel::Error,
-                            "Error sync-deleting file riders/r1. Response code: 0, Data: web "
-                            "requests are not available"),
+                            "Error sync-deleting file riders/r1. Response code: 0, Data: "),
                   1);
-        EXPECT_TRUE(store->toSync);
+        // The reply marks a change for sync, which the end of the frame turns into a sync.
+        EXPECT_TRUE(store->toSync || object->GetComponent<SyncUserData>()->SyncRequests() > syncs);
         EXPECT_FALSE(log.Contains("key-6")) << "the auth key is never logged";
     }
+    unsetenv("TAVRIN_WEB_URL");
 }
 
 TEST_F(StoreTest, AnOldProfileHasItsAuthKeyMovedOut) {

@@ -1,0 +1,133 @@
+#include "peers/WebServicePeer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace {
+
+pid_t Spawn(const std::vector<std::string>& args, int stdinFd, int stdoutFd, int stderrFd) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (stdinFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, stdinFd, 0);
+    if (stdoutFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
+    if (stderrFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, stderrFd, 2);
+    std::vector<char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0)
+        throw std::runtime_error("could not start " + args[0]);
+    return pid;
+}
+
+}  // namespace
+
+std::string WebServicePeer::Binary() {
+    return TAVRIN_WEBSERVICE_BIN;
+}
+
+WebServicePeer::WebServicePeer(std::filesystem::path data, std::vector<std::string> extraArgs)
+    : data(std::move(data)), extraArgs(std::move(extraArgs)) {
+    Start();
+}
+
+WebServicePeer::~WebServicePeer() {
+    if (Running())
+        Stop();
+}
+
+void WebServicePeer::Start() {
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    const std::string log = (data / "service.log").string();
+    std::filesystem::create_directories(data);
+    const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    std::vector<std::string> args = {Binary(), "--port",      "0",
+                                     "--data", data.string(), "--pbkdf2-iterations",
+                                     "1000",   "--threads",   "4"};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    pid = Spawn(args, -1, pipeFds[1], logFd);
+    close(pipeFds[1]);
+    if (logFd >= 0)
+        close(logFd);
+    output = pipeFds[0];
+    // The first line: "listening on http://127.0.0.1:PORT".
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (line.find('\n') == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready{output, POLLIN, 0};
+        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0)
+            throw std::runtime_error("the web service did not say where it listens");
+        char buffer[256];
+        const ssize_t got = read(output, buffer, sizeof buffer);
+        if (got <= 0)
+            throw std::runtime_error("the web service ended before it listened");
+        line.append(buffer, static_cast<std::size_t>(got));
+    }
+    line.resize(line.find('\n'));
+    const std::string prefix = "listening on ";
+    if (line.rfind(prefix, 0) != 0)
+        throw std::runtime_error("unexpected first line: " + line);
+    baseUrl = line.substr(prefix.size());
+}
+
+int WebServicePeer::Wait() {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    pid = -1;
+    if (output >= 0)
+        close(output);
+    output = -1;
+    return status;
+}
+
+void WebServicePeer::Kill() {
+    if (!Running())
+        return;
+    kill(pid, SIGKILL);
+    Wait();
+}
+
+int WebServicePeer::Stop() {
+    if (!Running())
+        return -1;
+    kill(pid, SIGTERM);
+    return Wait();
+}
+
+int WebServicePeer::RunCommand(const std::vector<std::string>& args, const std::string& input) {
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    std::vector<std::string> all = {Binary()};
+    all.insert(all.end(), args.begin(), args.end());
+    const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t child = Spawn(all, pipeFds[0], quiet, quiet);
+    close(pipeFds[0]);
+    close(quiet);
+    if (write(pipeFds[1], input.data(), input.size()) < 0)
+        perror("write");
+    close(pipeFds[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}

@@ -1,0 +1,267 @@
+// tavrin-webload: starts the local web service on loopback with a temporary data folder,
+// gives one account 3,000 files, then sends 200 sync requests at once and, as the anchor in
+// the same run, 200 requests for a static file of the same reply size from the same server.
+// Prints requests per second and the 99th-percentile latency of both.
+//
+//   tavrin-webload [--files N] [--requests N] [--rounds N]
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/Net/HttpClient.h"
+#include "engine/Services/Base64.h"
+#include "engine/Services/Digest.h"
+#include "engine/Services/Json.h"
+#include "engine/Services/NumberFormat.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Service {
+    pid_t pid = -1;
+    std::string url;
+    ~Service() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+void StartService(Service& service, const fs::path& data, const fs::path& files) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, (data / "service.log").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<std::string> args = {
+        TAVRIN_WEBSERVICE_BIN, "--port", "0", "--data", data, "--static", files,
+        "--pbkdf2-iterations", "1000"};
+    std::vector<char*> argv;
+    for (auto& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&service.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        throw std::runtime_error("could not start the web service");
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string line;
+    while (line.find('\n') == std::string::npos) {
+        pollfd ready{fds[0], POLLIN, 0};
+        char buffer[256];
+        if (poll(&ready, 1, 30000) <= 0)
+            throw std::runtime_error("the web service did not start");
+        const ssize_t got = read(fds[0], buffer, sizeof buffer);
+        if (got <= 0)
+            throw std::runtime_error("the web service ended");
+        line.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(fds[0]);
+    service.url = line.substr(std::string("listening on ").size(),
+                              line.find('\n') - std::string("listening on ").size());
+}
+
+// Sends the requests at once and waits for all; each one's seconds from send to reply.
+std::vector<double> RunAll(Engine::HttpClient& client,
+                           const std::vector<std::shared_ptr<Engine::HttpRequest>>& requests,
+                           double& wallSeconds) {
+    std::vector<double> latency(requests.size(), 0.0);
+    std::vector<bool> seen(requests.size(), false);
+    const auto start = Clock::now();
+    for (const auto& request : requests)
+        client.Send(request);
+    std::size_t left = requests.size();
+    while (left > 0) {
+        client.WaitAndPoll(5);
+        const auto now = Clock::now();
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            if (!seen[i] && requests[i]->IsDone()) {
+                seen[i] = true;
+                --left;
+                latency[i] = std::chrono::duration<double>(now - start).count();
+                if (!requests[i]->Succeeded())
+                    throw std::runtime_error(fmt::format(
+                        "a request failed: {} {}", requests[i]->Status(), requests[i]->Error()));
+            }
+        }
+    }
+    wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return latency;
+}
+
+std::shared_ptr<Engine::HttpRequest> Send(Engine::HttpClient& client,
+                                          std::shared_ptr<Engine::HttpRequest> request) {
+    client.Send(request);
+    while (!request->IsDone())
+        client.WaitAndPoll(50);
+    if (!request->Succeeded())
+        throw std::runtime_error(
+            fmt::format("{} failed: {} {}", request->Url(), request->Status(), request->Body()));
+    return request;
+}
+
+struct Figures {
+    double requestsPerSecond = 0;
+    double p99Ms = 0;
+};
+
+Figures Measure(Engine::HttpClient& client, int count, int rounds,
+                const std::function<std::shared_ptr<Engine::HttpRequest>()>& make) {
+    std::vector<Figures> all;
+    for (int round = -1; round < rounds; ++round) {  // round -1 warms up
+        std::vector<std::shared_ptr<Engine::HttpRequest>> requests;
+        for (int i = 0; i < count; ++i)
+            requests.push_back(make());
+        double wall = 0;
+        std::vector<double> latency = RunAll(client, requests, wall);
+        if (round < 0)
+            continue;
+        std::sort(latency.begin(), latency.end());
+        const std::size_t index =
+            static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(latency.size()))) - 1;
+        all.push_back(Figures{static_cast<double>(count) / wall, latency[index] * 1000.0});
+    }
+    std::sort(all.begin(), all.end(), [](const Figures& a, const Figures& b) {
+        return a.requestsPerSecond < b.requestsPerSecond;
+    });
+    return all[all.size() / 2];  // the median round
+}
+
+int Number(const std::string& text) {
+    int value = 0;
+    if (!Engine::NumberFormat::TryParseInt(text, value) || value <= 0)
+        throw std::runtime_error("not a positive whole number: " + text);
+    return value;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        int fileCount = 3000, requestCount = 200, rounds = 3;
+        for (int i = 1; i + 1 < argc; i += 2) {
+            const std::string arg = argv[i];
+            if (arg == "--files")
+                fileCount = Number(argv[i + 1]);
+            else if (arg == "--requests")
+                requestCount = Number(argv[i + 1]);
+            else if (arg == "--rounds")
+                rounds = Number(argv[i + 1]);
+            else
+                throw std::runtime_error("unknown option " + arg);
+        }
+        const fs::path root =
+            fs::temp_directory_path() / fmt::format("tavrin-webload-{}", getpid());
+        fs::create_directories(root / "data");
+        fs::create_directories(root / "static");
+        struct Cleanup {
+            fs::path root;
+            ~Cleanup() { fs::remove_all(root); }
+        } cleanup{root};
+        Service service;
+        StartService(service, root / "data", root / "static");
+        Engine::HttpClient client;
+        const std::string api = service.url + "/api/v1/";
+
+        Send(client, Engine::HttpRequest::PostForm(api + "join.php", {{"email", "load@example.org"},
+                                                                      {"password", "loadtest"},
+                                                                      {"firstName", "Load"},
+                                                                      {"lastName", "Test"},
+                                                                      {"gender", "Male"},
+                                                                      {"country", "United Kingdom"},
+                                                                      {"dob", "1990/01/01"},
+                                                                      {"weight", "70"},
+                                                                      {"height", "180"},
+                                                                      {"ftp", "3"}}));
+        auto login = Send(
+            client, Engine::HttpRequest::PostForm(api + "login.php", {{"email", "load@example.org"},
+                                                                      {"password", "loadtest"},
+                                                                      {"udid", "load"},
+                                                                      {"version", "0.1"}}));
+        const std::string auth = Engine::Json::Parse(login->Body()).Value()["auth"];
+
+        // The account's files: records of about a kilobyte each, as the game stores them.
+        std::mt19937 random(7);
+        Engine::JsonNode riders = Engine::JsonNode::object();
+        Engine::JsonNode uploads = Engine::JsonNode::array();
+        const std::int64_t mtime = 1700000000;
+        for (int i = 0; i < fileCount; ++i) {
+            std::vector<std::uint8_t> bytes(1024);
+            for (auto& b : bytes)
+                b = static_cast<std::uint8_t>(random());
+            const std::string name = fmt::format("rider{:05d}", i);
+            riders[name] = {{"mtime", mtime}, {"sha1", Engine::Digest::Sha1Hex(bytes)}};
+            uploads.push_back(
+                {{"file", name}, {"dataset", "riders"}, {"b64", Engine::Base64::Encode(bytes)}});
+        }
+        const std::string manifest = Engine::Json::Dump(Engine::JsonNode{{"riders", riders}});
+        auto syncForm = [&](const std::string& listing) {
+            return Engine::FormFields{{"auth", auth},
+                                      {"udid", "load"},
+                                      {"utc", "2026-01-01T00:00:00.0000000Z"},
+                                      {"manifest", listing},
+                                      {"version", "0.1"}};
+        };
+        Send(client, Engine::HttpRequest::PostForm(api + "sync.php", syncForm(manifest)));
+        auto stored =
+            Send(client, Engine::HttpRequest::PostForm(api + "updown.php",
+                                                       {{"auth", auth},
+                                                        {"udid", "load"},
+                                                        {"uploads", Engine::Json::Dump(uploads)},
+                                                        {"downloads", "[]"}}));
+        if (!Engine::Json::Parse(stored->Body()).Value()["errors"].empty())
+            throw std::runtime_error("the files were not all stored");
+
+        fmt::print("{} concurrent requests, {} files, median of {} rounds\n", requestCount,
+                   fileCount, rounds);
+        fmt::print("{:<44} {:>10} {:>12} {:>10}\n", "request", "reply B", "requests/s", "p99 ms");
+        const std::pair<const char*, std::string> scenarios[] = {
+            {"sync, device in step (3,000-file manifest)", manifest},
+            {"sync, new device (empty manifest)", "{}"},
+        };
+        for (const auto& scenario : scenarios) {
+            const char* label = scenario.first;
+            const std::string& listing = scenario.second;
+            auto probe =
+                Send(client, Engine::HttpRequest::PostForm(api + "sync.php", syncForm(listing)));
+            const std::size_t size = probe->Body().size();
+            const std::string staticName = fmt::format("reply-{}.json", size);
+            std::ofstream(root / "static" / staticName) << std::string(size, 'x');
+            const Figures sync = Measure(client, requestCount, rounds, [&] {
+                return Engine::HttpRequest::PostForm(api + "sync.php", syncForm(listing));
+            });
+            const Figures anchor = Measure(client, requestCount, rounds, [&] {
+                return Engine::HttpRequest::Get(service.url + "/static/" + staticName);
+            });
+            fmt::print("{:<44} {:>10} {:>12.0f} {:>10.1f}\n", label, size, sync.requestsPerSecond,
+                       sync.p99Ms);
+            fmt::print("{:<44} {:>10} {:>12.0f} {:>10.1f}\n", "  anchor: static file, same size",
+                       size, anchor.requestsPerSecond, anchor.p99Ms);
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        fmt::print(stderr, "tavrin-webload: {}\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,145 @@
+#include "tools/webservice/Accounts.h"
+
+#include "tools/webservice/Secrets.h"
+
+namespace WebService {
+
+namespace {
+
+std::optional<PasswordHash> StoredPassword(Transaction& tx, std::int64_t account) {
+    Statement read = tx.Db().Prepare("SELECT salt, hash, iterations FROM accounts WHERE id = ?");
+    read.Bind(1, account);
+    if (!read.Step())
+        return std::nullopt;
+    return PasswordHash{read.Blob(0), read.Blob(1), static_cast<int>(read.Int(2))};
+}
+
+}  // namespace
+
+std::optional<std::int64_t> Accounts::FindByEmail(Transaction& tx, std::string_view email) const {
+    Statement find = tx.Db().Prepare("SELECT id FROM accounts WHERE email = ?");
+    find.Bind(1, email);
+    if (!find.Step())
+        return std::nullopt;
+    return find.Int(0);
+}
+
+PasswordHash Accounts::HashNew(std::string_view password) const {
+    return Secrets::HashPassword(password, iterations);
+}
+
+std::int64_t Accounts::Create(Transaction& tx, const NewAccount& account,
+                              const PasswordHash& stored, std::int64_t now) const {
+    Statement insert = tx.Db().Prepare(
+        "INSERT INTO accounts (email, salt, hash, iterations, first_name, last_name, created) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?)");
+    insert.Bind(1, account.email).BindBlob(2, stored.salt).BindBlob(3, stored.hash);
+    insert.Bind(4, stored.iterations).Bind(5, account.firstName).Bind(6, account.lastName);
+    insert.Bind(7, now);
+    insert.Run();
+    return tx.Db().LastInsertId();
+}
+
+std::optional<LoginGrant> Accounts::Login(Transaction& tx, std::string_view email,
+                                          std::string_view password, std::string_view udid,
+                                          std::int64_t now) const {
+    const auto account = FindByEmail(tx, email);
+    if (!account) {
+        // The same work as a real check, so that the time taken tells nothing.
+        Secrets::VerifyPassword(password, Secrets::HashPassword("", iterations));
+        return std::nullopt;
+    }
+    if (!CheckPassword(tx, *account, password))
+        return std::nullopt;
+    LoginGrant grant{*account, Secrets::RandomToken()};
+    Statement issue = tx.Db().Prepare(
+        "INSERT INTO auth_keys (key_hash, account_id, udid, created) VALUES (?, ?, ?, ?)");
+    issue.Bind(1, Secrets::TokenHash(grant.authKey)).Bind(2, *account).Bind(3, udid).Bind(4, now);
+    issue.Run();
+    return grant;
+}
+
+std::optional<std::int64_t> Accounts::AccountForKey(Transaction& tx, std::string_view key) const {
+    if (key.empty())
+        return std::nullopt;
+    Statement find =
+        tx.Db().Prepare("SELECT account_id FROM auth_keys WHERE key_hash = ? AND revoked = 0");
+    find.Bind(1, Secrets::TokenHash(key));
+    if (!find.Step())
+        return std::nullopt;
+    return find.Int(0);
+}
+
+std::optional<std::string> Accounts::EmailOf(Transaction& tx, std::int64_t account) const {
+    Statement find = tx.Db().Prepare("SELECT email FROM accounts WHERE id = ?");
+    find.Bind(1, account);
+    if (!find.Step())
+        return std::nullopt;
+    return find.Text(0);
+}
+
+bool Accounts::CheckPassword(Transaction& tx, std::int64_t account,
+                             std::string_view password) const {
+    const auto stored = StoredPassword(tx, account);
+    return stored && Secrets::VerifyPassword(password, *stored);
+}
+
+void Accounts::SetPassword(Transaction& tx, std::int64_t account,
+                           const PasswordHash& stored) const {
+    Statement update =
+        tx.Db().Prepare("UPDATE accounts SET salt = ?, hash = ?, iterations = ? WHERE id = ?");
+    update.BindBlob(1, stored.salt).BindBlob(2, stored.hash).Bind(3, stored.iterations);
+    update.Bind(4, account);
+    update.Run();
+    RevokeKeys(tx, account);
+}
+
+void Accounts::RevokeKeys(Transaction& tx, std::int64_t account) const {
+    Statement revoke = tx.Db().Prepare("UPDATE auth_keys SET revoked = 1 WHERE account_id = ?");
+    revoke.Bind(1, account);
+    revoke.Run();
+    Statement sessions = tx.Db().Prepare("DELETE FROM web_sessions WHERE account_id = ?");
+    sessions.Bind(1, account);
+    sessions.Run();
+}
+
+void Accounts::Delete(Transaction& tx, std::int64_t account) const {
+    for (const char* sql :
+         {"DELETE FROM auth_keys WHERE account_id = ?",
+          "DELETE FROM web_sessions WHERE account_id = ?", "DELETE FROM accounts WHERE id = ?"}) {
+        Statement remove = tx.Db().Prepare(sql);
+        remove.Bind(1, account);
+        remove.Run();
+    }
+}
+
+std::string Accounts::OpenWebSession(Transaction& tx, std::int64_t account,
+                                     std::int64_t now) const {
+    const std::string token = Secrets::RandomToken();
+    Statement open = tx.Db().Prepare(
+        "INSERT INTO web_sessions (token_hash, account_id, csrf, created) VALUES (?, ?, ?, ?)");
+    open.Bind(1, Secrets::TokenHash(token)).Bind(2, account).Bind(3, Secrets::RandomToken(16));
+    open.Bind(4, now);
+    open.Run();
+    return token;
+}
+
+std::optional<WebSession> Accounts::FindWebSession(Transaction& tx, std::string_view token) const {
+    if (token.empty())
+        return std::nullopt;
+    Statement find = tx.Db().Prepare(
+        "SELECT s.account_id, a.email, s.csrf FROM web_sessions s JOIN accounts a ON "
+        "a.id = s.account_id WHERE s.token_hash = ?");
+    find.Bind(1, Secrets::TokenHash(token));
+    if (!find.Step())
+        return std::nullopt;
+    return WebSession{find.Int(0), find.Text(1), find.Text(2)};
+}
+
+void Accounts::CloseWebSession(Transaction& tx, std::string_view token) const {
+    Statement close = tx.Db().Prepare("DELETE FROM web_sessions WHERE token_hash = ?");
+    close.Bind(1, Secrets::TokenHash(token));
+    close.Run();
+}
+
+}  // namespace WebService

@@ -1,0 +1,275 @@
+#include "tools/webservice/ApiEndpoints.h"
+
+#include <cmath>
+
+#include "Scripts/Content/Gender.h"
+#include "Scripts/Content/PlayerData.h"
+#include "engine/Services/AsciiText.h"
+#include "engine/Services/DateTime.h"
+#include "engine/Services/Json.h"
+#include "engine/Services/NumberFormat.h"
+#include "tools/webservice/FileStore.h"
+#include "tools/webservice/Registration.h"
+
+namespace WebService {
+
+namespace {
+
+constexpr const char* ExpiredLogin = "Your login has expired. Please log in again.";
+// Bounds on what one request may name.
+constexpr std::size_t MaxFilesPerRequest = 100000;
+
+std::optional<std::int64_t> KeyAccount(Service& service, Transaction& tx, const Form& form) {
+    return service.Users().AccountForKey(tx, *form.Find("auth"));
+}
+
+Reply MissingField(const std::string& name) {
+    return Reply::Error(400, "The form has no field \"" + name + "\"");
+}
+
+Engine::JsonNode RefList(const std::vector<FileRef>& refs) {
+    Engine::JsonNode list = Engine::JsonNode::array();
+    for (const FileRef& ref : refs)
+        list.push_back({{"file", ref.file}, {"dataset", ref.dataset}});
+    return list;
+}
+
+bool IsSha1Hex(const std::string& text) {
+    if (text.size() != 40)
+        return false;
+    for (const char c : text) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    }
+    return true;
+}
+
+// Parses outside JSON whose key order does not matter: a sorted tree finds and inserts keys
+// in logarithmic time, where the order-keeping one searches every key it already has.
+std::optional<nlohmann::json> ParseUnordered(const std::string& text) {
+    nlohmann::json node = nlohmann::json::parse(text, nullptr, false);
+    if (node.is_discarded())
+        return std::nullopt;
+    return node;
+}
+
+// The device's manifest: datasets of files with a whole "mtime" and a lower-case hex "sha1".
+std::optional<std::vector<ManifestEntry>> ReadManifest(const std::string& text) {
+    auto parsed = ParseUnordered(text);
+    if (!parsed || !parsed->is_object())
+        return std::nullopt;
+    std::vector<ManifestEntry> entries;
+    for (const auto& [dataset, files] : parsed->items()) {
+        if (!FileStore::ValidDataset(dataset) || !files.is_object())
+            return std::nullopt;
+        for (const auto& [file, info] : files.items()) {
+            if (!FileStore::ValidFileName(file) || !info.is_object() || !info.contains("mtime") ||
+                !info["mtime"].is_number_integer() || !info.contains("sha1") ||
+                !info["sha1"].is_string())
+                return std::nullopt;
+            ManifestEntry entry{{dataset, file},
+                                info["mtime"].get<std::int64_t>(),
+                                info["sha1"].get<std::string>()};
+            if (!IsSha1Hex(entry.sha1) || entries.size() >= MaxFilesPerRequest)
+                return std::nullopt;
+            entries.push_back(std::move(entry));
+        }
+    }
+    return entries;
+}
+
+// A JSON array of objects with text "file" and "dataset" (and "b64" when withContent).
+template <typename Item>
+std::optional<std::vector<Item>> ReadFileList(const std::string& text, bool withContent) {
+    auto parsed = ParseUnordered(text);
+    if (!parsed || !parsed->is_array() || parsed->size() > MaxFilesPerRequest)
+        return std::nullopt;
+    std::vector<Item> items;
+    for (const nlohmann::json& node : *parsed) {
+        auto text = [&node](const char* key) -> const std::string* {
+            if (!node.is_object() || !node.contains(key) || !node[key].is_string())
+                return nullptr;
+            return &node[key].get_ref<const std::string&>();
+        };
+        const std::string* file = text("file");
+        const std::string* dataset = text("dataset");
+        if (file == nullptr || dataset == nullptr)
+            return std::nullopt;
+        if constexpr (std::is_same_v<Item, UploadItem>) {
+            const std::string* b64 = text("b64");
+            items.push_back(UploadItem{{*dataset, *file}, b64 != nullptr ? *b64 : std::string()});
+        } else {
+            (void)withContent;
+            items.push_back(FileRef{*dataset, *file});
+        }
+    }
+    return items;
+}
+
+Reply Login(Service& service, const Form& form) {
+    if (auto missing = form.Missing({"email", "password", "udid", "version"}))
+        return MissingField(*missing);
+    const std::string& email = *form.Find("email");
+    const std::string& password = *form.Find("password");
+    const std::string* isAuth = form.Find("isAuth");
+    return service.Db().InTransaction(false, [&](Transaction& tx) {
+        Reply reply;
+        if (isAuth != nullptr && *isAuth == "true") {
+            const auto account = service.Users().AccountForKey(tx, password);
+            const auto owner = account ? service.Users().EmailOf(tx, *account) : std::nullopt;
+            if (!owner || !Engine::AsciiText::EqualsIgnoringCase(*owner, email)) {
+                reply.body["error"] =
+                    "Your saved login is no longer valid. Please log in with "
+                    "your password.";
+                reply.body["reauthenticate"] = true;
+                return reply;
+            }
+            reply.body = {{"success", true}, {"userId", *account}, {"auth", password}};
+            return reply;
+        }
+        const auto grant =
+            service.Users().Login(tx, email, password, *form.Find("udid"), Service::Now());
+        if (!grant) {
+            reply.body["error"] = "Incorrect email or password";
+            return reply;
+        }
+        reply.body = {{"success", true}, {"userId", grant->account}, {"auth", grant->authKey}};
+        return reply;
+    });
+}
+
+Reply Join(Service& service, const Form& form) {
+    if (auto missing = form.Missing({"email", "password", "firstName", "lastName", "gender",
+                                     "country", "dob", "weight", "height", "ftp"}))
+        return MissingField(*missing);
+    auto checked = Registration::Check([&form](std::string_view name) { return *form.Find(name); },
+                                       service.Seed().Countries());
+    if (!checked.error.empty()) {
+        Reply reply = Reply::Error(400, checked.error);
+        reply.body["step"] = checked.step;
+        return reply;
+    }
+    const PasswordHash password = service.Users().HashNew(checked.account.password);
+    return service.Db().InTransaction(true, [&](Transaction& tx) {
+        if (service.Users().FindByEmail(tx, checked.account.email)) {
+            Reply reply = Reply::Error(409, "An account with this email already exists");
+            reply.body["step"] = "Email";
+            return reply;
+        }
+        const std::int64_t now = Service::Now();
+        const std::int64_t id = service.Users().Create(tx, checked.account, password, now);
+        Kelm::PlayerData profile = checked.profile;
+        profile.id = static_cast<int>(id);
+        profile.joined = static_cast<int>(now);
+        for (const SeedFile& file : service.Seed().Files(profile))
+            FileStore::Put(tx, id, FileRef{file.dataset, file.name}, now, file.bytes);
+        Reply reply;
+        reply.body["success"] = true;
+        return reply;
+    });
+}
+
+Reply DeleteAccount(Service& service, const Form& form) {
+    if (auto missing = form.Missing({"auth", "udid", "password"}))
+        return MissingField(*missing);
+    return service.Db().InTransaction(true, [&](Transaction& tx) {
+        const auto account = KeyAccount(service, tx, form);
+        if (!account)
+            return Reply::Error(401, ExpiredLogin);
+        if (!service.Users().CheckPassword(tx, *account, *form.Find("password")))
+            return Reply::Error(403, "Incorrect password");
+        FileStore::DeleteAccount(tx, *account);
+        service.Users().Delete(tx, *account);
+        Reply reply;
+        reply.body["success"] = true;
+        return reply;
+    });
+}
+
+Reply DeleteFile(Service& service, const Form& form) {
+    if (auto missing = form.Missing({"auth", "udid", "file", "dataset"}))
+        return MissingField(*missing);
+    const FileRef ref{*form.Find("dataset"), *form.Find("file")};
+    if (!FileStore::ValidDataset(ref.dataset) || !FileStore::ValidFileName(ref.file))
+        return Reply::Error(400, "Invalid file or dataset name");
+    return service.Db().InTransaction(true, [&](Transaction& tx) {
+        const auto account = KeyAccount(service, tx, form);
+        if (!account)
+            return Reply::Error(401, ExpiredLogin);
+        FileStore::Delete(tx, *account, ref, Service::Now());
+        Reply reply;
+        reply.body["success"] = true;
+        return reply;
+    });
+}
+
+Reply Sync(Service& service, const Form& form) {
+    if (auto missing = form.Missing({"auth", "udid", "utc", "manifest", "version"}))
+        return MissingField(*missing);
+    const auto manifest = ReadManifest(*form.Find("manifest"));
+    if (!manifest)
+        return Reply::Error(400, "The manifest could not be read");
+    return service.Db().InTransaction(false, [&](Transaction& tx) {
+        const auto account = KeyAccount(service, tx, form);
+        if (!account)
+            return Reply::Error(401, ExpiredLogin);
+        const SyncPlan plan = FileStore::Plan(tx, *account, *manifest);
+        Reply reply;
+        reply.body["upload"] = RefList(plan.upload);
+        reply.body["download"] = RefList(plan.download);
+        reply.body["delete"] = RefList(plan.remove);
+        return reply;
+    });
+}
+
+Reply UpDown(Service& service, const Form& form) {
+    if (auto missing = form.Missing({"auth", "udid", "uploads", "downloads"}))
+        return MissingField(*missing);
+    const auto uploads = ReadFileList<UploadItem>(*form.Find("uploads"), true);
+    const auto downloads = ReadFileList<FileRef>(*form.Find("downloads"), false);
+    if (!uploads || !downloads)
+        return Reply::Error(400, "The lists of files could not be read");
+    return service.Db().InTransaction(!uploads->empty(), [&](Transaction& tx) {
+        const auto account = KeyAccount(service, tx, form);
+        if (!account)
+            return Reply::Error(401, ExpiredLogin);
+        const TransferResult result = FileStore::Transfer(tx, *account, *uploads, *downloads);
+        Reply reply;
+        Engine::JsonNode payload = Engine::JsonNode::array();
+        for (const TransferItem& item : result.payload) {
+            payload.push_back({{"file", item.ref.file},
+                               {"dataset", item.ref.dataset},
+                               {"b64", item.b64},
+                               {"mtime", item.mtime}});
+        }
+        Engine::JsonNode errors = Engine::JsonNode::array();
+        for (const TransferError& error : result.errors) {
+            errors.push_back(
+                {{"file", error.ref.file}, {"dataset", error.ref.dataset}, {"error", error.error}});
+        }
+        reply.body["payload"] = std::move(payload);
+        reply.body["errors"] = std::move(errors);
+        return reply;
+    });
+}
+
+}  // namespace
+
+void AddApiEndpoints(Service& service) {
+    const std::pair<const char*, Reply (*)(Service&, const Form&)> endpoints[] = {
+        {"/api/v1/login.php", &Login},
+        {"/api/v1/join.php", &Join},
+        {"/api/v1/delete-account.php", &DeleteAccount},
+        {"/api/v1/delete.php", &DeleteFile},
+        {"/api/v1/sync.php", &Sync},
+        {"/api/v1/updown.php", &UpDown},
+    };
+    for (const auto& endpoint : endpoints) {
+        auto* handler = endpoint.second;
+        service.AddFormEndpoint(endpoint.first, [&service, handler](const Form& form) {
+            return handler(service, form);
+        });
+    }
+}
+
+}  // namespace WebService

@@ -1,0 +1,191 @@
+#include "tools/webservice/FileStore.h"
+
+#include <map>
+#include <utility>
+
+#include "Scripts/Core/DataManagement.h"
+#include "engine/Services/Base64.h"
+#include "engine/Services/Digest.h"
+#include "engine/Services/FileSystem.h"
+
+namespace WebService {
+
+namespace {
+
+using Key = std::pair<std::string, std::string>;
+
+struct Stored {
+    std::int64_t mtime = 0;
+    std::string sha1;
+    bool deleted = false;
+};
+
+std::map<Key, Stored> ListStored(Transaction& tx, std::int64_t account) {
+    std::map<Key, Stored> stored;
+    Statement list = tx.Db().Prepare(
+        "SELECT dataset, name, mtime, sha1, deleted FROM files WHERE account_id = ?");
+    list.Bind(1, account);
+    while (list.Step()) {
+        stored.emplace(Key{list.Text(0), list.Text(1)},
+                       Stored{list.Int(2), list.Text(3), list.Int(4) != 0});
+    }
+    return stored;
+}
+
+}  // namespace
+
+bool FileStore::ValidDataset(std::string_view dataset) {
+    return Kelm::DataManagement::IsValidDataset(dataset);
+}
+
+bool FileStore::ValidFileName(std::string_view file) {
+    return Kelm::DataManagement::IsValidFileName(file);
+}
+
+void FileStore::Put(Transaction& tx, std::int64_t account, const FileRef& ref, std::int64_t mtime,
+                    std::span<const std::uint8_t> bytes) {
+    Statement put = tx.Db().Prepare(
+        "INSERT INTO files (account_id, dataset, name, mtime, sha1, deleted, data) "
+        "VALUES (?, ?, ?, ?, ?, 0, ?) ON CONFLICT (account_id, dataset, name) DO UPDATE SET "
+        "mtime = excluded.mtime, sha1 = excluded.sha1, deleted = 0, data = excluded.data");
+    put.Bind(1, account).Bind(2, ref.dataset).Bind(3, ref.file).Bind(4, mtime);
+    put.Bind(5, Engine::Digest::Sha1Hex(bytes)).BindBlob(6, bytes);
+    put.Run();
+}
+
+SyncPlan FileStore::Plan(Transaction& tx, std::int64_t account,
+                         const std::vector<ManifestEntry>& manifest) {
+    std::map<Key, Stored> stored = ListStored(tx, account);
+    SyncPlan plan;
+    std::vector<const ManifestEntry*> wanted;
+    for (const ManifestEntry& entry : manifest) {
+        auto found = stored.find(Key{entry.ref.dataset, entry.ref.file});
+        if (found == stored.end()) {
+            wanted.push_back(&entry);
+            continue;
+        }
+        const Stored here = found->second;
+        stored.erase(found);
+        if (here.deleted) {
+            // Changed on the device after it was deleted elsewhere: the change wins.
+            if (entry.mtime > here.mtime)
+                wanted.push_back(&entry);
+            else
+                plan.remove.push_back(entry.ref);
+        } else if (here.sha1 != entry.sha1) {
+            if (entry.mtime > here.mtime)
+                wanted.push_back(&entry);
+            else
+                plan.download.push_back(entry.ref);
+        }
+    }
+    for (const auto& [key, here] : stored) {
+        if (!here.deleted)
+            plan.download.push_back(FileRef{key.first, key.second});
+    }
+
+    Statement stale = tx.Db().Prepare("SELECT 1 FROM pending_uploads WHERE account_id = ? LIMIT 1");
+    stale.Bind(1, account);
+    if (stale.Step()) {
+        Statement clear = tx.Db().Prepare("DELETE FROM pending_uploads WHERE account_id = ?");
+        clear.Bind(1, account);
+        clear.Run();
+    }
+    if (!wanted.empty()) {
+        Statement remember = tx.Db().Prepare(
+            "INSERT OR REPLACE INTO pending_uploads (account_id, dataset, name, mtime, sha1) "
+            "VALUES (?, ?, ?, ?, ?)");
+        for (const ManifestEntry* entry : wanted) {
+            remember.Reset();
+            remember.Bind(1, account).Bind(2, entry->ref.dataset).Bind(3, entry->ref.file);
+            remember.Bind(4, entry->mtime).Bind(5, entry->sha1);
+            remember.Run();
+            plan.upload.push_back(entry->ref);
+        }
+    }
+    return plan;
+}
+
+TransferResult FileStore::Transfer(Transaction& tx, std::int64_t account,
+                                   const std::vector<UploadItem>& uploads,
+                                   const std::vector<FileRef>& downloads) {
+    TransferResult result;
+    auto refuse = [&result](const FileRef& ref, std::string error) {
+        result.errors.push_back(TransferError{ref, std::move(error)});
+    };
+    Statement pending = tx.Db().Prepare(
+        "SELECT mtime, sha1 FROM pending_uploads WHERE account_id = ? AND dataset = ? AND "
+        "name = ?");
+    Statement done = tx.Db().Prepare(
+        "DELETE FROM pending_uploads WHERE account_id = ? AND dataset = ? AND name = ?");
+    for (const UploadItem& upload : uploads) {
+        if (!ValidDataset(upload.ref.dataset) || !ValidFileName(upload.ref.file)) {
+            refuse(upload.ref, "invalid file name");
+            continue;
+        }
+        pending.Reset();
+        pending.Bind(1, account).Bind(2, upload.ref.dataset).Bind(3, upload.ref.file);
+        if (!pending.Step()) {
+            refuse(upload.ref, "this file was not asked for");
+            continue;
+        }
+        const std::int64_t mtime = pending.Int(0);
+        const std::string sha1 = pending.Text(1);
+        auto bytes = Engine::Base64::Decode(upload.b64);
+        if (!bytes || upload.b64.empty()) {
+            refuse(upload.ref, "no valid Base64 content");
+            continue;
+        }
+        if (Engine::Digest::Sha1Hex(*bytes) != sha1) {
+            refuse(upload.ref, "the file changed since the manifest was made");
+            continue;
+        }
+        Put(tx, account, upload.ref, mtime, *bytes);
+        done.Reset();
+        done.Bind(1, account).Bind(2, upload.ref.dataset).Bind(3, upload.ref.file);
+        done.Run();
+    }
+    Statement fetch = tx.Db().Prepare(
+        "SELECT mtime, data FROM files WHERE account_id = ? AND dataset = ? AND name = ? AND "
+        "deleted = 0");
+    for (const FileRef& download : downloads) {
+        if (!ValidDataset(download.dataset) || !ValidFileName(download.file)) {
+            refuse(download, "invalid file name");
+            continue;
+        }
+        fetch.Reset();
+        fetch.Bind(1, account).Bind(2, download.dataset).Bind(3, download.file);
+        if (!fetch.Step()) {
+            refuse(download, "no such file");
+            continue;
+        }
+        result.payload.push_back(
+            TransferItem{download, Engine::Base64::Encode(fetch.Blob(1)), fetch.Int(0)});
+    }
+    return result;
+}
+
+void FileStore::Delete(Transaction& tx, std::int64_t account, const FileRef& ref,
+                       std::int64_t when) {
+    Statement mark = tx.Db().Prepare(
+        "INSERT INTO files (account_id, dataset, name, mtime, sha1, deleted, data) "
+        "VALUES (?, ?, ?, ?, '', 1, NULL) ON CONFLICT (account_id, dataset, name) DO UPDATE SET "
+        "mtime = excluded.mtime, sha1 = '', deleted = 1, data = NULL");
+    mark.Bind(1, account).Bind(2, ref.dataset).Bind(3, ref.file).Bind(4, when);
+    mark.Run();
+    Statement forget = tx.Db().Prepare(
+        "DELETE FROM pending_uploads WHERE account_id = ? AND dataset = ? AND name = ?");
+    forget.Bind(1, account).Bind(2, ref.dataset).Bind(3, ref.file);
+    forget.Run();
+}
+
+void FileStore::DeleteAccount(Transaction& tx, std::int64_t account) {
+    for (const char* sql : {"DELETE FROM files WHERE account_id = ?",
+                            "DELETE FROM pending_uploads WHERE account_id = ?"}) {
+        Statement remove = tx.Db().Prepare(sql);
+        remove.Bind(1, account);
+        remove.Run();
+    }
+}
+
+}  // namespace WebService

@@ -1,0 +1,69 @@
+#include "tools/webservice/ServiceOptions.h"
+
+#include <limits>
+
+#include "engine/Services/ContentIndex.h"
+#include "engine/Services/NumberFormat.h"
+
+namespace WebService {
+
+std::optional<ServiceOptions> ServiceOptions::Parse(const std::vector<std::string>& args,
+                                                    std::string& error) {
+    ServiceOptions options;
+    options.content = Engine::ContentIndex::DefaultRoot();
+    auto number = [&error](const std::string& name, const std::string& text, std::int64_t low,
+                           std::int64_t high, std::int64_t& out) {
+        if (!Engine::NumberFormat::TryParseInt64(text, out) || out < low || out > high) {
+            error = name + " needs a whole number from " + std::to_string(low) + " to " +
+                    std::to_string(high);
+            return false;
+        }
+        return true;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (i + 1 >= args.size()) {
+            error = "missing value after " + arg;
+            return std::nullopt;
+        }
+        const std::string& value = args[++i];
+        std::int64_t n = 0;
+        if (arg == "--port") {
+            if (!number(arg, value, 0, 65535, n))
+                return std::nullopt;
+            options.port = static_cast<int>(n);
+        } else if (arg == "--host") {
+            options.host = value;
+        } else if (arg == "--data") {
+            options.data = value;
+        } else if (arg == "--content") {
+            options.content = value;
+        } else if (arg == "--static") {
+            options.staticFolder = value;
+        } else if (arg == "--threads") {
+            if (!number(arg, value, 1, 256, n))
+                return std::nullopt;
+            options.threads = static_cast<int>(n);
+        } else if (arg == "--max-body") {
+            if (!number(arg, value, 1024, std::numeric_limits<std::int32_t>::max(), n))
+                return std::nullopt;
+            options.maxBodyBytes = static_cast<std::size_t>(n);
+        } else if (arg == "--pbkdf2-iterations") {
+            if (!number(arg, value, MinIterations, 10000000, n))
+                return std::nullopt;
+            options.iterations = static_cast<int>(n);
+        } else if (arg == "--reset-password") {
+            options.resetPasswordEmail = value;
+        } else {
+            error = "unknown option " + arg;
+            return std::nullopt;
+        }
+    }
+    if (options.data.empty()) {
+        error = "--data is required";
+        return std::nullopt;
+    }
+    return options;
+}
+
+}  // namespace WebService

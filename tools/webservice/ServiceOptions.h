@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace WebService {
+
+// The command line of tavrin-webservice.
+struct ServiceOptions {
+    std::string host = "127.0.0.1";
+    int port = 8080;  // 0 picks a free port
+    std::filesystem::path data;
+    std::filesystem::path content;
+    // Files served as they are under "/static/" (load tests compare against them).
+    std::optional<std::filesystem::path> staticFolder;
+    int iterations = 210000;  // PBKDF2 rounds for new passwords
+    int threads = 8;
+    std::size_t maxBodyBytes = std::size_t{256} * 1024 * 1024;
+    // Set: reset that account's password (read from standard input) and exit.
+    std::optional<std::string> resetPasswordEmail;
+
+    static constexpr int MinIterations = 1000;
+    static constexpr const char* Usage =
+        "usage: tavrin-webservice --data DIR [--port N] [--host ADDRESS] [--content DIR]\n"
+        "                         [--static DIR] [--threads N] [--max-body BYTES]\n"
+        "                         [--pbkdf2-iterations N]\n"
+        "       tavrin-webservice --data DIR --reset-password EMAIL   (new password on stdin)\n";
+
+    // Nullopt (with the reason in error) for a bad command line.
+    static std::optional<ServiceOptions> Parse(const std::vector<std::string>& args,
+                                               std::string& error);
+};
+
+}  // namespace WebService
