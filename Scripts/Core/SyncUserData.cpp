@@ -116,7 +116,7 @@ void SyncUserData::StartSync(Request request) {
     errors = 0;
     if (vendor != nullptr)
         vendor->FlushDataFiles();
-    DataFileHashes* hashes = vendor != nullptr ? vendor->dataFileHashes.get() : nullptr;
+    Kelm::DataFileHashes* hashes = vendor != nullptr ? vendor->dataFileHashes.get() : nullptr;
     const std::string manifest = DataManagement::MakeManifest(myPlayerData->id, hashes);
     listed.clear();
     for (const auto& [dataset, files] : DataManagement::GetManifest(myPlayerData->id, hashes)) {
