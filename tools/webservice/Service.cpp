@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <thread>
 
 #include "engine/Services/NumberFormat.h"
 
@@ -168,7 +169,19 @@ int Service::Bind() {
 }
 
 bool Service::Run() {
-    return server.listen_after_bind();
+    const bool served = stopRequested || server.listen_after_bind();
+    runEnded = true;
+    return served;
+}
+
+void Service::Stop() {
+    stopRequested = true;
+    // The server ignores a stop before its loop runs, so a stop that comes between Bind and
+    // the loop waits for the loop to start (or for Run to see the request and return).
+    while (!runEnded && !server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!runEnded)
+        server.stop();
 }
 
 }  // namespace WebService

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -56,7 +57,8 @@ public:
     int Bind();
     // Serves until Stop.
     bool Run();
-    void Stop() { server.stop(); }
+    // Safe from any thread, also before Run has started listening: Run then returns at once.
+    void Stop();
 
     const ServiceOptions& Options() const { return options; }
     Database& Db() { return database; }
@@ -72,6 +74,8 @@ private:
     Accounts accounts;
     AccountSeed seed;
     httplib::Server server;
+    std::atomic<bool> stopRequested{false};
+    std::atomic<bool> runEnded{false};
     std::set<std::string> formPaths;
 };
 
