@@ -107,6 +107,8 @@ TEST_F(ContentGeneratorTest, RepairRemovesTheNamedTeamsRiders) {
     keeper->teamId = "other";
     EXPECT_EQ(ContentGenerator::Repair("Broken Team"), 30);
     EXPECT_EQ(store->riders.Size(), 1u);
+    // Deletes are carried out by the background writer.
+    store->FlushDataFiles();
     EXPECT_TRUE(
         Engine::FileSystem::ListFiles(Kelm::DataManagement::GetUserDataPath(9) / "riders").empty());
 }
