@@ -49,7 +49,7 @@ std::vector<RouteMapper::RoadPoint> RouteMapper::Respace(const std::vector<RoadP
         const float distance = Engine::Vector3::Distance(last, point.position);
         if (distance < minDistance)
             continue;
-        if (distance > maxDistance) {
+        if (maxDistance > 0.0f && distance > maxDistance) {
             Engine::Log::Info("MAX DIST EXCEEDED: {}", distance);
             const int n = static_cast<int>(std::ceil(distance / maxDistance));
             for (int i = 1; n >= 2 && i < n; ++i) {
@@ -94,6 +94,11 @@ void RouteMapper::Map() {
     const auto network = runtime.FindObjectOfType<Engine::RoadNetwork>(true);
     if (!network) {
         Engine::Log::Error("RouteMapper: no road network in the scene");
+        return;
+    }
+    if (!(maxPointDistance > 0.0f)) {
+        Engine::Log::Error("RouteMapper: maxPointDistance must be greater than 0, not {}",
+                           maxPointDistance);
         return;
     }
     const auto roads = network->Roads();

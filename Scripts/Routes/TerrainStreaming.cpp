@@ -219,6 +219,8 @@ Engine::Routine TerrainStreaming::Settle(std::string sceneName) {
             break;
         }
     }
+    // Failed attempts count for the request they were made for only.
+    failedAttempts.erase(sceneName);
     settling.erase(sceneName);
 }
 

@@ -46,12 +46,16 @@ void PathSeeker::Update() {
 }
 
 void PathSeeker::OnDestroy() {
-    // Requests that can no longer be answered end as errors, so nobody waits for ever.
-    for (const auto& path : pending) {
+    // Requests that can no longer be answered end as errors, so nobody waits for ever:
+    // neither a routine polling the path nor a caller waiting for its completion.
+    std::vector<std::shared_ptr<GraphPath>> due;
+    due.swap(pending);
+    for (const auto& path : due) {
         path->error = true;
         path->done = true;
+        if (path->onComplete)
+            path->onComplete(*path);
     }
-    pending.clear();
 }
 
 TAVRIN_REGISTER_COMPONENT(PathSeeker);

@@ -305,7 +305,10 @@ bool PhysicsWorld::ComputePenetration(const Collider& a, const Vector3& position
     direction = Vector3::zero;
     distance = 0.0f;
     SyncTransforms();
-    if (a.CollisionShape() == nullptr || b.CollisionShape() == nullptr)
+    // Only live colliders have a current shape; a disabled one may hold a stale one.
+    const Entry* entryA = Find(a);
+    const Entry* entryB = Find(b);
+    if (entryA == nullptr || entryB == nullptr || !entryA->inWorld || !entryB->inWorld)
         return false;
     auto place = [](const Collider& c, const Vector3& p, const Quaternion& r,
                     btCollisionObject& object) {

@@ -64,7 +64,7 @@ public:
 
     // The translation that separates collider a, placed at (positionA, rotationA), from
     // collider b at its pose: a unit direction and a distance. False when they do not
-    // overlap (direction zero, distance 0).
+    // overlap or either collider is not live (direction zero, distance 0).
     bool ComputePenetration(const Collider& a, const Vector3& positionA,
                             const Quaternion& rotationA, const Collider& b,
                             const Vector3& positionB, const Quaternion& rotationB,

@@ -188,6 +188,34 @@ TEST_F(CollisionQueries, TwoCapsulesAtAKnownOverlap) {
     EXPECT_EQ(direction, Vector3::zero);
 }
 
+TEST_F(CollisionQueries, PenetrationNeedsLiveColliders) {
+    auto a = Capsule({0, 1, 0}, 0.5f, 2.0f);
+    auto ground = Ground(1.0f, -5.0f, -5.0f);
+    Vector3 direction;
+    float distance = 0.0f;
+    ASSERT_TRUE(physics.ComputePenetration(*a, a->transform->Position(), Quaternion::identity,
+                                           *ground, ground->transform->Position(),
+                                           Quaternion::identity, direction, distance));
+    // A collider that is not live has no current shape: a grid given to it while disabled
+    // must not leave the query reading the old one.
+    ground->SetEnabled(false);
+    HeightGrid grid;
+    grid.width = 3;
+    grid.depth = 3;
+    grid.spacing = 5.0f;
+    grid.heights.assign(9, 0.5f);
+    ground->SetGrid(grid);
+    EXPECT_FALSE(physics.ComputePenetration(*a, a->transform->Position(), Quaternion::identity,
+                                            *ground, ground->transform->Position(),
+                                            Quaternion::identity, direction, distance));
+    EXPECT_EQ(distance, 0.0f);
+    ground->SetEnabled(true);
+    EXPECT_TRUE(physics.ComputePenetration(*a, a->transform->Position(), Quaternion::identity,
+                                           *ground, ground->transform->Position(),
+                                           Quaternion::identity, direction, distance));
+    EXPECT_NEAR(distance, 0.5f, 5e-3f);
+}
+
 TEST_F(CollisionQueries, TriggersCanBeLeftOutOfQueries) {
     Handle<GameObject> zone = runtime.CreateObject("Zone");
     auto box = zone->AddComponent<BoxCollider>();

@@ -223,6 +223,19 @@ TEST_F(RoadGraph, ASinglePathWithACallbackAnswersInALaterFrame) {
     EXPECT_EQ(result->vectorPath.size(), 10u);  // 0 to 90: the last segment starts there
 }
 
+TEST_F(RoadGraph, ARequestCutShortByTheSeekerGoingAwayStillReports) {
+    AddRoad("Main", Line(0, 100, 10));
+    ASSERT_TRUE(Build());
+    std::optional<RouteFinderResult> result;
+    RouteFinder::FindShortestPath({0, 0, 0}, {100, 0, 0},
+                                  [&](RouteFinderResult r) { result = std::move(r); });
+    runtime.DestroyImmediate(*seeker->gameObject);
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->pathError);
+    ASSERT_EQ(result->paths.size(), 1u);
+    EXPECT_TRUE(result->vectorPath.empty());
+}
+
 // Random little road maps whose roads meet at their ends and in their middles: every route
 // found is a walk over the graph's links as cheap as the cheapest one by exhaustive search.
 TEST_F(RoadGraph, RoutesAcrossJunctionsMatchAnExhaustiveSearch) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Scripts/Core/GameBoot.h"
 #include "Scripts/Routes/JunctionOption.h"
 #include "Scripts/Routes/PointGraphManager.h"
@@ -102,6 +104,23 @@ TEST(RouteMapperSpacing, GapsAreFilledAndCrowdedPointsDropped) {
         EXPECT_EQ(log.Count(Engine::LogLevel::Info, "MAX DIST EXCEEDED: "), c.exceeded);
     }
     EXPECT_EQ(RouteMapper::ReverseNumber(2.0f, 1.0f, 10.0f), 9.0f);
+}
+
+TEST_F(Mapping, AGapWithoutAUsableLimitIsRefused) {
+    AddNetworkRoad("Main", Line(0, 30, 10));
+    const auto before = runtime.Find("RouteSplines");
+    ASSERT_TRUE(before);
+    for (float limit : {0.0f, -7.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        mapper->maxPointDistance = limit;
+        Engine::LogCapture log;
+        mapper->Map();
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error, "maxPointDistance"), 1) << limit;
+        EXPECT_EQ(runtime.Find("RouteSplines").Get(), before.Get()) << limit;
+        EXPECT_EQ(before->name, "RouteSplines");
+    }
+    // The spacing itself never fills a gap it has no usable limit for.
+    const std::vector<RouteMapper::RoadPoint> points{{{}, {0, 0, 0}}, {{}, {50, 0, 0}}};
+    EXPECT_EQ(RouteMapper::Respace(points, 3.0f, 0.0f).size(), 2u);
 }
 
 TEST_F(Mapping, JunctionsAreRepointedAtTheirNamesakes) {

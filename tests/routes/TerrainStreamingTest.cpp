@@ -177,6 +177,26 @@ TEST_F(Streaming, AFailingTileIsRetriedThenReportedAndTheWaitEnds) {
     EXPECT_FALSE(world->WaitingForTerrainsReady);
 }
 
+TEST_F(Streaming, AFreshRequestGetsEveryAttemptAgain) {
+    MakeStreamer({Tile("Missing", {0, 0, 0}, {100, 10, 100})});
+    {
+        // One failed attempt, then the scene is no longer wanted.
+        Engine::LogCapture log;
+        streamer->LoadTerrainScene("Missing", {});
+        runtime.RunUntil([&] { return log.Count(Engine::LogLevel::Error, "Missing") > 0; }, 20);
+        streamer->UnloadTerrainScene("Missing");
+        runtime.RunFrames(5);
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error, "no scene named Missing"), 1);
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error, "failed to load after"), 0);
+    }
+    Engine::LogCapture log;
+    streamer->LoadTerrainScene("Missing", {});
+    runtime.RunFrames(20);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error, "no scene named Missing"),
+              TerrainStreaming::MaxLoadAttempts + 1);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error, "failed to load after"), 1);
+}
+
 TEST_F(Streaming, ACapOfZeroDoesNotKeepTheRideWaiting) {
     MakeStreamer();
     runtime.Quality().level = 0;
