@@ -115,6 +115,7 @@ TEST_F(StoreTest, DraftsAreNeverWrittenAndCreatedRecordsAreWrittenOnce) {
     store->toSync = false;
     store->SaveTeam(team, true);
     EXPECT_FALSE(store->toSync) << "an unchanged team is not written again";
+    store->FlushDataFiles();
     EXPECT_EQ(StoreTest::ReadGzip(AccountFile(4, "teams", team->id)), Engine::Json::ToText(*team));
 }
 
