@@ -124,6 +124,12 @@ void GameStore::CompleteCareerPurchase(const std::shared_ptr<KitItem>& kitItem,
     if (!kitItem || !team) {
         return;
     }
+    // The screen stays open while the team can change: an item it holds by now is not
+    // charged again.
+    if (Holds(team->inventory, kitItem->id)) {
+        Notice("This item is already in the team's inventory");
+        return;
+    }
     const long long cost = static_cast<long long>(quantity) * kitItem->cost;
     const World* world = World::Instance();
     const bool free = world != nullptr && world->TEST_EDIT_ALL;

@@ -26,6 +26,13 @@ bool ResultExists(const std::string& resultId) {
     return store && !resultId.empty() && store->raceResults.Contains(resultId);
 }
 
+// The bench divides the pools: a delivered bench that is not above zero would make them
+// infinite or negative, so the pools keep the default bench then.
+float EntrantsBench(const Tuner& tuner) {
+    return tuner.rewardsEntrantsBench > 0.0f ? tuner.rewardsEntrantsBench
+                                             : Tuner{}.rewardsEntrantsBench;
+}
+
 }  // namespace
 
 Race::Race(const std::string& defaultName, const Map& defaultMap) {
@@ -252,14 +259,14 @@ int Race::PrizePool() const {
     const auto tuner = Tuner::Instance();
     const auto n = static_cast<float>(entrants.size());
     return TruncateToInt(tuner->prizeMoneyMult * static_cast<float>(ProfileScore()) *
-                         (n / tuner->rewardsEntrantsBench) * n);
+                         (n / EntrantsBench(*tuner)) * n);
 }
 
 int Race::PointsPool() const {
     const auto tuner = Tuner::Instance();
     const auto n = static_cast<float>(entrants.size());
     return TruncateToInt(tuner->seasonPointsMult * static_cast<float>(ProfileScore()) *
-                         (n / tuner->rewardsEntrantsBench) * n);
+                         (n / EntrantsBench(*tuner)) * n);
 }
 
 int Race::ShareAt(int position, int pool, double base) const {

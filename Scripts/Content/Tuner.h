@@ -37,9 +37,9 @@ public:
     // every call, never stored).
     static std::shared_ptr<const Tuner> Instance();
 
-    // A delivered value that is zero, negative, infinite or not a number would turn pools,
-    // prices and trade values into infinities or undefined whole numbers: such a field keeps
-    // its default and the reading logs a warning.
+    // A delivered value that is infinite, not a number or beyond single precision would turn
+    // pools, prices and trade values into infinities or undefined whole numbers: such a field
+    // keeps its default and the reading logs a warning. Zero and negative values are kept.
     static void Describe(Engine::JsonFields<Tuner>& f);
 };
 

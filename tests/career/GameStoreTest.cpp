@@ -118,6 +118,22 @@ TEST_F(GameStoreFixture, AnOwnedItemIsRefusedBeforeThePurchaseScreen) {
     EXPECT_EQ(team->kredos, 100000);
 }
 
+// The purchase screen stays open while the team can change: a second confirmation of an item
+// the team now holds neither charges it again nor adds the item twice.
+TEST_F(GameStoreFixture, AConfirmationForAnItemNowHeldChargesNothing) {
+    auto team = TeamWithRiders(1, 10000);
+    GameStore::CompleteCareerPurchase(item, team, 2, count);
+    ASSERT_EQ(team->kredos, 7000);
+    const auto bookings = team->transactions.size();
+    Engine::LogCapture log;
+    GameStore::CompleteCareerPurchase(item, team, 2, count);
+    EXPECT_TRUE(log.Contains("This item is already in the team's inventory"));
+    EXPECT_EQ(team->kredos, 7000);
+    EXPECT_EQ(team->transactions.size(), bookings);
+    EXPECT_EQ(team->inventory, (std::vector<std::string>{"helmet"}));
+    EXPECT_EQ(callbacks, 1);
+}
+
 struct OnlineRefusal {
     const char* name;
     int kredos;

@@ -4,6 +4,7 @@
 #include "RaceFixture.h"
 #include "Scripts/Content/Rider.h"
 #include "Scripts/Content/Team.h"
+#include "Scripts/Content/Tuner.h"
 #include "engine/Core/Log.h"
 
 using Kelm::Race;
@@ -115,6 +116,35 @@ TEST_F(RaceFixture, HugeFieldsStillGetFiniteShares) {
     EXPECT_EQ(race.GetPrizeMoneyAt(1999), 0);
     race.entrants.resize(200000, "x");  // a pool beyond the int range saturates
     EXPECT_EQ(race.PrizePool(), std::numeric_limits<int>::max());
+}
+
+struct BenchCase {
+    float bench;
+    int prizePool;
+    int pointsPool;
+};
+
+// The bench divides the pools: one that is not above zero has no meaning there and the
+// pools keep the default bench of 30 instead of becoming infinite or negative.
+TEST_F(RaceFixture, PoolsKeepTheDefaultBenchWhenTheDeliveredOneIsNotAboveZero) {
+    AddRoute("r", 50, 500);
+    const BenchCase cases[] = {
+        {30.0f, 81000, 6075}, {60.0f, 40500, 3037},  {0.0f, 81000, 6075},
+        {-0.0f, 81000, 6075}, {-30.0f, 81000, 6075},
+    };
+    for (const BenchCase& c : cases) {
+        SCOPED_TRACE(c.bench);
+        store.myTuner = std::make_shared<Kelm::Tuner>();
+        store.myTuner->rewardsEntrantsBench = c.bench;
+        Race race = RaceOn("r", TeamRanking::ProTeam);
+        race.entrants.resize(30, "x");
+        EXPECT_EQ(race.PrizePool(), c.prizePool);
+        EXPECT_EQ(race.PointsPool(), c.pointsPool);
+        EXPECT_GE(race.GetPrizeMoneyAt(29), 0);
+        race.entrants.clear();
+        EXPECT_EQ(race.PrizePool(), 0);
+        EXPECT_EQ(race.PointsPool(), 0);
+    }
 }
 
 struct LimitCase {
