@@ -34,6 +34,11 @@ void World::Update() {
         racingSession->loaded = true;
         racingSession->loadedTime = now;
     }
+    if (session && SceneLoading &&
+        Engine::Time::UnscaledTime() - sceneLoadingSince > LoadingTimeoutSeconds) {
+        FailRide("The ride took too long to load");
+        return;
+    }
     if (SceneLoading && !WaitingForTerrainsReady && !WaitingForPlayerReady) {
         if (GameUI* menus = ui.Get())
             menus->HideLoadingDelayed(1.0f);

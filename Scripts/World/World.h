@@ -18,11 +18,16 @@
 
 class GameSpline;
 class GameUI;
+struct RemoteAssetBundle;
 class Player;
 class Vendor;
 namespace Kelm {
 class JunctionOption;
+class Map;
+class Race;
+class Rider;
 class Route;
+class Workout;
 }  // namespace Kelm
 
 // The world singleton of the base scene: the current session, the world constants, the
@@ -104,6 +109,33 @@ public:
     bool Paused = false;
     int NametagsShowing = 0;
 
+    // --- Starting a ride ---
+    // Each start refuses (none, with a logged warning) while another ride is starting or
+    // running, and refuses a ride whose records cannot be ridden, with a notice, before
+    // anything loads. Otherwise the session is made current and its world scene loads.
+    std::shared_ptr<Kelm::SessionRacing> StartRacing(
+        std::shared_ptr<Kelm::Race> race, std::shared_ptr<Kelm::Rider> rider,
+        std::vector<std::shared_ptr<Kelm::Rider>> riders, float timeOfDay, Kelm::Weather weather,
+        float windSpeed, float windAngle, float difficultyPowerMult, float selfPowerBuff,
+        float runinLength);
+    std::shared_ptr<Kelm::SessionTraining> StartTraining(
+        std::shared_ptr<Kelm::Workout> workout, std::shared_ptr<Kelm::Map> map,
+        std::shared_ptr<Kelm::Route> route, Kelm::Discipline discipline,
+        std::shared_ptr<Kelm::Rider> rider, std::vector<std::shared_ptr<Kelm::Rider>> companions,
+        float timeOfDay, Kelm::Weather weather, float windSpeed, float windAngle);
+    void TakeTeamSnapshot();
+    // Loads a world scene behind the loading screen; the route editor waits on the handle.
+    Engine::RoutineHandle LoadWorldScene(Kelm::WorldScene worldScene);
+    // The first scene path of the bundle whose file name, without extension and letter case,
+    // is the identifier; "" when there is none.
+    static std::string FindScenePathInBundle(const std::vector<std::string>& scenePaths,
+                                             const std::string& sceneIdentifier);
+    // Content bundles whose scenes were loaded for the current world, and the world's own.
+    std::vector<std::shared_ptr<RemoteAssetBundle>> sceneRemoteAssetBundles;
+    std::shared_ptr<RemoteAssetBundle> currentSceneRemoteAssetBundle;
+    // How long the loading screen may wait for terrain and riders before the ride is given up.
+    static constexpr double LoadingTimeoutSeconds = 120.0;
+
     // The rider of the scene object "MyPlayer"; none when missing.
     static Engine::Handle<Player> GetActivePlayer();
     // The first road spline whose object has this name; none when there is none.
@@ -146,6 +178,17 @@ protected:
 
 private:
     Engine::Routine FileRouteSplines();
+    Engine::Routine WorldSceneRoutine(Kelm::WorldScene worldScene);
+    // Loads one scene additively, from its content bundle when it has one; false on error.
+    Engine::Routine LoadSceneFromBundleOrLocal(std::string sceneId, bool makeActive, bool isTerrain,
+                                               std::shared_ptr<bool> ok);
+    bool CanStartRide(const Kelm::Map* map, const Kelm::Route* route);
+    void BeginSession(const std::shared_ptr<Kelm::Session>& started);
+    // Ends a ride that could not be loaded: the error notice, and the start menu back.
+    void FailRide(const std::string& message);
+
+    Engine::RoutineHandle worldSceneLoad;
+    double sceneLoadingSince = 0;
 
     static inline Engine::Handle<World> instance;
     std::string originMenu;
