@@ -29,10 +29,12 @@ void World::Update() {
     if (trainingSession && trainingSession->ready && !trainingSession->loaded) {
         trainingSession->loaded = true;
         trainingSession->loadedTime = now;
+        sessionLoad = StartRoutine(LoadTrainingSession(trainingSession));
     }
     if (racingSession && racingSession->ready && !racingSession->loaded) {
         racingSession->loaded = true;
         racingSession->loadedTime = now;
+        sessionLoad = StartRoutine(LoadRacingSession(racingSession));
     }
     if (session && SceneLoading &&
         Engine::Time::UnscaledTime() - sceneLoadingSince > LoadingTimeoutSeconds) {

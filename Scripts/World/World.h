@@ -136,6 +136,11 @@ public:
     // How long the loading screen may wait for terrain and riders before the ride is given up.
     static constexpr double LoadingTimeoutSeconds = 120.0;
 
+    // --- Loading a session ---
+    // Spawns one rider from the rider template and binds it to its record.
+    Engine::Handle<Player> AddCampaignRider(const std::shared_ptr<Kelm::Rider>& rider);
+    void SessionLoaded();
+
     // The rider of the scene object "MyPlayer"; none when missing.
     static Engine::Handle<Player> GetActivePlayer();
     // The first road spline whose object has this name; none when there is none.
@@ -187,7 +192,15 @@ private:
     // Ends a ride that could not be loaded: the error notice, and the start menu back.
     void FailRide(const std::string& message);
 
+    Engine::Routine LoadTrainingSession(std::shared_ptr<Kelm::SessionTraining> training);
+    Engine::Routine LoadRacingSession(std::shared_ptr<Kelm::SessionRacing> racing);
+    // The load both kinds share: the start menu out, the route spline, one rider a frame.
+    Engine::Routine LoadSession(std::shared_ptr<Kelm::Session> loading,
+                                std::vector<std::shared_ptr<Kelm::Rider>> riders);
+    Engine::Routine SwitchInGame(bool ig);
+
     Engine::RoutineHandle worldSceneLoad;
+    Engine::RoutineHandle sessionLoad;
     double sceneLoadingSince = 0;
 
     static inline Engine::Handle<World> instance;

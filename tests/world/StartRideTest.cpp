@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "Scripts/Content/Career/Season.h"
 #include "Scripts/Content/Map.h"
 #include "Scripts/Content/Race.h"
 #include "Scripts/Content/Route.h"
 #include "Scripts/Content/Team.h"
 #include "Scripts/Content/Workout.h"
 #include "Scripts/Core/Vendor.h"
+#include "Scripts/Riders/RiderController.h"
 #include "Scripts/Routes/GameSpline.h"
 #include "Scripts/UI/GameUI.h"
+#include "Scripts/World/Player.h"
 #include "Scripts/World/World.h"
 #include "engine/Engine.h"
 #include "engine/Services/ContentIndex.h"
@@ -98,6 +101,42 @@ TEST_F(StartRide, TrainingLoadsTheWorldSceneAndBecomesReady) {
     EXPECT_TRUE(world->SceneLoading);  // the own rider is not there yet
 }
 
+TEST_F(StartRide, TrainingSpawnsOneRiderAFrameAndTheOwnRiderIsMyPlayer) {
+    auto me = std::make_shared<Kelm::Rider>();
+    me->id = "me-0001";
+    auto mate = std::make_shared<Kelm::Rider>();
+    mate->id = "mate-0002";
+    auto session = world->StartTraining(nullptr, map, route, Kelm::Discipline::Road, me, {mate},
+                                        32400, Kelm::Weather::Clear, 0, 0);
+    ASSERT_TRUE(session);
+    ASSERT_TRUE(RunFramesUntil(
+        runtime, [&] { return session->loaded; }, 3000));
+    EXPECT_TRUE(world->InGame());
+    ASSERT_TRUE(RunFramesUntil(
+        runtime, [&] { return !world->WaitingForPlayerReady; }, 3000));
+    EXPECT_EQ(runtime.Scenes().GetSceneByName("StartMenu"), nullptr);
+    ASSERT_EQ(session->players.size(), 2u);
+    EXPECT_EQ(session->playersTotal, 2);
+    EXPECT_EQ(session->teamsTotal, 1);  // both without a team
+    EXPECT_FALSE(session->hasOpponents);
+    ASSERT_TRUE(session->myPlayer);
+    EXPECT_EQ(session->myPlayer->rider, me);
+    EXPECT_TRUE(runtime.Find("MyPlayer") == session->myPlayerGob);
+    EXPECT_TRUE(World::GetActivePlayer() == session->myPlayer);
+    for (const auto& player : session->players)
+        EXPECT_TRUE(player->riderController->currentSpline == session->spline);
+    ASSERT_TRUE(session->spline);
+    EXPECT_EQ(session->spline->gameObject->name, "RouteSpline");
+    EXPECT_EQ(session->spline->gameObject->layer, 20);
+    EXPECT_TRUE(session->ActuallyReady());
+    EXPECT_EQ(session->PlayersSorted()->size(), 2u);
+    ASSERT_EQ(session->Bunches()->size(), 1u);
+    EXPECT_EQ(session->Bunches()->front()->players.size(), 2u);
+    EXPECT_EQ(session->PlayersOnCourse().size(), 2u);
+    EXPECT_GE(session->intensityCoeff, 0.95f);
+    EXPECT_LE(session->intensityCoeff, 1.0f);
+}
+
 TEST_F(StartRide, RaceIsMadeFromItsRecords) {
     AddCareerTeam();
     auto race = OneDayRace(route->id);
@@ -117,6 +156,37 @@ TEST_F(StartRide, RaceIsMadeFromItsRecords) {
     EXPECT_NE(session->teamStartSnapshot, store->GetTeam("career"));  // a copy
     ASSERT_TRUE(RunFramesUntil(
         runtime, [&] { return session->ready; }, 3000));
+}
+
+TEST_F(StartRide, ARaceFollowedInTheTeamCarNumbersItsEntrantsInSpawnOrder) {
+    AddCareerTeam();
+    store->careerSeasons.push_back(std::make_shared<Kelm::Career::Season>());
+    auto race = OneDayRace(route->id);
+    std::vector<std::shared_ptr<Kelm::Rider>> entrants;
+    for (const char* id : {"a-0001", "b-0002", "c-0003"}) {
+        auto rider = std::make_shared<Kelm::Rider>();
+        rider->id = id;
+        rider->teamId = "career";
+        entrants.push_back(rider);
+    }
+    entrants[1]->SetRaceNumberForRace(*race, 0, 51);
+    auto session =
+        world->StartRacing(race, nullptr, entrants, 0, Kelm::Weather::Clear, 0, 0, 1, 0, 0);
+    ASSERT_TRUE(session);
+    ASSERT_TRUE(RunFramesUntil(
+        runtime, [&] { return session->loaded; }, 3000));
+    const auto spawnStart = Engine::Time::FrameCount();
+    ASSERT_TRUE(RunFramesUntil(
+        runtime, [&] { return session->playersTotal == 3; }, 3000));
+    EXPECT_GE(Engine::Time::FrameCount() - spawnStart, 3);  // one rider a frame
+    EXPECT_FALSE(session->myPlayer);
+    EXPECT_FALSE(runtime.Find("MyPlayer"));
+    EXPECT_EQ(entrants[0]->GetRaceNumberForRace(*race, 0), 1);
+    EXPECT_EQ(entrants[1]->GetRaceNumberForRace(*race, 0), 51);
+    EXPECT_EQ(entrants[2]->GetRaceNumberForRace(*race, 0), 3);
+    ASSERT_EQ(session->teams.size(), 1u);
+    EXPECT_EQ(session->teams[0]->id, "career");
+    EXPECT_FALSE(session->hasOpponents);
 }
 
 TEST_F(StartRide, RefusalsBeforeAnythingLoads) {
