@@ -115,6 +115,7 @@ TEST_F(StoreTest, DraftsAreNeverWrittenAndCreatedRecordsAreWrittenOnce) {
     store->toSync = false;
     store->SaveTeam(team, true);
     EXPECT_FALSE(store->toSync) << "an unchanged team is not written again";
+    store->FlushDataFiles();
     EXPECT_EQ(StoreTest::ReadGzip(AccountFile(4, "teams", team->id)), Engine::Json::ToText(*team));
 }
 
@@ -244,6 +245,7 @@ TEST_F(StoreTest, StoredRacesResultsWorkoutsAndActivitiesLoadBackAndBadFieldsKee
     EXPECT_EQ(loaded->blocks[0].zone, 3.0f);
     EXPECT_TRUE(log.Contains("workout bad.name"));
     EXPECT_TRUE(log.Contains("workout bad.blocks[0].duration"));
+    store->FlushDataFiles();
     EXPECT_EQ(ReadGzip(bad), badJson) << "loading never rewrites the file";
 }
 

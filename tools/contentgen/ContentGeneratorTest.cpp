@@ -57,6 +57,7 @@ protected:
 TEST_F(ContentGeneratorTest, MakesSavedRidersOfTheTeamInsideTheRanges) {
     EXPECT_EQ(Generator("Ann\nBea\nCis\n", "Vos\n").GenerateRiders(), 30);
     EXPECT_EQ(store->riders.Size(), 30u);
+    store->FlushDataFiles();
     for (const auto& [id, rider] : store->riders) {
         EXPECT_TRUE(rider->created);
         EXPECT_EQ(rider->teamId, "team");
@@ -107,6 +108,7 @@ TEST_F(ContentGeneratorTest, RepairRemovesTheNamedTeamsRiders) {
     keeper->teamId = "other";
     EXPECT_EQ(ContentGenerator::Repair("Broken Team"), 30);
     EXPECT_EQ(store->riders.Size(), 1u);
+    store->FlushDataFiles();
     EXPECT_TRUE(
         Engine::FileSystem::ListFiles(Kelm::DataManagement::GetUserDataPath(9) / "riders").empty());
 }
