@@ -1,17 +1,171 @@
 #pragma once
 
-#include "engine/Engine.h"
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
-// STAND-IN for the ride session, carrying only what the career records read while a ride
-// runs. The race world replaces it.
+#include "Scripts/Content/Activity.h"
+#include "Scripts/Content/ActivityWaypoint.h"
+#include "Scripts/Content/Discipline.h"
+#include "Scripts/Content/SessionResult.h"
+#include "Scripts/Content/WorldScene.h"
+#include "Scripts/World/Bunch.h"
+#include "Scripts/World/SessionType.h"
+#include "Scripts/World/Weather.h"
+#include "engine/Engine.h"
+#include "engine/Services/DateTime.h"
+
+class Car;
+class GameSpline;
+class Moto;
+class Player;
+class RemotePlayer;
+class SplineControlPoint;
+namespace Engine {
+class Camera;
+}
+
+namespace Kelm {
+
+class Map;
+class Rider;
+class Route;
+class Team;
+
+// One ride or race, from its start by the world until the world drops it: its records, its
+// rider objects and convoy, its spline, timer, ramp state and finishing rows.
 class Session {
 public:
-    virtual ~Session() = default;
+    using PlayerList = std::vector<Engine::Handle<Player>>;
+    using BunchList = std::vector<std::shared_ptr<const Bunch>>;
 
-    // 0..1, 1 unless the race set-up lowered it: scales every rider's FTP cap and the rewards.
+    Session() = default;
+    virtual ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    std::shared_ptr<Map> map;
+    std::shared_ptr<Route> route;
+    float timeOfDay = 0;  // seconds after midnight
+    Weather weather = Weather::Clear;
+    Engine::Handle<Player> myPlayer;
+    Engine::Handle<Engine::GameObject> myPlayerGob;
+    PlayerList players;        // spawn order
+    PlayerList originPlayers;  // line-up order
+    std::vector<Engine::Handle<RemotePlayer>> remotePlayers;
+    std::vector<std::shared_ptr<Team>> teams;
+    std::vector<Engine::Handle<Moto>> motos;
+    std::vector<Engine::Handle<Car>> cars;
+    std::string fromMenu;
+    SessionType type = SessionType::Training;
+    Discipline discipline = Discipline::Road;
+    Engine::DateTime startDateTime;
+    double startTime = 0;  // engine time; 0 while not started
+    WorldScene worldScene;
+    std::shared_ptr<Rider> rider;  // null when following the race as the team car
+    std::vector<SessionResult> results;
     float difficultyPowerMult = 1;
-    // The player's own rider in the ride; none when he follows it as the team car.
-    Engine::Handle<Engine::GameObject> myPlayer;
+    float selfPowerMult = 0;
+    Engine::Handle<Engine::GameObject> startLine, finishLine, sprintLine, komLine;
+    Engine::Handle<SplineControlPoint> sprintLineCp, komLineCp;
+    Engine::Handle<Engine::Camera> startLineCamera, finishLineCamera;
+    std::vector<std::function<void()>> onSessionStarted;
+    std::shared_ptr<Team> teamStartSnapshot;
+    int ridersStartedRamp = 0;
+    int teamsStartedRamp = 0;
+    std::vector<std::shared_ptr<Team>> teamsStartedTT;
+    Engine::Handle<Player> playerOnRamp;
+    std::shared_ptr<Team> teamOnRamp;
+    Engine::Handle<Player> eyeInTheSkyPlayer;
+    double lastStartedRamp = 0;
+    double finishTime = 0;
+    float runinLength = 0;
+    bool draftAssistEnabled = true;
+    bool pacingAssistEnabled = true;
+    bool savedActivity = false;
+    std::shared_ptr<Activity> activity;
+    std::vector<ActivityWaypoint> ActivityWaypoints;
+    bool online = false;
+    bool onlineFreeRide = false;
+    bool finishedOnline = false;
+    float myStaffScore = 0;
+    float windSpeed = 0;  // km/h
+    float windAngle = 0;  // degrees
+    bool skippedRoute = false;
+    int playersTotal = 0;
+    int teamsTotal = 0;
+    float intensityCoeff = 0;
+    bool hasOpponents = false;
+    Engine::Handle<Player> activePlayer;
+    bool ready = false;   // world scene and road splines loaded
+    bool loaded = false;  // the world has started loading the riders
+    bool _actuallyReady = false;
+    double loadedTime = 0;
+    std::unique_ptr<std::jthread> WorkerThread;
+    std::atomic<bool> Completed{false};
+    Engine::Handle<GameSpline> spline;
+    Engine::Handle<GameSpline> followSpline;
 
-    bool PlayingAsTeamCar() const { return !myPlayer; }
+    // Course order and bunches: replaced whole by the worker, so a reader sees one list.
+    std::shared_ptr<const PlayerList> PlayersSorted() const {
+        return std::atomic_load(&playersSorted);
+    }
+    void SetPlayersSorted(PlayerList list);
+    std::shared_ptr<const BunchList> Bunches() const { return std::atomic_load(&bunches); }
+    void SetBunches(BunchList list);
+
+    // --- Queries ---
+    bool ActuallyReady();
+    virtual std::string Name() const { return ""; }
+    std::string FullName() const;
+    bool Finished() const { return !results.empty(); }
+    bool EveryoneFinished() const;
+    bool Started() const { return startTime > 0; }
+    bool PlayingAsTeamCar() const { return !rider; }
+    static Engine::Handle<Engine::GameObject> MyPlayerGob();
+    Engine::Handle<Player> ActivePlayer() const;
+    void SetActivePlayer(Engine::Handle<Player> player);
+    bool PlayerSelected() const;
+    Engine::Handle<Player> FrontPlayer() const;
+    int RidersToStartRamp() const { return playersTotal - ridersStartedRamp; }
+    double SecsUntilNextRiderRamp() const;
+    PlayerList PlayersOnCourse() const;
+    PlayerList PlayersSortedTeam() const;
+    std::vector<std::shared_ptr<Team>> TeamsSorted() const;
+    bool CanCommandRiders() const;
+    float LineUpAt() const { return runinLength; }
+    float WindSpeedMph() const { return windSpeed / 1.609f; }
+    float WindSpeedMps() const { return windSpeed / 3.6f; }
+    bool AllRidersRolledOut() const;
+    virtual int Loops() const { return 1; }
+    float DifficultyMultForRewards() const { return 0.6f * difficultyPowerMult + 0.4f; }
+    double GetTimeElapsed() const;
+    std::vector<std::shared_ptr<Rider>> GetRidersFromBunch(const Bunch& bunch) const;
+    PlayerList GetPlayersOfTeam(const std::shared_ptr<Team>& team) const;
+    PlayerList GetPlayersOfTeamActive(const std::shared_ptr<Team>& team) const;
+    bool IsPlayerFrontOfBunch(const Engine::Handle<Player>& player) const;
+    bool GetHasOpponents() const;
+
+    // --- Operations ---
+    void StartTimer();
+    void RemovePlayer(const Engine::Handle<Player>& player);
+
+    // The career team's id; "" without a career.
+    static std::string CareerTeamId();
+
+protected:
+    // The base fields every kind is started with.
+    Session(std::shared_ptr<Map> map, std::shared_ptr<Route> route, SessionType type,
+            Discipline discipline, float timeOfDay, Weather weather);
+    // The first part of FullName: the race's name, "Free Ride" or "Training".
+    virtual std::string FullNamePrefix() const;
+
+private:
+    std::shared_ptr<const PlayerList> playersSorted = std::make_shared<const PlayerList>();
+    std::shared_ptr<const BunchList> bunches = std::make_shared<const BunchList>();
 };
+
+}  // namespace Kelm

@@ -1,9 +1,80 @@
 #include "Scripts/World/World.h"
 
 #include "Scripts/Content/Route.h"
+#include "Scripts/Core/Vendor.h"
 #include "Scripts/Routes/GameSpline.h"
 #include "Scripts/Routes/JunctionOption.h"
 #include "Scripts/Routes/SplineMaker.h"
+#include "Scripts/UI/GameUI.h"
+#include "Scripts/World/Player.h"
+
+void World::Start() {
+    if (Vendor* store = GetComponent<Vendor>().Get())
+        vendor = store->SelfAs<Vendor>();
+    if (GameUI* menus = GameUI::Instance())
+        ui = menus->SelfAs<GameUI>();
+    // Assets that only an unloaded scene used are let go.
+    Engine::Handle<World> self = SelfAs<World>();
+    gameObject->Owner().Scenes().sceneUnloaded.push_back([self](const Engine::SceneInfo&) {
+        World* world = self.Get();
+        if (world == nullptr || !world->IsActiveAndEnabled())
+            return;
+        if (Vendor* store = Vendor::Instance())
+            store->ClearPoolUnused();
+    });
+}
+
+void World::Update() {
+    const double now = Engine::Time::TimeSinceStart();
+    if (trainingSession && trainingSession->ready && !trainingSession->loaded) {
+        trainingSession->loaded = true;
+        trainingSession->loadedTime = now;
+        sessionLoad = StartRoutine(LoadTrainingSession(trainingSession));
+    }
+    if (racingSession && racingSession->ready && !racingSession->loaded) {
+        racingSession->loaded = true;
+        racingSession->loadedTime = now;
+        sessionLoad = StartRoutine(LoadRacingSession(racingSession));
+    }
+    if (session && SceneLoading &&
+        Engine::Time::UnscaledTime() - sceneLoadingSince > LoadingTimeoutSeconds) {
+        FailRide("The ride took too long to load");
+        return;
+    }
+    if (SceneLoading && !WaitingForTerrainsReady && !WaitingForPlayerReady) {
+        if (GameUI* menus = ui.Get())
+            menus->HideLoadingDelayed(1.0f);
+        SceneLoading = false;
+    }
+    if (session)
+        NametagsShowing = 0;
+}
+
+void World::TakeSessionSnapshot() {
+    if (!session)
+        Engine::Log::Error("Session was null when taking snapshot");
+    snapshotSession = session;
+}
+
+void World::OnReturnedToStartMenu() {
+    std::function<void()> callback = std::move(onReturnedToStartMenu);
+    onReturnedToStartMenu = nullptr;
+    if (callback)
+        callback();
+}
+
+Engine::Handle<Player> World::GetActivePlayer() {
+    Engine::Handle<Engine::GameObject> own = Engine::Runtime::Current().Find(Player::MyPlayerName);
+    return own ? own->GetComponent<Player>() : Engine::Handle<Player>();
+}
+
+Engine::Handle<GameSpline> World::GetRouteSpline(const std::string& name) const {
+    for (const Engine::Handle<GameSpline>& spline : *RouteSplines()) {
+        if (const GameSpline* found = spline.Get(); found && found->gameObject->name == name)
+            return spline;
+    }
+    return {};
+}
 
 void World::SetRouteSplines(SplineList splines) {
     std::atomic_store(&routeSplines, std::shared_ptr<const SplineList>(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -9,53 +10,144 @@
 #include "Scripts/BracBluetooth/TestMetricsReading.h"
 #include "Scripts/Core/Unit.h"
 #include "Scripts/World/GameMode.h"
+#include "Scripts/World/PowerSmoothing.h"
 #include "Scripts/World/Session.h"
+#include "Scripts/World/SessionRacing.h"
+#include "Scripts/World/SessionTraining.h"
 #include "engine/Engine.h"
 
 class GameSpline;
+class GameUI;
+struct RemoteAssetBundle;
+class Player;
+class Vendor;
 namespace Kelm {
 class JunctionOption;
+class Map;
+class Race;
+class Rider;
 class Route;
+class Workout;
 }  // namespace Kelm
 
-// The world singleton of the base scene. Only the ride flag, the display units, the running
-// session, the road splines, the spline store and the junction options exist so far; scene
-// loading and spawning come with the race world.
+// The world singleton of the base scene: the current session, the world constants, the
+// loading flags that keep the loading screen up, the display settings and the road splines
+// of the loaded world.
 class World : public Engine::Component {
     TAVRIN_COMPONENT(World, Engine::Component)
 public:
     static World* Instance() { return instance.Get(); }
 
+    static constexpr float RiderScaleConst = 1.5f;
+    static constexpr float SideOfRoad = -1.0f;
     static constexpr float WorldMeterFactor = 1.5f;
+    static constexpr float SpeedMult = 1.1f;
+    // Run-in lengths in metres; the set-up screen hands the run-in over in world units.
+    static constexpr float LeadInDistance = 100.0f;
+    static constexpr float LeadInDistanceTT = 40.0f;
+    static constexpr float BunchSecsThreshold = 2.0f;
     static constexpr float RoadWidth = 6.0f;
+    static constexpr float StartRampRate = 20.0f;  // seconds between time-trial starts
+    static constexpr float DispatchRate = 7.0f;    // start until the next onto the ramp
     static constexpr float JunctionDist = 200.0f;
     static constexpr float JunctionDistMin = 2.0f;
-    // Lead-in lengths of a ride's spline, in world units.
-    static constexpr float LeadInDistance = 100.0f;
-    static constexpr float LeadInDistanceTimeTrial = 40.0f;
+    static constexpr float WHEEL_DISPLACEMENT_MULT = 16000.0f;
+    static constexpr int Motos = 3;
 
-    // True while a ride or race is running.
-    // The loading screen waits for terrain tiles while this is set.
-    bool WaitingForTerrainsReady = false;
+    // Test values; nothing in the game sets them.
+    float RESISTANCE_TEST = 0;
+    float TESTANGLE = 0;
+    // Test switch, off in normal play: read-only records may be edited,
+    // and a career-team kit purchase is neither checked against the balance nor charged.
+    // No scene field sets these: only code (tests) can, so downloaded data never turns
+    // them on.
+    bool TEST_EDIT_ALL = false;
+    // A test override of the trainer readings; off unless a scene or test turns it on.
+    Kelm::TestMetricsReading TestReading;
+    // The units distances and speeds are shown in (Metric or Imperial).
+    Unit UnitMode = Unit::Metric;
+    PowerSmoothing PowerSmoothingMode = PowerSmoothing::Avg3s;
+    bool MotionBlurEnabled = false;
+    float CameraPanSensitivity = 0.5f;
+    float CameraZoomSensitivity = 0.5f;
+    float ChatSize = 0.3f;
+    bool TreeGPUInstancing = true;
+
+    Engine::Handle<GameUI> ui;
+    Engine::Handle<Vendor> vendor;
+
+    // The current ride's session and its kind; none outside a ride.
+    std::shared_ptr<Kelm::Session> session;
+    std::shared_ptr<Kelm::SessionTraining> trainingSession;
+    std::shared_ptr<Kelm::SessionRacing> racingSession;
+    // The last session, kept for the result screens after the world is unloaded.
+    std::shared_ptr<Kelm::Session> snapshotSession;
+    const std::shared_ptr<Kelm::Session>& Session() const { return session; }
+    const std::shared_ptr<Kelm::Session>& SessionSnapshot() const { return snapshotSession; }
+    void TakeSessionSnapshot();
+
+    std::string GetOriginMenu() const { return originMenu; }
+    void SetOriginMenu(std::string menu) { originMenu = std::move(menu); }
+    // Runs once when the start menu is back, then is cleared.
+    std::function<void()> onReturnedToStartMenu;
+    void OnReturnedToStartMenu();
+
+    double lastGelUpdate = 0;
+    double lastSessionWorkerUpdate = 0;
+    Engine::Vector3 wind;
 
     bool InGame() const { return inGame; }
     void SetInGame(bool value) { inGame = value; }
+    bool BeginnerGoalsShown = false;
+    // A world scene is loading; the loading screen stays up.
+    bool SceneLoading = false;
+    // The loading screen waits for terrain tiles while this is set.
+    bool WaitingForTerrainsReady = false;
+    // The loading screen waits for the player's rider while this is set.
+    bool WaitingForPlayerReady = false;
+    bool PodiumActive = false;
+    bool Paused = false;
+    int NametagsShowing = 0;
+
+    // --- Starting a ride ---
+    // Each start refuses (none, with a logged warning) while another ride is starting or
+    // running, and refuses a ride whose records cannot be ridden, with a notice, before
+    // anything loads. Otherwise the session is made current and its world scene loads.
+    std::shared_ptr<Kelm::SessionRacing> StartRacing(
+        std::shared_ptr<Kelm::Race> race, std::shared_ptr<Kelm::Rider> rider,
+        std::vector<std::shared_ptr<Kelm::Rider>> riders, float timeOfDay, Kelm::Weather weather,
+        float windSpeed, float windAngle, float difficultyPowerMult, float selfPowerBuff,
+        float runinLength);
+    std::shared_ptr<Kelm::SessionTraining> StartTraining(
+        std::shared_ptr<Kelm::Workout> workout, std::shared_ptr<Kelm::Map> map,
+        std::shared_ptr<Kelm::Route> route, Kelm::Discipline discipline,
+        std::shared_ptr<Kelm::Rider> rider, std::vector<std::shared_ptr<Kelm::Rider>> companions,
+        float timeOfDay, Kelm::Weather weather, float windSpeed, float windAngle);
+    void TakeTeamSnapshot();
+    // Loads a world scene behind the loading screen; the route editor waits on the handle.
+    Engine::RoutineHandle LoadWorldScene(Kelm::WorldScene worldScene);
+    // The first scene path of the bundle whose file name, without extension and letter case,
+    // is the identifier; "" when there is none.
+    static std::string FindScenePathInBundle(const std::vector<std::string>& scenePaths,
+                                             const std::string& sceneIdentifier);
+    // Content bundles whose scenes were loaded for the current world, and the world's own.
+    std::vector<std::shared_ptr<RemoteAssetBundle>> sceneRemoteAssetBundles;
+    std::shared_ptr<RemoteAssetBundle> currentSceneRemoteAssetBundle;
+    // How long the loading screen may wait for terrain and riders before the ride is given up.
+    static constexpr double LoadingTimeoutSeconds = 120.0;
+
+    // --- Loading a session ---
+    // Spawns one rider from the rider template and binds it to its record.
+    Engine::Handle<Player> AddCampaignRider(const std::shared_ptr<Kelm::Rider>& rider);
+    void SessionLoaded();
+
+    // The rider of the scene object "MyPlayer"; none when missing.
+    static Engine::Handle<Player> GetActivePlayer();
+    // The first road spline whose object has this name; none when there is none.
+    Engine::Handle<GameSpline> GetRouteSpline(const std::string& name) const;
 
     // Set by the dashboards when the player enters the career or the multiplayer side.
     GameMode gameMode = GameMode::Campaign;
-    // Test switch of the scene object, off in normal play: read-only records may be edited,
-    // and a career-team kit purchase is neither checked against the balance nor charged.
-    bool TEST_EDIT_ALL = false;
-
-    // The units distances and speeds are shown in (Metric or Imperial).
-    Unit UnitMode = Unit::Metric;
-
-    // A test override of the trainer readings; off unless a scene or test turns it on.
-    Kelm::TestMetricsReading TestReading;
-
-    // The current ride's session; none outside a ride.
-    std::shared_ptr<Session> session;
-
     // The map's road splines. Published as an immutable list: thread-pool searches read it
     // while the main thread may replace it.
     using SplineList = std::vector<Engine::Handle<GameSpline>>;
@@ -86,11 +178,33 @@ public:
 
 protected:
     void Awake() override { Engine::ClaimSingleton(instance, *this); }
+    void Start() override;
+    void Update() override;
 
 private:
     Engine::Routine FileRouteSplines();
+    Engine::Routine WorldSceneRoutine(Kelm::WorldScene worldScene);
+    // Loads one scene additively, from its content bundle when it has one; false on error.
+    Engine::Routine LoadSceneFromBundleOrLocal(std::string sceneId, bool makeActive, bool isTerrain,
+                                               std::shared_ptr<bool> ok);
+    bool CanStartRide(const Kelm::Map* map, const Kelm::Route* route);
+    void BeginSession(const std::shared_ptr<Kelm::Session>& started);
+    // Ends a ride that could not be loaded: the error notice, and the start menu back.
+    void FailRide(const std::string& message);
+
+    Engine::Routine LoadTrainingSession(std::shared_ptr<Kelm::SessionTraining> training);
+    Engine::Routine LoadRacingSession(std::shared_ptr<Kelm::SessionRacing> racing);
+    // The load both kinds share: the start menu out, the route spline, one rider a frame.
+    Engine::Routine LoadSession(std::shared_ptr<Kelm::Session> loading,
+                                std::vector<std::shared_ptr<Kelm::Rider>> riders);
+    Engine::Routine SwitchInGame(bool ig);
+
+    Engine::RoutineHandle worldSceneLoad;
+    Engine::RoutineHandle sessionLoad;
+    double sceneLoadingSince = 0;
 
     static inline Engine::Handle<World> instance;
+    std::string originMenu;
     bool inGame = false;
     std::shared_ptr<const SplineList> routeSplines = std::make_shared<const SplineList>();
 };

@@ -44,10 +44,10 @@ class RiderFtp : public CareerFixture, public ::testing::WithParamInterface<FtpC
 TEST_P(RiderFtp, FitnessScalesAndSessionsCap) {
     const FtpCase& c = GetParam();
     if (c.inSession) {
-        world->session = std::make_shared<Session>();
+        world->session = std::make_shared<Kelm::Session>();
         world->session->difficultyPowerMult = c.difficulty;
         if (!c.teamCar) {
-            world->session->myPlayer = runtime.CreateObject("MyPlayer");
+            world->session->rider = std::make_shared<Rider>();
         }
     }
     Rider rider;

@@ -1,0 +1,3 @@
+#include "Scripts/Online/RemotePlayer.h"
+
+TAVRIN_REGISTER_COMPONENT(RemotePlayer);

@@ -1,0 +1,3 @@
+#include "Scripts/Presentation/Car.h"
+
+TAVRIN_REGISTER_COMPONENT(Car);

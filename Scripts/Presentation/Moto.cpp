@@ -1,0 +1,3 @@
+#include "Scripts/Presentation/Moto.h"
+
+TAVRIN_REGISTER_COMPONENT(Moto);

@@ -1,0 +1,3 @@
+#include "Scripts/Presentation/RaceNumber.h"
+
+TAVRIN_REGISTER_COMPONENT(RaceNumber);

@@ -1,0 +1,3 @@
+#include "Scripts/Presentation/RiderMorphs.h"
+
+TAVRIN_REGISTER_COMPONENT(RiderMorphs);

@@ -1,0 +1,3 @@
+#include "Scripts/Riders/RiderAI.h"
+
+TAVRIN_REGISTER_COMPONENT(RiderAI);

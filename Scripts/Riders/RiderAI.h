@@ -1,0 +1,16 @@
+#pragma once
+
+#include "engine/Engine.h"
+
+// STAND-IN for a rider's tactics: only the state the session reads and the energy-gel call.
+// The rider AI replaces it.
+class RiderAI : public Engine::Component {
+    TAVRIN_COMPONENT(RiderAI, Engine::Component)
+public:
+    bool finished = false;   // the rider has crossed the finish line
+    bool rolledOut = false;  // the rider has left the start grid or ramp
+    int energyGelsTaken = 0;
+
+    // Counts the gel only; the effort boost comes with the rider AI.
+    void TakeEnergyGel() { ++energyGelsTaken; }
+};

@@ -1,0 +1,3 @@
+#include "Scripts/Riders/RiderController.h"
+
+TAVRIN_REGISTER_COMPONENT(RiderController);

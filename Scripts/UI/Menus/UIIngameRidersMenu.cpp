@@ -1,0 +1,3 @@
+#include "Scripts/UI/Menus/UIIngameRidersMenu.h"
+
+TAVRIN_REGISTER_COMPONENT(UIIngameRidersMenu);

@@ -1,0 +1,3 @@
+#include "Scripts/UI/UINametag.h"
+
+TAVRIN_REGISTER_COMPONENT(UINametag);

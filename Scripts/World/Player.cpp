@@ -1,0 +1,397 @@
+#include "Scripts/World/Player.h"
+
+#include <cmath>
+
+#include "Scripts/Content/KitItem.h"
+#include "Scripts/Content/Race.h"
+#include "Scripts/Content/RaceStage.h"
+#include "Scripts/Content/Rider.h"
+#include "Scripts/Content/Team.h"
+#include "Scripts/Core/Vendor.h"
+#include "Scripts/Online/RemotePlayer.h"
+#include "Scripts/Presentation/RaceNumber.h"
+#include "Scripts/Presentation/RiderMorphs.h"
+#include "Scripts/Riders/RiderAI.h"
+#include "Scripts/Riders/RiderController.h"
+#include "Scripts/UI/UINametag.h"
+#include "Scripts/World/SessionRacing.h"
+#include "Scripts/World/World.h"
+
+TAVRIN_REGISTER_COMPONENT(Player);
+
+namespace {
+
+constexpr std::string_view HeadPath =
+    "Character/ArmatureContainer/Armature/root/spine05/spine04/spine03/spine02/spine01/neck01/"
+    "head/";
+constexpr std::string_view HairMount = "HairItem";
+constexpr std::string_view HelmetMount = "HeadItem";
+constexpr std::string_view EyewearMount = "EyewearItem";
+constexpr std::string_view LeftShoeMount =
+    "Character/ArmatureContainer/Armature/root/pelvis.L/upperleg01.L/upperleg02.L/lowerleg02.L/"
+    "foot.L/ShoeItemL";
+constexpr std::string_view RightShoeMount =
+    "Character/ArmatureContainer/Armature/root/pelvis.R/upperleg01.R/upperleg02.R/lowerleg02.R/"
+    "foot.R/ShoeItemR";
+constexpr std::string_view BikeMount = "Character/BikeContainer/Bike";
+
+void SetLayerRecursively(Engine::Transform& root, int layer) {
+    root.gameObject->layer = layer;
+    for (Engine::Transform* child : root.Children())
+        SetLayerRecursively(*child, layer);
+}
+
+}  // namespace
+
+void Player::Reflect(Engine::TypeBuilder<Player>& t) {
+    t.Field("raceNumberManager", &Player::raceNumberManager);
+}
+
+void Player::Awake() {
+    FindParts();
+    defaultKit = Kelm::Kit::DefaultKit();
+    defaultTTKit = Kelm::Kit::DefaultTTKit();
+}
+
+void Player::FindParts() {
+    if (Vendor* store = Vendor::Instance())
+        vendor = store->SelfAs<Vendor>();
+    if (World* current = World::Instance())
+        world = current->SelfAs<World>();
+    riderAI = GetComponent<RiderAI>();
+    riderController = GetComponent<RiderController>();
+    riderMorphs = GetComponent<RiderMorphs>();
+    remotePlayer = GetComponent<RemotePlayer>();
+    if (auto character = Child("Character"))
+        lodGroup = character->GetComponent<Engine::LODGroup>();
+    lodBike = Child("Character/BikeContainer/Bike/LOD Bike");
+    const auto rendererAt = [&](const std::string& path) {
+        auto found = Child(path);
+        return found ? found->GetComponent<Engine::Renderer>() : Engine::Handle<Engine::Renderer>();
+    };
+    lodStage1Renderer = rendererAt(characterLod1Path);
+    lodStage2Renderer = rendererAt(characterLod2Path);
+    lodStage3Renderer = rendererAt(characterLod3Path);
+    lodStage4Renderer = rendererAt(characterLod4Path);
+}
+
+Engine::Handle<Engine::GameObject> Player::Child(std::string_view path) const {
+    Engine::Transform* found = gameObject->transform.Find(path);
+    return found ? found->gameObject->Self() : Engine::Handle<Engine::GameObject>();
+}
+
+void Player::Start() {
+    weightKgTotal = GetTotalWeightKg();
+}
+
+float Player::ScaleFor(float heightM, float weightKgBody) {
+    const float size = std::pow(heightM / 1.75f, 0.3f) * std::pow(weightKgBody / 70.0f, 0.7f);
+    return 1.0f + 0.25f * (size - 1.0f);
+}
+
+void Player::IdentifyAs(std::shared_ptr<Kelm::Rider> identityRider,
+                        std::shared_ptr<Kelm::Team> riderTeam, Kelm::Discipline riderDiscipline,
+                        Engine::Handle<UINametag> nametag) {
+    if (!vendor || !world)
+        FindParts();
+    myKit.reset();
+    myTTKit.reset();
+    rider = std::move(identityRider);
+    team = std::move(riderTeam);
+    discipline = riderDiscipline;
+    updateMaterialsCopy = true;
+    if (!rider)
+        return;
+    rider->_threadSafeSalaryValue = rider->SalaryValue();
+    Nametag = std::move(nametag);
+    if (gameObject->name != MyPlayerName)
+        gameObject->name = "Rider_" + rider->GOBID();
+
+    const Engine::Color skin = rider->SkinColor();
+    const float dr = skin.r - lastSkinColor.r, dg = skin.g - lastSkinColor.g,
+                db = skin.b - lastSkinColor.b, da = skin.a - lastSkinColor.a;
+    if (dr * dr + dg * dg + db * db + da * da >= 1e-10f) {
+        if (Engine::Renderer* body = lodStage1Renderer.Get(); body && !body->materials.empty()) {
+            auto material = body->materials[0] ? body->materials[0]->Clone()
+                                               : std::make_shared<Engine::Material>("SkinAll");
+            material->color = skin;
+            body->materials[0] = material;
+        }
+        lastSkinColor = skin;
+    }
+
+    std::map<std::string, float> morphs = rider->morphs;
+    morphs["female"] = rider->gender == Kelm::Gender::Female ? 0.8f : 0.0f;
+    if (RiderMorphs* shapes = riderMorphs.Get())
+        shapes->SetMorphs(std::move(morphs));
+
+    const float scale = ScaleFor(rider->height, rider->weight);
+    gameObject->transform.SetLocalScale(Engine::Vector3(scale, scale, scale));
+    weightKg = rider->weight;
+    if (RiderController* controller = riderController.Get())
+        controller->baseCadence = rider->cadence;
+
+    const std::string pex = std::to_string(rider->pex);
+    PedalExpressionsCasual = {"PexCasual" + pex};
+    PedalExpressionsEffort = {"PexEffort" + pex};
+    PedalExpressionsSuffer = {"PexSuffer" + pex};
+    PedalExpressionsOutOfSaddle = {"PexOOS" + pex};
+    PedalExpressionsSprint = {"PexSprint" + pex};
+    PedalExpressionsAero = {"PexAero" + pex};
+    PedalExpressionsVictory = {"PexVictory" + pex};
+
+    if (UINametag* tag = Nametag.Get())
+        tag->SetPlayer(SelfAs<Player>());
+    if (!PodiumMode)
+        CompetitionJersey = FindCompetitionJersey();
+    UpdateRider();
+}
+
+std::optional<Kelm::Competition> Player::FindCompetitionJersey() const {
+    const World* current = World::Instance();
+    if (current == nullptr || !current->racingSession || !rider)
+        return std::nullopt;
+    const auto& session = *current->racingSession;
+    std::shared_ptr<Kelm::RaceStage> stage = session.stage();
+    std::shared_ptr<Kelm::Race> root = session.RootRace();
+    if (!stage || !root)
+        return std::nullopt;
+    const std::shared_ptr<Kelm::Rider> leaders[] = {stage->LeaderGC(), stage->LeaderSprint(),
+                                                    stage->LeaderKOM(), stage->LeaderYouth()};
+    for (std::size_t i = 0; i < std::size(leaders); ++i) {
+        if (leaders[i] && leaders[i]->id == rider->id && i < root->competitions.size())
+            return root->competitions[i];
+    }
+    return std::nullopt;
+}
+
+Kelm::Kit Player::kit() {
+    if (KitMasterOverride)
+        return *KitMasterOverride;
+    return discipline == Kelm::Discipline::TimeTrial ? TTKit() : RoadKit();
+}
+
+Kelm::Kit Player::RoadKit() {
+    if (KitOverrideRoad)
+        return *KitOverrideRoad;
+    if (!myKit)
+        myKit = team ? team->kit : defaultKit;
+    if (rider && !rider->uniqueJersey.empty())
+        myKit->jersey = rider->uniqueJersey;
+    return *myKit;
+}
+
+Kelm::Kit Player::TTKit() {
+    const Kelm::Kit source = KitOverrideTT ? *KitOverrideTT : team ? team->ttKit : defaultTTKit;
+    if (!myTTKit)
+        myTTKit = RoadKit();
+    myTTKit->helmet = source.helmet;
+    myTTKit->skinsuit = source.skinsuit;
+    myTTKit->socks = source.socks;
+    myTTKit->gloves = source.gloves;
+    myTTKit->bike = source.bike;
+    myTTKit->wheels = source.wheels;
+    myTTKit->properties = source.properties;
+    myTTKit->eyewear.clear();
+    myTTKit->shorts.clear();
+    myTTKit->jersey.clear();
+    return *myTTKit;
+}
+
+int Player::RaceNumber() const {
+    const World* current = World::Instance();
+    if (current == nullptr || !current->racingSession || !current->racingSession->race || !rider)
+        return 0;
+    const Kelm::Race& race = *current->racingSession->race;
+    const Vendor* store = Vendor::Instance();
+    const int season =
+        (store && store->myPlayerData) ? store->myPlayerData->campaign.currentSeason : 0;
+    const int stored = rider->GetRaceNumberForRace(race, season);
+    if (stored > 0)
+        return stored;
+    const auto& entrants = race.entrants;
+    const auto found = std::find(entrants.begin(), entrants.end(), rider->id);
+    return found == entrants.end() ? 0 : static_cast<int>(found - entrants.begin()) + 1;
+}
+
+bool Player::Visible() const {
+    for (const auto* renderer :
+         {&lodStage1Renderer, &lodStage2Renderer, &lodStage3Renderer, &lodStage4Renderer}) {
+        if (const Engine::Renderer* body = renderer->Get(); body && body->IsVisible())
+            return true;
+    }
+    return false;
+}
+
+void Player::UpdateStats() {
+    if (rider)
+        weightKg = rider->weight;
+}
+
+void Player::Toggle(bool visible) {
+    if (UINametag* tag = Nametag.Get())
+        tag->visible = visible;
+    SetVisible(visible);
+}
+
+void Player::SetVisible(bool visible) {
+    SetPlayerLayerVisibility(gameObject->transform, visible);
+}
+
+Engine::RoutineHandle Player::ToggleDelayed(bool visible, float waitSeconds) {
+    return StartRoutine(SetVisibleAfter(visible, waitSeconds));
+}
+
+Engine::Routine Player::SetVisibleAfter(bool visible, float waitSeconds) {
+    co_await Engine::WaitForSeconds{waitSeconds};
+    SetVisible(visible);
+}
+
+void Player::SetPlayerLayerVisibility(Engine::Transform& root, bool visible) {
+    int& layer = root.gameObject->layer;
+    if (!visible && layer == PlayerLayer)
+        layer = InvisibleLayer;
+    else if (visible && layer == InvisibleLayer)
+        layer = PlayerLayer;
+    for (Engine::Transform* child : root.Children())
+        SetPlayerLayerVisibility(*child, visible);
+}
+
+void Player::ResetLastKitVars() {
+    for (std::string* last :
+         {&lastBike, &lastWheels, &lastCharacter, &lastHelmet, &lastEyewear, &lastSkinSuit,
+          &lastJersey, &lastShorts, &lastSocks, &lastShoes, &lastGloves})
+        *last = NoItem;
+    lastHair = -111;
+    lastCompetitionJersey.reset();
+    lastSkinColor = Engine::Color(0, 0, 0, 1);
+}
+
+Engine::Handle<Engine::GameObject> Player::UpdateItem(const std::string& id,
+                                                      const std::string& type,
+                                                      Engine::Transform* path, bool destroyOnly) {
+    if (path == nullptr)
+        return {};
+    if (Engine::Transform* old = path->Find("Item")) {
+        old->gameObject->name = "_OldItem";
+        gameObject->Owner().Destroy(*old->gameObject);
+    }
+    if (destroyOnly)
+        return {};
+    Engine::Log::Info("Update item {}, {}", id, type);
+    Engine::SceneManager& scenes = gameObject->Owner().Scenes();
+    // Item ids come from records: they are only looked up among the known templates.
+    if (id.empty() || !scenes.HasTemplate(id))
+        return {};
+    Engine::Handle<Engine::GameObject> made = scenes.Instantiate(id);
+    if (!made)
+        return {};
+    made->transform.SetParent(path, false);
+    made->name = "Item";
+    if (gameObject->layer == PreviewLayer)
+        SetLayerRecursively(made->transform, PreviewLayer);
+    return made;
+}
+
+float Player::ItemWeight(const std::shared_ptr<Kelm::KitItem>& item) {
+    return item ? item->weightKg : 0.0f;
+}
+
+void Player::UpdateRider() {
+    const Vendor* store = Vendor::Instance();
+    const auto item = [&](const std::string& id) {
+        return store ? store->GetKitItem(id) : std::shared_ptr<Kelm::KitItem>();
+    };
+    const auto at = [&](std::string_view path) { return gameObject->transform.Find(path); };
+    const std::string head(HeadPath);
+
+    const int hair = rider ? rider->Hair() : 0;
+    if (hair != lastHair) {
+        Engine::Transform* mount = at(head + std::string(HairMount));
+        ins_Hair = UpdateItem("Hair" + std::to_string(hair), "Hair", mount, hair < 1);
+        lastHair = hair;
+    }
+
+    const Kelm::Kit worn = kit();
+    if (worn.bike != lastBike) {
+        Engine::SceneManager& scenes = gameObject->Owner().Scenes();
+        Engine::Transform* mount = at(BikeMount);
+        if (mount != nullptr && !worn.bike.empty() && scenes.HasTemplate(worn.bike)) {
+            if (Engine::Transform* old = mount->Find("Bike")) {
+                old->gameObject->name = "_OldBike";
+                gameObject->Owner().Destroy(*old->gameObject);
+            }
+            ins_Bike = scenes.Instantiate(worn.bike);
+            if (ins_Bike) {
+                ins_Bike->name = "Bike";
+                ins_Bike->transform.SetParent(mount, false);
+            }
+        }
+        lastBike = worn.bike;
+        KitBike = item(worn.bike);
+        bikeWeight = ItemWeight(KitBike);
+    }
+    if (worn.wheels != lastWheels) {
+        lastWheels = worn.wheels;
+        KitWheels = item(worn.wheels);
+        wheelsWeight = ItemWeight(KitWheels);
+    }
+    const std::string helmet = HelmetOverride.value_or(worn.helmet);
+    if (helmet != lastHelmet) {
+        ins_Helmet = UpdateItem(helmet, "Helmets", at(head + std::string(HelmetMount)), false);
+        if (!PodiumMode && ins_Hair && ins_Helmet) {
+            Engine::Transform& t = ins_Helmet->transform;
+            t.SetLocalScale(t.LocalScale() * 1.05f);
+        }
+        lastHelmet = helmet;
+        KitHelmet = helmet;
+    }
+    const std::string eyewear = EyewearOverride.value_or(worn.eyewear);
+    if (eyewear != lastEyewear) {
+        ins_Eyewear = UpdateItem(eyewear, "Eyewear", at(head + std::string(EyewearMount)), false);
+        lastEyewear = eyewear;
+        KitEyewear = eyewear;
+    }
+    if (worn.shoes != lastShoes) {
+        ins_LeftShoe = UpdateItem(worn.shoes, "Shoes", at(LeftShoeMount), false);
+        ins_RightShoe = UpdateItem(worn.shoes, "Shoes", at(RightShoeMount), false);
+        lastShoes = worn.shoes;
+        KitShoes = worn.shoes;
+    }
+    lastSkinSuit = worn.skinsuit;
+    lastJersey = worn.jersey;
+    lastShorts = worn.shorts;
+    lastSocks = worn.socks;
+    lastGloves = worn.gloves;
+    if (CompetitionJersey.has_value() != lastCompetitionJersey.has_value() ||
+        (CompetitionJersey && CompetitionJersey->name != lastCompetitionJersey->name)) {
+        if (CompetitionJersey)
+            Engine::Log::Info("Competition jersey name: {}", CompetitionJersey->name);
+        lastCompetitionJersey = CompetitionJersey;
+    }
+}
+
+void Player::Update() {
+    weightKgTotal = GetTotalWeightKg();
+    if (::RaceNumber* display = raceNumberManager.Get(); display && display->number <= 0) {
+        display->number = 0;
+        if (!PodiumMode)
+            display->number = RaceNumber();
+    }
+    UpdateRider();
+    if (updateMaterialsCopy) {
+        gameObject->BroadcastMessage("UpdateCopyMaterials");
+        updateMaterialsCopy = false;
+    }
+    const World* current = World::Instance();
+    if (current && current->session && lodGroup) {
+        Engine::Handle<Player> active = current->session->ActivePlayer();
+        if (active.Get() == this)
+            lodGroup->ForceLOD(0);
+    }
+}
+
+void Player::OnDestroy() {
+    if (UINametag* tag = Nametag.Get())
+        gameObject->Owner().Destroy(*tag->gameObject);
+}

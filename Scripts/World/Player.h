@@ -1,0 +1,132 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Scripts/Content/Competition.h"
+#include "Scripts/Content/Discipline.h"
+#include "Scripts/Content/Kit.h"
+#include "engine/Engine.h"
+#include "engine/Render/LODGroup.h"
+#include "engine/Render/Renderer.h"
+
+class RaceNumber;
+class RemotePlayer;
+class RiderAI;
+class RiderController;
+class RiderMorphs;
+class UINametag;
+class Vendor;
+class World;
+namespace Kelm {
+class KitItem;
+class Rider;
+class Team;
+}  // namespace Kelm
+
+// The component at the root of every rider object: binds the object to one rider record with
+// its team and the ride's discipline, builds the kit the rider wears, mounts its items and
+// keeps its weights, race number, competition jersey and visibility.
+class Player : public Engine::Component {
+    TAVRIN_COMPONENT(Player, Engine::Component)
+public:
+    static void Reflect(Engine::TypeBuilder<Player>& t);
+
+    // Layers that switch a rider's visibility.
+    static constexpr int PlayerLayer = 8;
+    static constexpr int InvisibleLayer = 9;
+    // The preview layer: items mounted on a rider there go there too.
+    static constexpr int PreviewLayer = 6;
+    // Matches no item id, so the first update applies every item.
+    static inline const std::string NoItem = "ZZZZZZZ";
+    static inline const std::string MyPlayerName = "MyPlayer";
+
+    Engine::Handle<Vendor> vendor;
+    Engine::Handle<World> world;
+    Engine::Handle<Engine::LODGroup> lodGroup;
+    float weightKg = 70;
+    float weightKgTotal = 0;
+    std::shared_ptr<Kelm::Rider> rider;
+    std::optional<Kelm::Competition> CompetitionJersey;
+    Engine::Handle<RiderAI> riderAI;
+    Engine::Handle<RiderController> riderController;
+    Engine::Handle<RiderMorphs> riderMorphs;
+    Engine::Handle<RemotePlayer> remotePlayer;
+    std::optional<Kelm::Kit> KitOverrideRoad, KitOverrideTT, KitMasterOverride;
+    bool PodiumMode = false;
+    std::optional<std::string> HelmetOverride, EyewearOverride;
+    std::shared_ptr<Kelm::Team> team;
+    Kelm::Discipline discipline = Kelm::Discipline::Road;
+    std::optional<Kelm::Kit> myKit, myTTKit;
+    Kelm::Kit defaultKit, defaultTTKit;
+    Engine::Handle<Engine::Renderer> lodStage1Renderer, lodStage2Renderer, lodStage3Renderer,
+        lodStage4Renderer;
+    std::string characterLod1Path = "Character/Rider";
+    std::string characterLod2Path = "Character/CharacterLOD2/Rider";
+    std::string characterLod3Path = "Character/CharacterLOD3/Rider";
+    std::string characterLod4Path = "Character/CharacterLOD4/Rider";
+    Engine::Handle<::RaceNumber> raceNumberManager;  // set in the template
+    bool IsRemote = false;
+    bool LinedUp = false;
+    std::vector<std::string> PedalExpressionsCasual, PedalExpressionsEffort, PedalExpressionsSuffer,
+        PedalExpressionsOutOfSaddle, PedalExpressionsSprint, PedalExpressionsAero,
+        PedalExpressionsVictory;
+    std::shared_ptr<Kelm::KitItem> KitBike, KitWheels;
+    std::string KitHelmet, KitEyewear, KitShoes;
+    Engine::Handle<UINametag> Nametag;
+    std::string lastBike = NoItem, lastWheels = NoItem, lastCharacter = NoItem, lastHelmet = NoItem,
+                lastEyewear = NoItem, lastSkinSuit = NoItem, lastJersey = NoItem,
+                lastShorts = NoItem, lastSocks = NoItem, lastShoes = NoItem, lastGloves = NoItem;
+    int lastHair = 0;
+    bool updateMaterialsCopy = true;
+    std::optional<Kelm::Competition> lastCompetitionJersey;
+    Engine::Color lastSkinColor{0, 0, 0, 0};
+    float bikeWeight = 0, wheelsWeight = 0;
+    Engine::Handle<Engine::GameObject> lodBike;
+    Engine::Handle<Engine::GameObject> ins_Hair, ins_Bike, ins_Eyewear, ins_Helmet, ins_LeftShoe,
+        ins_RightShoe;
+
+    // Binds the object to the rider record; the podium and previews call it again to rebind.
+    void IdentifyAs(std::shared_ptr<Kelm::Rider> identityRider, std::shared_ptr<Kelm::Team> team,
+                    Kelm::Discipline discipline, Engine::Handle<UINametag> nametag);
+
+    // The kit worn now.
+    Kelm::Kit kit();
+    Kelm::Discipline CurrentDiscipline() const { return discipline; }
+    int RaceNumber() const;
+    bool Visible() const;
+    float GetTotalWeightKg() const { return weightKg + bikeWeight + wheelsWeight; }
+    void SetTeam(std::shared_ptr<Kelm::Team> value) { team = std::move(value); }
+    void UpdateStats();
+    void Toggle(bool visible);
+    void SetVisible(bool visible);
+    Engine::RoutineHandle ToggleDelayed(bool visible, float waitSeconds);
+    static void SetPlayerLayerVisibility(Engine::Transform& root, bool visible);
+    void ResetLastKitVars();
+    // Mounts one kit item under `path` as its child "Item"; none without a template.
+    Engine::Handle<Engine::GameObject> UpdateItem(const std::string& id, const std::string& type,
+                                                  Engine::Transform* path, bool destroyOnly);
+    // Applies every kit item whose id changed since it was last applied.
+    void UpdateRider();
+
+    // Rider size: 1 at 1.75 m and 70 kg.
+    static float ScaleFor(float heightM, float weightKgBody);
+    // A bike or wheels item's weight; 0 when the item is missing.
+    static float ItemWeight(const std::shared_ptr<Kelm::KitItem>& item);
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void FindParts();
+    Engine::Handle<Engine::GameObject> Child(std::string_view path) const;
+    Engine::Routine SetVisibleAfter(bool visible, float waitSeconds);
+    std::optional<Kelm::Competition> FindCompetitionJersey() const;
+    Kelm::Kit RoadKit();
+    Kelm::Kit TTKit();
+};

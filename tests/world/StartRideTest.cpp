@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include "Scripts/Content/Career/Season.h"
+#include "Scripts/Content/Map.h"
+#include "Scripts/Content/Race.h"
+#include "Scripts/Content/Route.h"
+#include "Scripts/Content/Team.h"
+#include "Scripts/Content/Workout.h"
+#include "Scripts/Core/Vendor.h"
+#include "Scripts/Riders/RiderController.h"
+#include "Scripts/Routes/GameSpline.h"
+#include "Scripts/UI/GameUI.h"
+#include "Scripts/World/Player.h"
+#include "Scripts/World/World.h"
+#include "engine/Engine.h"
+#include "engine/Services/ContentIndex.h"
+#include "engine/Services/Json.h"
+#include "support/FrameWait.h"
+
+namespace {
+
+// The base scene of the game with the test map's records in the store and a career team.
+struct StartRide : ::testing::Test {
+    Engine::Runtime runtime;
+    World* world = nullptr;
+    Vendor* store = nullptr;
+    std::shared_ptr<Kelm::Map> map = std::make_shared<Kelm::Map>();
+    std::shared_ptr<Kelm::Route> route = std::make_shared<Kelm::Route>();
+
+    void SetUp() override {
+        runtime.Scenes().IndexContentFolder(Engine::ContentIndex::DefaultRoot());
+        ASSERT_TRUE(runtime.Scenes().LoadScene("Game"));
+        runtime.Step();
+        world = World::Instance();
+        store = Vendor::Instance();
+        ASSERT_NE(world, nullptr);
+        ASSERT_NE(store, nullptr);
+        const auto& content = Engine::ContentIndex::Instance();
+        ASSERT_TRUE(
+            Engine::Json::FromText(content.ReadText("records/maps", "RidersParadise").Value(), *map)
+                .Ok());
+        ASSERT_TRUE(Engine::Json::FromText(
+                        content.ReadText("records/routes", "RidersParadise-Short").Value(), *route)
+                        .Ok());
+        map->id = "RidersParadise";
+        route->id = "RidersParadise-Short";
+        map->routes.Set(route->id, route);
+        store->maps.Set(map->id, map);
+        store->myPlayerData = std::make_shared<Kelm::PlayerData>();
+    }
+
+    void AddCareerTeam() {
+        auto team = std::make_shared<Kelm::Team>();
+        team->id = "career";
+        team->name = "Career";
+        store->teams.Set(team->id, team);
+        store->myPlayerData->campaign.teamId = "career";
+    }
+
+    std::shared_ptr<Kelm::Race> OneDayRace(const std::string& routeId) {
+        auto race = std::make_shared<Kelm::Race>();
+        race->id = "oneday";
+        race->name = "Valley Classic";
+        race->mapId = map->id;
+        race->routeId = routeId;
+        return race;
+    }
+
+    std::shared_ptr<Kelm::SessionTraining> Train(std::shared_ptr<Kelm::Workout> workout = {}) {
+        return world->StartTraining(std::move(workout), map, route, Kelm::Discipline::Road, nullptr,
+                                    {}, 32400, Kelm::Weather::Clear, 5, 90);
+    }
+};
+
+}  // namespace
+
+TEST_F(StartRide, TrainingLoadsTheWorldSceneAndBecomesReady) {
+    auto none = std::make_shared<Kelm::Workout>();
+    none->id = Kelm::Workout::NoWorkoutId;
+    auto session = Train(none);
+    ASSERT_TRUE(session);
+    EXPECT_EQ(world->Session(), session);
+    EXPECT_EQ(world->trainingSession, session);
+    EXPECT_FALSE(session->workout);
+    EXPECT_EQ(session->fromMenu, "Training");
+    EXPECT_EQ(session->windSpeed, 5.0f);
+    EXPECT_EQ(session->worldScene.sceneId, "RidersParadise");
+    EXPECT_TRUE(world->SceneLoading);
+    EXPECT_TRUE(world->WaitingForPlayerReady);
+
+    ASSERT_TRUE(RunFramesUntil(
+        runtime, [&] { return session->ready; }, 3000));
+    EXPECT_FALSE(session->loaded);
+    runtime.Step();
+    EXPECT_TRUE(session->loaded);  // the world takes it from there in the next frame
+    EXPECT_FALSE(world->RouteSplines()->empty());
+    EXPECT_TRUE(world->GetRouteSpline("MainRoad"));
+    const Engine::SceneInfo* active = runtime.Scenes().ActiveScene();
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->name, "RidersParadise");
+    EXPECT_TRUE(world->SceneLoading);  // the own rider is not there yet
+}
+
+TEST_F(StartRide, TrainingSpawnsOneRiderAFrameAndTheOwnRiderIsMyPlayer) {
+    auto me = std::make_shared<Kelm::Rider>();
+    me->id = "me-0001";
+    auto mate = std::make_shared<Kelm::Rider>();
+    mate->id = "mate-0002";
+    auto session = world->StartTraining(nullptr, map, route, Kelm::Discipline::Road, me, {mate},
+                                        32400, Kelm::Weather::Clear, 0, 0);
+    ASSERT_TRUE(session);
+    ASSERT_TRUE(RunFramesUntil(
+        runtime, [&] { return session->loaded; }, 3000));
+    EXPECT_TRUE(world->InGame());
+    ASSERT_TRUE(RunFramesUntil(
+        runtime, [&] { return !world->WaitingForPlayerReady; }, 3000));
+    EXPECT_EQ(runtime.Scenes().GetSceneByName("StartMenu"), nullptr);
+    ASSERT_EQ(session->players.size(), 2u);
+    EXPECT_EQ(session->playersTotal, 2);
+    EXPECT_EQ(session->teamsTotal, 1);  // both without a team
+    EXPECT_FALSE(session->hasOpponents);
+    ASSERT_TRUE(session->myPlayer);
+    EXPECT_EQ(session->myPlayer->rider, me);
+    EXPECT_TRUE(runtime.Find("MyPlayer") == session->myPlayerGob);
+    EXPECT_TRUE(World::GetActivePlayer() == session->myPlayer);
+    for (const auto& player : session->players)
+        EXPECT_TRUE(player->riderController->currentSpline == session->spline);
+    ASSERT_TRUE(session->spline);
+    EXPECT_EQ(session->spline->gameObject->name, "RouteSpline");
+    EXPECT_EQ(session->spline->gameObject->layer, 20);
+    EXPECT_TRUE(session->ActuallyReady());
+    EXPECT_EQ(session->PlayersSorted()->size(), 2u);
+    ASSERT_EQ(session->Bunches()->size(), 1u);
+    EXPECT_EQ(session->Bunches()->front()->players.size(), 2u);
+    EXPECT_EQ(session->PlayersOnCourse().size(), 2u);
+    EXPECT_GE(session->intensityCoeff, 0.95f);
+    EXPECT_LE(session->intensityCoeff, 1.0f);
+}
+
+TEST_F(StartRide, RaceIsMadeFromItsRecords) {
+    AddCareerTeam();
+    auto race = OneDayRace(route->id);
+    race->format = Kelm::RaceFormat::IndividualTimeTrial;
+    auto session =
+        world->StartRacing(race, nullptr, {}, 36000, Kelm::Weather::Rain, 0, 0, 0.5f, 0.1f, 40);
+    ASSERT_TRUE(session);
+    EXPECT_EQ(world->racingSession, session);
+    EXPECT_EQ(session->fromMenu, "Racing");
+    EXPECT_EQ(session->discipline, Kelm::Discipline::TimeTrial);
+    EXPECT_EQ(session->difficultyPowerMult, 0.5f);
+    EXPECT_EQ(session->selfPowerMult, 0.1f);
+    EXPECT_EQ(session->LineUpAt(), 40.0f);
+    EXPECT_TRUE(session->PlayingAsTeamCar());
+    ASSERT_TRUE(session->teamStartSnapshot);
+    EXPECT_EQ(session->teamStartSnapshot->id, "career");
+    EXPECT_NE(session->teamStartSnapshot, store->GetTeam("career"));  // a copy
+    ASSERT_TRUE(RunFramesUntil(
+        runtime, [&] { return session->ready; }, 3000));
+}
+
+TEST_F(StartRide, ARaceFollowedInTheTeamCarNumbersItsEntrantsInSpawnOrder) {
+    AddCareerTeam();
+    store->careerSeasons.push_back(std::make_shared<Kelm::Career::Season>());
+    auto race = OneDayRace(route->id);
+    std::vector<std::shared_ptr<Kelm::Rider>> entrants;
+    for (const char* id : {"a-0001", "b-0002", "c-0003"}) {
+        auto rider = std::make_shared<Kelm::Rider>();
+        rider->id = id;
+        rider->teamId = "career";
+        entrants.push_back(rider);
+    }
+    entrants[1]->SetRaceNumberForRace(*race, 0, 51);
+    auto session =
+        world->StartRacing(race, nullptr, entrants, 0, Kelm::Weather::Clear, 0, 0, 1, 0, 0);
+    ASSERT_TRUE(session);
+    ASSERT_TRUE(RunFramesUntil(
+        runtime, [&] { return session->loaded; }, 3000));
+    const auto spawnStart = Engine::Time::FrameCount();
+    ASSERT_TRUE(RunFramesUntil(
+        runtime, [&] { return session->playersTotal == 3; }, 3000));
+    EXPECT_GE(Engine::Time::FrameCount() - spawnStart, 3);  // one rider a frame
+    EXPECT_FALSE(session->myPlayer);
+    EXPECT_FALSE(runtime.Find("MyPlayer"));
+    EXPECT_EQ(entrants[0]->GetRaceNumberForRace(*race, 0), 1);
+    EXPECT_EQ(entrants[1]->GetRaceNumberForRace(*race, 0), 51);
+    EXPECT_EQ(entrants[2]->GetRaceNumberForRace(*race, 0), 3);
+    ASSERT_EQ(session->teams.size(), 1u);
+    EXPECT_EQ(session->teams[0]->id, "career");
+    EXPECT_FALSE(session->hasOpponents);
+}
+
+TEST_F(StartRide, RefusalsBeforeAnythingLoads) {
+    Engine::LogCapture log;
+    // A career race without a career team.
+    EXPECT_FALSE(world->StartRacing(OneDayRace(route->id), nullptr, {}, 0, Kelm::Weather::Clear, 0,
+                                    0, 1, 0, 0));
+    AddCareerTeam();
+    // A race whose route is not on its map, and one whose map is unknown.
+    EXPECT_FALSE(world->StartRacing(OneDayRace("NoSuchRoute"), nullptr, {}, 0, Kelm::Weather::Clear,
+                                    0, 0, 1, 0, 0));
+    auto lost = OneDayRace(route->id);
+    lost->mapId = "NoSuchMap";
+    EXPECT_FALSE(world->StartRacing(lost, nullptr, {}, 0, Kelm::Weather::Clear, 0, 0, 1, 0, 0));
+    EXPECT_FALSE(world->Session());
+    EXPECT_FALSE(world->SceneLoading);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "Ride not started"), 3);
+
+    // A second start while the first is loading.
+    auto first = Train();
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(Train());
+    EXPECT_FALSE(world->StartRacing(OneDayRace(route->id), nullptr, {}, 0, Kelm::Weather::Clear, 0,
+                                    0, 1, 0, 0));
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "already starting or running"), 2);
+    EXPECT_EQ(world->Session(), first);
+}
+
+TEST_F(StartRide, AWorldSceneThatCannotLoadEndsTheRide) {
+    map->sceneId = "../scenes/Game";  // no scene of that name: it is never taken as a path
+    Engine::LogCapture log;
+    auto session = Train();
+    ASSERT_TRUE(session);
+    ASSERT_TRUE(RunFramesUntil(
+        runtime, [&] { return !world->Session(); }, 3000));
+    EXPECT_FALSE(session->ready);
+    EXPECT_FALSE(world->SceneLoading);
+    EXPECT_FALSE(world->trainingSession);
+    EXPECT_TRUE(log.Contains("could not be loaded"));
+    // A new ride may start again.
+    map->sceneId = "RidersParadise";
+    EXPECT_TRUE(Train());
+}
+
+TEST_F(StartRide, ALoadingScreenThatWaitsTooLongEndsTheRide) {
+    auto session = Train();
+    ASSERT_TRUE(RunFramesUntil(
+        runtime, [&] { return session->ready; }, 3000));
+    ASSERT_TRUE(world->SceneLoading);  // nobody spawns the own rider here
+    Engine::LogCapture log;
+    runtime.Step(static_cast<float>(World::LoadingTimeoutSeconds) + 1.0f);
+    runtime.Step();
+    EXPECT_FALSE(world->Session());
+    EXPECT_FALSE(world->SceneLoading);
+    EXPECT_TRUE(log.Contains("took too long to load"));
+}
+
+TEST(ScenePathInBundle, MatchesTheFileNameWithoutCase) {
+    const std::vector<std::string> paths = {"Assets/Scenes/Other.json",
+                                            "Assets/Scenes/ridersparadise.json"};
+    EXPECT_EQ(World::FindScenePathInBundle(paths, "RidersParadise"),
+              "Assets/Scenes/ridersparadise.json");
+    EXPECT_EQ(World::FindScenePathInBundle(paths, "Missing"), "");
+    EXPECT_EQ(World::FindScenePathInBundle({}, "Other"), "");
+}
