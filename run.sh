@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and the local web service (Release), starts the
-# web service on a free loopback port and then the game, pointed at it. The service stops
-# when the game exits. With TAVRIN_WEB_URL set, the game uses that web service instead.
+# Installs what is missing, builds the game, the local web service and the sample content it
+# serves (Release), starts the web service on a free loopback port and then the game, pointed
+# at it. The service stops when the game exits. With TAVRIN_WEB_URL set, the game uses that
+# web service instead.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup-deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/release -j "$(nproc)" --target tavrin tavrin-webservice
+cmake --build build/release -j "$(nproc)" --target tavrin tavrin-webservice sample_bundles
 
 game=./build/release/app/tavrin
 if [ -n "${TAVRIN_WEB_URL:-}" ]; then
@@ -25,7 +26,7 @@ service_dir="$data_dir/webservice"
 mkdir -p "$service_dir"
 first_line="$(mktemp)"
 ./build/release/tools/webservice/tavrin-webservice --port 0 --data "$service_dir" \
-  >"$first_line" 2>>"$service_dir/service.log" &
+  --bundles ./build/release/content-bundles >"$first_line" 2>>"$service_dir/service.log" &
 service_pid=$!
 stop_service() {
   kill -TERM "$service_pid" 2>/dev/null || true

@@ -82,7 +82,7 @@ Engine::ContentBundle* RemoteAssetManager::BundleOf(const std::string& key) cons
 }
 
 std::string RemoteAssetManager::ManifestAddress() {
-    return fmt::format("{}/api/v1/assets.php?v={}&platform={}", Vendor::Host,
+    return fmt::format("{}/api/v1/assets.php?v={}&platform={}", Vendor::CurrentHost(),
                        Engine::NumberFormat::RoundTrip(Vendor::Version()), Platform);
 }
 

@@ -224,7 +224,7 @@ TEST_F(ContentDownloadTest, AssetEntriesAndKitItemsAreRegisteredByTheirKeys) {
 
 TEST_F(ContentDownloadTest, TheManifestAddressCarriesTheVersionAndPlatform) {
     EXPECT_EQ(RemoteAssetManager::ManifestAddress(),
-              Vendor::Host + "/api/v1/assets.php?v=0.1&platform=Linux");
+              Vendor::CurrentHost() + "/api/v1/assets.php?v=0.1&platform=Linux");
 }
 
 TEST_F(ContentDownloadTest, TheDownloadScreenFollowsALongDownloadAndGoesAwayAfterIt) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -18,4 +19,22 @@ inline bool RunFramesUntil(Engine::Runtime& runtime, const std::function<bool()>
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return condition();
+}
+
+// Steps frames on the wall clock (each frame as long as the time since the last, at most
+// 0.1 s) until the condition holds; false after maxMs. For waits on real network peers,
+// whose time-outs count in seconds of game time.
+inline bool RunFramesOnWallClock(Engine::Runtime& runtime, const std::function<bool()>& condition,
+                                 int maxMs = 20000) {
+    auto last = std::chrono::steady_clock::now();
+    const auto deadline = last + std::chrono::milliseconds(maxMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const auto now = std::chrono::steady_clock::now();
+        runtime.Step(std::min(0.1f, std::chrono::duration<float>(now - last).count()));
+        last = now;
+    }
+    return true;
 }

@@ -21,6 +21,7 @@
 #include "engine/Services/FileSystem.h"
 #include "engine/Services/Json.h"
 #include "peers/WebServicePeer.h"
+#include "support/FrameWait.h"
 #include "support/TempDir.h"
 
 struct WebReply {
@@ -60,17 +61,7 @@ protected:
 
     // Steps frames on the wall clock until the condition holds (false after maxMs).
     bool Pump(const std::function<bool()>& condition, int maxMs = 20000) {
-        auto last = std::chrono::steady_clock::now();
-        const auto deadline = last + std::chrono::milliseconds(maxMs);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            const auto now = std::chrono::steady_clock::now();
-            runtime.Step(std::min(0.1f, std::chrono::duration<float>(now - last).count()));
-            last = now;
-        }
-        return true;
+        return RunFramesOnWallClock(runtime, condition, maxMs);
     }
 
     WebReply Post(const std::string& path, WebForm form) {

@@ -11,6 +11,7 @@ std::optional<ServiceOptions> ServiceOptions::Parse(const std::vector<std::strin
                                                     std::string& error) {
     ServiceOptions options;
     options.content = Engine::ContentIndex::DefaultRoot();
+    options.bundles = TAVRIN_DEFAULT_BUNDLE_DIR;
     auto number = [&error](const std::string& name, const std::string& text, std::int64_t low,
                            std::int64_t high, std::int64_t& out) {
         if (!Engine::NumberFormat::TryParseInt64(text, out) || out < low || out > high) {
@@ -38,6 +39,8 @@ std::optional<ServiceOptions> ServiceOptions::Parse(const std::vector<std::strin
             options.data = value;
         } else if (arg == "--content") {
             options.content = value;
+        } else if (arg == "--bundles") {
+            options.bundles = value;
         } else if (arg == "--static") {
             options.staticFolder = value;
         } else if (arg == "--threads") {

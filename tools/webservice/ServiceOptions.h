@@ -14,6 +14,8 @@ struct ServiceOptions {
     int port = 8080;  // 0 picks a free port
     std::filesystem::path data;
     std::filesystem::path content;
+    // The packed downloadable content (a content manifest and its bundle files).
+    std::filesystem::path bundles;
     // Files served as they are under "/static/" (load tests compare against them).
     std::optional<std::filesystem::path> staticFolder;
     int iterations = 210000;  // PBKDF2 rounds for new passwords
@@ -25,7 +27,7 @@ struct ServiceOptions {
     static constexpr int MinIterations = 1000;
     static constexpr const char* Usage =
         "usage: tavrin-webservice --data DIR [--port N] [--host ADDRESS] [--content DIR]\n"
-        "                         [--static DIR] [--threads N] [--max-body BYTES]\n"
+        "                         [--bundles DIR] [--static DIR] [--threads N] [--max-body BYTES]\n"
         "                         [--pbkdf2-iterations N]\n"
         "       tavrin-webservice --data DIR --reset-password EMAIL   (new password on stdin)\n";
 

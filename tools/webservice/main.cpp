@@ -1,17 +1,22 @@
 // tavrin-webservice: the game's web service on loopback, with its accounts and files in
-// SQLite under --data. Prints "listening on http://HOST:PORT" as its first line of output
-// once it accepts connections; SIGTERM or SIGINT stop it cleanly.
+// SQLite under --data and the downloadable content of --bundles. Prints "listening on
+// http://HOST:PORT" as its first line of output once it accepts connections; SIGTERM or SIGINT stop
+// it cleanly.
 #include <fmt/format.h>
 #include <pthread.h>
 #include <signal.h>
 
+#include <atomic>
+#include <chrono>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/Services/FileSystem.h"
 #include "tools/webservice/ApiEndpoints.h"
+#include "tools/webservice/ContentEndpoints.h"
 #include "tools/webservice/Service.h"
 #include "tools/webservice/WebPages.h"
 
@@ -68,19 +73,29 @@ int main(int argc, char** argv) {
             return ResetPassword(service, *options->resetPasswordEmail);
         WebService::AddApiEndpoints(service);
         WebService::AddWebPages(service);
+        auto content = std::make_shared<const WebService::ContentFolder>(options->bundles);
         const int port = service.Bind();
         if (port <= 0) {
             fmt::print(stderr, "could not listen on {} port {}\n", options->host, options->port);
             return 1;
         }
-        std::thread stopper([&service, stopSignals] {
+        const std::string base = fmt::format("http://{}:{}", options->host, port);
+        WebService::AddContentEndpoints(service, std::move(content), base);
+        // A stop asked before the server loop has started would be lost, so the stopper
+        // waits for the loop (or for its end) first.
+        std::atomic<bool> finished = false;
+        std::thread stopper([&service, &finished, stopSignals] {
             int received = 0;
             sigwait(&stopSignals, &received);
-            service.Stop();
+            while (!finished && !service.Http().is_running())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (!finished)
+                service.Stop();
         });
-        fmt::print("listening on http://{}:{}\n", options->host, port);
+        fmt::print("listening on {}\n", base);
         std::fflush(stdout);
         const bool served = service.Run();
+        finished = true;
         pthread_kill(stopper.native_handle(), SIGTERM);
         stopper.join();
         fmt::print(stderr, "stopped\n");
