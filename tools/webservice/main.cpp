@@ -81,21 +81,15 @@ int main(int argc, char** argv) {
         }
         const std::string base = fmt::format("http://{}:{}", options->host, port);
         WebService::AddContentEndpoints(service, std::move(content), base);
-        // A stop asked before the server loop has started would be lost, so the stopper
-        // waits for the loop (or for its end) first.
-        std::atomic<bool> finished = false;
-        std::thread stopper([&service, &finished, stopSignals] {
+        // Service::Stop also holds for a signal that arrives before the serving loop runs.
+        std::thread stopper([&service, stopSignals] {
             int received = 0;
             sigwait(&stopSignals, &received);
-            while (!finished && !service.Http().is_running())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            if (!finished)
-                service.Stop();
+            service.Stop();
         });
         fmt::print("listening on {}\n", base);
         std::fflush(stdout);
         const bool served = service.Run();
-        finished = true;
         pthread_kill(stopper.native_handle(), SIGTERM);
         stopper.join();
         fmt::print(stderr, "stopped\n");
