@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 #include <limits>
+#include <map>
 #include <utility>
 
 #include "Scripts/Content/Campaign.h"
@@ -55,14 +55,27 @@ bool SameTeam(const std::shared_ptr<Team>& a, const std::shared_ptr<Team>& b) {
     return a && b && a->id == b->id;
 }
 
-// The team's staff scores (normalised, without the staff bonus) weighted by role.
-float StaffTerm(const Team& team, std::initializer_list<std::pair<StaffRole, float>> weights) {
-    float sum = 0;
-    for (const auto& [role, weight] : weights) {
-        sum += team.GetStaffScoreByRoleNormalized(role, false) * weight;
+// The team's staff scores (normalised, without the staff bonus) weighted by role, worked out
+// once per team in a step: the staff of a team do not change while the step runs.
+class StaffTerms {
+public:
+    explicit StaffTerms(std::vector<std::pair<StaffRole, float>> roleWeights)
+        : weights(std::move(roleWeights)) {}
+
+    float Of(const Team& team) {
+        auto [entry, added] = cache.try_emplace(team.id, 0.0f);
+        if (added) {
+            for (const auto& [role, weight] : weights) {
+                entry->second += team.GetStaffScoreByRoleNormalized(role, false) * weight;
+            }
+        }
+        return entry->second;
     }
-    return sum;
-}
+
+private:
+    std::vector<std::pair<StaffRole, float>> weights;
+    std::map<std::string, float> cache;
+};
 
 }  // namespace
 
@@ -203,6 +216,10 @@ void Cron::UpdateFitness() {
     const double now = Now();
     const auto careerTeam = CareerTeam();
     const auto riders = Records(store->riders);
+    StaffTerms staffTerms({{StaffRole::Nutritionist, 0.1f},
+                           {StaffRole::Doctor, 0.06f},
+                           {StaffRole::Physiotherapist, 0.03f},
+                           {StaffRole::Soigneur, 0.001f}});
     for (const auto& rider : riders) {
         if (!rider->created || now - rider->cron_lastFfUpdate < Day) {
             continue;
@@ -221,10 +238,7 @@ void Cron::UpdateFitness() {
         if (!careerRider) {
             drift = Random().Range(-0.01f, 0.01f) * static_cast<float>(penaltyDays);
             if (team) {
-                drift += StaffTerm(*team, {{StaffRole::Nutritionist, 0.1f},
-                                           {StaffRole::Doctor, 0.06f},
-                                           {StaffRole::Physiotherapist, 0.03f},
-                                           {StaffRole::Soigneur, 0.001f}});
+                drift += staffTerms.Of(*team);
             }
             if (drift > 0) {
                 drift *= Random().Value();
@@ -255,6 +269,11 @@ void Cron::UpdateFatigue() {
     const double now = Now();
     const Kelm::Curves* tuning = TuningCurves();
     const auto riders = Records(store->riders);
+    StaffTerms staffTerms({{StaffRole::Doctor, 0.02f},
+                           {StaffRole::Physiotherapist, 0.005f},
+                           {StaffRole::Nutritionist, 0.008f},
+                           {StaffRole::Chef, 0.002f},
+                           {StaffRole::Soigneur, 0.001f}});
     for (const auto& rider : riders) {
         if (!rider->created || now - rider->cron_lastFaUpdate < Hour) {
             continue;
@@ -273,11 +292,7 @@ void Cron::UpdateFatigue() {
             static_cast<float>(ageFactor * 0.02 * rider->stats.fitness * recoveryHours);
         if (const auto team = rider->team()) {
             // Staff help once per run, however many hours are settled.
-            recovery += StaffTerm(*team, {{StaffRole::Doctor, 0.02f},
-                                          {StaffRole::Physiotherapist, 0.005f},
-                                          {StaffRole::Nutritionist, 0.008f},
-                                          {StaffRole::Chef, 0.002f},
-                                          {StaffRole::Soigneur, 0.001f}});
+            recovery += staffTerms.Of(*team);
         }
         const bool saved = Commit<Rider>(rider, [&](Rider& draft) {
             draft.SetFatigue(draft.stats.fatigue - recovery);
