@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "Scripts/Content/Career/Challenge.h"
@@ -17,6 +18,9 @@ public:
     static void Describe(Engine::JsonFields<Season>& f) {
         f.Add("challenges", &Season::challenges);
     }
+
+    // The loaded season at the index; null when there is none.
+    static std::shared_ptr<Season> GetSeason(int s);
 };
 
 }  // namespace Kelm::Career
