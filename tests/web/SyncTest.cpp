@@ -233,6 +233,30 @@ TEST_F(SyncTest, ADownloadNeverReplacesAFileSavedDuringTheSync) {
     EXPECT_GT(sync->SyncRequests(), syncs) << "the kept file goes up with the next sync";
 }
 
+TEST_F(SyncTest, ADeleteNeverRemovesAFileSavedDuringTheSync) {
+    const auto [id, auth] = Join("keep@example.org");
+    WriteRider(id, "r", "Old");
+    ASSERT_TRUE(SyncAccount(id, auth).first);
+    // Deleted from another device: the next sync of this one is told to delete r.
+    const WebReply deleted =
+        Post("/api/v1/delete.php",
+             {{"auth", auth}, {"udid", "b"}, {"file", "r"}, {"dataset", "riders"}});
+    ASSERT_TRUE(deleted.result) << deleted.data;
+
+    // The player saves r after the manifest went out and before the reply came back.
+    Engine::LogCapture log;
+    std::optional<bool> outcome;
+    sync->Sync(id, auth, [&](bool result, std::optional<std::string>) { outcome = result; });
+    WriteRider(id, "r", "Saved just now");
+    const auto saved = Bytes(FileOf(id, "riders", "r"));
+    const int syncs = sync->SyncRequests();
+    ASSERT_TRUE(Pump([&] { return outcome.has_value(); }));
+    runtime.Step();
+    EXPECT_EQ(Bytes(FileOf(id, "riders", "r")), saved);
+    EXPECT_TRUE(log.Contains("Kept the local r of dataset riders"));
+    EXPECT_GT(sync->SyncRequests(), syncs) << "the kept file goes up with the next sync";
+}
+
 TEST_F(SyncTest, ASyncAskedForWhileOneRunsWaitsForIt) {
     const auto [id, auth] = Join("twice@example.org");
     store->myPlayerData = std::make_shared<Kelm::PlayerData>();
