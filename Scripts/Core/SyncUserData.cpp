@@ -93,6 +93,21 @@ fs::path SyncUserData::PlayerFolder() const {
     return DataManagement::GetUserDataPath(myPlayerData->id);
 }
 
+bool SyncUserData::KeepChangedLocal(const fs::path& path, const std::string& dataset,
+                                    const std::string& file) const {
+    if (!FileSystem::IsFile(path))
+        return false;
+    const auto before = listed.find({dataset, file});
+    auto current = FileSystem::ReadFile(path);
+    const std::string sha1 = current ? Engine::Digest::Sha1Hex(current.Value()) : "";
+    if (before != listed.end() && before->second == sha1)
+        return false;
+    Log::Warning("Kept the local {} of dataset {}: it changed during the sync", file, dataset);
+    if (Vendor* vendor = Store())
+        vendor->SetToSync();
+    return true;
+}
+
 void SyncUserData::ShowIndicator(const std::string& text, bool withAnimation) const {
     if (GameUIHelper* helper = GameUIHelper::Instance())
         helper->ShowSyncUI(text, withAnimation);
@@ -217,6 +232,8 @@ void SyncUserData::OnSyncResponse(bool result, const std::string& data) {
     }
     for (const FileEntry& remove : *deletes) {
         const fs::path path = folder / remove.dataset / remove.file;
+        if (KeepChangedLocal(path, remove.dataset, remove.file))
+            continue;
         if (FileSystem::IsFile(path)) {
             if (auto deleted = FileSystem::DeleteFile(path); !deleted) {
                 Log::Error("Could not delete {}: {}", path.string(), deleted.Error());
@@ -330,20 +347,9 @@ void SyncUserData::HandlePayload(const Engine::JsonNode& payload) {
             }
             const fs::path dir = folder / *dataset;
             const fs::path path = dir / *file;
-            // A file saved after the manifest was made is newer than this copy: it stays,
-            // and goes up with the next sync.
-            const auto before = listed.find({*dataset, *file});
-            if (FileSystem::IsFile(path)) {
-                auto current = FileSystem::ReadFile(path);
-                const std::string sha1 = current ? Engine::Digest::Sha1Hex(current.Value()) : "";
-                if (before == listed.end() || before->second != sha1) {
-                    Log::Warning("Kept the local {} of dataset {}: it changed during the sync",
-                                 *file, *dataset);
-                    if (vendor != nullptr)
-                        vendor->SetToSync();
-                    continue;
-                }
-            }
+            // A file saved after the manifest was made is newer than this copy.
+            if (KeepChangedLocal(path, *dataset, *file))
+                continue;
             if (auto made = FileSystem::CreateDirectories(dir); !made) {
                 Log::Error("Could not create {}: {}", dir.string(), made.Error());
                 continue;

@@ -64,6 +64,10 @@ private:
     static std::optional<std::vector<FileEntry>> ReadEntries(const Engine::JsonNode& reply,
                                                              const char* key);
     std::filesystem::path PlayerFolder() const;
+    // True when the local file exists and is not the one the manifest listed: it was saved
+    // during the sync, so it is kept (and marked to go up with the next sync).
+    bool KeepChangedLocal(const std::filesystem::path& path, const std::string& dataset,
+                          const std::string& file) const;
     Vendor* Store() const;
     void ShowIndicator(const std::string& text, bool withAnimation) const;
 

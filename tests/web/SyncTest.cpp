@@ -26,6 +26,24 @@ protected:
         ASSERT_TRUE(Engine::FileSystem::WriteFile(
             file, Engine::Gzip::Compress(Engine::Json::ToText(rider))));
     }
+    // Starts a sync of the account, saves its rider "r" once the log shows `saveAfter` (at
+    // once when empty), and checks that the saved file stays and goes up with the next sync.
+    void ExpectSavedDuringSyncIsKept(int id, const std::string& auth,
+                                     const std::string& saveAfter) {
+        Engine::LogCapture log;
+        std::optional<bool> outcome;
+        sync->Sync(id, auth, [&](bool result, std::optional<std::string>) { outcome = result; });
+        if (!saveAfter.empty())
+            ASSERT_TRUE(Pump([&] { return log.Contains(saveAfter); }));
+        WriteRider(id, "r", "Saved just now");
+        const auto saved = Bytes(FileOf(id, "riders", "r"));
+        const int syncs = sync->SyncRequests();
+        ASSERT_TRUE(Pump([&] { return outcome.has_value(); }));
+        runtime.Step();
+        EXPECT_EQ(Bytes(FileOf(id, "riders", "r")), saved);
+        EXPECT_TRUE(log.Contains("Kept the local r of dataset riders"));
+        EXPECT_GT(sync->SyncRequests(), syncs) << "the kept file goes up with the next sync";
+    }
     // The files of the account on the current device, by dataset/name.
     static std::map<std::string, std::vector<std::uint8_t>> Files(int userId) {
         std::map<std::string, std::vector<std::uint8_t>> files;
@@ -219,18 +237,21 @@ TEST_F(SyncTest, ADownloadNeverReplacesAFileSavedDuringTheSync) {
 
     // Device A is told to download r; the player saves r while the transfer runs.
     UseDevice(*deviceA);
-    Engine::LogCapture log;
-    std::optional<bool> outcome;
-    sync->Sync(id, auth, [&](bool result, std::optional<std::string>) { outcome = result; });
-    ASSERT_TRUE(Pump([&] { return log.Contains("*SYNC* Uploading 0 file(s). Downloading 1"); }));
-    WriteRider(id, "r", "Saved just now");
-    const auto saved = Bytes(FileOf(id, "riders", "r"));
-    const int syncs = sync->SyncRequests();
-    ASSERT_TRUE(Pump([&] { return outcome.has_value(); }));
-    runtime.Step();
-    EXPECT_EQ(Bytes(FileOf(id, "riders", "r")), saved);
-    EXPECT_TRUE(log.Contains("Kept the local r of dataset riders"));
-    EXPECT_GT(sync->SyncRequests(), syncs) << "the kept file goes up with the next sync";
+    ExpectSavedDuringSyncIsKept(id, auth, "*SYNC* Uploading 0 file(s). Downloading 1");
+}
+
+TEST_F(SyncTest, ADeleteNeverRemovesAFileSavedDuringTheSync) {
+    const auto [id, auth] = Join("keep@example.org");
+    WriteRider(id, "r", "Old");
+    ASSERT_TRUE(SyncAccount(id, auth).first);
+    // Deleted from another device: the next sync of this one is told to delete r.
+    const WebReply deleted =
+        Post("/api/v1/delete.php",
+             {{"auth", auth}, {"udid", "b"}, {"file", "r"}, {"dataset", "riders"}});
+    ASSERT_TRUE(deleted.result) << deleted.data;
+
+    // The player saves r after the manifest went out and before the reply came back.
+    ExpectSavedDuringSyncIsKept(id, auth, {});
 }
 
 TEST_F(SyncTest, ASyncAskedForWhileOneRunsWaitsForIt) {
