@@ -614,6 +614,7 @@ void Cron::UpdateAnnualRaces() {
         Log::Error("{}", e.what());
     }
     const auto races = Records(store->races);
+    bool unsaved = false;
     for (const auto& race : races) {
         if (race->clonedAsAnnual || race->hideFromCalendar || !race->isAnnual ||
             race->date.Year() >= year) {
@@ -633,16 +634,23 @@ void Cron::UpdateAnnualRaces() {
                 throw;
             }
         });
-        if (!clone) {
+        if (!saved) {
+            // The source was not marked: the copy goes again so the next run makes it once,
+            // and the year stays due for that run.
+            if (clone) {
+                store->DeleteRace(clone, false);
+            }
+            unsaved = true;
             continue;
         }
-        if (!saved) {
-            // The source was not marked: the copy goes again so the next run makes it once.
-            store->DeleteRace(clone, false);
+        if (!clone) {
             continue;
         }
         Log::Info("Cloned race {} from year {} as annual to year {}!", race->name,
                   race->date.Year(), clone->date.Year());
+    }
+    if (unsaved) {
+        return;
     }
     store->myPlayerData->Set("cron_year", year);
     store->SavePlayerData(true);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <set>
 
@@ -76,6 +77,18 @@ struct CronFixture : CareerFixture {
             rider->role = i == 0 ? TeamRole::RoadCaptain : TeamRole::Domestique;
         }
         return team;
+    }
+
+    // The annual race "annual" of 2025, with the profile last checked in 2025.
+    std::shared_ptr<Kelm::Race> LastYearsAnnualRace() {
+        store.myPlayerData->Set("cron_year", 2025);
+        auto race = std::make_shared<Kelm::Race>();
+        race->id = "annual";
+        race->name = "Old Classic";
+        race->isAnnual = true;
+        race->date = Engine::DateTime(2025, 4, 12, 10, 0, 0);
+        store.races.Set("annual", race);
+        return race;
     }
 
     int Teamless() const {
@@ -337,13 +350,7 @@ TEST_F(CronFixture, RaceEntryFillsImportantRacesFirstCaptainFirst) {
 }
 
 TEST_F(CronFixture, AnnualRacesAreCopiedOnceInANewYear) {
-    store.myPlayerData->Set("cron_year", 2025);
-    auto race = std::make_shared<Kelm::Race>();
-    race->id = "annual";
-    race->name = "Old Classic";
-    race->isAnnual = true;
-    race->date = Engine::DateTime(2025, 4, 12, 10, 0, 0);
-    store.races.Set("annual", race);
+    auto race = LastYearsAnnualRace();
     auto oneOff = std::make_shared<Kelm::Race>();
     oneOff->id = "once";
     oneOff->date = Engine::DateTime(2025, 4, 12, 10, 0, 0);
@@ -363,6 +370,27 @@ TEST_F(CronFixture, AnnualRacesAreCopiedOnceInANewYear) {
     store.myPlayerData->Set("cron_year", 2025);
     clock->UpdateAnnualRaces();
     EXPECT_EQ(store.races.Size(), 3u);
+}
+
+// A copy that could not be written leaves the year due, so the next run makes it.
+TEST_F(CronFixture, AnAnnualCopyThatWillNotSaveIsMadeOnTheNextRun) {
+    auto race = LastYearsAnnualRace();
+    bool refuse = true;
+    clock->beforeSave = [&](const Kelm::DataItem&) {
+        if (refuse) {
+            throw std::runtime_error("disk full");
+        }
+    };
+    clock->UpdateAnnualRaces();
+    EXPECT_EQ(store.races.Size(), 1u);
+    EXPECT_FALSE(race->clonedAsAnnual);
+    EXPECT_EQ(store.myPlayerData->GetAs<int>("cron_year"), 2025);
+
+    refuse = false;
+    clock->UpdateAnnualRaces();
+    EXPECT_EQ(store.races.Size(), 2u);
+    EXPECT_TRUE(race->clonedAsAnnual);
+    EXPECT_EQ(store.myPlayerData->GetAs<int>("cron_year"), 2026);
 }
 
 TEST_F(CronFixture, ARecordThatWillNotSaveIsLeftAsItWas) {
