@@ -333,7 +333,7 @@ void Cron::UpdateRaceEntry() {
                 Vendor::GetRankingWeight(team->Ranking()) <
                     Vendor::GetRankingWeight(race->ranking) ||
                 static_cast<int>(race->GetTeamEntrants(*team).size()) >= squadSize ||
-                static_cast<int>(race->entrants.size()) + squadSize > race->MaxEntrants()) {
+                static_cast<long long>(race->entrants.size()) + squadSize > race->MaxEntrants()) {
                 continue;
             }
             std::vector<std::shared_ptr<Rider>> captains, domestiques, freeRiders;

@@ -349,6 +349,19 @@ TEST_F(CronFixture, RaceEntryFillsImportantRacesFirstCaptainFirst) {
     EXPECT_TRUE(small->entrants.empty());
 }
 
+// A stored squad size can be any int: a squad that large never fits, however full the race.
+TEST_F(CronFixture, ASquadTooLargeForTheRaceIsNotEntered) {
+    ComputerTeam("cpu", 4);
+    auto race = std::make_shared<Kelm::Race>();
+    race->id = "huge";
+    race->date = Engine::DateTime::FromUnixSeconds(now + 5 * Day);
+    race->squadSizeOverride = std::numeric_limits<int>::max();
+    race->entrants = {"someone"};
+    store.races.Set("huge", race);
+    clock->UpdateRaceEntry();
+    EXPECT_EQ(race->entrants, (std::vector<std::string>{"someone"}));
+}
+
 TEST_F(CronFixture, AnnualRacesAreCopiedOnceInANewYear) {
     auto race = LastYearsAnnualRace();
     auto oneOff = std::make_shared<Kelm::Race>();
