@@ -577,8 +577,8 @@ void Cron::UpdateSalary() {
     const float riderPay = weeks * ridersWeek;
     // The payment, its transactions and the new salary date are one write of the team.
     const bool saved = Commit<Team>(team, [&](Team& draft) {
-        draft.TransactKredos(-ToKredos(staffPay), KredoTransactionReference::StaffSalary);
-        draft.TransactKredos(-ToKredos(riderPay), KredoTransactionReference::RiderSalary);
+        draft.TransactKredos(ToKredos(-staffPay), KredoTransactionReference::StaffSalary);
+        draft.TransactKredos(ToKredos(-riderPay), KredoTransactionReference::RiderSalary);
         draft.lastSalaryRoutine = now;
     });
     if (saved) {

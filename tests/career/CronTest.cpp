@@ -221,6 +221,17 @@ INSTANTIATE_TEST_SUITE_P(Table, WeeklySalary,
                          ::testing::Values(SalaryCase{6.9, 0}, SalaryCase{7, 1}, SalaryCase{13, 1},
                                            SalaryCase{14, 2}, SalaryCase{30, 4}));
 
+// Stored salaries are any int; a year's pay of the most negative one is clamped, not negated
+// past the int range.
+TEST_F(CronFixture, AYearOfTheMostNegativeSalaryStaysInsideTheIntRange) {
+    career->lastSalaryRoutine = LocalNow().AddDays(-400);
+    AddRider("r", "career")->salary = std::numeric_limits<int>::min();
+    clock->UpdateSalary();
+    ASSERT_EQ(career->transactions.size(), 1u);
+    EXPECT_EQ(career->transactions[0].amount, std::numeric_limits<int>::max());
+    EXPECT_EQ(career->kredos, career->transactions[0].amount);
+}
+
 struct BankruptCase {
     int kredos;
     bool inGame;
