@@ -83,12 +83,13 @@ float Campaign::SeasonProgress() const {
 void Campaign::AdvanceChallenge() {
     const auto season = CurrentSeason();
     const int count = season ? static_cast<int>(season->challenges.size()) : 0;
-    int next = currentChallenge + 1;
-    if (next >= count) {
+    // The stored index may be anything: compared before adding, it cannot overflow.
+    if (currentChallenge >= count - 1) {
         seasonComplete = true;
-        next = count;
+        currentChallenge = count;
+    } else {
+        currentChallenge += 1;
     }
-    currentChallenge = next;
     if (Vendor* store = Vendor::Instance()) {
         store->SavePlayerData(true);
     }
@@ -96,7 +97,7 @@ void Campaign::AdvanceChallenge() {
 
 bool Campaign::AdvanceSeason() {
     Vendor* store = Vendor::Instance();
-    if (!store || currentSeason + 1 >= static_cast<int>(store->careerSeasons.size())) {
+    if (!store || currentSeason >= static_cast<int>(store->careerSeasons.size()) - 1) {
         return false;
     }
     currentSeason += 1;

@@ -333,7 +333,7 @@ void Cron::UpdateRaceEntry() {
                 Vendor::GetRankingWeight(team->Ranking()) <
                     Vendor::GetRankingWeight(race->ranking) ||
                 static_cast<int>(race->GetTeamEntrants(*team).size()) >= squadSize ||
-                static_cast<int>(race->entrants.size()) + squadSize > race->MaxEntrants()) {
+                static_cast<long long>(race->entrants.size()) + squadSize > race->MaxEntrants()) {
                 continue;
             }
             std::vector<std::shared_ptr<Rider>> captains, domestiques, freeRiders;
@@ -577,8 +577,8 @@ void Cron::UpdateSalary() {
     const float riderPay = weeks * ridersWeek;
     // The payment, its transactions and the new salary date are one write of the team.
     const bool saved = Commit<Team>(team, [&](Team& draft) {
-        draft.TransactKredos(-ToKredos(staffPay), KredoTransactionReference::StaffSalary);
-        draft.TransactKredos(-ToKredos(riderPay), KredoTransactionReference::RiderSalary);
+        draft.TransactKredos(ToKredos(-staffPay), KredoTransactionReference::StaffSalary);
+        draft.TransactKredos(ToKredos(-riderPay), KredoTransactionReference::RiderSalary);
         draft.lastSalaryRoutine = now;
     });
     if (saved) {
@@ -614,6 +614,7 @@ void Cron::UpdateAnnualRaces() {
         Log::Error("{}", e.what());
     }
     const auto races = Records(store->races);
+    bool unsaved = false;
     for (const auto& race : races) {
         if (race->clonedAsAnnual || race->hideFromCalendar || !race->isAnnual ||
             race->date.Year() >= year) {
@@ -633,16 +634,23 @@ void Cron::UpdateAnnualRaces() {
                 throw;
             }
         });
-        if (!clone) {
+        if (!saved) {
+            // The source was not marked: the copy goes again so the next run makes it once,
+            // and the year stays due for that run.
+            if (clone) {
+                store->DeleteRace(clone, false);
+            }
+            unsaved = true;
             continue;
         }
-        if (!saved) {
-            // The source was not marked: the copy goes again so the next run makes it once.
-            store->DeleteRace(clone, false);
+        if (!clone) {
             continue;
         }
         Log::Info("Cloned race {} from year {} as annual to year {}!", race->name,
                   race->date.Year(), clone->date.Year());
+    }
+    if (unsaved) {
+        return;
     }
     store->myPlayerData->Set("cron_year", year);
     store->SavePlayerData(true);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -210,6 +211,43 @@ TEST_F(CampaignFixture, AdvanceSeasonMovesTeamPointsAndStopsAtTheLastSeason) {
     EXPECT_EQ(State().currentSeason, 1);
     EXPECT_EQ(career->seasonPoints, 300);
     EXPECT_EQ(career->lastSeasonPoints, 1200);
+}
+
+struct StoredIndexCase {
+    int challenge;  // as read from the profile
+    int expected;
+    bool complete;
+};
+
+struct AdvanceFromStoredIndex : CampaignFixture, ::testing::WithParamInterface<StoredIndexCase> {};
+
+// Indices come from the profile file, so they may lie anywhere in the int range.
+TEST_P(AdvanceFromStoredIndex, NeverRunsPastTheSeasonsEnd) {
+    AddSeason(5);
+    State().currentChallenge = GetParam().challenge;
+    State().AdvanceChallenge();
+    EXPECT_EQ(State().currentChallenge, GetParam().expected);
+    EXPECT_EQ(State().seasonComplete, GetParam().complete);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AdvanceFromStoredIndex,
+                         ::testing::Values(StoredIndexCase{2, 3, false},
+                                           StoredIndexCase{4, 5, true}, StoredIndexCase{9, 5, true},
+                                           StoredIndexCase{std::numeric_limits<int>::max(), 5,
+                                                           true}));
+
+TEST_F(CampaignFixture, AdvanceSeasonFromAStoredIndexPastTheEndChangesNothing) {
+    AddSeason(2);
+    AddSeason(2);
+    career->seasonPoints = 300;
+    State().seasonDistance = 80;
+    for (const int stored : {2, std::numeric_limits<int>::max()}) {
+        State().currentSeason = stored;
+        EXPECT_FALSE(State().AdvanceSeason()) << stored;
+        EXPECT_EQ(State().currentSeason, stored);
+        EXPECT_EQ(State().seasonDistance, 80);
+        EXPECT_EQ(career->seasonPoints, 300);
+    }
 }
 
 TEST_F(CampaignFixture, WithoutSeasonsThereIsNothingCurrent) {

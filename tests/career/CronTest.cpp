@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <set>
 
@@ -76,6 +77,18 @@ struct CronFixture : CareerFixture {
             rider->role = i == 0 ? TeamRole::RoadCaptain : TeamRole::Domestique;
         }
         return team;
+    }
+
+    // The annual race "annual" of 2025, with the profile last checked in 2025.
+    std::shared_ptr<Kelm::Race> LastYearsAnnualRace() {
+        store.myPlayerData->Set("cron_year", 2025);
+        auto race = std::make_shared<Kelm::Race>();
+        race->id = "annual";
+        race->name = "Old Classic";
+        race->isAnnual = true;
+        race->date = Engine::DateTime(2025, 4, 12, 10, 0, 0);
+        store.races.Set("annual", race);
+        return race;
     }
 
     int Teamless() const {
@@ -208,6 +221,17 @@ INSTANTIATE_TEST_SUITE_P(Table, WeeklySalary,
                          ::testing::Values(SalaryCase{6.9, 0}, SalaryCase{7, 1}, SalaryCase{13, 1},
                                            SalaryCase{14, 2}, SalaryCase{30, 4}));
 
+// Stored salaries are any int; a year's pay of the most negative one is clamped, not negated
+// past the int range.
+TEST_F(CronFixture, AYearOfTheMostNegativeSalaryStaysInsideTheIntRange) {
+    career->lastSalaryRoutine = LocalNow().AddDays(-400);
+    AddRider("r", "career")->salary = std::numeric_limits<int>::min();
+    clock->UpdateSalary();
+    ASSERT_EQ(career->transactions.size(), 1u);
+    EXPECT_EQ(career->transactions[0].amount, std::numeric_limits<int>::max());
+    EXPECT_EQ(career->kredos, career->transactions[0].amount);
+}
+
 struct BankruptCase {
     int kredos;
     bool inGame;
@@ -336,14 +360,21 @@ TEST_F(CronFixture, RaceEntryFillsImportantRacesFirstCaptainFirst) {
     EXPECT_TRUE(small->entrants.empty());
 }
 
-TEST_F(CronFixture, AnnualRacesAreCopiedOnceInANewYear) {
-    store.myPlayerData->Set("cron_year", 2025);
+// A stored squad size can be any int: a squad that large never fits, however full the race.
+TEST_F(CronFixture, ASquadTooLargeForTheRaceIsNotEntered) {
+    ComputerTeam("cpu", 4);
     auto race = std::make_shared<Kelm::Race>();
-    race->id = "annual";
-    race->name = "Old Classic";
-    race->isAnnual = true;
-    race->date = Engine::DateTime(2025, 4, 12, 10, 0, 0);
-    store.races.Set("annual", race);
+    race->id = "huge";
+    race->date = Engine::DateTime::FromUnixSeconds(now + 5 * Day);
+    race->squadSizeOverride = std::numeric_limits<int>::max();
+    race->entrants = {"someone"};
+    store.races.Set("huge", race);
+    clock->UpdateRaceEntry();
+    EXPECT_EQ(race->entrants, (std::vector<std::string>{"someone"}));
+}
+
+TEST_F(CronFixture, AnnualRacesAreCopiedOnceInANewYear) {
+    auto race = LastYearsAnnualRace();
     auto oneOff = std::make_shared<Kelm::Race>();
     oneOff->id = "once";
     oneOff->date = Engine::DateTime(2025, 4, 12, 10, 0, 0);
@@ -363,6 +394,27 @@ TEST_F(CronFixture, AnnualRacesAreCopiedOnceInANewYear) {
     store.myPlayerData->Set("cron_year", 2025);
     clock->UpdateAnnualRaces();
     EXPECT_EQ(store.races.Size(), 3u);
+}
+
+// A copy that could not be written leaves the year due, so the next run makes it.
+TEST_F(CronFixture, AnAnnualCopyThatWillNotSaveIsMadeOnTheNextRun) {
+    auto race = LastYearsAnnualRace();
+    bool refuse = true;
+    clock->beforeSave = [&](const Kelm::DataItem&) {
+        if (refuse) {
+            throw std::runtime_error("disk full");
+        }
+    };
+    clock->UpdateAnnualRaces();
+    EXPECT_EQ(store.races.Size(), 1u);
+    EXPECT_FALSE(race->clonedAsAnnual);
+    EXPECT_EQ(store.myPlayerData->GetAs<int>("cron_year"), 2025);
+
+    refuse = false;
+    clock->UpdateAnnualRaces();
+    EXPECT_EQ(store.races.Size(), 2u);
+    EXPECT_TRUE(race->clonedAsAnnual);
+    EXPECT_EQ(store.myPlayerData->GetAs<int>("cron_year"), 2026);
 }
 
 TEST_F(CronFixture, ARecordThatWillNotSaveIsLeftAsItWas) {
