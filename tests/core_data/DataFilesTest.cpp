@@ -22,10 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path AccountFile(int id, const std::string& dataset, const std::string& file) {
-    return DataManagement::GetUserDataPath(id) / dataset / file;
-}
-
 }  // namespace
 
 TEST_F(StoreTest, LoadAllFollowsTheOrderRepairsRidersAndSkipsBadFiles) {

@@ -13,10 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path AccountFile(int id, const std::string& dataset, const std::string& file) {
-    return DataManagement::GetUserDataPath(id) / dataset / file;
-}
-
 TEST_F(StoreTest, NewTeamStartsWithItsOwnKitsAndTheStartUpCredit) {
     BecomePlayer(1);
     auto team = store->NewTeam();

@@ -52,6 +52,12 @@ protected:
             Engine::FileSystem::WriteFile(file, CompressString::StringCompressor::Compress(text)));
     }
 
+    // A data file of an account, where the store keeps it.
+    static std::filesystem::path AccountFile(int id, const std::string& dataset,
+                                             const std::string& file) {
+        return Kelm::DataManagement::GetUserDataPath(id) / dataset / file;
+    }
+
     static std::string ReadGzip(const std::filesystem::path& file) {
         auto bytes = Engine::FileSystem::ReadFile(file);
         return bytes ? CompressString::StringCompressor::Decompress(bytes.Value()) : "";
