@@ -1,0 +1,3 @@
+#include "Scripts/UI/Menus/UITeamMenu.h"
+
+TAVRIN_REGISTER_COMPONENT(UITeamMenu);

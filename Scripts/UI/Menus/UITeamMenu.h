@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+
+#include "Scripts/Content/Rider.h"
+#include "Scripts/Content/Team.h"
+#include "engine/Engine.h"
+
+// The team editor of the menu "Team". So far only what the roster, signing and termination
+// screens reach through it: the team being edited and the hand-offs between those screens.
+// The editor's tabs, saving and deleting come with the team screens.
+class UITeamMenu : public Engine::Component {
+    TAVRIN_COMPONENT(UITeamMenu, Engine::Component)
+public:
+    static UITeamMenu* Instance() { return instance.Get(); }
+
+    // The record being edited: a live record of the store, not a copy.
+    std::shared_ptr<Kelm::Team> team;
+    bool IsTutorial() const { return isTutorial; }
+    void SetTutorial(bool tutorial) { isTutorial = tutorial; }
+
+    // Prepares the roster screen's two tables for the team and shows it.
+    void EditTeamRoster();
+    // Open the signing and termination screens for a rider of the roster screen.
+    void ShowSignRiderFromRoster(const std::shared_ptr<Kelm::Rider>& rider);
+    void ShowTerminateRiderFromRoster(const std::shared_ptr<Kelm::Rider>& rider);
+    // Redraw the editor's own tabs and money label; nothing to redraw until those tabs exist.
+    void Refresh() {}
+    void UpdateKredosLabel() {}
+
+protected:
+    void Awake() override { Engine::ClaimSingleton(instance, *this); }
+
+private:
+    bool isTutorial = false;
+    static inline Engine::Handle<UITeamMenu> instance;
+};
