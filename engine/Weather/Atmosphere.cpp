@@ -16,17 +16,19 @@ constexpr float FlashStrength = 0.8f;
 
 }  // namespace
 
-void Atmosphere::EnsureSettings(GameObject& host) {
-    if (!Runtime::Current().FindObjectOfType<RenderSettings>(true))
-        host.AddComponent<RenderSettings>();
+RenderSettings& Atmosphere::EnsureSettings(GameObject& host) {
+    if (auto found = Runtime::Current().FindObjectOfType<RenderSettings>(true))
+        return *found;
+    return *host.AddComponent<RenderSettings>();
 }
 
 void Atmosphere::Apply() {
-    if (!Runtime::HasCurrent())
-        return;
-    RenderSettings* settings = Runtime::Current().FindObjectOfType<RenderSettings>().Get();
-    if (settings == nullptr)
-        return;
+    if (RenderSettings* settings = Runtime::Current().FindObjectOfType<RenderSettings>().Get())
+        Apply(*settings);
+}
+
+void Atmosphere::Apply(RenderSettings& target) {
+    RenderSettings* settings = &target;
     const SkyController* sky = SkyController::Instance();
     const GlobalWeatherController* weather = GlobalWeatherController::Instance();
     const float overcast = weather != nullptr ? weather->Overcast() : 0.0f;

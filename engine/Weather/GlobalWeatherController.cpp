@@ -11,6 +11,7 @@
 #include "engine/Core/Transform.h"
 #include "engine/Math/Mathf.h"
 #include "engine/Render/Camera.h"
+#include "engine/Render/RenderSettings.h"
 #include "engine/Weather/Atmosphere.h"
 #include "engine/Weather/SharedTimeAndWeather.h"
 
@@ -48,7 +49,7 @@ void GlobalWeatherController::Reflect(TypeBuilder<GlobalWeatherController>& t) {
 void GlobalWeatherController::Awake() {
     if (!ClaimSingleton(instance, *this))
         return;
-    Atmosphere::EnsureSettings(*gameObject);
+    look = Atmosphere::EnsureSettings(*gameObject).SelfAs<RenderSettings>();
     // A seeded run draws the same weather.
     random.Seed(Runtime::Current().Random().NextRaw());
 }

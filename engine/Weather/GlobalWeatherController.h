@@ -11,6 +11,7 @@
 namespace Engine {
 
 class Camera;
+class RenderSettings;
 class Transform;
 
 // The weather of a world: wind, rain and snow, snow storms and thunder, on the scaled clock.
@@ -76,6 +77,7 @@ private:
 
     static inline Handle<GlobalWeatherController> instance;
     RandomSource random;
+    Handle<RenderSettings> look;
     bool applied = false;
     bool appliedRain = false;
     bool appliedSnow = false;

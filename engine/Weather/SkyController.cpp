@@ -81,10 +81,6 @@ void SkyController::UpdateSky() {
     Atmosphere::Apply();
 }
 
-void SkyController::LateUpdate() {
-    Atmosphere::Apply();
-}
-
 TAVRIN_REGISTER_COMPONENT(SkyController);
 
 }  // namespace Engine

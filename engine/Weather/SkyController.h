@@ -40,7 +40,6 @@ public:
 
 protected:
     void Awake() override;
-    void LateUpdate() override;
 
 private:
     static inline Handle<SkyController> instance;
