@@ -11,7 +11,7 @@
 namespace {
 
 constexpr float SecondsPerDay = 24 * 3600;
-// The weather package takes wind in its own units: km/h scaled down for the clouds' drift.
+// The weather takes wind in its own units, a fixed fraction of the ride's km/h.
 constexpr float WindSpeedScale = 0.09f / 3.6f;
 constexpr float SnowStormChance = 0.02f;
 constexpr float ThunderChance = 0.04f;
