@@ -140,6 +140,10 @@ public:
     // Spawns one rider from the rider template and binds it to its record.
     Engine::Handle<Player> AddCampaignRider(const std::shared_ptr<Kelm::Rider>& rider);
     void SessionLoaded();
+    // Hands the session's weather, time of day and wind to the world's sky and weather.
+    void SetupWeather();
+    // The same once the session is loaded (new conditions from a game server); else nothing.
+    void UpdateWeather();
 
     // The rider of the scene object "MyPlayer"; none when missing.
     static Engine::Handle<Player> GetActivePlayer();

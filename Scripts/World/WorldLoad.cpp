@@ -113,6 +113,7 @@ Engine::Routine World::LoadSession(std::shared_ptr<Kelm::Session> loading,
     loading->SetBunches({start});
     if (!loading->online)
         WaitingForPlayerReady = false;
+    SetupWeather();
     SessionLoaded();
 }
 

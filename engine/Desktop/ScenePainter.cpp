@@ -208,6 +208,7 @@ int ScenePainter::DrawCamera(const Camera& camera, GpuTextures& textures, GpuMes
         ++drawn;
     }
     glBindVertexArray(0);
+    precipitation.Draw(camera, viewProjection);
     glDisable(GL_DEPTH_TEST);
     return drawn;
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/Desktop/GlProgram.h"
+#include "engine/Desktop/PrecipitationPainter.h"
 #include "engine/Math/Vector2.h"
 
 namespace Engine {
@@ -13,7 +14,8 @@ class GpuTextures;
 
 // Draws the world: every live camera in depth order, into the screen or its target texture,
 // with the renderers it sees (the same visibility rule as headless), lit by the main
-// directional light, with the sky colour and linear fog of the scene's render settings.
+// directional light, with the sky colour and linear fog of the scene's render settings, and
+// the weather's rain and snow in front of it all.
 class ScenePainter {
 public:
     ScenePainter();
@@ -26,6 +28,7 @@ private:
                    const Vector2& screenSize);
 
     GlProgram program;
+    PrecipitationPainter precipitation;
 };
 
 }  // namespace Engine

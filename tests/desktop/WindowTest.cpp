@@ -13,6 +13,9 @@
 #include "engine/Render/MeshRenderer.h"
 #include "engine/Render/RenderTexture.h"
 #include "engine/UI/UI.h"
+#include "engine/Weather/GlobalWeatherController.h"
+#include "engine/Weather/SharedTimeAndWeather.h"
+#include "engine/Weather/SkyController.h"
 #include "support/TempDir.h"
 
 using namespace Engine;
@@ -224,6 +227,58 @@ TEST_F(Window, BuiltInModelsComeFromTheirTemplates) {
         EXPECT_GT(around.differing, 100);
         runtime->DestroyImmediate(*model);
     }
+}
+
+TEST_F(Window, SkyFogAndRainFollowTheWeather) {
+    auto weatherObject = runtime->CreateObject("Weather");
+    auto shared = weatherObject->AddComponent<SharedTimeAndWeather>();
+    auto sky = weatherObject->AddComponent<SkyController>();
+    auto weather = weatherObject->AddComponent<GlobalWeatherController>();
+    weather->transitionSeconds = 0;
+    auto cameraObject = runtime->CreateObject("Main Camera");
+    cameraObject->tag = Camera::MainCameraTag;
+    auto camera = cameraObject->AddComponent<Camera>();
+    camera->farClipPlane = 1000;
+    weather->SetFollowTarget(camera->transform);
+    // A wall far beyond the reach of rainy fog, over the lower middle of the picture.
+    auto wall = runtime->CreateObject("Wall");
+    wall->transform.SetPosition({0, -60, 300});
+    wall->transform.SetLocalScale({200, 100, 1});
+    wall->AddComponent<MeshFilter>()->mesh = BuiltinMeshes::Cube();
+    auto renderer = wall->AddComponent<MeshRenderer>();
+    renderer->OwnMaterial()->color = Color::black;
+    renderer->OwnMaterial()->emission = true;
+    renderer->OwnMaterial()->emissionColor = Color::red;
+    auto near = [](Rgb a, const Color& b) {
+        return std::abs(a.r - b.r * 255) < 4 && std::abs(a.g - b.g * 255) < 4 &&
+               std::abs(a.b - b.b * 255) < 4;
+    };
+    const Rect skyBand{0, 620, 1280, 100};
+
+    sky->SetTimeOfDay(12, 0);
+    sky->UpdateSky();
+    runtime->Step();
+    Png::Image image = Frame();
+    const Rgb clearSky = Pictures::At(image, 640, 700);
+    EXPECT_TRUE(near(clearSky, sky->daySkyColor)) << clearSky.r << " " << clearSky.g;
+    EXPECT_EQ(Pictures::Inside(image, skyBand, clearSky).differing, 0) << "no rain";
+    EXPECT_GT(Pictures::At(image, 640, 250).r, 240) << "the wall, unfogged";
+
+    sky->SetTimeOfDay(0, 0);
+    sky->UpdateSky();
+    image = Frame();
+    EXPECT_TRUE(near(Pictures::At(image, 640, 700), sky->nightSkyColor));
+
+    sky->SetTimeOfDay(12, 0);
+    sky->UpdateSky();
+    shared->Set(12, 0, true, false);
+    runtime->Step();
+    image = Frame();
+    const Rgb wetSky = Pictures::At(image, 5, 715);
+    EXPECT_LT(wetSky.b, clearSky.b - 40) << "grey, not blue";
+    const Rgb wetWall = Pictures::At(image, 600, 250);
+    EXPECT_LT(wetWall.r, 200) << "the wall is lost in the fog";
+    EXPECT_GT(Pictures::Inside(image, skyBand, wetSky).differing, 200) << "rain streaks";
 }
 
 }  // namespace

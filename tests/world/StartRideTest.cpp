@@ -15,6 +15,9 @@
 #include "engine/Engine.h"
 #include "engine/Services/ContentIndex.h"
 #include "engine/Services/Json.h"
+#include "engine/Weather/GlobalWeatherController.h"
+#include "engine/Weather/SharedTimeAndWeather.h"
+#include "engine/Weather/SkyController.h"
 #include "support/FrameWait.h"
 
 namespace {
@@ -242,6 +245,28 @@ TEST_F(StartRide, ALoadingScreenThatWaitsTooLongEndsTheRide) {
     EXPECT_FALSE(world->Session());
     EXPECT_FALSE(world->SceneLoading);
     EXPECT_TRUE(log.Contains("took too long to load"));
+}
+
+TEST_F(StartRide, TheLoadedRideSetsTheWorldsWeatherAndTimeOfDay) {
+    auto me = std::make_shared<Kelm::Rider>();
+    me->id = "me-0001";
+    auto session = world->StartTraining(nullptr, map, route, Kelm::Discipline::Road, me, {}, 35130,
+                                        Kelm::Weather::Snow, 20, 180);
+    ASSERT_TRUE(session);
+    ASSERT_TRUE(RunFramesUntil(
+        runtime, [&] { return !world->WaitingForPlayerReady; }, 3000));
+    const auto* weather = Engine::GlobalWeatherController::Instance();
+    const auto* sky = Engine::SkyController::Instance();
+    const auto* shared = Engine::SharedTimeAndWeather::Instance();
+    ASSERT_TRUE(weather && sky && shared) << "the world scene's weather object";
+    EXPECT_EQ(sky->hour, 9);
+    EXPECT_EQ(sky->minute, 45);
+    EXPECT_TRUE(shared->snow);
+    EXPECT_TRUE(weather->snow);
+    EXPECT_FALSE(weather->rain);
+    EXPECT_NEAR(weather->windDirection, 0.5f, 1e-6f);
+    runtime.Step();
+    EXPECT_TRUE(weather->Snowing());
 }
 
 TEST(ScenePathInBundle, MatchesTheFileNameWithoutCase) {

@@ -1,0 +1,20 @@
+#pragma once
+
+namespace Engine {
+
+class GameObject;
+class RenderSettings;
+
+// Writes the look of the sky and the weather into the scene's render settings: the sky
+// controller's clear-sky colours, covered by the weather's overcast, lit by thunder, and the
+// weather's fog. The sky calls it when it is updated, the weather after every frame's updates.
+class Atmosphere {
+public:
+    // Into the scene's live render settings, when there are any.
+    static void Apply();
+    static void Apply(RenderSettings& settings);
+    // The scene's render settings; `host` gets them when the runtime has none.
+    static RenderSettings& EnsureSettings(GameObject& host);
+};
+
+}  // namespace Engine
