@@ -10,13 +10,8 @@
 #include "TeamScreensFixture.h"
 
 using namespace Engine;
-using Names = std::vector<std::string>;
 
 namespace {
-
-constexpr const char* RidersList = "UIStart/Riders";
-constexpr const char* SearchTable = "UIStart/Roster/Panel/Riders";
-constexpr const char* RosterTable = "UIStart/Roster/Panel/Roster";
 
 // The owner screen of an embedded table: notes every message the table sends it.
 class TableOwner : public Component {
@@ -387,4 +382,16 @@ TEST_F(TeamScreens, TypingInTheSearchFieldFiltersTheBuiltTable) {
     harness.Type("UIStart/Roster/Panel/InputFieldFilter", "alder");
     EXPECT_EQ(search.nameFilter, "alder");
     EXPECT_EQ(FirstNames(search), (Names{"Abel"}));
+}
+
+TEST_F(TeamScreens, ANewRiderWaitsUnlistedForItsFirstSave) {
+    UIRidersMenu& table = TableAt(RidersList);
+    table.OnBuildTable(TableBuildInfo("firstName", true));
+    LogCapture log;
+    table.CreateNewRiderTap();
+    ASSERT_EQ(store->riders.Size(), 4u);
+    table.RebuildTable();
+    EXPECT_EQ(FirstNames(table), (Names{"Abel", "Bram", "Carl"}));
+    // No rider editor in this layout yet: said, not silently dropped.
+    EXPECT_EQ(log.Count(LogLevel::Warning, "no rider editor to open the new rider in"), 1);
 }

@@ -1,5 +1,6 @@
 #include "TeamScreensFixture.h"
 
+#include "Scripts/Content/Cron.h"
 #include "Scripts/Core/GameBoot.h"
 #include "Scripts/Core/RemoteAssetManager.h"
 #include "Scripts/UI/Menus/UIStart.h"
@@ -20,6 +21,9 @@ void TeamScreens::SetUp() {
     ASSERT_TRUE(GameBoot::Boot(runtime));
     if (RemoteAssetManager* assets = RemoteAssetManager::Instance())
         runtime.Destroy(*assets);
+    // The career clock would add generated riders to the store while frames run.
+    if (Kelm::Cron* clock = Kelm::Cron::Instance())
+        runtime.Destroy(*clock);
     runtime.RunFrames(3);
     store = Vendor::Instance();
     ASSERT_NE(store, nullptr);

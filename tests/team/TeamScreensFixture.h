@@ -15,6 +15,12 @@
 #include "engine/Engine.h"
 #include "engine/UI/UI.h"
 
+// The three riders tables of the menu scene.
+inline constexpr const char* RidersList = "UIStart/Riders";
+inline constexpr const char* SearchTable = "UIStart/Roster/Panel/Riders";
+inline constexpr const char* RosterTable = "UIStart/Roster/Panel/Roster";
+using Names = std::vector<std::string>;
+
 // The booted game with a signed-in profile whose career team is "Team Kestrel", a computer
 // team "Alder Racing" and riders whose every sortable value differs:
 //
