@@ -138,3 +138,28 @@ TEST_F(RosterScreen, OnlyTheFirstCloseEverShowsTheSaveTip) {
     Settle();
     EXPECT_EQ(Alpha(SaveTip), 0.0f);
 }
+
+TEST_F(RosterScreen, EachTableAnswersTheTeamEditorsShowingByLastName) {
+    LogCapture log;
+    start->ShowMenuImmediate("Team");
+    for (const char* path : {SearchTable, RosterTable}) {
+        const UIRidersMenu& table = TableAt(path);
+        ASSERT_TRUE(table.lastTableBuildInfo.has_value()) << path;
+        EXPECT_EQ(table.lastTableBuildInfo->sortBy, "lastName") << path;
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error, "Column ID"), 0);
+    EXPECT_EQ(FirstNames(TableAt(SearchTable)), (Names{"Bram", "Abel", "Carl"}));
+}
+
+TEST_F(RosterScreen, TheInfoButtonsOfBothTablesOpenTheCard) {
+    editor->EditTeamRoster();
+    Settle();
+    const UIRiderCardMenu& card = harness.Get<UIRiderCardMenu>("UIStart/RiderCard");
+    Press(RowOf(TableAt(SearchTable), "Abel"), "ButtonInfo");
+    EXPECT_EQ(card.rider, abel);
+    editor->EditTeamRoster();
+    Settle();
+    Press(RowOf(TableAt(RosterTable), "Carl"), "ButtonInfo");
+    EXPECT_EQ(card.rider, carl);
+    EXPECT_TRUE(start->IsMenuShowing("RiderCard"));
+}
