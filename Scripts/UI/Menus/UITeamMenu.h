@@ -4,6 +4,7 @@
 
 #include "Scripts/Content/Rider.h"
 #include "Scripts/Content/Team.h"
+#include "Scripts/UI/Menus/UIRidersMenu.h"
 #include "engine/Engine.h"
 
 // The team editor of the menu "Team". So far only what the roster, signing and termination
@@ -27,6 +28,14 @@ public:
     // Redraw the editor's own tabs and money label; nothing to redraw until those tabs exist.
     void Refresh() {}
     void UpdateKredosLabel() {}
+
+    // The roster screen ("Roster" of the start interface) and its two tables: the riders to
+    // sign ("Panel/Riders") and the team's roster ("Panel/Roster"); found when first needed.
+    Engine::Handle<UIRidersMenu> uiRidersMenuRosterLeft;
+    Engine::Handle<UIRidersMenu> uiRidersMenuRosterRight;
+    Engine::Handle<Engine::GameObject> rosterMenu;
+    // Shows the reminder to save the team ("Panel/TipSave").
+    void ShowSaveTip();
 
 protected:
     void Awake() override { Engine::ClaimSingleton(instance, *this); }

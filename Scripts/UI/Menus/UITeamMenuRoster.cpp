@@ -1,6 +1,80 @@
+#include "Scripts/UI/Menus/UIRosterSignMenu.h"
+#include "Scripts/UI/Menus/UIStart.h"
 #include "Scripts/UI/Menus/UITeamMenu.h"
 
 // The roster hand-off; the roster screen itself is UIRosterSignMenu.
+namespace {
+
+constexpr const char* RosterButtonTipPath = "Panel/Tabs/Roster/ButtonAdd/Tip";
+constexpr const char* SaveTipPath = "Panel/TipSave";
+
+GameUI* StartContainer() {
+    UIStart* start = UIStart::Instance();
+    return start != nullptr ? start->UI() : nullptr;
+}
+
+void SetTip(const Engine::GameObject& editor, const char* path, bool shown) {
+    Engine::Transform* found = editor.transform.Find(path);
+    auto group =
+        found != nullptr ? found->gameObject->GetComponent<Engine::CanvasGroup>() : nullptr;
+    if (!group)
+        return;
+    if (shown)
+        GameUI::ShowCanvasGroup(*group, true);
+    else
+        GameUI::HideCanvasGroup(*group, true, 0.0f);
+}
+
+// The roster screen and its tables, looked up once on the start interface.
+void FindRosterScreen(UITeamMenu& editor) {
+    if (!editor.rosterMenu) {
+        GameUI* start = StartContainer();
+        if (Engine::GameObject* roster = start != nullptr ? start->GetMenu("Roster") : nullptr)
+            editor.rosterMenu = roster->Self();
+    }
+    const Engine::GameObject* roster = editor.rosterMenu.Get();
+    if (roster == nullptr)
+        return;
+    const auto table = [roster](const char* path) {
+        Engine::Transform* found = roster->transform.Find(path);
+        return found != nullptr ? found->gameObject->GetComponent<UIRidersMenu>()
+                                : Engine::Handle<UIRidersMenu>{};
+    };
+    if (!editor.uiRidersMenuRosterLeft)
+        editor.uiRidersMenuRosterLeft = table(UIRosterSignMenu::SearchTablePath);
+    if (!editor.uiRidersMenuRosterRight)
+        editor.uiRidersMenuRosterRight = table(UIRosterSignMenu::RosterTablePath);
+}
+
+}  // namespace
+
 void UITeamMenu::EditTeamRoster() {
-    Engine::Log::Warning("Team editor: the roster screen is not available yet");
+    GameUI* global = GameUI::Instance();
+    if (global != nullptr)
+        global->Click();
+    if (!team || !team->created) {
+        if (global != nullptr)
+            global->Notice("Please create the team first before editing the roster");
+        return;
+    }
+    FindRosterScreen(*this);
+    if (UIRidersMenu* left = uiRidersMenuRosterLeft.Get())
+        left->nameFilter.clear();
+    if (UIRidersMenu* right = uiRidersMenuRosterRight.Get())
+        right->teamFilter = team->id;
+    if (const Engine::GameObject* roster = rosterMenu.Get()) {
+        Engine::Transform* found = roster->transform.Find(UIRosterSignMenu::SearchFieldPath);
+        if (auto field =
+                found != nullptr ? found->gameObject->GetComponent<Engine::InputField>() : nullptr)
+            field->SetTextWithoutNotify("");
+    }
+    if (GameUI* start = StartContainer())
+        start->ShowMenu("Roster", true);
+    else
+        Engine::Log::Warning("Team editor: no start interface to show the roster screen on");
+    SetTip(*gameObject, RosterButtonTipPath, false);
+}
+
+void UITeamMenu::ShowSaveTip() {
+    SetTip(*gameObject, SaveTipPath, true);
 }
