@@ -7,14 +7,18 @@
 #include <vector>
 
 #include "Scripts/Content/Map.h"
+#include "Scripts/Content/PlayerData.h"
 #include "Scripts/Content/Race.h"
+#include "Scripts/Content/Rider.h"
 #include "Scripts/Content/Route.h"
+#include "Scripts/Content/Team.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Presentation/CameraManager.h"
 #include "Scripts/Presentation/Car.h"
 #include "Scripts/Presentation/HelicopterTV.h"
 #include "Scripts/Presentation/Moto.h"
 #include "Scripts/Riders/RiderAI.h"
+#include "Scripts/Riders/RiderController.h"
 #include "Scripts/Routes/DistSign.h"
 #include "Scripts/Routes/GameSpline.h"
 #include "Scripts/Routes/RoadSideBarrier.h"
@@ -25,6 +29,7 @@
 #include "engine/Render/Camera.h"
 #include "engine/Services/ContentIndex.h"
 #include "engine/Services/Json.h"
+#include "support/FrameWait.h"
 
 using Engine::Handle;
 using Engine::Vector3;
@@ -480,4 +485,239 @@ TEST_F(RoadFurniture, PlacementErrors) {
         World::PlaceRoadFurnitureAtDistance("NoSuchFurniture", *racing->spline, 10, Vector3::zero),
         World::RoadFurnitureError);
     EXPECT_TRUE(All<DistSign>().empty());  // nothing half-placed
+}
+
+TEST_F(RoadFurniture, TheTeamCarStartsEightUnitsPastTheRunIn) {
+    struct Case {
+        const char* name;
+        bool ownRider;
+        const char* objectName;
+    };
+    const Case cases[] = {{"with a rider", true, "Car0Front"},
+                          {"followed as the team car", false, "MyPlayer"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto racing = Race(shortRoute, OneDay(), Runin);
+        if (c.ownRider)
+            racing->rider = std::make_shared<Kelm::Rider>();
+        const GameSpline& spline = *racing->spline;
+        world->AddCars();
+
+        ASSERT_EQ(racing->cars.size(), 1u);
+        const Car& car = *racing->cars.front();
+        EXPECT_EQ(car.gameObject->name, c.objectName);
+        EXPECT_EQ(racing->myPlayerGob.Get() == car.gameObject, !c.ownRider);
+        const float at = Runin + 8.0f;
+        ExpectNear(car.gameObject->transform.Position(),
+                   SplineMaker::PositionAtDistance(spline, at));
+        EXPECT_NEAR(Engine::Quaternion::Angle(
+                        car.gameObject->transform.Rotation(),
+                        Engine::Quaternion::Inverse(SplineMaker::RotationAtDistance(spline, at))),
+                    0.0f, 0.01f);
+        EXPECT_EQ(car.startDistanceOnSpline, at);
+        EXPECT_EQ(car.CarNumber, 0);
+        EXPECT_EQ(car.tagBunch, 0);
+        EXPECT_TRUE(car.frontCar);
+        EXPECT_TRUE(car.StartedOff);
+        ExpectNear(car.roadOffset, Vector3::zero);
+        runtime.DestroyImmediate(*car.gameObject);
+    }
+}
+
+TEST_F(RoadFurniture, FrontMotorbikesAheadOfTheRunInWithTheirCameras) {
+    auto racing = Race(shortRoute, OneDay(), Runin);
+    const GameSpline& spline = *racing->spline;
+    world->AddMotos();
+
+    ASSERT_EQ(racing->motos.size(), 3u);
+    const float ahead[] = {30.0f, 42.0f, 54.0f};
+    const float chance[] = {0.5f, 0.3f, 0.15f};
+    const float side[] = {2.6f, -2.6f, 2.6f};
+    for (int n = 0; n < 3; ++n) {
+        SCOPED_TRACE(n);
+        const Moto& moto = *racing->motos[static_cast<std::size_t>(n)];
+        const float at = Runin + ahead[n];
+        EXPECT_EQ(moto.gameObject->name, "Moto" + std::to_string(n) + "Front");
+        EXPECT_EQ(moto.MotoNumber, n);
+        EXPECT_EQ(moto.tagBunch, n);
+        EXPECT_TRUE(moto.frontMoto);
+        EXPECT_TRUE(moto.StartedOff);
+        EXPECT_FLOAT_EQ(moto.startDistanceOnSpline, at);
+        EXPECT_FLOAT_EQ(moto.tvChance, chance[n]);
+        ExpectNear(moto.roadOffset, {side[n], 0.0f, 0.0f});
+        // Spawned facing against the spline's heading, then moved sideways in its own axes.
+        const Engine::Quaternion facing =
+            Engine::Quaternion::Inverse(SplineMaker::RotationAtDistance(spline, at));
+        ExpectNear(
+            moto.gameObject->transform.Position(),
+            SplineMaker::PositionAtDistance(spline, at) + facing * Vector3{side[n], 0.0f, 0.0f});
+        ASSERT_TRUE(moto.motoCamera);
+        EXPECT_EQ(moto.motoCamera->gameObject->name,
+                  "Moto " + std::to_string(n + 1) + " Front Camera");
+    }
+    const auto cameras = CameraManager::Instance()->Cameras();
+    ASSERT_EQ(cameras.size(), 3u);
+    EXPECT_TRUE(cameras[0] == racing->motos[0]->motoCamera);
+    EXPECT_FALSE(CameraManager::Instance()->activeCamera);
+    EXPECT_TRUE(CameraManager::Instance()->FindCamera("Moto2Front") ==
+                racing->motos[1]->motoCamera);
+}
+
+TEST_F(RoadFurniture, TheHelicopterHovers50UnitsAboveTheRouteStart) {
+    auto racing = Race(shortRoute, OneDay(), Runin);
+    world->AddHelicopter(true);
+    Handle<Engine::GameObject> helicopter = runtime.Find("HelicopterTV");
+    ASSERT_TRUE(helicopter);
+    // The run-in starts on the main road's control point at x = 20.
+    ExpectNear(helicopter->transform.Position(), {20.0f, 1.329f + 50.0f, 0.0f});
+    CameraManager& cameras = *CameraManager::Instance();
+    ASSERT_TRUE(cameras.activeCamera);
+    EXPECT_TRUE(cameras.activeCamera == helicopter->GetComponent<HelicopterTV>()->heliCamera);
+    EXPECT_TRUE(cameras.FindCamera("helicopter") == cameras.activeCamera);
+}
+
+TEST_F(RoadFurniture, RearMotorbikesJoinTwoMinutesAfterTheRollOut) {
+    auto racing = Race(shortRoute, OneDay(), Runin);
+    world->AddRoadFurniture();
+    auto front = runtime.CreateObject("Front");
+    front->AddComponent<RiderAI>();
+    front->AddComponent<RiderController>();
+    Handle<Player> player = front->AddComponent<Player>();
+    racing->SetPlayersSorted({player});
+    world->AddRaceConvoy(racing);
+    ASSERT_EQ(racing->motos.size(), 3u);
+    EXPECT_TRUE(runtime.Find("HelicopterTV"));
+    for (const auto& raise : racing->onSessionStarted)
+        raise();
+
+    auto rear = [&] {
+        return std::count_if(racing->motos.begin(), racing->motos.end(),
+                             [](const Handle<Moto>& m) { return m && !m->frontMoto; });
+    };
+    auto runSeconds = [&](int seconds) {
+        for (int i = 0; i < seconds * 4; ++i)
+            runtime.Step(0.25f);
+    };
+    runSeconds(4);  // past the first 3 s
+    ASSERT_TRUE(racing->finishLineCamera);
+    EXPECT_EQ(racing->finishLineCamera->gameObject->name, "Finish Line Camera");
+    EXPECT_EQ(racing->finishLineCamera->gameObject->transform.Root().gameObject->name,
+              "RF_FinishLine");
+    runSeconds(20);  // the front rider has not rolled out yet
+    EXPECT_EQ(rear(), 0);
+    player->riderAI->rolledOut = true;
+    runSeconds(118);
+    EXPECT_EQ(rear(), 0);
+    runSeconds(4);
+    ASSERT_EQ(rear(), 3);
+    const float chance[] = {0.25f, 0.15f, 0.05f};
+    for (int n = 0; n < 3; ++n) {
+        const Moto& moto = *racing->motos[static_cast<std::size_t>(3 + n)];
+        EXPECT_EQ(moto.gameObject->name, "Moto" + std::to_string(n) + "Rear");
+        EXPECT_FALSE(moto.StartedOff);
+        EXPECT_FLOAT_EQ(moto.startDistanceOnSpline, Runin + 25.0f);
+        EXPECT_FLOAT_EQ(moto.tvChance, chance[n]);
+        EXPECT_EQ(moto.motoCamera->gameObject->name,
+                  "Moto " + std::to_string(n + 1) + " Rear Camera");
+    }
+}
+
+TEST_F(RoadFurniture, TheStartRampCameraOfATimeTrial) {
+    auto racing = Race(shortRoute, OneDay(Kelm::RaceFormat::IndividualTimeTrial), Runin,
+                       Kelm::Discipline::TimeTrial);
+    world->AddRoadFurniture();
+    world->AddRaceConvoy(racing);
+    ASSERT_TRUE(racing->startLineCamera);
+    EXPECT_EQ(racing->startLineCamera->gameObject->name, "Start Line Camera");
+    EXPECT_TRUE(CameraManager::Instance()->FindCamera("Start Line Camera") ==
+                racing->startLineCamera);
+}
+
+TEST_F(RoadFurniture, NothingOutsideARaceOrWithoutARouteSpline) {
+    // A race whose spline is missing.
+    auto racing = Race(shortRoute, OneDay(), Runin);
+    runtime.DestroyImmediate(*racing->spline->gameObject);
+    world->AddRoadFurniture();
+    world->AddCars();
+    world->AddMotos();
+    world->AddHelicopter(true);
+    EXPECT_TRUE(racing->cars.empty());
+    EXPECT_TRUE(racing->motos.empty());
+    EXPECT_FALSE(runtime.Find("HelicopterTV"));
+
+    // A training ride on the same route.
+    auto training = std::make_shared<Kelm::SessionTraining>(
+        nullptr, map, shortRoute, Kelm::Discipline::Road,
+        std::vector<std::shared_ptr<Kelm::Rider>>{}, 0, Kelm::Weather::Clear);
+    world->racingSession.reset();
+    world->session = training;
+    world->trainingSession = training;
+    training->spline = world->CreateSpline(*shortRoute, Runin, 1);
+    world->AddRoadFurniture();
+    world->AddCars();
+    EXPECT_TRUE(training->cars.empty());
+    EXPECT_TRUE(All<RoadSideBarrier>().empty());
+    EXPECT_TRUE(All<DistSign>().empty());
+    EXPECT_TRUE(All<Car>().empty());
+    for (const char* name : {"RF_StartLine", "RF_FinishLine", "RF_StartTent"})
+        EXPECT_FALSE(runtime.Find(name)) << name;
+    world->trainingSession.reset();
+}
+
+TEST_F(RoadFurniture, ALoadedRaceIsDressedAndATrainingRideIsNot) {
+    ASSERT_TRUE(
+        Engine::Json::FromText(
+            Engine::ContentIndex::Instance().ReadText("records/maps", "RidersParadise").Value(),
+            *map)
+            .Ok());
+    map->id = "RidersParadise";
+    shortRoute->id = "RidersParadise-Short";
+    map->routes.Set(shortRoute->id, shortRoute);
+    store->maps.Set(map->id, map);
+    store->myPlayerData = std::make_shared<Kelm::PlayerData>();
+    auto team = std::make_shared<Kelm::Team>();
+    team->id = "career";
+    store->teams.Set(team->id, team);
+    store->myPlayerData->campaign.teamId = team->id;
+    runtime.Scenes().UnloadSceneAsync("RidersParadise");
+    runtime.Step();
+    runtime.Step();
+
+    auto race = OneDay();
+    race->mapId = map->id;
+    race->routeId = shortRoute->id;
+    auto rider = std::make_shared<Kelm::Rider>();
+    rider->id = "entrant-0001";
+    auto racing =
+        world->StartRacing(race, nullptr, {rider}, 0, Kelm::Weather::Clear, 0, 0, 1, 0, Runin);
+    ASSERT_TRUE(racing);
+    ASSERT_TRUE(RunFramesUntil(
+        runtime, [&] { return racing->playersTotal == 1; }, 5000));
+    runtime.Step();
+    EXPECT_TRUE(runtime.Find("RF_StartLine"));
+    EXPECT_TRUE(runtime.Find("RF_FinishLine"));
+    EXPECT_EQ(All<DistSign>().size(), 10u);
+    ASSERT_EQ(racing->cars.size(), 1u);
+    EXPECT_TRUE(racing->myPlayerGob.Get() == racing->cars.front()->gameObject);
+    EXPECT_TRUE(runtime.Find("HelicopterTV"));
+    EXPECT_EQ(racing->motos.size(), 3u);
+    EXPECT_FALSE(racing->onSessionStarted.empty());
+
+    world->session.reset();
+    world->racingSession.reset();
+    for (const auto& object : {runtime.Find("RF_StartLine"), runtime.Find("RF_FinishLine")})
+        runtime.DestroyImmediate(*object);
+    runtime.Scenes().UnloadSceneAsync("RidersParadise");
+    runtime.Step();
+    runtime.Step();
+    auto training = world->StartTraining(nullptr, map, shortRoute, Kelm::Discipline::Road, rider,
+                                         {}, 0, Kelm::Weather::Clear, 0, 0);
+    ASSERT_TRUE(training);
+    ASSERT_TRUE(RunFramesUntil(
+        runtime, [&] { return training->playersTotal == 1; }, 5000));
+    runtime.Step();
+    EXPECT_FALSE(runtime.Find("RF_FinishLine"));
+    EXPECT_TRUE(All<RoadSideBarrier>().empty());
+    EXPECT_TRUE(All<DistSign>().empty());
+    EXPECT_TRUE(All<Car>().empty());
 }
