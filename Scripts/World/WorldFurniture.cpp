@@ -411,30 +411,34 @@ void World::AddMotos() {
 }
 
 Engine::Routine World::AddRearMotos() {
-    const std::shared_ptr<Kelm::Session> started = session;
-    if (!started)
+    // The ride may end during the waits; it is not kept alive for them.
+    const std::weak_ptr<Kelm::Session> ride = session;
+    auto current = [this, ride] {
+        std::shared_ptr<Kelm::Session> started = ride.lock();
+        return started && started == session ? started : nullptr;
+    };
+    if (!current())
         co_return;
     co_await Engine::WaitForSeconds{RearMotosFirstWait};
-    if (session != started)
+    if (auto started = current())
+        SetupFinishLineCamera(ChildCamera(started->finishLine.Get(), FinishLineCameraChild));
+    else
         co_return;
-    SetupFinishLineCamera(ChildCamera(started->finishLine.Get(), FinishLineCameraChild));
-    if (started->online) {
-        co_await Engine::WaitUntil{[this, started] {
-            return session != started || (onlineEventStarted && onlineEventStarted());
-        }};
-    } else {
-        co_await Engine::WaitUntil{[this, started] {
-            if (session != started)
-                return true;
-            const Player* front = started->FrontPlayer().Get();
-            const RiderAI* ai = front ? front->riderAI.Get() : nullptr;
-            return ai != nullptr && ai->rolledOut;
-        }};
-    }
-    if (session != started)
+    co_await Engine::WaitUntil{[this, current] {
+        std::shared_ptr<Kelm::Session> started = current();
+        if (!started)
+            return true;
+        if (started->online)
+            return onlineEventStarted && onlineEventStarted();
+        const Player* front = started->FrontPlayer().Get();
+        const RiderAI* ai = front ? front->riderAI.Get() : nullptr;
+        return ai != nullptr && ai->rolledOut;
+    }};
+    if (!current())
         co_return;
     co_await Engine::WaitForSeconds{RearMotosAfterRollOut};
-    if (session != started)
+    std::shared_ptr<Kelm::Session> started = current();
+    if (!started)
         co_return;
     static constexpr float Chances[] = {0.25f, 0.15f, 0.05f};
     for (int number = 0; number < Motos; ++number) {

@@ -121,6 +121,12 @@ struct RoadFurniture : ::testing::Test {
         return racing;
     }
 
+    // Game seconds in frames of the longest frame time the engine allows (1/3 s).
+    void RunSeconds(int seconds) {
+        for (int i = 0; i < seconds * 3; ++i)
+            runtime.Step(1.0f / 3.0f);
+    }
+
     template <typename T>
     std::vector<Handle<T>> All() const {
         return runtime.FindObjectsOfType<T>();
@@ -594,21 +600,17 @@ TEST_F(RoadFurniture, RearMotorbikesJoinTwoMinutesAfterTheRollOut) {
         return std::count_if(racing->motos.begin(), racing->motos.end(),
                              [](const Handle<Moto>& m) { return m && !m->frontMoto; });
     };
-    auto runSeconds = [&](int seconds) {
-        for (int i = 0; i < seconds * 4; ++i)
-            runtime.Step(0.25f);
-    };
-    runSeconds(4);  // past the first 3 s
+    RunSeconds(4);  // past the first 3 s
     ASSERT_TRUE(racing->finishLineCamera);
     EXPECT_EQ(racing->finishLineCamera->gameObject->name, "Finish Line Camera");
     EXPECT_EQ(racing->finishLineCamera->gameObject->transform.Root().gameObject->name,
               "RF_FinishLine");
-    runSeconds(20);  // the front rider has not rolled out yet
+    RunSeconds(20);  // the front rider has not rolled out yet
     EXPECT_EQ(rear(), 0);
     player->riderAI->rolledOut = true;
-    runSeconds(118);
+    RunSeconds(118);
     EXPECT_EQ(rear(), 0);
-    runSeconds(4);
+    RunSeconds(4);
     ASSERT_EQ(rear(), 3);
     const float chance[] = {0.25f, 0.15f, 0.05f};
     for (int n = 0; n < 3; ++n) {
@@ -720,4 +722,24 @@ TEST_F(RoadFurniture, ALoadedRaceIsDressedAndATrainingRideIsNot) {
     EXPECT_TRUE(All<RoadSideBarrier>().empty());
     EXPECT_TRUE(All<DistSign>().empty());
     EXPECT_TRUE(All<Car>().empty());
+}
+
+TEST_F(RoadFurniture, RearMotorbikesStayAwayWhenTheRideEndsFirst) {
+    auto racing = Race(shortRoute, OneDay(), Runin);
+    world->AddRoadFurniture();
+    auto front = runtime.CreateObject("Front");
+    front->AddComponent<RiderController>();
+    auto ai = front->AddComponent<RiderAI>();
+    ai->rolledOut = true;
+    racing->SetPlayersSorted({front->AddComponent<Player>()});
+    world->AddRaceConvoy(racing);
+    for (const auto& raise : racing->onSessionStarted)
+        raise();
+    RunSeconds(10);
+    world->session.reset();
+    world->racingSession.reset();
+    EXPECT_EQ(racing.use_count(), 1);  // the waiting motorbikes do not keep the ride alive
+    RunSeconds(125);
+    EXPECT_EQ(racing->motos.size(), 3u);  // the front ones only
+    EXPECT_EQ(All<Moto>().size(), 3u);
 }
