@@ -66,7 +66,7 @@ TEST_F(FurnitureTemplates, CarryWhatThePlacementSets) {
         {"StartLine", {"A/Camera"}, {}},
         {"StartRampIndividual", {"StartRampCamera"}, {}},
         {"StartRampTeam", {"StartRampCamera"}, {}},
-        {"StartTent", {}, {}},
+        {"StartTent", {}, {"Tent/Spawn"}},
         {"SprintLine", {}, {}},
         {"KOMLine", {}, {}},
         {"PodiumOfficial",
