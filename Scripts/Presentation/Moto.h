@@ -2,8 +2,26 @@
 
 #include "engine/Engine.h"
 
-// STAND-IN for a camera motorbike of the convoy: a registered type with no behaviour yet, so that
-// the session can list it and templates can name it.
+namespace Engine {
+class Camera;
+}
+
+// STAND-IN for a camera motorbike of the convoy: the fields the world sets when it places the
+// motorbike and its camera, and no riding yet, so that the session can list it and templates
+// can name it.
 class Moto : public Engine::Component {
     TAVRIN_COMPONENT(Moto, Engine::Component)
+public:
+    static void Reflect(Engine::TypeBuilder<Moto>& t);
+
+    bool StartedOff = false;  // the follower may move
+    int MotoNumber = 0;
+    int tagBunch = 0;  // index of the bunch to follow
+    float motoSeparation = 8.0f;
+    float tagDistanceBase = 10.0f;
+    Engine::Vector3 roadOffset;                 // the wanted lateral offset
+    Engine::Handle<Engine::Camera> motoCamera;  // a child of the motorbike (template data)
+    bool frontMoto = false;
+    float startDistanceOnSpline = 0.0f;
+    float tvChance = 0.0f;  // chance of being picked by the television director
 };

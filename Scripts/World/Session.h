@@ -70,7 +70,7 @@ public:
     float difficultyPowerMult = 1;
     float selfPowerMult = 0;
     Engine::Handle<Engine::GameObject> startLine, finishLine, sprintLine, komLine;
-    Engine::Handle<SplineControlPoint> sprintLineCp, komLineCp;
+    std::shared_ptr<SplineControlPoint> sprintLineCp, komLineCp;
     Engine::Handle<Engine::Camera> startLineCamera, finishLineCamera;
     std::vector<std::function<void()>> onSessionStarted;
     std::shared_ptr<Team> teamStartSnapshot;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,10 @@
 #include "Scripts/World/SessionTraining.h"
 #include "engine/Engine.h"
 
+class Car;
 class GameSpline;
 class GameUI;
+class Moto;
 struct RemoteAssetBundle;
 class Player;
 class Vendor;
@@ -144,6 +147,45 @@ public:
     void SetupWeather();
     // The same once the session is loaded (new conditions from a game server); else nothing.
     void UpdateWeather();
+
+    // --- Road furniture and convoy of a race (WorldFurniture.cpp) ---
+    // Dresses the race's route spline (barriers, distance boards, start line or ramp, sprint
+    // and mountain lines, finish line); nothing outside a race or without a route spline.
+    void AddRoadFurniture();
+    // The team car of a race; it stands in for the player's rider when he follows as the car.
+    void AddCars();
+    Engine::Handle<Car> AddCar(int number, bool frontCar);
+    void AddHelicopter(bool setToActive);
+    // The front camera motorbikes; the rear ones join 2 minutes after the race rolled out.
+    void AddMotos();
+    Engine::Handle<Moto> AddMoto(int number, bool frontMoto);
+    Engine::Routine AddRearMotos();
+    void SetupStartLineCamera(const Engine::Handle<Engine::Camera>& camera);
+    void SetupFinishLineCamera(const Engine::Handle<Engine::Camera>& camera);
+    // After a race's riders are in: the helicopter as the active camera, the start-ramp camera
+    // of a time trial, the front motorbikes, and the rear motorbikes once the race rolls out.
+    void AddRaceConvoy(const std::shared_ptr<Kelm::SessionRacing>& racing);
+    // Tells the rear motorbikes of an online race that its event has started; none offline.
+    std::function<bool()> onlineEventStarted;
+    // Placement of a template along a spline, in the placed object's own axes (x right,
+    // z forward). Each returns the placed object and throws RoadFurnitureError when it cannot
+    // be placed (unknown template, negative distance, no road width near the spot).
+    struct RoadFurnitureError : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
+    static Engine::Handle<Engine::GameObject> PlaceRoadFurnitureAtTF(
+        const std::string& templateName, const GameSpline& spline, float tf,
+        const Engine::Vector3& offset);
+    // A negative distance places at the road control point nearest to the point that far
+    // before the spline's start.
+    static Engine::Handle<Engine::GameObject> PlaceRoadFurnitureAtDistance(
+        const std::string& templateName, const GameSpline& spline, float distance,
+        const Engine::Vector3& offset);
+    // widthOffset in half road widths to the right (negative: left); faceInwards turns the
+    // object to face the road from its edge.
+    static Engine::Handle<Engine::GameObject> PlaceSideObjectAtDistance(
+        const std::string& templateName, const GameSpline& spline, float distance,
+        float widthOffset, float zOffset, bool faceInwards);
 
     // The rider of the scene object "MyPlayer"; none when missing.
     static Engine::Handle<Player> GetActivePlayer();

@@ -34,6 +34,7 @@ Engine::Routine World::LoadRacingSession(std::shared_ptr<Kelm::SessionRacing> ra
         co_return;
     if (GameUI* menus = GameUI::Instance())
         menus->HideLoading();
+    AddRaceConvoy(racing);
 }
 
 Engine::Routine World::SwitchInGame(bool ig) {
@@ -111,6 +112,8 @@ Engine::Routine World::LoadSession(std::shared_ptr<Kelm::Session> loading,
     start->players = loading->players;
     loading->SetPlayersSorted(loading->players);
     loading->SetBunches({start});
+    AddCars();
+    AddRoadFurniture();
     if (!loading->online)
         WaitingForPlayerReady = false;
     SetupWeather();

@@ -183,7 +183,9 @@ TEST_F(StartRide, ARaceFollowedInTheTeamCarNumbersItsEntrantsInSpawnOrder) {
         runtime, [&] { return session->playersTotal == 3; }, 3000));
     EXPECT_GE(Engine::Time::FrameCount() - spawnStart, 3);  // one rider a frame
     EXPECT_FALSE(session->myPlayer);
-    EXPECT_FALSE(runtime.Find("MyPlayer"));
+    // Followed in the team car: "MyPlayer" is the car, not a rider.
+    ASSERT_TRUE(runtime.Find("MyPlayer"));
+    EXPECT_FALSE(runtime.Find("MyPlayer")->GetComponent<Player>());
     EXPECT_EQ(entrants[0]->GetRaceNumberForRace(*race, 0), 1);
     EXPECT_EQ(entrants[1]->GetRaceNumberForRace(*race, 0), 51);
     EXPECT_EQ(entrants[2]->GetRaceNumberForRace(*race, 0), 3);

@@ -1,0 +1,51 @@
+#include "Scripts/Presentation/CameraManager.h"
+
+#include <algorithm>
+
+#include "engine/Services/AsciiText.h"
+
+namespace {
+
+std::string Squashed(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c != ' ')
+            out.push_back(c);
+    }
+    return Engine::AsciiText::ToLower(out);
+}
+
+}  // namespace
+
+void CameraManager::AddCamera(const Engine::Handle<Engine::Camera>& camera, bool setToActive) {
+    const Engine::Camera* added = camera.Get();
+    Engine::Log::Info("Added camera: {}", added ? added->gameObject->name : "null");
+    _cameras.push_back(camera);
+    if (setToActive && added != nullptr) {
+        activeCamera = camera;
+        Engine::Log::Info("Active camera set to: {}", added->gameObject->name);
+    }
+}
+
+std::vector<Engine::Handle<Engine::Camera>> CameraManager::Cameras() const {
+    std::vector<Engine::Handle<Engine::Camera>> live;
+    std::copy_if(_cameras.begin(), _cameras.end(), std::back_inserter(live),
+                 [](const Engine::Handle<Engine::Camera>& camera) { return camera.Get(); });
+    return live;
+}
+
+Engine::Handle<Engine::Camera> CameraManager::FindCamera(const std::string& name) const {
+    for (const Engine::Handle<Engine::Camera>& camera : Cameras()) {
+        Engine::GameObject& object = *camera->gameObject;
+        if (CamNameMatches(object.name, name) ||
+            CamNameMatches(object.transform.Root().gameObject->name, name))
+            return camera;
+    }
+    return {};
+}
+
+bool CameraManager::CamNameMatches(const std::string& camName, const std::string& name) {
+    return Squashed(camName).find(Squashed(name)) != std::string::npos;
+}
+
+TAVRIN_REGISTER_COMPONENT(CameraManager);
