@@ -22,6 +22,10 @@
 struct RiderFixture : ::testing::Test {
     Engine::Runtime runtime;
 
+    // Slow processes (a tank emptying) are ridden on a longer fixed frame.
+    explicit RiderFixture(float frameTime = 1.0f / 60.0f)
+        : runtime(Engine::Runtime::Options{frameTime}) {}
+
     void SetUp() override { ASSERT_TRUE(GameBoot::Boot(runtime)); }
 
     // A rider bound to a new record of the given body weight and FTP (w/kg).
