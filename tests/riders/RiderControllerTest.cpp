@@ -13,6 +13,8 @@ using Engine::Vector3;
 namespace {
 
 struct RiderMotion : RiderFixture {
+    RiderMotion() : RiderFixture(1.0f / 30.0f) {}
+
     // A computer rider whose power is set by the test, not by its physiology.
     Engine::Handle<Player> RiderAtPower(const std::string& id, float watts,
                                         const Engine::Handle<GameSpline>& road) {
@@ -45,7 +47,9 @@ TEST_F(RiderMotion, SteadySpeedOnAFlatRoadFollowsThePower) {
     EXPECT_EQ(mouse->gameObject->name, rider->gameObject->name + "_Mouse");
     EXPECT_NEAR(mouse->speed, target, 0.01f);
     EXPECT_GT(mouse->Distance(), 150.0f);
-    EXPECT_LT(c.GetNormalizedMouseDistance(), target / 10.0f + 0.1f);
+    // The body closes a fifth of the gap each physics step: at worst one step a frame.
+    const float lag = target * runtime.FrameTime() / (0.02f * c.riderPositionSpeed);
+    EXPECT_LT(c.GetNormalizedMouseDistance(), lag + 0.05f);
     EXPECT_NEAR(rider->gameObject->transform.Position().y, 0.1f, 0.02f);
 }
 
