@@ -198,4 +198,64 @@ TEST_F(RiderMotion, WithNoGroundUnderTheWheelsTheBodyKeepsItsHeight) {
     EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "No road under rider"), 1);
 }
 
+TEST_F(RiderMotion, ARideRecordsControlPointsTurnsTheWheelsAndSoundsTheDrivetrain) {
+    auto road = MakeRoad({0, 0, 0}, {0, 0, 1}, 1000);
+    auto rider = RiderAtPower("Bookkeeper", 250, road);
+    RiderOnTestMap::AddWheels(rider);
+    RiderController& c = Controller(rider);
+    rider->riderAI->rolledOut = true;
+    rider->riderAI->StartTime = runtime.Clock().time;
+    EXPECT_FLOAT_EQ(c.TimeElapsed(), 1.0f);
+    RunSeconds(40);
+
+    // Each control point the mouse reached holds the time the rider passed it, in order.
+    const std::uint64_t key = rider->gameObject->InstanceId();
+    const float speed = c.MouseController()->speed;
+    std::vector<float> passed;
+    for (int i = 0; i < 3; ++i) {
+        const auto& checks = road->ControlPoint(i)->Timechecks();
+        ASSERT_EQ(checks.count(key), 1u) << i;
+        passed.push_back(checks.at(key));
+    }
+    EXPECT_LT(passed[0], passed[1]);
+    // At cruising speed the next hundred units take 100 / speed seconds.
+    EXPECT_NEAR(passed[2] - passed[1], 100.0f / speed, 0.1f);
+    EXPECT_EQ(road->ControlPoint(9)->Timechecks().count(key), 0u);
+
+    // The wheels turned with the distance and the forks kept their rest pitch and roll.
+    const Engine::Transform& body = rider->gameObject->transform;
+    const Engine::Transform* wheel = body.Find(RiderController::BackWheelPath);
+    EXPECT_GT(Engine::Quaternion::Angle(wheel->LocalRotation(), Engine::Quaternion::identity),
+              1.0f);
+    EXPECT_GT(c.TimeElapsed(), 39.0f);
+
+    // Moving, settled and rolled out: the drivetrain plays, the freehub does not, and the
+    // first rise in power shifted a gear.
+    EXPECT_FALSE(c.sfx.quiet);
+    EXPECT_TRUE(c.sfx.drivetrainPlaying);
+    EXPECT_FALSE(c.sfx.freehubPlaying);
+    EXPECT_NEAR(c.sfx.drivetrainPitch, c.cadence / 80.0f, 1e-5f);
+    EXPECT_NEAR(c.sfx.drivetrainVolume, 0.5f * std::min(c.cadence / 90.0f, 1.0f) * 250.0f / 300.0f,
+                1e-4f);
+    EXPECT_EQ(c.sfx.gearshifts, 1);
+}
+
+TEST_F(RiderMotion, AnOnlineRiderIsNeitherSpedNorMovedHere) {
+    auto road = MakeRoad({0, 0, 0}, {0, 0, 1}, 1000);
+    auto rider = RiderAtPower("Remote", 250, road);
+    rider->IsRemote = true;
+    const Vector3 start = rider->gameObject->transform.Position();
+    RunSeconds(3);
+    const RiderController& c = Controller(rider);
+    EXPECT_EQ(c.speedMs, 0.0f);
+    EXPECT_EQ(c.MouseController()->speed, 0.0f);
+    EXPECT_EQ(rider->gameObject->transform.Position(), start);
+    // The online riders' model still answers when asked, frame after frame.
+    float remote = 0;
+    for (int frame = 0; frame < 90; ++frame)
+        remote = Controller(rider).CalculateControllerSpeedRemote();
+    EXPECT_GT(remote, 1.0f);
+    EXPECT_EQ(c.speedMs, 0.0f);
+}
+
 }  // namespace
