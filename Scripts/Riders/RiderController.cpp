@@ -330,7 +330,9 @@ float RiderController::CalculateControllerSpeed() {
         return 0.0f;
     const float power = watts;
     if (!std::isfinite(power)) {
-        Engine::Log::Warning("Rider {} has no finite power; read as 0 W", gameObject->name);
+        if (!badPowerLogged)
+            Engine::Log::Warning("Rider {} has no finite power; read as 0 W", gameObject->name);
+        badPowerLogged = true;
         watts = 0.0f;
     }
     RiderSpeedModel::Tuning tuning{forwardForceMultiplier, descentMultiplier,

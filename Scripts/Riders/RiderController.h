@@ -197,6 +197,7 @@ private:
     bool bikePartsFound = false;
     bool missedRoadLogged = false;
     mutable bool badInputLogged = false;
+    bool badPowerLogged = false;
     float entropyPhase = 0;
     double startedAt = 0;
     float gearshiftGradThreshold = 1.5f;

@@ -95,15 +95,30 @@ TEST_F(RiderMotion, AClimbSlowsTheRiderAndCountsElevation) {
     EXPECT_NEAR(up.elevationClimbed, 0.06f * up.distanceRidden, 0.1f * 0.06f * up.distanceRidden);
 }
 
-TEST_F(RiderMotion, NonFinitePowerIsReadAsNothing) {
+TEST_F(RiderMotion, NonFinitePowerOrWeightIsRefusedWithAWarning) {
+    struct Case {
+        const char* name;
+        float watts, bodyWeight;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"power", std::nanf(""), 70, "no finite power"},
+        {"infinite power", INFINITY, 70, "no finite power"},
+        {"weight", 250, std::nanf(""), "no usable total weight"},
+    };
     auto road = MakeRoad({0, 0, 0}, {0, 0, 1}, 2000);
-    auto rider = RiderAtPower("Broken", std::nanf(""), road);
-    Engine::LogCapture log;
-    RunSeconds(2);
-    const RiderController& c = Controller(rider);
-    EXPECT_EQ(c.speedMs, 0.0f);
-    EXPECT_TRUE(std::isfinite(c.MouseController()->Distance()));
-    EXPECT_GE(log.Count(Engine::LogLevel::Warning, "no finite power"), 1);
+    for (const Case& c : cases) {
+        auto rider = RiderAtPower(c.name, c.watts, road);
+        rider->weightKg = c.bodyWeight;
+        Engine::LogCapture log;
+        RunSeconds(2);
+        const RiderController& controller = Controller(rider);
+        EXPECT_EQ(controller.speedMs, 0.0f) << c.name;
+        EXPECT_TRUE(std::isfinite(controller.MouseController()->Distance())) << c.name;
+        EXPECT_TRUE(std::isfinite(rider->gameObject->transform.Position().z)) << c.name;
+        EXPECT_EQ(log.Count(Engine::LogLevel::Warning, c.warning), 1) << c.name;
+        runtime.Destroy(*rider->gameObject);
+    }
 }
 
 TEST_F(RiderMotion, AeroCoefficientByPositionAndKit) {
