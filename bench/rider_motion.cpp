@@ -1,5 +1,6 @@
 // One frame of 150 computer riders riding the test map's roads: their physiology, speed
-// model, mouse, body step and road raycasts, as the headless frame loop runs them.
+// model, mouse, body step and road raycasts, as the headless frame loop runs them. The run
+// with no riders is the booted game's own frame, to subtract.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -18,12 +19,10 @@
 
 namespace {
 
-constexpr int Riders = 150;
-
 struct Peloton {
     Engine::Runtime runtime;
 
-    Peloton() {
+    explicit Peloton(int riders) {
         GameBoot::Boot(runtime);
         runtime.Scenes().LoadScene("RidersParadise");
         for (const auto& tile : Kelm::Terrain::TerrainStreaming::Instance()->streamableTerrains)
@@ -33,7 +32,7 @@ struct Peloton {
             if (spline->GetSpline().Length() > 300.0f)
                 roads.push_back(spline);
         }
-        for (int i = 0; i < Riders; ++i) {
+        for (int i = 0; i < riders; ++i) {
             auto object = runtime.Scenes().Instantiate("RiderNew");
             auto record = std::make_shared<Kelm::Rider>();
             record->id = "Bench" + std::to_string(i);
@@ -58,19 +57,20 @@ struct Peloton {
 };
 
 void RiderMotionFrame(benchmark::State& state) {
-    Peloton peloton;
+    const int riders = static_cast<int>(state.range(0));
+    Peloton peloton(riders);
     for (auto _ : state)
         peloton.runtime.Step();
-    state.SetItemsProcessed(state.iterations() * Riders);
+    state.SetItemsProcessed(state.iterations() * riders);
     // The frame's cost as a share of a 60 Hz frame, and simulated seconds per wall second.
     state.counters["share_of_60Hz_frame"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 60.0,
+        benchmark::Counter(static_cast<double>(state.iterations()) / 60.0,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["sim_s_per_wall_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * peloton.runtime.FrameTime(),
                            benchmark::Counter::kIsRate);
 }
-BENCHMARK(RiderMotionFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(RiderMotionFrame)->Arg(0)->Arg(150)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
