@@ -74,8 +74,10 @@ void RiderController::SetupMouse(Engine::Handle<GameSpline> spline) {
     const std::string name = gameObject->name + "_Mouse";
     Engine::Runtime& runtime = gameObject->Owner();
     Engine::Handle<Engine::GameObject> found = runtime.Find(name);
-    if (!found)
+    if (!found) {
         found = runtime.CreateObject(name);
+        ownedMouse = found;
+    }
     Engine::Handle<Engine::SplineFollower> follower = found->GetComponent<Engine::SplineFollower>();
     if (!follower)
         follower = found->AddComponent<Engine::SplineFollower>();
@@ -536,6 +538,12 @@ void RiderController::PlaceOnRoad() {
         transform->SetPositionAndRotation(position, Quaternion::LookRotation(along));
     else
         transform->SetPosition(position);
+}
+
+void RiderController::OnDestroy() {
+    // A mouse made for this rider leaves with it; one found in the scene stays.
+    if (Engine::GameObject* made = ownedMouse.Get())
+        made->Owner().Destroy(*made);
 }
 
 void RiderController::LateUpdate() {

@@ -175,6 +175,7 @@ protected:
     void Update() override;
     void FixedUpdate() override;
     void LateUpdate() override;
+    void OnDestroy() override;
 
 private:
     bool IsRemote() const;
@@ -198,6 +199,7 @@ private:
     bool missedRoadLogged = false;
     mutable bool badInputLogged = false;
     bool badPowerLogged = false;
+    Engine::Handle<Engine::GameObject> ownedMouse;
     float entropyPhase = 0;
     double startedAt = 0;
     float gearshiftGradThreshold = 1.5f;

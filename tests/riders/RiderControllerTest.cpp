@@ -273,4 +273,21 @@ TEST_F(RiderMotion, AnOnlineRiderIsNeitherSpedNorMovedHere) {
     EXPECT_EQ(c.speedMs, 0.0f);
 }
 
+TEST_F(RiderMotion, TheMouseMadeForARiderLeavesWithIt) {
+    auto road = MakeRoad({0, 0, 0}, {0, 0, 1}, 1000);
+    auto placed = runtime.CreateObject("Placed_Mouse");
+    auto own = RiderAtPower("Own", 250, road);
+    auto reused = MakeRider("Placed");
+    reused->gameObject->name = "Placed";
+    Controller(reused).SetupMouse(road);
+    EXPECT_TRUE(Controller(reused).Mouse() == placed);
+    Engine::Handle<Engine::GameObject> mouse = Controller(own).Mouse();
+    runtime.Step();
+    runtime.Destroy(*own->gameObject);
+    runtime.Destroy(*reused->gameObject);
+    runtime.Step();
+    EXPECT_FALSE(mouse.Alive());
+    EXPECT_TRUE(placed.Alive());
+}
+
 }  // namespace
