@@ -127,6 +127,7 @@ void RiderEngine::SetWPKG(float value) {
         value = 0.0f;
     }
     wpkgTo = std::clamp(value, 0.0f, AnaerobicMaxThreshold);
+    PublishSnapshot();
     UpdateZones();
 }
 
@@ -176,9 +177,9 @@ void RiderEngine::UpdateZoneCurve() {
 void RiderEngine::UpdateZones() {
     if (!rider)
         return;
-    const float w = WeightKgTotal();
+    const float w = weightSnapshot;
     zoneTo = rider->WattsToZone(wpkgTo * w, w);
-    const float net = rider->WattsToZone(NetWatts(), w);
+    const float net = rider->WattsToZone(netWattsSnapshot, w);
     netZone = net;
     netZoneRounded = Kelm::Math::RoundToNearest(net, 0.25f);
 }
@@ -202,6 +203,7 @@ void RiderEngine::Start() {
     rcontroller = GetComponent<RiderController>();
     player = GetComponent<Player>();
     rider = player ? player->rider : nullptr;
+    PublishSnapshot();
 
     float x = GameRandom::Range(0.0f, 1.0f);
     if (const Player* p = player.Get(); p != nullptr && p->team)
@@ -246,8 +248,14 @@ void RiderEngine::StepTank() {
     tank = Mathf::Clamp01(level);
 }
 
+void RiderEngine::PublishSnapshot() {
+    weightSnapshot = WeightKgTotal();
+    netWattsSnapshot = NetWatts();
+}
+
 void RiderEngine::Update() {
     fps = FrameRate();
+    PublishSnapshot();
     const World* w = world.Get();
     if (!active || (w != nullptr && w->Paused))
         return;
@@ -259,6 +267,7 @@ void RiderEngine::Update() {
         const float current = controller->watts;
         controller->watts = current + (r * WeightKgTotal() - current) *
                                           Mathf::Clamp01(2.5f * Engine::Time::DeltaTime());
+        PublishSnapshot();
     }
     StepTank();
 }

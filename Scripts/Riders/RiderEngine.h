@@ -24,8 +24,9 @@ class Session;
 // power. Named RiderEngine because the engine layer's namespace already takes the name Engine.
 //
 // Threads: UpdateWorker runs on the session's worker thread; it writes the threshold, the
-// zones and the FTP of the last zone-curve rebuild, and reads the target and the tank. Those
-// fields are atomics; everything else belongs to the main thread.
+// zones and the FTP of the last zone-curve rebuild, and reads the target, the tank and the
+// weight and power published each frame. Those fields are atomics; everything else belongs
+// to the main thread.
 class RiderEngine : public Engine::Component {
     TAVRIN_COMPONENT(RiderEngine, Engine::Component)
 public:
@@ -126,4 +127,8 @@ private:
     void StepTank();
     float WeightKgTotal() const;
     float NetWatts() const;
+    // The weight and actual power as the worker step reads them, taken on the main thread.
+    void PublishSnapshot();
+    std::atomic<float> weightSnapshot{0};
+    std::atomic<float> netWattsSnapshot{0};
 };
