@@ -50,6 +50,8 @@ TEST_F(StraightCurves, SpeedTargetsMatchTheFormulas) {
         {"climb 30", 300, 78, 30, 0, 0, 0, 0, -0.001767f},
         // -10 degrees: F x 0.6 x 2/3; D = (10 + 1.56) / 21.8 x 50
         {"descent 10", 100, 78, -10, 0, 0, 0, 0, 1.076923f + 0.000589f + 26.513761f},
+        // -30 degrees: no forward force; the descent coefficient is capped at 1
+        {"descent 30", 100, 78, -30, 0, 0, 0, 0, 0.000589f + 50.0f},
         // 100 kg on the same descent: F = 1 x 2.1 x 0.6 x 2/3; D = 12 / 21.8 x 50
         {"heavy descent", 100, 100, -10, 0, 0, 0, 0, 0.84f + 0.000656f + 27.522936f},
         // head wind 15 mph: p = 0.5, k = 0.8
