@@ -10,6 +10,10 @@ public:
     bool finished = false;   // the rider has crossed the finish line
     bool rolledOut = false;  // the rider has left the start grid or ramp
     int energyGelsTaken = 0;
+    double StartTime = 0;  // engine time the rider started riding
+
+    // The rider rides (and counts distance) once it has rolled out.
+    bool StartedRiding() const { return rolledOut; }
 
     // Counts the gel only; the effort boost comes with the rider AI.
     void TakeEnergyGel() { ++energyGelsTaken; }

@@ -1,14 +1,207 @@
 #pragma once
 
+#include <atomic>
+#include <memory>
+
+#include "Scripts/Riders/PedalMode.h"
+#include "Scripts/Riders/RiderSpeedModel.h"
 #include "engine/Engine.h"
+#include "engine/Physics/Physics.h"
 
 class GameSpline;
+class Player;
+class RiderAI;
+class RiderEngine;
+class SplineControlPoint;
+class World;
+namespace Engine {
+class SplineFollower;
+}
+namespace Kelm {
+class Curves;
+class Session;
+class SessionRacing;
+}  // namespace Kelm
 
-// STAND-IN for a rider's motion along the route: the spline it is on and its base cadence,
-// as the session and the rider root object use them. The rider motion replaces it.
+// Moves one rider along the session's route spline. The rider is split in two: an invisible
+// leader object (the mouse) that a spline follower carries at the speed model's speed, and
+// the visible body, which follows the mouse in the physics step at a lateral lane offset and
+// is set onto the road surface by two raycasts, one above each wheel.
 class RiderController : public Engine::Component {
     TAVRIN_COMPONENT(RiderController, Engine::Component)
 public:
-    Engine::Handle<GameSpline> currentSpline;
-    float baseCadence = 90;  // rpm
+    static void Reflect(Engine::TypeBuilder<RiderController>& t);
+
+    // Length of the road raycasts.
+    static constexpr float hubcastHeight = 100;
+    static constexpr float holdDist = 1.2f;
+    static constexpr const char* FrontWheelPath =
+        "Character/BikeContainer/Bike/Bike/ForksContainer/Forks/FrontWheel";
+    static constexpr const char* BackWheelPath = "Character/BikeContainer/Bike/Bike/BackWheel";
+    static constexpr const char* ForksPath = "Character/BikeContainer/Bike/Bike/ForksContainer";
+    // Layers the road raycasts skip: riders, their triggers and the invisible ones.
+    static constexpr int DefaultHubcastLayerMask =
+        ~Engine::Physics::LayerMask(4, 8, 9, 18, 19, 21, 23);
+
+    // What the rider's sound sources are told each frame.
+    struct SoundState {
+        bool quiet = true;
+        bool drivetrainPlaying = false;
+        float drivetrainPitch = 0;
+        float drivetrainVolume = 0;
+        bool freehubPlaying = false;
+        float freehubPitch = 0.3f;
+        float derailleurPitch = 1;
+        int gearshifts = 0;
+    };
+
+    Engine::Handle<Player> player;
+    Engine::Handle<World> world;
+    Engine::Handle<Kelm::Curves> curves;
+    Engine::Handle<RiderEngine> engine;
+    Engine::Handle<RiderAI> riderAI;
+    std::shared_ptr<Kelm::Session> session;
+    std::shared_ptr<Kelm::SessionRacing> sessionRacing;
+    float masterOverrideWatts = 0;
+    float masterOverrideCadence = 0;
+    int positionOnRoad = 0;
+    float gradAngle = 0;
+    float distanceRidden = 0;
+    float elevationClimbed = 0;
+    float dragCoeff = 1;
+    float wpkg = 0;
+    // Written on the main thread, read by the session's worker.
+    std::atomic<float> watts{0};
+    float cadence = 90;
+    float speedMs = 0;
+    float windAngleDelta = 1;
+    float turnOffset = 0.01f;
+    float verticalOffsetNoRaycast = 0.1f;
+    Engine::Vector3 roadOffset;
+    bool avoidanceEnabled = true;
+    bool raycastVerticalPosition = false;
+    bool ai = true;
+    float breakingForce = 0;
+    Engine::Vector3 lastPosition;
+    float displacement = 0;
+    Engine::Handle<Engine::GameObject> frontWheel, backWheel, forks;
+    std::shared_ptr<SplineControlPoint> currentCp, timecheckCp, lastTimecheckCp;
+    bool moving = false;
+    float aeroCoeff = 1;
+    float ascentPenalty = 0;
+    float descentPenalty = 0;
+    float riderRotateSpeed = 5;
+    float riderPositionSpeed = 10;
+    RiderSpeedModel::Terms speedTerms;
+    float avoidanceDistance = 1.2f;
+    float moveSpeed = 1;
+    Engine::Vector3 roadOffsetLerped;
+    Engine::Handle<Engine::SplineFollower> mouseController;
+    Engine::Handle<Engine::GameObject> mouse;
+    Engine::Handle<Engine::GameObject> entropyPoint;
+    Engine::Vector3 avoidanceVector;
+    Engine::Vector3 mousePositionTransformed;
+    float randomRoadOffsetRange = 0.3f;
+    bool finishedSession = false;
+    bool settledInScene = false;
+    float mechanicScore = 0;
+    Engine::Vector3 forksEulerAngles;
+    Engine::Vector3 solverOffsetLerped;
+    SoundState sfx;
+    float lastGearshiftWatts = 0, lastGearshipGrad = 0;
+    double lastGearshiftTime = 0;
+    float distanceFromStartline = 0;
+    int hubcastLayerMask = DefaultHubcastLayerMask;
+    Engine::Vector3 hubcastOriginOffset{0, 2.5f, 0};
+    float draftEntropy = 1;
+    float RouteNormal = 0;
+    float TimeElapsedFinished = 0;
+    float _timeFromFinish = 0;
+    float forwardForceMultiplier = 2.1f, descentMultiplier = 50,
+          carriedMomentumMultiplier = 0.00125f, carriedMomentumWeightFactor = 0.7f,
+          carriedMomentumPowerFactor = 0.7f;
+    float AvoidanceCoeff = 1;
+    float InjectedWPKG = 0;
+    float TimeElapsedOffset = 0;
+    float attractWpkg = 0;
+
+    // --- Operations ---
+    void SetupEnvironment();
+    // Makes (or finds) the mouse and sets it riding the spline from its start.
+    void SetupMouse(Engine::Handle<GameSpline> spline);
+    void InitializePositions();
+    void SetMouseTF(float tf);
+    void SetRiderPositionRoadOffset(const Engine::Vector3& offset);
+    void SetDisplacement(float d) { displacement = d; }
+    void UpdateAero();
+    // The online riders' speed model; eases the speed terms and returns the speed.
+    float CalculateControllerSpeedRemote();
+
+    // --- Properties and queries ---
+    float speedMph() const { return speedMs * 2.237f; }
+    float speedKmph() const { return speedMs * 3.6f; }
+    float WheelRPM() const { return speedMph() * 12.45f; }
+    bool IsMoving() const { return moving && settledInScene; }
+    bool IsPedalling() const { return NetWpkg() > 0.1f; }
+    float NetWatts() const { return watts; }
+    float NetWpkg() const;
+    float DraftAdvantage() const { return 0; }
+    float Cadence() const { return cadence; }
+    bool ReadFromDevice() const { return false; }
+    float GetWPKG() const;
+    Engine::SplineFollower* MouseController() const;
+    Engine::Handle<GameSpline> CurrentSpline() const;
+    // Hands the spline to the mouse, making the mouse first when there is none.
+    void SetCurrentSpline(Engine::Handle<GameSpline> spline);
+    Engine::Handle<Engine::GameObject> Mouse() const { return mouse; }
+    Engine::Vector3 MouseControllerPosition() const;
+    Engine::Vector3 MousePosition() const { return mousePositionTransformed; }
+    float CourseDelta() const;
+    float MomentumDelta() const { return RiderSpeedModel::MomentumDelta(gradAngle); }
+    float TimeElapsed() const;
+    Engine::Vector3 Entropy() const;
+    bool ShouldRaycastVerticalPosition() const;
+    bool ShouldDoCapsuleAvoidance() const;
+    bool IsITT() const;
+    float GetNormalizedMouseDistance() const;
+    float GetMouseDot() const;
+    float GetRiderPositionSpeed() const { return riderPositionSpeed; }
+    float GetRiderRotateSpeed() const { return riderRotateSpeed; }
+    Engine::Vector3 GetAvoidanceVector() const { return avoidanceVector; }
+    float GetGradAngle() const { return gradAngle; }
+
+protected:
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+
+private:
+    bool IsRemote() const;
+    RiderSpeedModel::Inputs SpeedInputs(float wpkgForForce) const;
+    float CalculateControllerSpeed();
+    void UpdateGradient();
+    void UpdateMouseTarget();
+    void UpdateMotion();
+    void UpdateWheels();
+    void UpdateTimeCheck();
+    void UpdateSounds();
+    void StepBody(float step);
+    void PlaceOnRoad();
+    std::optional<Engine::Vector3> RoadPointBelow(const Engine::Vector3& origin) const;
+    void FindBikeParts();
+    double SceneLoadedTime() const;
+    // Power, weight and speed from outside are refused when not finite.
+    float CheckedWeight() const;
+
+    bool bikePartsFound = false;
+    bool missedRoadLogged = false;
+    mutable bool badInputLogged = false;
+    bool badPowerLogged = false;
+    Engine::Handle<Engine::GameObject> ownedMouse;
+    float entropyPhase = 0;
+    double startedAt = 0;
+    float gearshiftGradThreshold = 1.5f;
+    RiderSpeedModel::Terms remoteTerms;
 };

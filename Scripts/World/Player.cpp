@@ -129,7 +129,7 @@ void Player::IdentifyAs(std::shared_ptr<Kelm::Rider> identityRider,
     gameObject->transform.SetLocalScale(Engine::Vector3(scale, scale, scale));
     weightKg = rider->weight;
     if (RiderController* controller = riderController.Get())
-        controller->baseCadence = rider->cadence;
+        controller->cadence = rider->cadence;
 
     const std::string pex = std::to_string(rider->pex);
     PedalExpressionsCasual = {"PexCasual" + pex};

@@ -140,7 +140,7 @@ Session::PlayerList Session::PlayersOnCourse() const {
         if (const RiderAI* ai = player->riderAI.Get(); ai != nullptr && ai->finished)
             continue;
         const RiderController* controller = player->riderController.Get();
-        if (controller == nullptr || !spline || !(controller->currentSpline == spline))
+        if (controller == nullptr || !spline || !(controller->CurrentSpline() == spline))
             continue;
         onCourse.push_back(handle);
     }

@@ -141,7 +141,7 @@ Engine::Handle<Player> World::AddCampaignRider(const std::shared_ptr<Kelm::Rider
         (store != nullptr && !rider->teamId.empty()) ? store->GetTeam(rider->teamId) : nullptr;
     player->IdentifyAs(rider, team, session ? session->discipline : Kelm::Discipline::Road, {});
     if (RiderController* controller = player->riderController.Get(); controller && session)
-        controller->currentSpline = session->spline;
+        controller->SetupMouse(session->spline);
     return player;
 }
 

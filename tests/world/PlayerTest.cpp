@@ -32,7 +32,7 @@ TEST_F(PlayerTest, IdentifyAsBindsTheRecord) {
     EXPECT_EQ(player->gameObject->name, "Rider_" + rider->GOBID());
     EXPECT_NEAR(player->gameObject->transform.LocalScale().x, 1.031f, 1e-3f);
     EXPECT_EQ(player->weightKg, 80.0f);
-    EXPECT_EQ(player->riderController->baseCadence, 95.0f);
+    EXPECT_EQ(player->riderController->cadence, 95.0f);
     EXPECT_EQ(player->PedalExpressionsCasual, std::vector<std::string>{"PexCasual3"});
     EXPECT_EQ(player->PedalExpressionsOutOfSaddle, std::vector<std::string>{"PexOOS3"});
     EXPECT_EQ(player->PedalExpressionsVictory, std::vector<std::string>{"PexVictory3"});

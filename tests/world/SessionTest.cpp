@@ -160,13 +160,14 @@ TEST_F(SessionTest, PlayersOnCourseAreLiveUnfinishedRidersOnTheSessionSpline) {
     Session session;
     session.spline = runtime.CreateObject("RouteSpline")->AddComponent<GameSpline>();
     auto other = runtime.CreateObject("Other")->AddComponent<GameSpline>();
-    auto onCourse = MakePlayer();
-    auto finished = MakePlayer();
-    auto elsewhere = MakePlayer();
-    auto gone = MakePlayer();
+    // Each rider has its own mouse, found by the rider's name.
+    auto onCourse = MakePlayer("OnCourse");
+    auto finished = MakePlayer("Finished");
+    auto elsewhere = MakePlayer("Elsewhere");
+    auto gone = MakePlayer("Gone");
     for (const auto& p : {onCourse, finished, gone})
-        p->riderController->currentSpline = session.spline;
-    elsewhere->riderController->currentSpline = other;
+        p->riderController->SetCurrentSpline(session.spline);
+    elsewhere->riderController->SetCurrentSpline(other);
     finished->riderAI->finished = true;
     session.players = {gone, onCourse, finished, elsewhere};
     runtime.Destroy(*gone->gameObject);

@@ -127,7 +127,7 @@ TEST_F(StartRide, TrainingSpawnsOneRiderAFrameAndTheOwnRiderIsMyPlayer) {
     EXPECT_TRUE(runtime.Find("MyPlayer") == session->myPlayerGob);
     EXPECT_TRUE(World::GetActivePlayer() == session->myPlayer);
     for (const auto& player : session->players)
-        EXPECT_TRUE(player->riderController->currentSpline == session->spline);
+        EXPECT_TRUE(player->riderController->CurrentSpline() == session->spline);
     ASSERT_TRUE(session->spline);
     EXPECT_EQ(session->spline->gameObject->name, "RouteSpline");
     EXPECT_EQ(session->spline->gameObject->layer, 20);
