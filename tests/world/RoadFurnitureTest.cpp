@@ -736,6 +736,8 @@ TEST_F(RoadFurniture, RearMotorbikesStayAwayWhenTheRideEndsFirst) {
     for (const auto& raise : racing->onSessionStarted)
         raise();
     RunSeconds(10);
+    // The ride ends: its riders go with the session.
+    runtime.DestroyImmediate(*front);
     world->session.reset();
     world->racingSession.reset();
     EXPECT_EQ(racing.use_count(), 1);  // the waiting motorbikes do not keep the ride alive
