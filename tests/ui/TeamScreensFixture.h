@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Scripts/Content/Finances.h"
+#include "Scripts/Content/KitItem.h"
 #include "Scripts/Content/PlayerData.h"
 #include "Scripts/Content/Race.h"
 #include "Scripts/Content/Rider.h"
@@ -62,6 +63,17 @@ protected:
         made->created = true;
         store->teams.Set(id, made);
         return made;
+    }
+
+    // One rider's equipment for the team costs `total`: a single priced bike.
+    void SetEquipmentTotal(Kelm::Team& of, int total) {
+        auto bike = std::make_shared<Kelm::KitItem>();
+        bike->id = "KitBikes_Priced" + std::to_string(total);
+        bike->cost = total;
+        store->kitItems.Set(bike->id, bike);
+        of.kit = Kelm::Kit();
+        of.ttKit = Kelm::Kit();
+        of.kit.bike = bike->id;
     }
 
     // A created rider; with a team, under contract from a year ago for `yearsLeft` more.
