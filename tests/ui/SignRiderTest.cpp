@@ -315,3 +315,48 @@ TEST_F(SignRider, TheRaceHistoryShowsTrophiesForThePodiumNewestFirst) {
         EXPECT_EQ(trophy->GetComponent<Engine::Image>()->color, podium[i - 1]);
     }
 }
+
+TEST_F(SignRider, TheRosterOpensTheScreenOnlyWithRoomAndForARiderNotRacing) {
+    auto rider = AddRider("free", "Jan", "Vos");
+    auto race = AddFutureRace("now", rider);
+    race->date = Engine::DateTime::Now().AddHours(-1);
+    teamMenu->ShowSignRiderFromRoster(rider);
+    EXPECT_EQ(NoticeText(),
+              "Jan Vos is currently at 1 race(s). Please wait to sign them until "
+              "they are not participating in any races.");
+    EXPECT_FALSE(start->IsMenuShowing("SignRider"));
+    CloseNotice();
+    race->entrants.clear();
+
+    for (int i = 0; i < Vendor::MaxTeamRoster; ++i)
+        AddRider("member" + std::to_string(i), "Rider", std::to_string(i), team, 1, 20000);
+    teamMenu->ShowSignRiderFromRoster(rider);
+    EXPECT_EQ(NoticeText(), "Teams can only have up to 20 riders on their roster");
+    EXPECT_FALSE(start->IsMenuShowing("SignRider"));
+    CloseNotice();
+
+    store->riders.Remove("member0");
+    teamMenu->ShowSignRiderFromRoster(rider);
+    EXPECT_TRUE(start->IsMenuShowing("SignRider"));
+    EXPECT_EQ(screen->rider, rider);
+    EXPECT_EQ(screen->listenerGob.Get(), teamMenu->gameObject);
+}
+
+TEST_F(SignRider, ASigningThatCouldNotBeSavedLeavesTeamAndRiderAsTheyWere) {
+    auto rider = AddRider("free", "Jan", "Vos");
+    rider->created = false;  // a rider the store would not write
+    Open(rider);
+    Offer("0", "90000", "2");
+    SendAndWait();
+    ASSERT_TRUE(start->IsMenuShowing("CompleteContract"));
+    const int balance = team->kredos;
+    const std::size_t booked = team->transactions.size();
+    ASSERT_TRUE(harness.Click("UIStart/CompleteContract/Panel/ButtonPay"));
+    EXPECT_EQ(NoticeText(),
+              "The contract could not be saved. Jan Vos has not joined Kestrel "
+              "Racing and nothing was paid.");
+    EXPECT_EQ(team->kredos, balance);
+    EXPECT_EQ(team->transactions.size(), booked);
+    EXPECT_EQ(rider->teamId, "");
+    EXPECT_EQ(rider->salary, 0);
+}
