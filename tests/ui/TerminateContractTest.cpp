@@ -102,3 +102,15 @@ TEST_F(TerminateContract, AReleaseThatCouldNotBeSavedChangesNothing) {
               "The release could not be saved. Kai Lund stays with Kestrel Racing "
               "and nothing was paid.");
 }
+
+TEST_F(TerminateContract, ARidersNameInTheConfirmationIsPlainText) {
+    auto rider = AddRider("leaving", "<b>Kai</b>", "<color=red>Lund", team, 1, 24000);
+    teamMenu->ShowTerminateRiderFromRoster(rider);
+    // Even a dialog text that reads markup shows the name as typed.
+    harness.Get<Engine::Text>("GameUI/Confirm/Panel/Message").richText = true;
+    ASSERT_TRUE(harness.Click(std::string(Screen) + "ButtonTerminate"));
+    EXPECT_EQ(harness.Get<Engine::Text>("GameUI/Confirm/Panel/Message").DisplayString(),
+              "Are you sure you want to terminate <b>Kai</b> <color=red>Lund's contract and "
+              "remove them from the roster?");
+    EXPECT_EQ(Shown("FullName"), rider->FullNameNaturalCapped());
+}

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Scripts/Core/Vendor.h"
+#include "Scripts/UI/Menus/StartScreenLinks.h"
 #include "Scripts/UI/Menus/UIRiderMenu.h"
 #include "Scripts/UI/Rating.h"
 #include "Scripts/UI/ScreenChildren.h"
@@ -50,22 +51,7 @@ std::vector<ScreenPath> UIRiderCardMenu::RequiredPaths(const UIRiderCardMenu&) {
 }
 
 void UIRiderCardMenu::LookUp() {
-    if (!vendor) {
-        if (Vendor* store = Vendor::Instance())
-            vendor = store->SelfAs<Vendor>();
-    }
-    if (!world) {
-        if (World* found = World::Instance())
-            world = found->SelfAs<World>();
-    }
-    if (!startUI) {
-        if (GameUI* start = Kelm::UIService::StartUI())
-            startUI = start->SelfAs<GameUI>();
-    }
-    if (!ui) {
-        if (GameUI* global = GameUI::Instance())
-            ui = global->SelfAs<GameUI>();
-    }
+    StartScreenLinks::Fill(vendor, &world, startUI, ui);
 }
 
 void UIRiderCardMenu::ShowRider(std::shared_ptr<Kelm::Rider> shown) {

@@ -9,6 +9,7 @@
 #include "Scripts/Riders/Curves.h"
 #include "Scripts/Riders/RiderAI.h"
 #include "Scripts/Riders/RiderController.h"
+#include "Scripts/UI/Menus/StartScreenLinks.h"
 #include "Scripts/UI/ModelRenderTexture.h"
 #include "Scripts/UI/ScreenChildren.h"
 #include "Scripts/UI/UIColorSquare.h"
@@ -110,18 +111,7 @@ std::vector<ScreenPath> UIRiderMenu::RequiredPaths(const UIRiderMenu&) {
 }
 
 void UIRiderMenu::LookUp() {
-    if (!vendor) {
-        if (Vendor* store = Vendor::Instance())
-            vendor = store->SelfAs<Vendor>();
-    }
-    if (!startUI) {
-        if (GameUI* start = Kelm::UIService::StartUI())
-            startUI = start->SelfAs<GameUI>();
-    }
-    if (!ui) {
-        if (GameUI* global = GameUI::Instance())
-            ui = global->SelfAs<GameUI>();
-    }
+    StartScreenLinks::Fill(vendor, nullptr, startUI, ui);
     if (!riderMenu) {
         if (Engine::Transform* panel = transform->Find("Panel"))
             riderMenu = panel->gameObject->Self();

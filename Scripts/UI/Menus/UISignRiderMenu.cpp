@@ -10,6 +10,7 @@
 #include "Scripts/Core/Math.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/UI/Menus/RecordSaving.h"
+#include "Scripts/UI/Menus/StartScreenLinks.h"
 #include "Scripts/UI/Menus/UIRiderCardMenu.h"
 #include "Scripts/UI/Menus/UITeamMenu.h"
 #include "Scripts/UI/ScreenChildren.h"
@@ -73,22 +74,7 @@ std::vector<ScreenPath> UISignRiderMenu::RequiredPaths(const UISignRiderMenu& sc
 }
 
 void UISignRiderMenu::LookUp() {
-    if (!vendor) {
-        if (Vendor* store = Vendor::Instance())
-            vendor = store->SelfAs<Vendor>();
-    }
-    if (!world) {
-        if (World* found = World::Instance())
-            world = found->SelfAs<World>();
-    }
-    if (!startUI) {
-        if (GameUI* start = Kelm::UIService::StartUI())
-            startUI = start->SelfAs<GameUI>();
-    }
-    if (!ui) {
-        if (GameUI* global = GameUI::Instance())
-            ui = global->SelfAs<GameUI>();
-    }
+    StartScreenLinks::Fill(vendor, &world, startUI, ui);
 }
 
 void UISignRiderMenu::Start() {

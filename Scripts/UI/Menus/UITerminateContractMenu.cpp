@@ -5,6 +5,7 @@
 #include "Scripts/Content/Finances.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/UI/Menus/RecordSaving.h"
+#include "Scripts/UI/Menus/StartScreenLinks.h"
 #include "Scripts/UI/Menus/UITeamMenu.h"
 #include "Scripts/UI/ScreenChildren.h"
 #include "Scripts/UI/UIService.h"
@@ -28,22 +29,7 @@ std::vector<ScreenPath> UITerminateContractMenu::RequiredPaths(const UITerminate
 }
 
 void UITerminateContractMenu::LookUp() {
-    if (!vendor) {
-        if (Vendor* store = Vendor::Instance())
-            vendor = store->SelfAs<Vendor>();
-    }
-    if (!world) {
-        if (World* found = World::Instance())
-            world = found->SelfAs<World>();
-    }
-    if (!startUI) {
-        if (GameUI* start = Kelm::UIService::StartUI())
-            startUI = start->SelfAs<GameUI>();
-    }
-    if (!ui) {
-        if (GameUI* global = GameUI::Instance())
-            ui = global->SelfAs<GameUI>();
-    }
+    StartScreenLinks::Fill(vendor, &world, startUI, ui);
 }
 
 void UITerminateContractMenu::ShowTerminateContractMenu(std::shared_ptr<Kelm::Rider> released,
