@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Scripts/Presentation/RiderMorphs.h"
 #include "Scripts/Riders/RiderController.h"
 #include "Scripts/UI/Menus/UIRiderMenu.h"
 #include "Scripts/World/Player.h"
@@ -179,4 +180,39 @@ TEST_F(RiderEditor, ThePreviewShowsTheRiderOnAnInertCopy) {
     ASSERT_NE(editor->rcontrollerStudio.Get(), nullptr);
     EXPECT_FALSE(editor->rcontrollerStudio->Enabled());
     EXPECT_EQ(editor->rcontrollerStudio->baseCadence, rider->cadence);
+}
+
+TEST_F(RiderEditor, MorphRowsEditTheRidersShapesAndResetToTheirStart) {
+    auto rider = AddRider("mine", "Jan", "Vos");
+    Open(rider);
+    ASSERT_NE(editor->studioPlayer.Get(), nullptr);
+    auto shapes = editor->studioPlayer->gameObject->AddComponent<RiderMorphs>();
+    shapes->transforms = {{"female", "Female", 0, 0, 1, false, 0, 1},
+                          {"nose", "Nose", 0.2f, 0, 1, false, 1.0f, 2.0f},
+                          {"hair", "Hair", 3, 0, 20, true, 6, 1}};
+    editor->riderMorphs = shapes;
+    editor->DrawMorphFields();
+    Tab("Appearance");
+    Engine::Transform& content =
+        harness.Find(std::string(Panel) + "Tabs/Appearance/Fields/Content").transform;
+    ASSERT_EQ(content.Children().size(), 2u) << "the female shape is not offered";
+    Engine::GameObject& nose = *content.Children()[0]->gameObject;
+    EXPECT_TRUE(nose.ActiveInHierarchy());
+    EXPECT_EQ(nose.transform.Find("Name")->gameObject->GetComponent<Engine::Text>()->text, "Nose");
+    auto slider = nose.transform.Find("Slider")->gameObject->GetComponent<Engine::Slider>();
+    EXPECT_FLOAT_EQ(slider->Value(), 0.2f);
+    EXPECT_TRUE(content.Children()[1]
+                    ->gameObject->transform.Find("Slider")
+                    ->gameObject->GetComponent<Engine::Slider>()
+                    ->wholeNumbers);
+
+    slider->SetValue(0.7f);
+    EXPECT_FLOAT_EQ(rider->morphs["nose"], 0.7f);
+    EXPECT_FLOAT_EQ(shapes->transforms[1].blend, 0.7f);
+    ASSERT_TRUE(
+        nose.transform.Find("ResetButton")->gameObject->GetComponent<Engine::Button>()->Press());
+    EXPECT_EQ(harness.TextOf("GameUI/Confirm/Panel/Message"),
+              "Are you sure you want to reset Nose to its original setting?");
+    ui->ConfirmChoice();
+    EXPECT_FLOAT_EQ(rider->morphs["nose"], 0.5f);
 }

@@ -301,6 +301,7 @@ TEST_F(SignRider, TheRaceHistoryShowsTrophiesForThePodiumNewestFirst) {
     };
     EXPECT_EQ(row(0)->transform.Find("Event Name")->gameObject->GetComponent<Engine::Text>()->text,
               "Classic 4");
+    EXPECT_TRUE(row(0)->ActiveInHierarchy());
     EXPECT_TRUE(row(0)->transform.Find("Position")->gameObject->ActiveSelf());
     EXPECT_FALSE(row(0)->transform.Find("Trophy")->gameObject->ActiveSelf());
     EXPECT_EQ(row(0)->transform.Find("Position")->gameObject->GetComponent<Engine::Text>()->text,

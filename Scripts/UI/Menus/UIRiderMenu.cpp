@@ -493,9 +493,72 @@ Engine::Routine UIRiderMenu::ForceHighestLODLater(Engine::Handle<Engine::GameObj
 }
 
 void UIRiderMenu::DrawMorphFields() {
-    // The preview's body shapes expose no adjustable morphs yet; the list stays empty.
-    if (auto* list = ScreenChildren::Get<UIList>(Panel(), MorphsPath))
-        list->Clear();
+    auto* list = ScreenChildren::Get<UIList>(Panel(), MorphsPath);
+    if (list == nullptr)
+        return;
+    std::vector<std::string> ids;
+    if (RiderMorphs* shapes = riderMorphs.Get()) {
+        for (const RiderMorphTransform* shape : shapes->MorphTransforms())
+            ids.push_back(shape->morphId);
+    }
+    const Engine::Handle<UIRiderMenu> self = SelfAs<UIRiderMenu>();
+    // The shape of the preview rider with that id, looked up at each use: the rig may change.
+    const auto shapeOf = [self](const std::string& id) -> RiderMorphTransform* {
+        UIRiderMenu* screen = self.Get();
+        RiderMorphs* shapes = screen != nullptr ? screen->riderMorphs.Get() : nullptr;
+        if (shapes == nullptr)
+            return nullptr;
+        for (RiderMorphTransform* shape : shapes->MorphTransforms()) {
+            if (shape->morphId == id)
+                return shape;
+        }
+        return nullptr;
+    };
+    list->Build<std::string>(
+        ids,
+        [self](const std::string&) {
+            if (UIRiderMenu* screen = self.Get(); screen != nullptr && screen->ui)
+                screen->ui->Click();
+        },
+        [self, shapeOf](const std::string& id, Engine::GameObject& row, int) {
+            row.SetActive(true);  // the template is kept hidden
+            const RiderMorphTransform* shape = shapeOf(id);
+            auto* slider = ScreenChildren::Get<Engine::Slider>(row, "Slider");
+            if (shape == nullptr || slider == nullptr)
+                return;
+            ScreenChildren::SetText(row, "Name", shape->morphLabel);
+            slider->minValue = shape->sliderMin;
+            slider->maxValue = shape->sliderMax;
+            slider->wholeNumbers = shape->isInteger;
+            slider->SetValueWithoutNotify(shape->blend);
+            slider->onValueChanged.AddListener([self, shapeOf, id](float value) {
+                UIRiderMenu* screen = self.Get();
+                RiderMorphTransform* moved = shapeOf(id);
+                if (screen == nullptr || moved == nullptr || !screen->rider)
+                    return;
+                moved->blend = value;
+                screen->rider->morphs[id] = value;
+            });
+            auto* reset = ScreenChildren::Get<Engine::Button>(row, "ResetButton");
+            if (reset == nullptr)
+                return;
+            const Engine::Handle<Engine::Slider> resetSlider = slider->SelfAs<Engine::Slider>();
+            const std::string label = shape->morphLabel;
+            reset->onClick.AddListener([self, shapeOf, id, resetSlider, label] {
+                UIRiderMenu* screen = self.Get();
+                GameUI* global = screen != nullptr ? screen->ui.Get() : nullptr;
+                if (global == nullptr)
+                    return;
+                global->Click();
+                global->Confirm(
+                    "Are you sure you want to reset " + label + " to its original setting?",
+                    [shapeOf, id, resetSlider] {
+                        const RiderMorphTransform* original = shapeOf(id);
+                        if (Engine::Slider* moved = resetSlider.Get(); moved && original)
+                            moved->SetValue(original->StartBlend());
+                    });
+            });
+        });
 }
 
 // --- Saving and deleting ------------------------------------------------------------------

@@ -191,6 +191,7 @@ void UISignRiderMenu::BuildResults() {
                 global->Click();
         },
         [shown](const std::shared_ptr<Kelm::RaceResult>& result, Engine::GameObject& row, int) {
+            row.SetActive(true);  // the template is kept hidden
             const int p = result->GetRiderPosition(*shown);
             ScreenChildren::SetText(row, "Position", Vendor::AddOrdinal(p));
             ScreenChildren::SetText(row, "Date", result->date.ToString("d"));
