@@ -195,7 +195,8 @@ void UIRiderMenu::ShowRider(std::shared_ptr<Kelm::Rider> edited) {
 
 void UIRiderMenu::OnShowMenuRider() {
     LookUp();
-    if (!rider || !riderMenu)
+    // A refresh while the editor is up keeps what the player has typed.
+    if (!rider || !riderMenu || (startUI && startUI->IsMenuShowing("Rider")))
         return;
     lastMenuShown = Now();
     const Kelm::Rider& r = *rider;
