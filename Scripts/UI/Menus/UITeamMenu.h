@@ -7,6 +7,9 @@
 #include "Scripts/UI/Menus/UIRidersMenu.h"
 #include "engine/Engine.h"
 
+class UISignRiderMenu;
+class UITerminateContractMenu;
+
 // The team editor of the menu "Team". So far only what the roster, signing and termination
 // screens reach through it: the team being edited and the hand-offs between those screens.
 // The editor's tabs, saving and deleting come with the team screens.
@@ -17,6 +20,9 @@ public:
 
     // The record being edited: a live record of the store, not a copy.
     std::shared_ptr<Kelm::Team> team;
+    // The start interface's "SignRider" and "TerminateContract" screens, found at first use.
+    Engine::Handle<UISignRiderMenu> uiSignRiderMenu;
+    Engine::Handle<UITerminateContractMenu> uiTerminateContractMenu;
     bool IsTutorial() const { return isTutorial; }
     void SetTutorial(bool tutorial) { isTutorial = tutorial; }
 

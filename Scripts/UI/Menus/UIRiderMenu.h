@@ -1,0 +1,112 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Scripts/Content/Country.h"
+#include "Scripts/Content/Rider.h"
+#include "Scripts/Content/TeamRole.h"
+#include "Scripts/UI/GameUI.h"
+#include "Scripts/UI/ScreenContract.h"
+#include "engine/Engine.h"
+#include "engine/UI/UI.h"
+
+class ModelRenderTexture;
+class Player;
+class RiderController;
+class RiderMorphs;
+class Vendor;
+
+// The menu "Rider": edits one rider of the player's store (identity, metrics, power,
+// abilities and appearance) beside a 3D preview in a small studio. Saving checks the
+// entries in a fixed order and stores the rider; an empty name on a rider never saved
+// removes it. Abilities and appearance change the rider in memory as they move; only the
+// save writes the file.
+class UIRiderMenu : public Engine::Component {
+    TAVRIN_COMPONENT(UIRiderMenu, Engine::Component)
+public:
+    static void Reflect(Engine::TypeBuilder<UIRiderMenu>& t);
+    static std::vector<ScreenPath> RequiredPaths(const UIRiderMenu& screen);
+
+    static constexpr float MinWeight = 1, MaxWeight = 120;  // kg
+    static constexpr float MinHeight = 0.1f;                // m
+    static constexpr const char* FaceCamPath =
+        "Character/ArmatureContainer/Armature/root/spine05/spine04/spine03/spine02/spine01/"
+        "neck01/head/FaceCam";
+    static constexpr const char* EyewearPath =
+        "Character/ArmatureContainer/Armature/root/spine05/spine04/spine03/spine02/spine01/"
+        "neck01/head/EyewearItem";
+    static constexpr const char* HelmetPath =
+        "Character/ArmatureContainer/Armature/root/spine05/spine04/spine03/spine02/spine01/"
+        "neck01/head/HeadItem";
+
+    Engine::Handle<Vendor> vendor;
+    Engine::Handle<GameUI> ui;
+    Engine::Handle<GameUI> startUI;
+    Engine::Handle<Engine::Dropdown> countryDropdown;
+    Engine::Handle<Engine::GameObject> riderMenu;
+    std::string currentMenu;
+    Engine::Handle<GameUI> tabs;
+    Engine::Handle<Engine::CanvasGroup> appearanceTab;
+    Engine::Handle<Engine::CanvasGroup> canvasGroup;
+    Engine::Handle<Player> studioPlayer;
+    Engine::Handle<RiderController> rcontrollerStudio;
+    Engine::Handle<RiderMorphs> riderMorphs;
+    Engine::Handle<ModelRenderTexture> mrt;
+    float lastMenuShown = -1;
+    int studioCamView = 0;
+    float scamorthographicSize = 0;
+    Engine::Handle<Engine::GameObject> studioEyewear;
+    Engine::Handle<Engine::GameObject> studioHelmet;
+    std::shared_ptr<Kelm::Rider> rider;
+    // Layout field: the studio the preview is rendered in.
+    Engine::Handle<Engine::GameObject> miniStudioTemplate;
+
+    void ShowRider(std::shared_ptr<Kelm::Rider> edited);
+    void OnShowMenuRider();
+    void SaveRider();
+    void DeleteRiderTap();
+    void DeleteRider();
+    void UpdatePowerInfo();
+    void UpdateRiderStats();
+    void UpdateAppearanceValues();
+    void CheckCadenceInputField();
+    void UpdateCountryIcon();
+    void OnRoleDropdownUpdate();
+    void NextPedalExpression();
+    void PreviousPedalExpression();
+    void OnStudioPexChanged();
+    void ToggleStudioCamView();
+    // Makes a rider object inert for a preview: no motion, no AI, no triggers, highest detail.
+    static void SanitizeStudioSubject(Engine::GameObject& subject, Player& studioPlayer);
+    std::optional<Kelm::Country> GetCountryFromDropdown() const;
+    Kelm::TeamRole GetTeamRoleFromDropdown() const;
+    float GetFTP() const;
+    void UpdateBirthDate();
+    void UpdatePexPicker();
+    void UpdateStudio();
+    void UpdateStudioPlayer();
+    void SetupRiderRolesDropdown();
+    void UpdateRiderRoleDescription();
+    void DrawMorphFields();
+
+protected:
+    void Start() override;
+
+private:
+    void LookUp();
+    Engine::GameObject& Panel() const;
+    float SliderValue(const char* path) const;
+    void SetSlider(const char* path, float value) const;
+    // The notice refusing the entries, or nothing when they can be stored; fills the values.
+    struct Entries {
+        float weight = 0, height = 0, cadence = 0;
+        Engine::DateTime dateOfBirth;
+    };
+    std::optional<std::string> ReadEntries(Entries& entries) const;
+    void ShowCurrentMenu();
+    void WireControls();
+    static Engine::Routine ForceHighestLODLater(Engine::Handle<Engine::GameObject> target);
+};
