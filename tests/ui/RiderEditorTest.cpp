@@ -179,7 +179,7 @@ TEST_F(RiderEditor, ThePreviewShowsTheRiderOnAnInertCopy) {
     EXPECT_EQ(editor->studioPlayer->rider, rider);
     ASSERT_NE(editor->rcontrollerStudio.Get(), nullptr);
     EXPECT_FALSE(editor->rcontrollerStudio->Enabled());
-    EXPECT_EQ(editor->rcontrollerStudio->baseCadence, rider->cadence);
+    EXPECT_EQ(editor->rcontrollerStudio->cadence, static_cast<float>(rider->cadence));
 }
 
 TEST_F(RiderEditor, MorphRowsEditTheRidersShapesAndResetToTheirStart) {

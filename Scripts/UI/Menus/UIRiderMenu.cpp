@@ -448,7 +448,7 @@ void UIRiderMenu::UpdateStudioPlayer() {
     if (ModelRenderTexture* preview = mrt.Get())
         preview->TriggerUpdateSubjectLayers();
     if (RiderController* controller = rcontrollerStudio.Get())
-        controller->baseCadence = rider->cadence;
+        controller->cadence = static_cast<float>(rider->cadence);
 }
 
 void UIRiderMenu::ToggleStudioCamView() {
