@@ -9,6 +9,7 @@
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Riders/Curves.h"
 #include "Scripts/UI/Menus/UIRiderCardMenu.h"
+#include "Scripts/UI/Menus/UIRiderMenu.h"
 #include "Scripts/UI/Menus/UIStart.h"
 #include "Scripts/UI/Menus/UITeamMenu.h"
 #include "Scripts/UI/Rating.h"
@@ -146,7 +147,7 @@ void UIRidersMenu::LookUp() {
     if (GameUI* start = startUI.Get()) {
         if (!uiRiderMenu) {
             if (GameObject* editor = start->GetMenu("Rider"))
-                uiRiderMenu = editor->Self();
+                uiRiderMenu = editor->GetComponent<UIRiderMenu>();
         }
         if (!uiTeamMenu) {
             if (GameObject* team = start->GetMenu("Team"))
@@ -222,9 +223,12 @@ void UIRidersMenu::CreateNewRiderTap() {
     if (store == nullptr)
         return;
     RiderPtr rider = store->NewRider();
-    GameObject* editor = uiRiderMenu.Get();
-    if (editor == nullptr || editor->SendMessage("ShowRider", std::any(rider)) == 0)
+    UIRiderMenu* editor = uiRiderMenu.Get();
+    if (editor == nullptr) {
         Engine::Log::Warning("Riders table: no rider editor to open the new rider in");
+        return;
+    }
+    editor->ShowRider(rider);
 }
 
 // --- Filter and sort ----------------------------------------------------------------
@@ -591,8 +595,9 @@ void UIRidersMenu::TapRow(const RiderPtr& rider) {
     const World* world = World::Instance();
     const bool editAll = world != nullptr && world->TEST_EDIT_ALL;
     if (IsCareerRider(*rider) && (!rider->readOnly || editAll)) {
-        GameObject* editor = uiRiderMenu.Get();
-        if (editor == nullptr || editor->SendMessage("ShowRider", std::any(rider)) == 0)
+        if (UIRiderMenu* editor = uiRiderMenu.Get())
+            editor->ShowRider(rider);
+        else
             Engine::Log::Warning("Riders table: no rider editor to open {} in", rider->FullName());
         return;
     }

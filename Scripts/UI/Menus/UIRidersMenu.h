@@ -16,6 +16,7 @@
 
 class UITable;
 class UIList;
+class UIRiderMenu;
 class UITeamMenu;
 class Vendor;
 
@@ -42,9 +43,8 @@ public:
     Engine::Handle<Vendor> vendor;
     Engine::Handle<GameUI> startUI;
     Engine::Handle<GameUI> ui;
-    // The rider editor's screen object ("Rider" of the start interface); it answers
-    // "ShowRider" with the rider to edit.
-    Engine::Handle<Engine::GameObject> uiRiderMenu;
+    // The rider editor of the start interface's "Rider" menu.
+    Engine::Handle<UIRiderMenu> uiRiderMenu;
     std::string messageName = "OnRiderClicked";
     std::string menuEnclosing;
     std::string teamFilter;
