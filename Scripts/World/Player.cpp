@@ -104,7 +104,8 @@ void Player::IdentifyAs(std::shared_ptr<Kelm::Rider> identityRider,
         return;
     rider->_threadSafeSalaryValue = rider->SalaryValue();
     Nametag = std::move(nametag);
-    if (gameObject->name != MyPlayerName)
+    // The own rider and online riders keep the names others find them by.
+    if (gameObject->name != MyPlayerName && !IsRemote)
         gameObject->name = "Rider_" + rider->GOBID();
 
     const Engine::Color skin = rider->SkinColor();

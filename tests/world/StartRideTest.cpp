@@ -9,6 +9,7 @@
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Riders/RiderController.h"
 #include "Scripts/Routes/GameSpline.h"
+#include "Scripts/Routes/TerrainStreaming.h"
 #include "Scripts/UI/GameUI.h"
 #include "Scripts/World/Player.h"
 #include "Scripts/World/World.h"
@@ -16,6 +17,7 @@
 #include "engine/Services/ContentIndex.h"
 #include "engine/Services/Json.h"
 #include "support/FrameWait.h"
+#include "support/TestMapRecords.h"
 
 namespace {
 
@@ -24,8 +26,8 @@ struct StartRide : ::testing::Test {
     Engine::Runtime runtime;
     World* world = nullptr;
     Vendor* store = nullptr;
-    std::shared_ptr<Kelm::Map> map = std::make_shared<Kelm::Map>();
-    std::shared_ptr<Kelm::Route> route = std::make_shared<Kelm::Route>();
+    std::shared_ptr<Kelm::Map> map;
+    std::shared_ptr<Kelm::Route> route;
 
     void SetUp() override {
         runtime.Scenes().IndexContentFolder(Engine::ContentIndex::DefaultRoot());
@@ -35,17 +37,11 @@ struct StartRide : ::testing::Test {
         store = Vendor::Instance();
         ASSERT_NE(world, nullptr);
         ASSERT_NE(store, nullptr);
-        const auto& content = Engine::ContentIndex::Instance();
-        ASSERT_TRUE(
-            Engine::Json::FromText(content.ReadText("records/maps", "RidersParadise").Value(), *map)
-                .Ok());
-        ASSERT_TRUE(Engine::Json::FromText(
-                        content.ReadText("records/routes", "RidersParadise-Short").Value(), *route)
-                        .Ok());
-        map->id = "RidersParadise";
-        route->id = "RidersParadise-Short";
-        map->routes.Set(route->id, route);
-        store->maps.Set(map->id, map);
+        LoadTestMapRecords(*store);
+        map = store->maps.Get("RidersParadise");
+        ASSERT_TRUE(map);
+        route = map->routes.Get("RidersParadise-Short");
+        ASSERT_TRUE(route);
         store->myPlayerData = std::make_shared<Kelm::PlayerData>();
     }
 
@@ -221,11 +217,14 @@ TEST_F(StartRide, AWorldSceneThatCannotLoadEndsTheRide) {
     auto session = Train();
     ASSERT_TRUE(session);
     ASSERT_TRUE(RunFramesUntil(
-        runtime, [&] { return !world->Session(); }, 3000));
+        runtime, [&] { return !world->Session() && !world->Unloading(); }, 3000));
     EXPECT_FALSE(session->ready);
     EXPECT_FALSE(world->SceneLoading);
     EXPECT_FALSE(world->trainingSession);
-    EXPECT_TRUE(log.Contains("could not be loaded"));
+    EXPECT_FALSE(world->InGame());
+    EXPECT_TRUE(log.Contains("[LoadScene] Can't load '../scenes/Game'"));
+    EXPECT_NE(runtime.Scenes().GetSceneByName("StartMenu"), nullptr);
+    EXPECT_NE(runtime.Scenes().GetSceneByName("Game"), nullptr);
     // A new ride may start again.
     map->sceneId = "RidersParadise";
     EXPECT_TRUE(Train());
@@ -235,13 +234,24 @@ TEST_F(StartRide, ALoadingScreenThatWaitsTooLongEndsTheRide) {
     auto session = Train();
     ASSERT_TRUE(RunFramesUntil(
         runtime, [&] { return session->ready; }, 3000));
-    ASSERT_TRUE(world->SceneLoading);  // nobody spawns the own rider here
+    // Terrain tiles that never arrive: the streaming is gone.
+    auto* streaming = Kelm::Terrain::TerrainStreaming::Instance();
+    ASSERT_NE(streaming, nullptr);
+    streaming->SetEnabled(false);
+    ASSERT_TRUE(RunFramesUntil(
+        runtime, [&] { return !world->WaitingForPlayerReady; }, 3000));
+    runtime.Step(static_cast<float>(World::LoadingTimeoutSeconds) - 5.0f);
+    ASSERT_TRUE(world->SceneLoading);
+    ASSERT_TRUE(world->Session());  // still within the wait
     Engine::LogCapture log;
-    runtime.Step(static_cast<float>(World::LoadingTimeoutSeconds) + 1.0f);
+    runtime.Step(10.0f);
     runtime.Step();
     EXPECT_FALSE(world->Session());
     EXPECT_FALSE(world->SceneLoading);
     EXPECT_TRUE(log.Contains("took too long to load"));
+    ASSERT_TRUE(RunFramesUntil(
+        runtime, [&] { return !world->Unloading(); }, 3000));
+    EXPECT_EQ(runtime.Scenes().GetSceneByName("RidersParadise"), nullptr);
 }
 
 TEST(ScenePathInBundle, MatchesTheFileNameWithoutCase) {
