@@ -73,6 +73,17 @@ void Player::FindParts() {
     lodStage2Renderer = rendererAt(characterLod2Path);
     lodStage3Renderer = rendererAt(characterLod3Path);
     lodStage4Renderer = rendererAt(characterLod4Path);
+    // Template data cannot name renderers in a level-of-detail list: the four bodies make the
+    // four levels, nearest first.
+    if (Engine::LODGroup* group = lodGroup.Get(); group && group->lods.empty()) {
+        const Engine::Handle<Engine::Renderer> bodies[] = {lodStage1Renderer, lodStage2Renderer,
+                                                           lodStage3Renderer, lodStage4Renderer};
+        const float heights[] = {0.5f, 0.25f, 0.1f, 0.02f};
+        for (std::size_t level = 0; level < std::size(bodies); ++level) {
+            if (bodies[level])
+                group->lods.push_back({heights[level], {bodies[level]}});
+        }
+    }
 }
 
 Engine::Handle<Engine::GameObject> Player::Child(std::string_view path) const {

@@ -109,6 +109,9 @@ Engine::Routine World::SwitchInGame(bool ig) {
         operation = scenes.LoadSceneAsync(StartMenuScene);
     if (operation)
         co_await Engine::WaitUntil{[operation] { return operation->isDone || operation->failed; }};
+    // The menus are the active scene again, as at start-up.
+    if (!ig && scenes.GetSceneByName(StartMenuScene) != nullptr)
+        scenes.SetActiveScene(StartMenuScene);
     if (Vendor* store = Vendor::Instance())
         store->ClearPoolUnused();
 }
