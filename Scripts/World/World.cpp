@@ -157,6 +157,10 @@ Engine::Handle<GameSpline> World::CreateSpline(const Kelm::Route& route, float r
     for (int lap = 0; lap < std::max(loops, 1); ++lap) {
         points.insert(points.end(), route.vectorPath.begin(), route.vectorPath.end());
     }
+    if (points.size() < 2) {
+        Engine::Log::Error("The route {} has too few points for a spline", route.id);
+        return {};
+    }
     Engine::Handle<GameSpline> spline = SplineMaker::CollateIntoSpline(points);
     spline->gameObject->name = "RouteSpline";
     spline->gameObject->layer = 20;

@@ -15,6 +15,7 @@
 #include "Scripts/Core/GameBoot.h"
 #include "Scripts/Core/RemoteAssetManager.h"
 #include "Scripts/Core/Vendor.h"
+#include "Scripts/Presentation/RaceNumber.h"
 #include "Scripts/Riders/RiderController.h"
 #include "Scripts/Routes/GameSpline.h"
 #include "Scripts/UI/GameUI.h"
@@ -141,6 +142,9 @@ protected:
                 player->gameObject->transform.Find("Character/BodyCapsule");
             ASSERT_NE(capsule, nullptr);
             EXPECT_EQ(capsule->gameObject->layer, 18);
+            EXPECT_TRUE(player->gameObject->transform.Find("Draft/DraftCone"));
+            EXPECT_TRUE(player->gameObject->transform.Find("Character/RiderSphereTrigger"));
+            EXPECT_TRUE(player->raceNumberManager);
         }
         ASSERT_EQ(session->PlayersSorted()->size(), riders);
         ASSERT_EQ(session->Bunches()->size(), 1u);
