@@ -78,7 +78,7 @@ void Player::FindParts() {
     if (Engine::LODGroup* group = lodGroup.Get(); group && group->lods.empty()) {
         const Engine::Handle<Engine::Renderer> bodies[] = {lodStage1Renderer, lodStage2Renderer,
                                                            lodStage3Renderer, lodStage4Renderer};
-        const float heights[] = {0.5f, 0.25f, 0.1f, 0.02f};
+        const float heights[] = {0.1f, 0.04f, 0.015f, 0.005f};
         for (std::size_t level = 0; level < std::size(bodies); ++level) {
             if (bodies[level])
                 group->lods.push_back({heights[level], {bodies[level]}});

@@ -256,6 +256,9 @@ private:
                                                std::shared_ptr<std::string> error);
     bool CanStartRide(const Kelm::Map* map, const Kelm::Route* route);
     void BeginSession(const std::shared_ptr<Kelm::Session>& started);
+    // The fields every online start shares: the server's session, the own online rider.
+    void BeginOnlineSession(const std::shared_ptr<Kelm::Session>& started,
+                            const std::string& fromMenu, float runinLength);
     // Ends a ride that could not be loaded: the error notice, and the start menu back.
     void FailRide(const std::string& message);
 

@@ -56,6 +56,15 @@ void World::BeginSession(const std::shared_ptr<Kelm::Session>& started) {
     worldSceneLoad = LoadWorldScene(started->worldScene);
 }
 
+void World::BeginOnlineSession(const std::shared_ptr<Kelm::Session>& started,
+                               const std::string& fromMenu, float runinLength) {
+    started->fromMenu = fromMenu;
+    started->online = true;
+    started->runinLength = runinLength;
+    started->rider = onlineLink ? onlineLink->OwnOnlineRider() : nullptr;
+    BeginSession(started);
+}
+
 std::shared_ptr<Kelm::SessionRacing> World::StartRacing(
     std::shared_ptr<Kelm::Race> race, std::shared_ptr<Kelm::Rider> rider,
     std::vector<std::shared_ptr<Kelm::Rider>> riders, float timeOfDay, Kelm::Weather weather,
@@ -139,12 +148,8 @@ std::shared_ptr<Kelm::SessionTraining> World::StartOnlineRide(
     auto ride = std::make_shared<Kelm::SessionTraining>(std::move(workout), map, route, discipline,
                                                         std::vector<std::shared_ptr<Kelm::Rider>>{},
                                                         timeOfDay, weather);
-    ride->fromMenu = "DashboardMultiplayer";
-    ride->online = true;
-    ride->runinLength = runinLength;
-    ride->rider = onlineLink ? onlineLink->OwnOnlineRider() : nullptr;
     trainingSession = ride;
-    BeginSession(ride);
+    BeginOnlineSession(ride, "DashboardMultiplayer", runinLength);
     return ride;
 }
 
@@ -163,12 +168,8 @@ std::shared_ptr<Kelm::SessionRacing> World::StartOnlineRacing(std::shared_ptr<Ke
     auto racing = std::make_shared<Kelm::SessionRacing>(map, route, DisciplineOf(*race),
                                                         std::vector<std::shared_ptr<Kelm::Rider>>{},
                                                         timeOfDay, weather, race);
-    racing->fromMenu = "Racing";
-    racing->runinLength = runinLength;
-    racing->online = true;
-    racing->rider = onlineLink ? onlineLink->OwnOnlineRider() : nullptr;
     racingSession = racing;
-    BeginSession(racing);
+    BeginOnlineSession(racing, "Racing", runinLength);
     return racing;
 }
 

@@ -21,6 +21,7 @@
 #include "Scripts/UI/GameUI.h"
 #include "Scripts/World/Player.h"
 #include "Scripts/World/World.h"
+#include "WorldFixture.h"
 #include "engine/Engine.h"
 #include "engine/UI/UI.h"
 #include "support/FrameWait.h"
@@ -67,13 +68,7 @@ protected:
     }
 
     std::shared_ptr<Kelm::Rider> AddRider(const std::string& id, const std::string& teamId) {
-        auto rider = std::make_shared<Kelm::Rider>();
-        rider->id = id;
-        rider->firstName = "First";
-        rider->lastName = id;
-        rider->teamId = teamId;
-        store->riders.Set(id, rider);
-        return rider;
+        return AddStoredRider(*store, id, teamId);
     }
 
     std::vector<Engine::Handle<Player>> Riders() const {
