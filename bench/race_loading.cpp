@@ -109,22 +109,18 @@ BENCHMARK(LoadRaceToLineUp)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations
 void MemoryPerRider(benchmark::State& state) {
     const int riders = static_cast<int>(state.range(0));
     double perRider = 0;
-    for (auto _ : state) {
-        RaceSetup empty(0);
+    // The heap a loaded ride of `count` riders holds beyond its booted game.
+    const auto rideHeap = [](int count) {
+        RaceSetup setup(count);
         malloc_trim(0);
         const std::size_t before = HeapInUse();
-        empty.LoadToLineUp();
-        const std::size_t emptyRide = HeapInUse() - before;
-        empty.Quit();
-
-        RaceSetup full(riders);
-        malloc_trim(0);
-        const std::size_t start = HeapInUse();
-        full.LoadToLineUp();
-        const std::size_t fullRide = HeapInUse() - start;
-        full.Quit();
-        perRider = (static_cast<double>(fullRide) - static_cast<double>(emptyRide)) / riders;
-    }
+        setup.LoadToLineUp();
+        const std::size_t held = HeapInUse() - before;
+        setup.Quit();
+        return static_cast<double>(held);
+    };
+    for (auto _ : state)
+        perRider = (rideHeap(riders) - rideHeap(0)) / riders;
     state.counters["bytes_per_rider"] = perRider;
 }
 BENCHMARK(MemoryPerRider)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(1);
