@@ -104,6 +104,10 @@ protected:
         ASSERT_NE(runtime.Scenes().ActiveScene(), nullptr);
         EXPECT_EQ(runtime.Scenes().ActiveScene()->name, "RidersParadise");
         EXPECT_EQ(GroupAlpha("GameUI/Loading"), 0.0f);
+        // The world scene's objects relied on by name.
+        EXPECT_TRUE(runtime.Find("RouteSplines"));
+        EXPECT_TRUE(runtime.Find("Main Camera"));
+        EXPECT_FALSE(world->junctionOptions.empty());
 
         // The route spline, filed under its checksum.
         ASSERT_TRUE(session->spline);
