@@ -224,10 +224,6 @@ Engine::Routine World::WorldSceneRoutine(Kelm::WorldScene worldScene) {
 
     LoadJunctionOptions();
     LoadRouteSplines();
-    if (owner && RouteSplines()->empty()) {
-        FailRide("The world scene '" + worldScene.sceneId + "' has no route splines");
-        co_return;
-    }
     if (session)
         session->ready = true;
     if (Kelm::Terrain::TerrainStreaming::Instance() == nullptr)

@@ -415,3 +415,25 @@ TEST_F(StartRide, GenericSceneLoadRunsOneAtATime) {
     EXPECT_EQ(finished, 1);
     EXPECT_TRUE(world->LoadScene("StartMenu", "", {}));  // no longer counted as running
 }
+
+TEST_F(StartRide, LeavingWhileTheWorldSceneLoadsLeavesNothingBehind) {
+    int returned = 0;
+    auto session = Train();
+    ASSERT_TRUE(session);
+    // The world scene is in, its splines not yet gathered.
+    ASSERT_TRUE(RunFramesUntil(
+        runtime, [&] { return runtime.Scenes().GetSceneByName("RidersParadise") != nullptr; },
+        3000));
+    ASSERT_FALSE(session->ready);
+    world->QuitGame([&] { ++returned; });
+    world->QuitGame();  // a second leave while leaving is nothing
+    ASSERT_TRUE(RunFramesUntil(
+        runtime, [&] { return !world->Unloading(); }, 3000));
+    runtime.RunFrames(200);  // well past the point where the scene would have been ready
+    EXPECT_EQ(returned, 1);
+    EXPECT_FALSE(session->ready);
+    EXPECT_FALSE(world->Session());
+    EXPECT_FALSE(world->SceneLoading);
+    for (const Engine::SceneInfo& scene : runtime.Scenes().LoadedScenes())
+        EXPECT_EQ(scene.name.rfind("RidersParadise", 0), std::string::npos) << scene.name;
+}
