@@ -73,6 +73,17 @@ void Player::FindParts() {
     lodStage2Renderer = rendererAt(characterLod2Path);
     lodStage3Renderer = rendererAt(characterLod3Path);
     lodStage4Renderer = rendererAt(characterLod4Path);
+    // Template data cannot name renderers in a level-of-detail list: the four bodies make the
+    // four levels, nearest first.
+    if (Engine::LODGroup* group = lodGroup.Get(); group && group->lods.empty()) {
+        const Engine::Handle<Engine::Renderer> bodies[] = {lodStage1Renderer, lodStage2Renderer,
+                                                           lodStage3Renderer, lodStage4Renderer};
+        const float heights[] = {0.1f, 0.04f, 0.015f, 0.005f};
+        for (std::size_t level = 0; level < std::size(bodies); ++level) {
+            if (bodies[level])
+                group->lods.push_back({heights[level], {bodies[level]}});
+        }
+    }
 }
 
 Engine::Handle<Engine::GameObject> Player::Child(std::string_view path) const {
@@ -104,7 +115,8 @@ void Player::IdentifyAs(std::shared_ptr<Kelm::Rider> identityRider,
         return;
     rider->_threadSafeSalaryValue = rider->SalaryValue();
     Nametag = std::move(nametag);
-    if (gameObject->name != MyPlayerName)
+    // The own rider and online riders keep the names others find them by.
+    if (gameObject->name != MyPlayerName && !IsRemote)
         gameObject->name = "Rider_" + rider->GOBID();
 
     const Engine::Color skin = rider->SkinColor();

@@ -108,6 +108,8 @@ public:
     std::atomic<bool> Completed{false};
     Engine::Handle<GameSpline> spline;
     Engine::Handle<GameSpline> followSpline;
+    // The spline the ride was built on, kept while `followSpline` changes.
+    Engine::Handle<GameSpline> originSpline;
 
     // Course order and bunches: replaced whole by the worker, so a reader sees one list.
     std::shared_ptr<const PlayerList> PlayersSorted() const {

@@ -29,13 +29,25 @@ void World::Update() {
     if (trainingSession && trainingSession->ready && !trainingSession->loaded) {
         trainingSession->loaded = true;
         trainingSession->loadedTime = now;
-        sessionLoad = StartRoutine(LoadTrainingSession(trainingSession));
+        sessionLoad = StartRoutine(trainingSession->online ? LoadOnlineFreeRide(trainingSession)
+                                                           : LoadTrainingSession(trainingSession));
     }
-    if (racingSession && racingSession->ready && !racingSession->loaded) {
-        racingSession->loaded = true;
-        racingSession->loadedTime = now;
-        sessionLoad = StartRoutine(LoadRacingSession(racingSession));
+    if (racingSession) {
+        if (racingSession->ready && !racingSession->loaded) {
+            racingSession->loaded = true;
+            racingSession->loadedTime = now;
+            sessionLoad =
+                StartRoutine(racingSession->online ? LoadOnlineRacingSession(racingSession)
+                                                   : LoadRacingSession(racingSession));
+        }
+        // Time-trial pacing; the clock stands still while paused, so nothing is started then.
+        if (now - racingSession->lastStartedRamp > StartRampRate &&
+            racingSession->lastStartedRamp > 0 && racingSession->RidersToStartRamp() >= 1 &&
+            racingSession->ready && racingSession->loaded)
+            NextRamp();
     }
+    // The loading screen may not wait for ever: a ride whose terrain or riders never arrive
+    // is given up.
     if (session && SceneLoading &&
         Engine::Time::UnscaledTime() - sceneLoadingSince > LoadingTimeoutSeconds) {
         FailRide("The ride took too long to load");
@@ -45,6 +57,8 @@ void World::Update() {
         if (GameUI* menus = ui.Get())
             menus->HideLoadingDelayed(1.0f);
         SceneLoading = false;
+        if (session && session->online && onlineLink)
+            onlineLink->SendReady();
     }
     if (session)
         NametagsShowing = 0;
@@ -142,6 +156,10 @@ Engine::Handle<GameSpline> World::CreateSpline(const Kelm::Route& route, float r
     }
     for (int lap = 0; lap < std::max(loops, 1); ++lap) {
         points.insert(points.end(), route.vectorPath.begin(), route.vectorPath.end());
+    }
+    if (points.size() < 2) {
+        Engine::Log::Error("The route {} has too few points for a spline", route.id);
+        return {};
     }
     Engine::Handle<GameSpline> spline = SplineMaker::CollateIntoSpline(points);
     spline->gameObject->name = "RouteSpline";

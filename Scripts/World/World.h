@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,14 @@
 #include "Scripts/World/Session.h"
 #include "Scripts/World/SessionRacing.h"
 #include "Scripts/World/SessionTraining.h"
+#include "Scripts/World/WorldOnlineLink.h"
 #include "engine/Engine.h"
 
 class Car;
 class GameSpline;
+namespace Engine {
+class ObjectPointGraph;
+}
 class GameUI;
 class Moto;
 struct RemoteAssetBundle;
@@ -126,7 +131,40 @@ public:
         std::shared_ptr<Kelm::Route> route, Kelm::Discipline discipline,
         std::shared_ptr<Kelm::Rider> rider, std::vector<std::shared_ptr<Kelm::Rider>> companions,
         float timeOfDay, Kelm::Weather weather, float windSpeed, float windAngle);
+    // Online starts, made by the game server's room-join message: no entrants or companions,
+    // the own online rider, and the session marked online.
+    std::shared_ptr<Kelm::SessionTraining> StartFreeRide(std::shared_ptr<Kelm::Workout> workout,
+                                                         std::shared_ptr<Kelm::Map> map,
+                                                         std::shared_ptr<Kelm::Route> route,
+                                                         Kelm::Discipline discipline,
+                                                         float timeOfDay, Kelm::Weather weather);
+    std::shared_ptr<Kelm::SessionTraining> StartOnlineRide(std::shared_ptr<Kelm::Workout> workout,
+                                                           std::shared_ptr<Kelm::Map> map,
+                                                           std::shared_ptr<Kelm::Route> route,
+                                                           float runinLength,
+                                                           Kelm::Discipline discipline,
+                                                           float timeOfDay, Kelm::Weather weather);
+    std::shared_ptr<Kelm::SessionRacing> StartOnlineRacing(std::shared_ptr<Kelm::Race> race,
+                                                           float timeOfDay, Kelm::Weather weather,
+                                                           float runinLength);
     void TakeTeamSnapshot();
+    // The online hub (the property GSU); none while offline.
+    std::shared_ptr<WorldOnlineLink> onlineLink;
+    WorldOnlineLink* GSU() const { return onlineLink.get(); }
+
+    // --- Online riders (the online hub calls these) ---
+    // Object name of an online rider. Ids come from the game server: they are only ever keys
+    // of the index below and never looked up as object paths.
+    static std::string RemotePlayerName(const std::string& remoteId) {
+        return "RemotePlayer_" + remoteId;
+    }
+    // Spawns the online rider of that id (none when the id is taken or the rider is null);
+    // the object keeps its "RemotePlayer_" name whatever record it is bound to.
+    Engine::Handle<Player> AddRemotePlayer(const std::string& remoteId,
+                                           const std::shared_ptr<Kelm::Rider>& rider);
+    void RemoveRemotePlayer(const std::string& remoteId);
+    Engine::Handle<Player> FindRemotePlayer(const std::string& remoteId) const;
+
     // Loads a world scene behind the loading screen; the route editor waits on the handle.
     Engine::RoutineHandle LoadWorldScene(Kelm::WorldScene worldScene);
     // The first scene path of the bundle whose file name, without extension and letter case,
@@ -138,6 +176,18 @@ public:
     std::shared_ptr<RemoteAssetBundle> currentSceneRemoteAssetBundle;
     // How long the loading screen may wait for terrain and riders before the ride is given up.
     static constexpr double LoadingTimeoutSeconds = 120.0;
+
+    // A scene loaded additively behind a loading message ("NONE" shows none); nothing while
+    // another such load runs.
+    std::optional<Engine::RoutineHandle> LoadScene(const std::string& sceneId,
+                                                   const std::string& displayName,
+                                                   std::function<void()> onFinish,
+                                                   const std::string& messageLoad = "");
+    std::optional<Engine::RoutineHandle> LoadSceneDelayed(const std::string& sceneId,
+                                                          const std::string& displayName,
+                                                          std::function<void()> onFinish,
+                                                          float delay,
+                                                          const std::string& messageLoad = "");
 
     // --- Loading a session ---
     // Spawns one rider from the rider template and binds it to its record.
@@ -186,6 +236,19 @@ public:
     static Engine::Handle<Engine::GameObject> PlaceSideObjectAtDistance(
         const std::string& templateName, const GameSpline& spline, float distance,
         float widthOffset, float zOffset, bool faceInwards);
+    // Empties the in-race riders list before a race loads.
+    void ResetRiderLists();
+    // Sends the next time-trial rider onto the ramp.
+    void NextRamp();
+
+    // --- Ending a ride ---
+    // Leaves the ride: the ride's scenes go, the start menu comes back, the session fields are
+    // cleared and `onReturned` runs as the one-shot return callback.
+    void QuitGame(std::function<void()> onReturned = {});
+    // The ride's scenes are going and the start menu is not back yet.
+    bool Unloading() const { return unloading; }
+    // The error notice of a ride that could not be loaded.
+    static inline const std::string RideFailedNotice = "The ride could not be loaded.";
 
     // The rider of the scene object "MyPlayer"; none when missing.
     static Engine::Handle<Player> GetActivePlayer();
@@ -217,6 +280,9 @@ public:
     // lap, collated, named "RouteSpline" on layer 20 and filed under its checksum.
     Engine::Handle<GameSpline> CreateSpline(const Kelm::Route& route, float runinLength, int loops);
 
+    // The road point graph of the world, taken when a session has loaded.
+    std::shared_ptr<Engine::ObjectPointGraph> pointGraph;
+
     // The enabled junction options of the map: objects tagged "JunctionArrow".
     std::vector<Engine::Handle<Kelm::JunctionOption>> junctionOptions;
     static std::vector<Engine::Handle<Kelm::JunctionOption>> GetJunctionOptions();
@@ -230,16 +296,25 @@ protected:
 private:
     Engine::Routine FileRouteSplines();
     Engine::Routine WorldSceneRoutine(Kelm::WorldScene worldScene);
-    // Loads one scene additively, from its content bundle when it has one; false on error.
+    // Loads one scene additively, from its content bundle when it has one; `error` is left
+    // empty on success and holds the message otherwise.
     Engine::Routine LoadSceneFromBundleOrLocal(std::string sceneId, bool makeActive, bool isTerrain,
-                                               std::shared_ptr<bool> ok);
+                                               std::shared_ptr<std::string> error);
     bool CanStartRide(const Kelm::Map* map, const Kelm::Route* route);
     void BeginSession(const std::shared_ptr<Kelm::Session>& started);
+    // The fields every online start shares: the server's session, the own online rider.
+    void BeginOnlineSession(const std::shared_ptr<Kelm::Session>& started,
+                            const std::string& fromMenu, float runinLength);
     // Ends a ride that could not be loaded: the error notice, and the start menu back.
     void FailRide(const std::string& message);
 
     Engine::Routine LoadTrainingSession(std::shared_ptr<Kelm::SessionTraining> training);
     Engine::Routine LoadRacingSession(std::shared_ptr<Kelm::SessionRacing> racing);
+    Engine::Routine LoadOnlineFreeRide(std::shared_ptr<Kelm::SessionTraining> training);
+    Engine::Routine LoadOnlineRacingSession(std::shared_ptr<Kelm::SessionRacing> racing);
+    Engine::Routine GenericSceneLoad(std::string sceneId, std::string message,
+                                     std::function<void()> onFinish, float delay);
+    Engine::Routine UnloadGame();
     // The load both kinds share: the start menu out, the route spline, one rider a frame.
     Engine::Routine LoadSession(std::shared_ptr<Kelm::Session> loading,
                                 std::vector<std::shared_ptr<Kelm::Rider>> riders);
@@ -247,6 +322,10 @@ private:
 
     Engine::RoutineHandle worldSceneLoad;
     Engine::RoutineHandle sessionLoad;
+    Engine::RoutineHandle gameUnload;
+    bool genericLoadRunning = false;
+    bool unloading = false;
+    std::map<std::string, Engine::Handle<Player>> remotePlayersById;
     double sceneLoadingSince = 0;
 
     static inline Engine::Handle<World> instance;

@@ -1,5 +1,6 @@
 // Loading a session: the start menu out, the route spline and the riders, one a frame.
 #include <algorithm>
+#include <thread>
 
 #include "Scripts/Content/Race.h"
 #include "Scripts/Content/Rider.h"
@@ -8,7 +9,10 @@
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Riders/RiderController.h"
 #include "Scripts/Routes/GameSpline.h"
+#include "Scripts/Routes/PointGraphManager.h"
+#include "Scripts/Routes/TerrainStreaming.h"
 #include "Scripts/UI/GameUI.h"
+#include "Scripts/UI/Menus/UIIngameRidersMenu.h"
 #include "Scripts/World/Player.h"
 #include "Scripts/World/World.h"
 
@@ -16,6 +20,37 @@ namespace {
 
 constexpr const char* StartMenuScene = "StartMenu";
 constexpr const char* RiderTemplate = "RiderNew";
+
+// Shows or hides one of the roll-out menu's control groups, by its path under the menu.
+void SetRolloutGroup(Engine::GameObject& menu, std::string_view path, bool shown) {
+    Engine::Transform* found = menu.transform.Find(path);
+    if (found == nullptr)
+        return;
+    if (auto group = found->gameObject->GetComponent<Engine::CanvasGroup>()) {
+        group->alpha = shown ? 1.0f : 0.0f;
+        group->interactable = shown;
+        group->blocksRaycasts = shown;
+    }
+}
+
+std::shared_ptr<Kelm::Team> CareerTeam() {
+    const Vendor* store = Vendor::Instance();
+    const std::string careerTeamId = Kelm::Session::CareerTeamId();
+    return (store != nullptr && !careerTeamId.empty()) ? store->GetTeam(careerTeamId) : nullptr;
+}
+
+// The riders list shows the career team when the player has one riding in a road race.
+void SetRidersFilter(const Kelm::Session& session, bool teamWhenPossible) {
+    UIIngameRidersMenu* riders = UIIngameRidersMenu::Instance();
+    if (riders == nullptr)
+        return;
+    bool team = teamWhenPossible;
+    if (team && !session.online) {
+        std::shared_ptr<Kelm::Team> career = CareerTeam();
+        team = career && !session.GetPlayersOfTeam(career).empty();
+    }
+    riders->SetFilter(team ? RidersMenuFilter::Team : RidersMenuFilter::All);
+}
 
 }  // namespace
 
@@ -29,27 +64,55 @@ Engine::Routine World::LoadTrainingSession(std::shared_ptr<Kelm::SessionTraining
 }
 
 Engine::Routine World::LoadRacingSession(std::shared_ptr<Kelm::SessionRacing> racing) {
+    ResetRiderLists();
     co_await StartRoutine(LoadSession(racing, racing->riders));
     if (session != racing)
         co_return;
-    if (GameUI* menus = GameUI::Instance())
+    if (GameUI* menus = GameUI::Instance()) {
         menus->HideLoading();
+        menus->ShowMenu("Ingame");
+    }
     AddRaceConvoy(racing);
+    SetRidersFilter(*racing, racing->discipline != Kelm::Discipline::TimeTrial);
+    // The start sheet learns of the roll-out; no receiver is required.
+    Engine::Handle<World> self = SelfAs<World>();
+    racing->onSessionStarted.push_back([self] {
+        if (World* world = self.Get(); world && world->ui)
+            world->ui->gameObject->BroadcastMessage("SessionStarted");
+    });
+}
+
+Engine::Routine World::LoadOnlineFreeRide(std::shared_ptr<Kelm::SessionTraining> training) {
+    co_await StartRoutine(LoadSession(training, {}));
+}
+
+Engine::Routine World::LoadOnlineRacingSession(std::shared_ptr<Kelm::SessionRacing> racing) {
+    ResetRiderLists();
+    co_await StartRoutine(LoadSession(racing, {}));
+    if (session != racing)
+        co_return;
+    SetRidersFilter(*racing, racing->discipline != Kelm::Discipline::TimeTrial);
+}
+
+void World::ResetRiderLists() {
+    if (UIIngameRidersMenu* riders = UIIngameRidersMenu::Instance())
+        riders->SetFilter(RidersMenuFilter::Team);
 }
 
 Engine::Routine World::SwitchInGame(bool ig) {
     SetInGame(ig);
     Engine::SceneManager& scenes = gameObject->Owner().Scenes();
-    if (ig) {
-        if (scenes.GetSceneByName(StartMenuScene) != nullptr) {
-            auto operation = scenes.UnloadSceneAsync(StartMenuScene);
-            co_await Engine::WaitUntil{
-                [operation] { return operation->isDone || operation->failed; }};
-        }
-    } else if (scenes.HasScene(StartMenuScene)) {
-        auto operation = scenes.LoadSceneAsync(StartMenuScene);
+    const bool loaded = scenes.GetSceneByName(StartMenuScene) != nullptr;
+    std::shared_ptr<Engine::AsyncOperation> operation;
+    if (ig && loaded)
+        operation = scenes.UnloadSceneAsync(StartMenuScene);
+    else if (!ig && !loaded && scenes.HasScene(StartMenuScene))
+        operation = scenes.LoadSceneAsync(StartMenuScene);
+    if (operation)
         co_await Engine::WaitUntil{[operation] { return operation->isDone || operation->failed; }};
-    }
+    // The menus are the active scene again, as at start-up.
+    if (!ig && scenes.GetSceneByName(StartMenuScene) != nullptr)
+        scenes.SetActiveScene(StartMenuScene);
     if (Vendor* store = Vendor::Instance())
         store->ClearPoolUnused();
 }
@@ -59,37 +122,39 @@ Engine::Routine World::LoadSession(std::shared_ptr<Kelm::Session> loading,
     co_await StartRoutine(SwitchInGame(true));
     if (session != loading)
         co_return;
-    if (!loading->route) {
-        FailRide("The ride has no route");
-        co_return;
-    }
-    Engine::Handle<GameSpline> routeSpline =
-        CreateSpline(*loading->route, loading->runinLength, loading->Loops());
+    Engine::Handle<GameSpline> routeSpline;
+    if (loading->route)
+        routeSpline = CreateSpline(*loading->route, loading->runinLength, loading->Loops());
     if (!routeSpline) {
         FailRide("The route spline of the ride could not be built");
         co_return;
     }
     loading->spline = routeSpline;
     loading->followSpline = routeSpline;
+    loading->originSpline = routeSpline;
 
-    const Vendor* store = Vendor::Instance();
-    const std::string careerTeamId = Kelm::Session::CareerTeamId();
-    std::shared_ptr<Kelm::Team> careerTeam =
-        (store != nullptr && !careerTeamId.empty()) ? store->GetTeam(careerTeamId) : nullptr;
+    std::shared_ptr<Kelm::Team> careerTeam = CareerTeam();
     loading->myStaffScore = careerTeam ? careerTeam->StaffScoreNormalized() : 0.0f;
     loading->intensityCoeff = GameRandom::Range(0.95f, 1.0f);
+    auto start = std::make_shared<Kelm::Bunch>();
+    Engine::Log::Info("Current thread: {} , main thread: {}",
+                      std::hash<std::thread::id>{}(std::this_thread::get_id()),
+                      std::hash<std::thread::id>{}(gameObject->Owner().MainThreadId()));
 
+    const Vendor* store = Vendor::Instance();
     auto racing = std::dynamic_pointer_cast<Kelm::SessionRacing>(loading);
     const int season =
         (store && store->myPlayerData) ? store->myPlayerData->campaign.currentSeason : 0;
     const bool hasSeason =
         store && store->myPlayerData && store->myPlayerData->campaign.CurrentSeason() != nullptr;
     for (const std::shared_ptr<Kelm::Rider>& rider : riders) {
-        if (!rider)
-            continue;
+        if (!rider) {
+            FailRide("A rider of the ride has no record");
+            co_return;
+        }
         Engine::Handle<Player> player = AddCampaignRider(rider);
         if (!player) {
-            FailRide("A rider of the ride could not be spawned");
+            FailRide("The rider " + rider->id + " could not be spawned");
             co_return;
         }
         loading->players.push_back(player);
@@ -108,14 +173,23 @@ Engine::Routine World::LoadSession(std::shared_ptr<Kelm::Session> loading,
     loading->playersTotal = static_cast<int>(loading->players.size());
     loading->teamsTotal = static_cast<int>(loading->TeamsSorted().size());
     loading->hasOpponents = loading->GetHasOpponents();
-    auto start = std::make_shared<Kelm::Bunch>();
     start->players = loading->players;
     loading->SetPlayersSorted(loading->players);
     loading->SetBunches({start});
     AddCars();
     AddRoadFurniture();
-    if (!loading->online)
+
+    if (!loading->online) {
+        if (GameUI* menus = GameUI::Instance()) {
+            menus->ShowMenu("Rollout");
+            if (Engine::GameObject* rollout = menus->GetMenu("Rollout")) {
+                const bool training = loading->type == Kelm::SessionType::Training;
+                SetRolloutGroup(*rollout, "StartTrainingButton", training);
+                SetRolloutGroup(*rollout, "StartRacingButton", !training);
+            }
+        }
         WaitingForPlayerReady = false;
+    }
     SetupWeather();
     SessionLoaded();
 }
@@ -146,6 +220,20 @@ Engine::Handle<Player> World::AddCampaignRider(const std::shared_ptr<Kelm::Rider
 }
 
 void World::SessionLoaded() {
+    if (auto* streaming = Kelm::Terrain::TerrainStreaming::Instance();
+        streaming != nullptr && !streaming->loadAllImpostersOnStart)
+        streaming->streamingEnabled = true;
+    if (session && session->online && onlineLink && session->spline)
+        onlineLink->SendSplineData(*session->spline);
+    pointGraph = PointGraphManager::Instance;
     PodiumActive = false;
     NametagsShowing = 0;
+    if (session && session->online && session->onlineFreeRide)
+        session->StartTimer();
+}
+
+void World::NextRamp() {
+    // The ramp dispatch comes with the line-up and roll-out; until then a due start is only
+    // logged.
+    Engine::Log::Info("Next time-trial rider due on the ramp");
 }

@@ -32,7 +32,7 @@ std::string Lower(std::string text) {
 }  // namespace
 
 bool World::CanStartRide(const Kelm::Map* map, const Kelm::Route* route) {
-    if (session) {
+    if (session || unloading) {
         Engine::Log::Warning("A ride is already starting or running; the new start is refused");
         return false;
     }
@@ -56,15 +56,24 @@ void World::BeginSession(const std::shared_ptr<Kelm::Session>& started) {
     worldSceneLoad = LoadWorldScene(started->worldScene);
 }
 
+void World::BeginOnlineSession(const std::shared_ptr<Kelm::Session>& started,
+                               const std::string& fromMenu, float runinLength) {
+    started->fromMenu = fromMenu;
+    started->online = true;
+    started->runinLength = runinLength;
+    started->rider = onlineLink ? onlineLink->OwnOnlineRider() : nullptr;
+    BeginSession(started);
+}
+
 std::shared_ptr<Kelm::SessionRacing> World::StartRacing(
     std::shared_ptr<Kelm::Race> race, std::shared_ptr<Kelm::Rider> rider,
     std::vector<std::shared_ptr<Kelm::Rider>> riders, float timeOfDay, Kelm::Weather weather,
     float windSpeed, float windAngle, float difficultyPowerMult, float selfPowerBuff,
     float runinLength) {
-    if (session || !race) {
-        Engine::Log::Warning("{}", session ? "A ride is already starting or running; the new "
-                                             "start is refused"
-                                           : "Ride not started: no race");
+    if (session || unloading || !race) {
+        Engine::Log::Warning("{}", race ? "A ride is already starting or running; the new "
+                                          "start is refused"
+                                        : "Ride not started: no race");
         return nullptr;
     }
     if (gameMode == GameMode::Campaign) {
@@ -115,6 +124,55 @@ std::shared_ptr<Kelm::SessionTraining> World::StartTraining(
     return training;
 }
 
+std::shared_ptr<Kelm::SessionTraining> World::StartFreeRide(std::shared_ptr<Kelm::Workout> workout,
+                                                            std::shared_ptr<Kelm::Map> map,
+                                                            std::shared_ptr<Kelm::Route> route,
+                                                            Kelm::Discipline discipline,
+                                                            float timeOfDay,
+                                                            Kelm::Weather weather) {
+    std::shared_ptr<Kelm::SessionTraining> ride = StartOnlineRide(
+        std::move(workout), std::move(map), std::move(route), 0, discipline, timeOfDay, weather);
+    if (ride)
+        ride->onlineFreeRide = true;
+    return ride;
+}
+
+std::shared_ptr<Kelm::SessionTraining> World::StartOnlineRide(
+    std::shared_ptr<Kelm::Workout> workout, std::shared_ptr<Kelm::Map> map,
+    std::shared_ptr<Kelm::Route> route, float runinLength, Kelm::Discipline discipline,
+    float timeOfDay, Kelm::Weather weather) {
+    if (!CanStartRide(map.get(), route.get()))
+        return nullptr;
+    if (workout && workout->id == Kelm::Workout::NoWorkoutId)
+        workout.reset();
+    auto ride = std::make_shared<Kelm::SessionTraining>(std::move(workout), map, route, discipline,
+                                                        std::vector<std::shared_ptr<Kelm::Rider>>{},
+                                                        timeOfDay, weather);
+    trainingSession = ride;
+    BeginOnlineSession(ride, "DashboardMultiplayer", runinLength);
+    return ride;
+}
+
+std::shared_ptr<Kelm::SessionRacing> World::StartOnlineRacing(std::shared_ptr<Kelm::Race> race,
+                                                              float timeOfDay,
+                                                              Kelm::Weather weather,
+                                                              float runinLength) {
+    if (!race) {
+        Engine::Log::Warning("Ride not started: no race");
+        return nullptr;
+    }
+    std::shared_ptr<Kelm::Map> map = Kelm::Race::FindMap(race->mapId);
+    std::shared_ptr<Kelm::Route> route = race->route();
+    if (!CanStartRide(map.get(), route.get()))
+        return nullptr;
+    auto racing = std::make_shared<Kelm::SessionRacing>(map, route, DisciplineOf(*race),
+                                                        std::vector<std::shared_ptr<Kelm::Rider>>{},
+                                                        timeOfDay, weather, race);
+    racingSession = racing;
+    BeginOnlineSession(racing, "Racing", runinLength);
+    return racing;
+}
+
 void World::TakeTeamSnapshot() {
     if (!session)
         return;
@@ -139,20 +197,6 @@ std::string World::FindScenePathInBundle(const std::vector<std::string>& scenePa
     return "";
 }
 
-void World::FailRide(const std::string& message) {
-    Engine::Log::Error("{}", message);
-    SceneLoading = false;
-    WaitingForTerrainsReady = false;
-    WaitingForPlayerReady = false;
-    session.reset();
-    trainingSession.reset();
-    racingSession.reset();
-    if (GameUI* menus = GameUI::Instance()) {
-        menus->HideLoading();
-        menus->Notice("The ride could not be loaded.");
-    }
-}
-
 Engine::Routine World::WorldSceneRoutine(Kelm::WorldScene worldScene) {
     const std::shared_ptr<Kelm::Session> owner = session;
     if (GameUI* menus = GameUI::Instance())
@@ -165,11 +209,13 @@ Engine::Routine World::WorldSceneRoutine(Kelm::WorldScene worldScene) {
     currentSceneRemoteAssetBundle.reset();
     co_await Engine::WaitForSeconds{0.5f};
 
-    auto ok = std::make_shared<bool>(false);
-    co_await StartRoutine(LoadSceneFromBundleOrLocal(worldScene.sceneId, true, false, ok));
-    if (!*ok) {
-        if (session == owner)
-            FailRide("The world scene '" + worldScene.sceneId + "' could not be loaded");
+    auto error = std::make_shared<std::string>();
+    co_await StartRoutine(LoadSceneFromBundleOrLocal(worldScene.sceneId, true, false, error));
+    if (session != owner)
+        co_return;
+    if (!error->empty()) {
+        if (owner)
+            FailRide(*error);
         co_return;
     }
     if (!sceneRemoteAssetBundles.empty())
@@ -185,7 +231,10 @@ Engine::Routine World::WorldSceneRoutine(Kelm::WorldScene worldScene) {
 }
 
 Engine::Routine World::LoadSceneFromBundleOrLocal(std::string sceneId, bool makeActive,
-                                                  bool isTerrain, std::shared_ptr<bool> ok) {
+                                                  bool isTerrain,
+                                                  std::shared_ptr<std::string> error) {
+    // Every path below that does not reach the end leaves its message here.
+    *error = "The world scene '" + sceneId + "' could not be loaded";
     Engine::SceneManager& scenes = gameObject->Owner().Scenes();
     std::shared_ptr<RemoteAssetBundle> bundle;
     RemoteAssetManager* remote = RemoteAssetManager::Instance();
@@ -215,7 +264,8 @@ Engine::Routine World::LoadSceneFromBundleOrLocal(std::string sceneId, bool make
         if (!paths.empty()) {
             const std::string path = FindScenePathInBundle(paths, sceneId);
             if (path.empty()) {
-                Engine::Log::Error("Scene '{}' not found in bundle '{}'", sceneId, bundle->name);
+                *error = "Scene '" + sceneId + "' not found in bundle '" + bundle->name + "'";
+                Engine::Log::Error("{}", *error);
                 co_return;
             }
             const std::string fileName = std::filesystem::path(path).stem().string();
@@ -238,7 +288,8 @@ Engine::Routine World::LoadSceneFromBundleOrLocal(std::string sceneId, bool make
         Engine::Log::Info("Loading local scene: {}", sceneId);
         // The id comes from a record: it is only ever a key of the scene index.
         if (!scenes.HasScene(sceneId)) {
-            Engine::Log::Error("[LoadScene] Can't load '{}'. Is it in Build Settings?", sceneId);
+            *error = "[LoadScene] Can't load '" + sceneId + "'. Is it in Build Settings?";
+            Engine::Log::Error("{}", *error);
             co_return;
         }
         auto operation = scenes.LoadSceneAsync(sceneId);
@@ -249,9 +300,58 @@ Engine::Routine World::LoadSceneFromBundleOrLocal(std::string sceneId, bool make
         }
     }
     if (makeActive && !scenes.SetActiveScene(sceneId)) {
-        Engine::Log::Error(
-            "[LoadScene] Loaded scene '{}' is not valid. Something unexpected happened.", sceneId);
+        *error = "[LoadScene] Loaded scene '" + sceneId +
+                 "' is not valid. Something unexpected happened.";
+        Engine::Log::Error("{}", *error);
         co_return;
     }
-    *ok = true;
+    error->clear();
+}
+
+std::optional<Engine::RoutineHandle> World::LoadScene(const std::string& sceneId,
+                                                      const std::string& displayName,
+                                                      std::function<void()> onFinish,
+                                                      const std::string& messageLoad) {
+    return LoadSceneDelayed(sceneId, displayName, std::move(onFinish), 0.5f, messageLoad);
+}
+
+std::optional<Engine::RoutineHandle> World::LoadSceneDelayed(const std::string& sceneId,
+                                                             const std::string& displayName,
+                                                             std::function<void()> onFinish,
+                                                             float delay,
+                                                             const std::string& messageLoad) {
+    if (genericLoadRunning)
+        return std::nullopt;
+    std::string message = messageLoad;
+    if (message.empty())
+        message = displayName.empty() ? "Loading" : "Loading " + displayName + "...";
+    genericLoadRunning = true;
+    return StartRoutine(GenericSceneLoad(sceneId, std::move(message), std::move(onFinish), delay));
+}
+
+Engine::Routine World::GenericSceneLoad(std::string sceneId, std::string message,
+                                        std::function<void()> onFinish, float delay) {
+    const bool shown = message != "NONE";
+    GameUI* menus = GameUI::Instance();
+    if (shown && menus != nullptr)
+        menus->Loading(message);
+    co_await Engine::WaitForSeconds{delay};
+    Engine::SceneManager& scenes = gameObject->Owner().Scenes();
+    // The id is only ever a key of the scene index.
+    if (!scenes.HasScene(sceneId)) {
+        Engine::Log::Error("[LoadScene] Can't load '{}'. Is it in Build Settings?", sceneId);
+        if (shown && (menus = GameUI::Instance()) != nullptr)
+            menus->HideLoading();
+        genericLoadRunning = false;
+        co_return;
+    }
+    auto operation = scenes.LoadSceneAsync(sceneId);
+    co_await Engine::WaitUntil{[operation] { return operation->isDone || operation->failed; }};
+    if (Vendor* store = Vendor::Instance())
+        store->ClearPoolUnused();
+    if (shown && (menus = GameUI::Instance()) != nullptr)
+        menus->HideLoading();
+    if (onFinish)
+        onFinish();
+    genericLoadRunning = false;
 }

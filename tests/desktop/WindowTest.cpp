@@ -215,7 +215,11 @@ TEST_F(Window, BuiltInModelsComeFromTheirTemplates) {
         auto model = runtime->Scenes().Instantiate(name);
         ASSERT_TRUE(model);
         runtime->Step();
-        auto renderer = model->GetComponent<MeshRenderer>();
+        // A rider's body is its nearest level of detail.
+        Transform* body = std::string(name) == "RiderNew" ? model->transform.Find("Character/Rider")
+                                                          : &model->transform;
+        ASSERT_NE(body, nullptr);
+        auto renderer = body->gameObject->GetComponent<MeshRenderer>();
         ASSERT_TRUE(renderer && renderer->DrawnMesh());
         EXPECT_TRUE(renderer->IsVisible());
         const Png::Image image = Frame();

@@ -2,6 +2,8 @@
 #include <sys/socket.h>
 
 #include <fstream>
+
+#include "Scripts/Content/Race.h"
 #include "Scripts/Content/Rider.h"
 
 #include "engine/Services/ContentIndex.h"
@@ -65,6 +67,8 @@ TEST_F(SyncTest, TheFirstSyncDeliversTheSeed) {
     EXPECT_TRUE(files.contains("misc/TUNER"));
     EXPECT_TRUE(files.contains("maps/RidersParadise"));
     EXPECT_TRUE(files.contains("routes/RidersParadise-Short"));
+    EXPECT_TRUE(files.contains("races/RidersParadise-Classic"));
+    EXPECT_TRUE(files.contains("races/RidersParadise-Tour"));
 
     // The profile is the game's own record of the registration data.
     store->LoadSavedPlayer(id);
@@ -83,6 +87,14 @@ TEST_F(SyncTest, TheFirstSyncDeliversTheSeed) {
     store->LoadAllUserDataFiles();
     EXPECT_TRUE(store->maps.Contains("RidersParadise"));
     EXPECT_EQ(store->routes.Size(), 1u);
+    auto classic = store->races.Get("RidersParadise-Classic");
+    ASSERT_TRUE(classic);
+    EXPECT_EQ(classic->type, Kelm::RaceTypes::OneDayRace);
+    EXPECT_TRUE(classic->route());
+    auto tour = store->races.Get("RidersParadise-Tour");
+    ASSERT_TRUE(tour);
+    EXPECT_EQ(tour->type, Kelm::RaceTypes::StageRace);
+    EXPECT_EQ(tour->StageCount(), 3);
 
     // In step now: the next sync sends nothing further.
     log.Clear();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Scripts/Content/Career/Season.h"
 #include "Scripts/Content/Map.h"
 #include "Scripts/Content/Race.h"
@@ -9,6 +11,7 @@
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Riders/RiderController.h"
 #include "Scripts/Routes/GameSpline.h"
+#include "Scripts/Routes/TerrainStreaming.h"
 #include "Scripts/UI/GameUI.h"
 #include "Scripts/World/Player.h"
 #include "Scripts/World/World.h"
@@ -18,7 +21,9 @@
 #include "engine/Weather/GlobalWeatherController.h"
 #include "engine/Weather/SharedTimeAndWeather.h"
 #include "engine/Weather/SkyController.h"
+#include "engine/UI/UI.h"
 #include "support/FrameWait.h"
+#include "support/TestMapRecords.h"
 
 namespace {
 
@@ -27,8 +32,8 @@ struct StartRide : ::testing::Test {
     Engine::Runtime runtime;
     World* world = nullptr;
     Vendor* store = nullptr;
-    std::shared_ptr<Kelm::Map> map = std::make_shared<Kelm::Map>();
-    std::shared_ptr<Kelm::Route> route = std::make_shared<Kelm::Route>();
+    std::shared_ptr<Kelm::Map> map;
+    std::shared_ptr<Kelm::Route> route;
 
     void SetUp() override {
         runtime.Scenes().IndexContentFolder(Engine::ContentIndex::DefaultRoot());
@@ -38,17 +43,11 @@ struct StartRide : ::testing::Test {
         store = Vendor::Instance();
         ASSERT_NE(world, nullptr);
         ASSERT_NE(store, nullptr);
-        const auto& content = Engine::ContentIndex::Instance();
-        ASSERT_TRUE(
-            Engine::Json::FromText(content.ReadText("records/maps", "RidersParadise").Value(), *map)
-                .Ok());
-        ASSERT_TRUE(Engine::Json::FromText(
-                        content.ReadText("records/routes", "RidersParadise-Short").Value(), *route)
-                        .Ok());
-        map->id = "RidersParadise";
-        route->id = "RidersParadise-Short";
-        map->routes.Set(route->id, route);
-        store->maps.Set(map->id, map);
+        LoadTestMapRecords(*store);
+        map = store->maps.Get("RidersParadise");
+        ASSERT_TRUE(map);
+        route = map->routes.Get("RidersParadise-Short");
+        ASSERT_TRUE(route);
         store->myPlayerData = std::make_shared<Kelm::PlayerData>();
     }
 
@@ -226,11 +225,14 @@ TEST_F(StartRide, AWorldSceneThatCannotLoadEndsTheRide) {
     auto session = Train();
     ASSERT_TRUE(session);
     ASSERT_TRUE(RunFramesUntil(
-        runtime, [&] { return !world->Session(); }, 3000));
+        runtime, [&] { return !world->Session() && !world->Unloading(); }, 3000));
     EXPECT_FALSE(session->ready);
     EXPECT_FALSE(world->SceneLoading);
     EXPECT_FALSE(world->trainingSession);
-    EXPECT_TRUE(log.Contains("could not be loaded"));
+    EXPECT_FALSE(world->InGame());
+    EXPECT_TRUE(log.Contains("[LoadScene] Can't load '../scenes/Game'"));
+    EXPECT_NE(runtime.Scenes().GetSceneByName("StartMenu"), nullptr);
+    EXPECT_NE(runtime.Scenes().GetSceneByName("Game"), nullptr);
     // A new ride may start again.
     map->sceneId = "RidersParadise";
     EXPECT_TRUE(Train());
@@ -240,13 +242,24 @@ TEST_F(StartRide, ALoadingScreenThatWaitsTooLongEndsTheRide) {
     auto session = Train();
     ASSERT_TRUE(RunFramesUntil(
         runtime, [&] { return session->ready; }, 3000));
-    ASSERT_TRUE(world->SceneLoading);  // nobody spawns the own rider here
+    // Terrain tiles that never arrive: the streaming is gone.
+    auto* streaming = Kelm::Terrain::TerrainStreaming::Instance();
+    ASSERT_NE(streaming, nullptr);
+    streaming->SetEnabled(false);
+    ASSERT_TRUE(RunFramesUntil(
+        runtime, [&] { return !world->WaitingForPlayerReady; }, 3000));
+    runtime.Step(static_cast<float>(World::LoadingTimeoutSeconds) - 5.0f);
+    ASSERT_TRUE(world->SceneLoading);
+    ASSERT_TRUE(world->Session());  // still within the wait
     Engine::LogCapture log;
-    runtime.Step(static_cast<float>(World::LoadingTimeoutSeconds) + 1.0f);
+    runtime.Step(10.0f);
     runtime.Step();
     EXPECT_FALSE(world->Session());
     EXPECT_FALSE(world->SceneLoading);
     EXPECT_TRUE(log.Contains("took too long to load"));
+    ASSERT_TRUE(RunFramesUntil(
+        runtime, [&] { return !world->Unloading(); }, 3000));
+    EXPECT_EQ(runtime.Scenes().GetSceneByName("RidersParadise"), nullptr);
 }
 
 TEST_F(StartRide, TheLoadedRideSetsTheWorldsWeatherAndTimeOfDay) {
@@ -278,4 +291,176 @@ TEST(ScenePathInBundle, MatchesTheFileNameWithoutCase) {
               "Assets/Scenes/ridersparadise.json");
     EXPECT_EQ(World::FindScenePathInBundle(paths, "Missing"), "");
     EXPECT_EQ(World::FindScenePathInBundle({}, "Other"), "");
+}
+
+namespace {
+
+// The online hub as the world sees it: the own online rider and what was sent.
+struct RecordingLink : WorldOnlineLink {
+    std::shared_ptr<Kelm::Rider> own = std::make_shared<Kelm::Rider>();
+    int readies = 0;
+    int splines = 0;
+    std::shared_ptr<Kelm::Rider> OwnOnlineRider() const override { return own; }
+    void SendReady() override { ++readies; }
+    void SendSplineData(const GameSpline&) override { ++splines; }
+};
+
+}  // namespace
+
+TEST_F(StartRide, FailedLoadsEndWithTheNoticeAndTheStartMenu) {
+    auto bare = std::make_shared<Kelm::Route>();  // no points: no spline can be built
+    bare->id = "Bare";
+    bare->mapId = map->id;
+    map->routes.Set(bare->id, bare);
+    auto rider = std::make_shared<Kelm::Rider>();
+    rider->id = "me-0001";
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::shared_ptr<Kelm::Route> route;
+        const char* logged;
+    } cases[] = {
+        {"route spline", [] {}, bare, "The route spline of the ride could not be built"},
+        {"rider", [&] { runtime.Scenes().UnregisterTemplate("RiderNew"); }, route,
+         "The rider me-0001 could not be spawned"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        Engine::LogCapture log;
+        auto session = world->StartTraining(nullptr, map, c.route, Kelm::Discipline::Road, rider,
+                                            {}, 0, Kelm::Weather::Clear, 0, 0);
+        ASSERT_TRUE(session);
+        ASSERT_TRUE(RunFramesUntil(
+            runtime, [&] { return session->loaded; }, 3000));
+        // While the ride is being left no new one starts.
+        ASSERT_TRUE(RunFramesUntil(
+            runtime, [&] { return world->Unloading(); }, 3000));
+        EXPECT_FALSE(Train());
+        ASSERT_TRUE(RunFramesUntil(
+            runtime, [&] { return !world->Unloading(); }, 3000));
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error, c.logged), 1);
+        EXPECT_FALSE(world->Session());
+        EXPECT_FALSE(world->InGame());
+        EXPECT_FALSE(world->SceneLoading);
+        EXPECT_FALSE(runtime.Find("RouteSpline"));
+        EXPECT_TRUE(runtime.FindObjectsOfType<Player>(true).empty());
+        EXPECT_EQ(runtime.Scenes().GetSceneByName("RidersParadise"), nullptr);
+        EXPECT_NE(runtime.Scenes().GetSceneByName("StartMenu"), nullptr);
+        Engine::Handle<Engine::GameObject> notice = runtime.Find("GameUI/Notice/Panel/Message");
+        ASSERT_TRUE(notice);
+        const std::string shown = notice->GetComponent<Engine::Text>()->text;
+        EXPECT_NE(shown.find(World::RideFailedNotice), std::string::npos) << shown;
+        EXPECT_NE(shown.find(c.logged), std::string::npos) << shown;
+    }
+}
+
+TEST_F(StartRide, OnlineStartsMakeOnlineSessionsWithTheOwnOnlineRider) {
+    AddCareerTeam();
+    auto link = std::make_shared<RecordingLink>();
+    world->onlineLink = link;
+    auto none = std::make_shared<Kelm::Workout>();
+    none->id = Kelm::Workout::NoWorkoutId;
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<Kelm::Session>()> start;
+        bool freeRide;
+        float runin;
+        Kelm::SessionType type;
+        const char* fromMenu;
+    } cases[] = {
+        {"free ride",
+         [&] {
+             return world->StartFreeRide(none, map, route, Kelm::Discipline::Road, 0,
+                                         Kelm::Weather::Clear);
+         },
+         true, 0, Kelm::SessionType::Training, "DashboardMultiplayer"},
+        {"group ride",
+         [&] {
+             return world->StartOnlineRide(nullptr, map, route, 30, Kelm::Discipline::Road, 0,
+                                           Kelm::Weather::Clear);
+         },
+         false, 30, Kelm::SessionType::Training, "DashboardMultiplayer"},
+        {"race",
+         [&] {
+             return world->StartOnlineRacing(OneDayRace(route->id), 0, Kelm::Weather::Clear, 20);
+         },
+         false, 20, Kelm::SessionType::Racing, "Racing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        *link = RecordingLink{};
+        std::shared_ptr<Kelm::Session> session = c.start();
+        ASSERT_TRUE(session);
+        EXPECT_TRUE(session->online);
+        EXPECT_EQ(session->onlineFreeRide, c.freeRide);
+        EXPECT_EQ(session->runinLength, c.runin);
+        EXPECT_EQ(session->type, c.type);
+        EXPECT_EQ(session->fromMenu, c.fromMenu);
+        EXPECT_EQ(session->rider, link->own);
+        if (auto training = std::dynamic_pointer_cast<Kelm::SessionTraining>(session)) {
+            EXPECT_FALSE(training->workout);
+            EXPECT_TRUE(training->companions.empty());
+        }
+        // Online sessions load without riders and wait for the own online rider.
+        ASSERT_TRUE(RunFramesUntil(
+            runtime, [&] { return session->spline.Get() != nullptr; }, 3000));
+        runtime.RunFrames(5);
+        EXPECT_TRUE(session->players.empty());
+        EXPECT_TRUE(world->WaitingForPlayerReady);
+        EXPECT_EQ(link->splines, 1);
+        EXPECT_EQ(session->Started(), c.freeRide);
+        EXPECT_EQ(link->readies, 0);
+        world->WaitingForPlayerReady = false;  // the own online rider is on its spline
+        ASSERT_TRUE(RunFramesUntil(
+            runtime, [&] { return !world->SceneLoading; }, 3000));
+        runtime.RunFrames(3);
+        EXPECT_EQ(link->readies, 1);
+        world->QuitGame();
+        ASSERT_TRUE(RunFramesUntil(
+            runtime, [&] { return !world->Unloading(); }, 3000));
+    }
+}
+
+TEST_F(StartRide, GenericSceneLoadRunsOneAtATime) {
+    int finished = 0;
+    auto first = world->LoadScene("StartMenu", "Menus", [&] { ++finished; });
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(world->LoadScene("StartMenu", "", [&] { ++finished; }));
+    ASSERT_TRUE(RunFramesUntil(
+        runtime, [&] { return first->IsDone(); }, 3000));
+    EXPECT_EQ(finished, 1);
+    EXPECT_NE(runtime.Scenes().GetSceneByName("StartMenu"), nullptr);
+
+    Engine::LogCapture log;
+    auto missing = world->LoadSceneDelayed(
+        "NoSuchScene", "", [&] { ++finished; }, 0, "NONE");
+    ASSERT_TRUE(missing);
+    ASSERT_TRUE(RunFramesUntil(
+        runtime, [&] { return missing->IsDone(); }, 3000));
+    EXPECT_TRUE(log.Contains("[LoadScene] Can't load 'NoSuchScene'. Is it in Build Settings?"));
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(world->LoadScene("StartMenu", "", {}));  // no longer counted as running
+}
+
+TEST_F(StartRide, LeavingWhileTheWorldSceneLoadsLeavesNothingBehind) {
+    int returned = 0;
+    auto session = Train();
+    ASSERT_TRUE(session);
+    // The world scene is in, its splines not yet gathered.
+    ASSERT_TRUE(RunFramesUntil(
+        runtime, [&] { return runtime.Scenes().GetSceneByName("RidersParadise") != nullptr; },
+        3000));
+    ASSERT_FALSE(session->ready);
+    world->QuitGame([&] { ++returned; });
+    world->QuitGame();  // a second leave while leaving is nothing
+    ASSERT_TRUE(RunFramesUntil(
+        runtime, [&] { return !world->Unloading(); }, 3000));
+    runtime.RunFrames(200);  // well past the point where the scene would have been ready
+    EXPECT_EQ(returned, 1);
+    EXPECT_FALSE(session->ready);
+    EXPECT_FALSE(world->Session());
+    EXPECT_FALSE(world->SceneLoading);
+    for (const Engine::SceneInfo& scene : runtime.Scenes().LoadedScenes())
+        EXPECT_EQ(scene.name.rfind("RidersParadise", 0), std::string::npos) << scene.name;
 }

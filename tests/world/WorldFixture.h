@@ -15,6 +15,18 @@
 #include "Scripts/World/World.h"
 #include "engine/Engine.h"
 
+// A rider record of the team ("" for none), stored in the data store.
+inline std::shared_ptr<Kelm::Rider> AddStoredRider(Vendor& store, const std::string& id,
+                                                   const std::string& teamId = "") {
+    auto rider = std::make_shared<Kelm::Rider>();
+    rider->id = id;
+    rider->firstName = "First";
+    rider->lastName = id;
+    rider->teamId = teamId;
+    store.riders.Set(id, rider);
+    return rider;
+}
+
 // A data store with a career whose team is "career", a world, and helpers that make teams,
 // riders and bare rider objects (a Player with a rider AI and a rider controller).
 struct WorldFixture : ::testing::Test {
@@ -39,13 +51,7 @@ struct WorldFixture : ::testing::Test {
     }
 
     std::shared_ptr<Kelm::Rider> AddRider(const std::string& id, const std::string& teamId = "") {
-        auto rider = std::make_shared<Kelm::Rider>();
-        rider->id = id;
-        rider->firstName = "First";
-        rider->lastName = id;
-        rider->teamId = teamId;
-        store->riders.Set(id, rider);
-        return rider;
+        return AddStoredRider(*store, id, teamId);
     }
 
     Engine::Handle<Player> MakePlayer(const std::string& name = "Rider") {

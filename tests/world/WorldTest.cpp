@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "Scripts/Routes/GameSpline.h"
+#include "Scripts/World/SessionRacing.h"
 #include "Scripts/World/SessionTraining.h"
 #include "WorldFixture.h"
+#include "engine/Services/ContentIndex.h"
 
 using WorldTest = WorldFixture;
 
@@ -96,4 +98,65 @@ TEST_F(WorldTest, RouteSplineByObjectName) {
     world->SetRouteSplines({a, b});
     EXPECT_TRUE(world->GetRouteSpline("Hills") == b);
     EXPECT_FALSE(world->GetRouteSpline("Nowhere"));
+}
+
+TEST_F(WorldTest, TimeTrialRampsArePacedStrictlyAfterTheInterval) {
+    auto racing = std::make_shared<Kelm::SessionRacing>(
+        nullptr, nullptr, Kelm::Discipline::TimeTrial, std::vector<std::shared_ptr<Kelm::Rider>>{},
+        0.0f, Kelm::Weather::Clear, nullptr);
+    racing->ready = true;
+    racing->loaded = true;  // no load routine here
+    racing->playersTotal = 3;
+    world->session = racing;
+    world->racingSession = racing;
+    Engine::LogCapture log;
+    const auto due = [&] { return log.Count(Engine::LogLevel::Info, "Next time-trial rider"); };
+    while (Engine::Time::TimeSinceStart() < 30.0)
+        runtime.Step(0.25f);
+    EXPECT_EQ(due(), 0) << "no start yet, nothing is paced";
+
+    // The last start lies exactly one interval before the next frame.
+    racing->lastStartedRamp = Engine::Time::TimeSinceStart() + 0.25 - World::StartRampRate;
+    runtime.Step(0.25f);
+    ASSERT_EQ(Engine::Time::TimeSinceStart() - racing->lastStartedRamp, World::StartRampRate);
+    EXPECT_EQ(due(), 0) << "exactly the interval is not yet due";
+    runtime.Step(0.02f);
+    EXPECT_EQ(due(), 1);
+
+    racing->ridersStartedRamp = 3;  // nobody left to start
+    runtime.Step(0.02f);
+    EXPECT_EQ(due(), 1);
+}
+
+TEST_F(WorldTest, OnlineRidersAreFoundByIdAndKeepTheirNames) {
+    runtime.Scenes().IndexContentFolder(Engine::ContentIndex::DefaultRoot());
+    auto session = NewTraining();
+    session->online = true;
+    world->session = session;
+    // An id from the server that would be a path if it were ever looked up as one.
+    const std::string id = "7/Character";
+    auto record = AddRider("remote-0001");
+    Engine::Handle<Player> remote = world->AddRemotePlayer(id, record);
+    ASSERT_TRUE(remote);
+    EXPECT_EQ(remote->gameObject->name, "RemotePlayer_7/Character");
+    EXPECT_TRUE(remote->IsRemote);
+    EXPECT_TRUE(world->FindRemotePlayer(id) == remote);
+    EXPECT_FALSE(world->FindRemotePlayer("7"));
+    ASSERT_EQ(session->players.size(), 1u);
+
+    // Binding it again (a new record from the server) keeps the online name.
+    remote->IdentifyAs(AddRider("remote-0002"), nullptr, Kelm::Discipline::Road, {});
+    EXPECT_EQ(remote->gameObject->name, "RemotePlayer_7/Character");
+
+    Engine::LogCapture log;
+    EXPECT_FALSE(world->AddRemotePlayer(id, record));
+    EXPECT_TRUE(log.Contains("already in the ride"));
+    EXPECT_FALSE(world->AddRemotePlayer("8", nullptr));
+
+    world->RemoveRemotePlayer(id);
+    runtime.Step();
+    EXPECT_FALSE(remote);
+    EXPECT_TRUE(session->players.empty());
+    EXPECT_FALSE(world->FindRemotePlayer(id));
+    world->RemoveRemotePlayer(id);  // a second removal is nothing
 }

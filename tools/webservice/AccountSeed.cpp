@@ -7,6 +7,7 @@
 #include <set>
 
 #include "Scripts/Content/Map.h"
+#include "Scripts/Content/Race.h"
 #include "Scripts/Content/Rider.h"
 #include "Scripts/Content/Route.h"
 #include "Scripts/Content/Sponsor.h"
@@ -85,12 +86,25 @@ void AccountSeed::LoadWorld() {
     std::set<std::string> mapIds;
     for (const auto& [id, map] : ReadRecords<Kelm::Map>(records / "maps"))
         mapIds.insert(id);
+    std::set<std::string> routeIds;
     AddDataset<Kelm::Map>(world, records, "maps");
-    AddDataset<Kelm::Route>(world, records, "routes", [&mapIds](const Kelm::Route& route) {
-        if (mapIds.contains(route.mapId))
+    AddDataset<Kelm::Route>(
+        world, records, "routes", [&mapIds, &routeIds](const Kelm::Route& route) {
+            if (!mapIds.contains(route.mapId)) {
+                fmt::print(stderr, "seed: the route {} names no built-in map\n", route.id);
+                return false;
+            }
+            routeIds.insert(route.id);
             return true;
-        fmt::print(stderr, "seed: the route {} names no built-in map\n", route.id);
-        return false;
+        });
+    // A race is delivered only when every map and route it rides is delivered too.
+    AddDataset<Kelm::Race>(world, records, "races", [&](const Kelm::Race& race) {
+        bool rideable = mapIds.contains(race.mapId) && routeIds.contains(race.routeId);
+        for (const Kelm::RaceStage& stage : race.stages)
+            rideable = rideable && mapIds.contains(stage.mapId) && routeIds.contains(stage.routeId);
+        if (!rideable)
+            fmt::print(stderr, "seed: the race {} rides no built-in map or route\n", race.id);
+        return rideable;
     });
     AddDataset<Kelm::Team>(world, records, "teams");
     AddDataset<Kelm::Rider>(world, records, "riders");
