@@ -31,7 +31,7 @@ Engine::Handle<Player> World::AddRemotePlayer(const std::string& remoteId,
         (store != nullptr && !rider->teamId.empty()) ? store->GetTeam(rider->teamId) : nullptr;
     player->IdentifyAs(rider, team, session->discipline, {});
     if (RiderController* controller = player->riderController.Get())
-        controller->currentSpline = session->spline;
+        controller->SetCurrentSpline(session->spline);
     remotePlayersById[remoteId] = player;
     session->players.push_back(player);
     return player;

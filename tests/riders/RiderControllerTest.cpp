@@ -150,7 +150,12 @@ struct RiderOnTestMap : RiderMotion {
     static void AddWheels(Engine::Handle<Player> p) {
         Engine::Runtime& rt = p->gameObject->Owner();
         Engine::Transform* parent = &p->gameObject->transform;
+        // The template already carries "Character"; the bike goes under it.
         for (const char* name : {"Character", "BikeContainer", "Bike", "Bike"}) {
+            if (Engine::Transform* existing = parent->Find(name)) {
+                parent = existing;
+                continue;
+            }
             auto child = rt.CreateObject(name, parent);
             parent = &child->transform;
         }

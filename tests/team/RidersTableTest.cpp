@@ -4,6 +4,7 @@
 
 #include "Scripts/Riders/Curves.h"
 #include "Scripts/UI/Menus/UIRiderCardMenu.h"
+#include "Scripts/UI/Menus/UIRiderMenu.h"
 #include "Scripts/UI/Menus/UIRidersMenu.h"
 #include "Scripts/UI/Menus/UITeamMenu.h"
 #include "Scripts/UI/UIList.h"
@@ -392,6 +393,9 @@ TEST_F(TeamScreens, ANewRiderWaitsUnlistedForItsFirstSave) {
     ASSERT_EQ(store->riders.Size(), 4u);
     table.RebuildTable();
     EXPECT_EQ(FirstNames(table), (Names{"Abel", "Bram", "Carl"}));
-    // No rider editor in this layout yet: said, not silently dropped.
-    EXPECT_EQ(log.Count(LogLevel::Warning, "no rider editor to open the new rider in"), 1);
+    // The new rider goes to the rider editor, unnamed.
+    UIRiderMenu* editor = runtime.FindObjectOfType<UIRiderMenu>().Get();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->rider);
+    EXPECT_TRUE(editor->rider->firstName.empty());
 }

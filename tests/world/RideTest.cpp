@@ -131,7 +131,7 @@ protected:
                                              ? Player::MyPlayerName
                                              : "Rider_" + player->rider->GOBID();
             EXPECT_EQ(player->gameObject->name, expected);
-            EXPECT_TRUE(player->riderController->currentSpline == session->spline);
+            EXPECT_TRUE(player->riderController->CurrentSpline() == session->spline);
             EXPECT_TRUE(player->lodGroup);
             EXPECT_EQ(player->lodGroup->lods.size(), 4u);
             EXPECT_TRUE(player->gameObject->transform.Find(
