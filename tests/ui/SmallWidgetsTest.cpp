@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Scripts/Core/Vendor.h"
+#include "Scripts/Routes/TerrainStreaming.h"
 #include "Scripts/UI/FPSManager.h"
 #include "Scripts/UI/Rating.h"
 #include "Scripts/UI/RendererToggleUtility.h"
@@ -9,6 +10,7 @@
 #include "Scripts/UI/UIHoldSensitiveButton.h"
 #include "Scripts/UI/UISignalBar.h"
 #include "Scripts/UI/UITipManager.h"
+#include "Scripts/UI/YoutubeController.h"
 #include "engine/Engine.h"
 #include "engine/Render/Renderer.h"
 #include "engine/Services/FileSystem.h"
@@ -203,6 +205,34 @@ TEST_F(Widgets, EachTipShowsOncePerPlayer) {
     ASSERT_TRUE(store->myPlayerData);
     EXPECT_TRUE(store->myPlayerData->props.contains("rosterTip1"));
     FileSystem::SetDataFolder(std::nullopt);
+}
+
+// A debug tool: nothing happens unless the process was started with debug tools allowed.
+TEST_F(Widgets, FilmingKeysActOnlyWhereDebugToolsAreAllowed) {
+    for (const bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed);
+        if (allowed)
+            setenv("TAVRIN_DEBUG_TOOLS", "1", 1);
+        else
+            unsetenv("TAVRIN_DEBUG_TOOLS");
+        runtime.Quality().lodBias = 1.0f;
+        auto streaming = runtime.CreateObject("Terrain Streaming")
+                             ->AddComponent<Kelm::Terrain::TerrainStreaming>();
+        auto label = runtime.CreateObject("CameraLabel");
+        auto tool = runtime.CreateObject("Filming")->AddComponent<YoutubeController>();
+        tool->cameraLabel = label;
+        tool->terrainRegularOverride = 5000.0f;
+        LogCapture log;
+        runtime.Step();
+        EXPECT_EQ(log.Count(LogLevel::Info, "YOUTUBE CONTROLLER IS ENABLED!"), allowed ? 1 : 0);
+        EXPECT_EQ(label->ActiveSelf(), !allowed);
+        EXPECT_EQ(runtime.Quality().lodBias, allowed ? 3.0f : 1.0f);
+        EXPECT_EQ(streaming->regularLoadingRange, allowed ? 5000.0f : 1024.0f);
+        EXPECT_EQ(streaming->imposterLoadingRange, allowed ? 9999999.0f : 2048.0f);
+        runtime.DestroyImmediate(*tool->gameObject);
+        runtime.DestroyImmediate(*streaming->gameObject);
+    }
+    unsetenv("TAVRIN_DEBUG_TOOLS");
 }
 
 }  // namespace
