@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -152,17 +153,28 @@ void SaveOneUnchangedRider(benchmark::State& state) {
 }
 BENCHMARK(SaveOneUnchangedRider)->Unit(benchmark::kMicrosecond);
 
-// The anchor of the load: every data file of the account read, gunzipped and parsed as JSON
-// (Parse) or only read and gunzipped (Gunzip), warm cache.
-void LoadAnchor(benchmark::State& state) {
-    const bool parse = state.range(0) != 0;
-    Fixture fixture;
+std::vector<fs::path> AccountFiles() {
     std::vector<fs::path> files;
     for (const auto& entry :
          fs::recursive_directory_iterator(Kelm::DataManagement::GetUserDataPath(AccountId))) {
         if (entry.is_regular_file())
             files.push_back(entry.path());
     }
+    return files;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2.0;
+}
+
+// The anchor of the load: every data file of the account read, gunzipped and parsed as JSON
+// (Parse) or only read and gunzipped (Gunzip), warm cache.
+void LoadAnchor(benchmark::State& state) {
+    const bool parse = state.range(0) != 0;
+    Fixture fixture;
+    const std::vector<fs::path> files = AccountFiles();
     for (auto _ : state) {
         std::size_t parsed = 0;
         for (const fs::path& file : files) {
@@ -177,6 +189,41 @@ void LoadAnchor(benchmark::State& state) {
     state.SetLabel(parse ? "read + gunzip + JSON parse" : "read + gunzip");
 }
 BENCHMARK(LoadAnchor)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The warm load and its anchor (read + gunzip + JSON parse of the same files) taken in turns
+// within one run, so that both see the same machine load; reports the median of each and
+// their ratio. The benchmark's own time is one load plus one anchor pass.
+void LoadBesideAnchor(benchmark::State& state) {
+    Fixture fixture;
+    const std::vector<fs::path> files = AccountFiles();
+    std::vector<double> loads;
+    std::vector<double> anchors;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        fixture.store->LoadAllUserDataFiles();
+        benchmark::DoNotOptimize(fixture.store->riders.Size());
+        auto end = std::chrono::steady_clock::now();
+        loads.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        start = end;
+        std::size_t parsed = 0;
+        for (const fs::path& file : files) {
+            auto bytes = Engine::FileSystem::ReadFile(file);
+            auto text = Engine::Gzip::DecompressText(bytes.Value());
+            if (text && Engine::Json::Parse(text.Value()))
+                ++parsed;
+        }
+        benchmark::DoNotOptimize(parsed);
+        end = std::chrono::steady_clock::now();
+        anchors.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    }
+    const double load = Median(loads);
+    const double anchor = Median(anchors);
+    state.counters["load_ms"] = load;
+    state.counters["anchor_ms"] = anchor;
+    state.counters["ratio"] = load / anchor;
+    state.SetLabel("warm cache, medians");
+}
+BENCHMARK(LoadBesideAnchor)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 constexpr int SquadSize = 150;
 

@@ -450,6 +450,9 @@ private:
     // The current account's dataset folder; none (logged) without a current account or for
     // an unsafe dataset name.
     std::optional<std::filesystem::path> DatasetFolder(const std::string& dataset) const;
+    // Reads one data file of the dataset at a path already checked to lie inside it.
+    void LoadDataFileAt(const std::filesystem::path& path, const std::string& file,
+                        const std::string& dataset);
     // Reads a profile, taking an "auth" key out of its JSON into the key file of the account
     // folder (the profile's own id when none is given). Throws for a profile that is not
     // JSON, whose id is not a positive 32-bit number, or whose id is not the given folder's.
@@ -464,6 +467,9 @@ private:
     template <typename T>
     std::shared_ptr<T> ReadRecord(const std::string& id, const std::string& json,
                                   const char* what) const;
+    template <typename T>
+    std::shared_ptr<T> ReadRecordFrom(const std::string& id, const Engine::JsonNode& node,
+                                      const char* what) const;
     template <typename T>
     void StoreRecord(Table<T>& table, const std::string& id, const std::string& json,
                      const char* what);

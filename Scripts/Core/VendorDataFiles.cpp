@@ -54,10 +54,13 @@ void Vendor::LoadAllUserDataFiles() {
     workouts.Clear();
     activities.Clear();
     maps.Clear();
-    for (const char* dataset : LoadOrder) {
-        // By name only: each file is read once, by its reader.
-        for (const std::string& file : DataManagement::GetDataFileNames(account / dataset)) {
-            LoadDataFile(file, dataset);
+    for (const std::string dataset : LoadOrder) {
+        // By name only: each file is read once, by its reader, and nothing is hashed.
+        const fs::path folder = account / dataset;
+        for (const std::string& file : DataManagement::GetDataFileNames(folder)) {
+            if (const auto path = DataManagement::SafeChild(folder, file)) {
+                LoadDataFileAt(*path, file, dataset);
+            }
         }
     }
     // Content kit items come last; one with the id of a player's item replaces it.
@@ -73,15 +76,18 @@ void Vendor::LoadDataFile(const std::string& file, const std::string& dataset) {
     if (!folder) {
         return;
     }
-    const auto path = DataManagement::SafeChild(*folder, file);
-    if (!path) {
-        return;
+    if (const auto path = DataManagement::SafeChild(*folder, file)) {
+        LoadDataFileAt(*path, file, dataset);
     }
+}
+
+void Vendor::LoadDataFileAt(const fs::path& path, const std::string& file,
+                            const std::string& dataset) {
     // Read first: the file's state is looked at only when the read fails.
-    auto bytes = FileSystem::ReadFile(*path);
+    auto bytes = FileSystem::ReadFile(path);
     if (!bytes) {
-        if (!FileSystem::IsFile(*path)) {
-            Log::Error("Could not load file: {}", path->string());
+        if (!FileSystem::IsFile(path)) {
+            Log::Error("Could not load file: {}", path.string());
         } else {
             Log::Error("Could not load file: {}", bytes.Error());
         }
@@ -92,7 +98,7 @@ void Vendor::LoadDataFile(const std::string& file, const std::string& dataset) {
     }
     auto text = Engine::Gzip::DecompressText(bytes.Value());
     if (!text) {
-        Log::Error("Could not decompress {}: {}", path->string(), text.Error());
+        Log::Error("Could not decompress {}: {}", path.string(), text.Error());
         return;
     }
     const std::string& json = text.Value();
@@ -103,7 +109,7 @@ void Vendor::LoadDataFile(const std::string& file, const std::string& dataset) {
             myPlayerData = ReadProfile(json, folderId, hadAuth);
             Log::Info("Added player data");
             if (hadAuth) {
-                RemoveAuthFromProfileFile(*path, json);
+                RemoveAuthFromProfileFile(path, json);
             }
         } else if (dataset == "maps") {
             HandleMapsJson(file, json);
@@ -129,7 +135,7 @@ void Vendor::LoadDataFile(const std::string& file, const std::string& dataset) {
             HandleActivitiesJson(file, json);
         }
     } catch (const std::exception& e) {
-        Log::Error("Could not read {}: {}", path->string(), e.what());
+        Log::Error("Could not read {}: {}", path.string(), e.what());
     }
 }
 
@@ -138,10 +144,23 @@ void Vendor::LoadDataFile(const std::string& file, const std::string& dataset) {
 template <typename T>
 std::shared_ptr<T> Vendor::ReadRecord(const std::string& id, const std::string& json,
                                       const char* what) const {
+    auto parsed = Engine::Json::Parse(json);
+    if (!parsed) {
+        throw std::runtime_error(parsed.Error());
+    }
+    return ReadRecordFrom<T>(id, parsed.Value(), what);
+}
+
+template <typename T>
+std::shared_ptr<T> Vendor::ReadRecordFrom(const std::string& id, const Engine::JsonNode& node,
+                                          const char* what) const {
     auto record = std::make_shared<T>();
-    // Skipped values are logged under the record's kind and file name.
-    if (auto read = Engine::Json::FromText(json, *record, std::string(what) + " " + id); !read) {
-        throw std::runtime_error(read.Error());
+    // Read in place: the record is new, so a failed read leaves nothing behind. Skipped
+    // values are logged under the record's kind and file name.
+    const std::string name = std::string(what) + " " + id;
+    Engine::JsonReadContext context(name);
+    if (!Engine::JsonFields<T>::Get().Read(node, *record, context)) {
+        throw std::runtime_error(name + " has the wrong JSON type");
     }
     record->id = id;
     return record;
@@ -272,7 +291,7 @@ void Vendor::HandleRoutesJson(const std::string& id, const std::string& json) {
     if (node.is_object() && (!node.contains("mapId") || node["mapId"].is_null())) {
         return;  // a route without a map is stored nowhere
     }
-    auto route = ReadRecord<Kelm::Route>(id, json, "route");
+    auto route = ReadRecordFrom<Kelm::Route>(id, node, "route");
     std::shared_ptr<Kelm::Map> map = maps.Get(route->mapId);
     if (!map) {
         throw std::runtime_error("the route's map " + route->mapId + " is not loaded");

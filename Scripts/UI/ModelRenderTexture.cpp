@@ -1,6 +1,7 @@
 #include "Scripts/UI/ModelRenderTexture.h"
 
 #include "Scripts/Core/Vendor.h"
+#include "Scripts/World/Player.h"
 #include "engine/Core/HandleCodec.h"
 
 using Engine::Quaternion;
@@ -19,6 +20,11 @@ void ModelRenderTexture::Reflect(Engine::TypeBuilder<ModelRenderTexture>& t) {
         .Field("doNotDestroy", &ModelRenderTexture::doNotDestroy)
         .Field("localOffset", &ModelRenderTexture::localOffset)
         .Field("rotationOffset", &ModelRenderTexture::rotationOffset);
+}
+
+Player* ModelRenderTexture::SubjectPlayer() const {
+    Engine::GameObject* shown = subject.Get();
+    return shown != nullptr ? shown->GetComponent<Player>().Get() : nullptr;
 }
 
 Engine::Camera* ModelRenderTexture::Camera() const {

@@ -7,6 +7,8 @@
 #include "engine/Render/RenderTexture.h"
 #include "engine/UI/UI.h"
 
+class Player;
+
 // A live 3D preview inside a flat screen: a private copy of a studio (a root with a
 // "Subject" point and a "Camera") placed somewhere in the world, a copy of the subject in
 // it, and the studio camera rendering into a texture that the raw image on this object
@@ -46,6 +48,8 @@ public:
 
     Engine::GameObject* Subject() const { return subject.Get(); }
     Engine::GameObject* GetSubject() const { return Subject(); }
+    // The rider root component on the subject, or nullptr.
+    Player* SubjectPlayer() const;
     // The camera of the studio's child "Camera", or nullptr.
     Engine::Camera* Camera() const;
     Engine::Camera* GetCamera() const { return Camera(); }

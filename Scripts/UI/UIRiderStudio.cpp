@@ -4,10 +4,15 @@
 #include "Scripts/UI/GameUI.h"
 #include "Scripts/UI/InputExtensions.h"
 #include "Scripts/UI/ModelRenderTexture.h"
+#include "Scripts/World/Player.h"
 #include "engine/Input/InputSystem.h"
 
 void UIRiderStudio::Reflect(Engine::TypeBuilder<UIRiderStudio>& t) {
     t.Message("OnRenderMRT", &UIRiderStudio::OnRenderMRT);
+}
+
+Player* UIRiderStudio::PlayerReference() const {
+    return mrt != nullptr ? mrt->SubjectPlayer() : nullptr;
 }
 
 void UIRiderStudio::Update() {

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 
 class ModelRenderTexture;
+class Player;
 
 // On a studio template's root: dragging on the preview orbits the studio camera.
 class UIRiderStudio : public Engine::Component {
@@ -16,6 +17,8 @@ public:
     bool isDown = false;
 
     void OnRenderMRT(ModelRenderTexture* preview) { mrt = preview; }
+    // The rider shown by the preview, or nullptr.
+    Player* PlayerReference() const;
 
 protected:
     void Update() override;

@@ -1,8 +1,8 @@
 #include "Scripts/UI/UITipManager.h"
 
-#include "Scripts/Content/PlayerData.h"
+#include <fmt/format.h>
+
 #include "Scripts/Core/Vendor.h"
-#include "Scripts/UI/GameUI.h"
 #include "Scripts/World/Session.h"
 #include "Scripts/World/World.h"
 
@@ -10,44 +10,51 @@ void UITipManager::Reflect(Engine::TypeBuilder<UITipManager>& t) {
     t.Field("tipCgs", &UITipManager::tipCgs)
         .Field("tipPropertyName", &UITipManager::tipPropertyName)
         .Field("allowOnline", &UITipManager::allowOnline)
-        .Message("OnShowMenu", &UITipManager::OnShowMenu);
+        .Field("currentTip", &UITipManager::currentTip);
+    t.Message("OnShowMenu", &UITipManager::HandleShowMenu);
 }
 
-void UITipManager::HideAllTips() {
-    for (const Engine::Handle<Engine::CanvasGroup>& tip : tipCgs) {
-        if (Engine::CanvasGroup* group = tip.Get())
-            GameUI::HideCanvasGroup(*group, true, 0.0f);
-    }
-}
-
-void UITipManager::OnShowMenu() {
-    HideAllTips();
+void UITipManager::HandleShowMenu() {
+    HideTips();
     CheckTips(0);
 }
 
 void UITipManager::CheckTips(int order) {
-    if (!allowOnline) {
-        const World* world = World::Instance();
-        if (world != nullptr && world->session && world->session->online)
-            return;
-    }
+    const World* world = World::Instance();
+    if (!allowOnline && world != nullptr && world->session && world->session->online)
+        return;
     if (order < 0 || order >= static_cast<int>(tipCgs.size())) {
-        HideAllTips();
+        HideTips();
         return;
     }
+    const std::string key = fmt::format("{}{}", tipPropertyName, order);
     if (order != currentTip)
-        HideAllTips();
-    Vendor* store = Vendor::Instance();
-    if (store == nullptr || !store->myPlayerData)
+        HideTips();
+    Vendor* vendor = Vendor::Instance();
+    if (vendor == nullptr || !vendor->myPlayerData) {
+        Engine::Log::Warning("Tips need a signed-in player; tip {} not shown", key);
         return;
-    const std::string key = tipPropertyName + std::to_string(order);
-    if (!store->myPlayerData->Get(key).is_null())
-        return;
-    if (Engine::CanvasGroup* group = tipCgs[static_cast<std::size_t>(order)].Get())
-        GameUI::ShowCanvasGroup(*group, true);
+    }
+    if (vendor->myPlayerData->props.contains(key))
+        return;  // seen before
+    if (Engine::CanvasGroup* tip = tipCgs[static_cast<std::size_t>(order)].Get()) {
+        tip->alpha = 1.0f;
+        tip->interactable = true;
+        tip->blocksRaycasts = true;
+    }
     currentTip = order;
-    store->myPlayerData->Set(key, true);
-    store->SavePlayerData(false);
+    vendor->myPlayerData->Set(key, true);
+    vendor->SavePlayerData(false);
+}
+
+void UITipManager::HideTips() {
+    for (const auto& handle : tipCgs) {
+        if (Engine::CanvasGroup* tip = handle.Get()) {
+            tip->alpha = 0.0f;
+            tip->interactable = false;
+            tip->blocksRaycasts = false;
+        }
+    }
 }
 
 TAVRIN_REGISTER_COMPONENT(UITipManager);

@@ -6,8 +6,8 @@
 #include "engine/Engine.h"
 #include "engine/UI/UI.h"
 
-// One-time tips of a screen: the tip panels in order, each shown at most once ever and
-// remembered in the player's properties under the prefix followed by the tip's number.
+// One-time tutorial tips of a menu: each tip (a canvas group) shows once per player, the
+// profile remembering which were seen. Screens move the tutorial on with CheckTips(next).
 class UITipManager : public Engine::Component {
     TAVRIN_COMPONENT(UITipManager, Engine::Component)
 public:
@@ -18,9 +18,8 @@ public:
     bool allowOnline = true;
     int currentTip = -1;
 
-    // Shows tip `order` unless the player has seen it; an order past the last tip hides all.
     void CheckTips(int order);
-    void HideAllTips();
-    // The screen's menu was shown: every tip hides and the first one is offered.
-    void OnShowMenu();
+    void HideTips();
+    // "OnShowMenu": a shown menu starts its tutorial from the first tip.
+    void HandleShowMenu();
 };

@@ -1,5 +1,6 @@
 #include "engine/Services/FileSystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -11,6 +12,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <system_error>
@@ -133,20 +136,30 @@ Result<fs::path> WriteTemporary(const fs::path& path, std::span<const std::uint8
     return Result<fs::path>::Success(temporary);
 }
 
+// Names of the folder's regular files or folders, links excluded, sorted. The type comes
+// from the directory entry itself; only a file system that does not report it costs a stat.
 std::vector<std::string> ListEntries(const fs::path& folder, bool folders) {
     std::vector<std::string> names;
-    std::error_code error;
-    fs::directory_iterator it(folder, error);
-    if (error) {
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir) {
         return names;
     }
-    for (const auto& entry : it) {
-        const fs::file_status status = entry.symlink_status(error);
-        if (error) {
+    const unsigned char wanted = folders ? DT_DIR : DT_REG;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") {
             continue;
         }
-        if (folders ? fs::is_directory(status) : fs::is_regular_file(status)) {
-            names.push_back(entry.path().filename().string());
+        unsigned char type = entry->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat info {};
+            if (::fstatat(::dirfd(dir.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+                continue;
+            }
+            type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
+        }
+        if (type == wanted) {
+            names.emplace_back(name);
         }
     }
     std::sort(names.begin(), names.end());
@@ -209,10 +222,28 @@ Result<std::vector<std::uint8_t>> FileSystem::ReadFile(const fs::path& path, std
     if (!S_ISREG(info.st_mode)) {
         return R::Failure(fmt::format("Cannot read {}: not a regular file", path.string()));
     }
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t buffer[64 * 1024];
+    const auto tooLarge = [&] {
+        return R::Failure(fmt::format("Cannot read {}: larger than the limit of {} bytes",
+                                      path.string(), maxBytes));
+    };
+    const auto expected = static_cast<std::size_t>(info.st_size);
+    if (expected > maxBytes) {
+        return tooLarge();
+    }
+    // Read straight into the result; the size is only a hint, as the file may change while
+    // it is read, and one byte of room beyond it notices the end without another buffer.
+    const std::size_t room =
+        maxBytes < std::numeric_limits<std::size_t>::max() ? maxBytes + 1 : maxBytes;
+    std::vector<std::uint8_t> bytes(std::min(expected + 1, room));
+    std::size_t used = 0;
     for (;;) {
-        const ssize_t n = ::read(file.Get(), buffer, sizeof buffer);
+        if (used == bytes.size()) {
+            if (used > maxBytes) {
+                return tooLarge();
+            }
+            bytes.resize(std::min(std::max<std::size_t>(used * 2, 4096), room));
+        }
+        const ssize_t n = ::read(file.Get(), bytes.data() + used, bytes.size() - used);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -222,12 +253,12 @@ Result<std::vector<std::uint8_t>> FileSystem::ReadFile(const fs::path& path, std
         if (n == 0) {
             break;
         }
-        if (bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
-            return R::Failure(fmt::format("Cannot read {}: larger than the limit of {} bytes",
-                                          path.string(), maxBytes));
-        }
-        bytes.insert(bytes.end(), buffer, buffer + n);
+        used += static_cast<std::size_t>(n);
     }
+    if (used > maxBytes) {
+        return tooLarge();
+    }
+    bytes.resize(used);
     return R::Success(std::move(bytes));
 }
 

@@ -63,18 +63,40 @@ std::vector<std::uint8_t> Gzip::Compress(std::string_view text) {
     return Compress(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
-Result<std::vector<std::uint8_t>> Gzip::Decompress(std::span<const std::uint8_t> data,
-                                                   std::size_t maxOutput) {
-    using R = Result<std::vector<std::uint8_t>>;
+namespace {
+
+// The output size the gzip trailer announces (modulo 4 GiB), as a first guess of the room the
+// output needs. The trailer comes from outside: the guess never passes the cap nor what
+// deflate can expand the input to.
+std::size_t FirstRoom(std::span<const std::uint8_t> data, std::size_t maxOutput) {
+    constexpr std::size_t MaxDeflateRatio = 1032;
+    std::size_t announced = Chunk;
+    if (data.size() >= 18) {
+        const std::uint8_t* tail = data.data() + data.size() - 4;
+        announced = std::size_t{tail[0]} | std::size_t{tail[1]} << 8 | std::size_t{tail[2]} << 16 |
+                    std::size_t{tail[3]} << 24;
+    }
+    const std::size_t limit =
+        std::min(maxOutput, data.size() <= std::numeric_limits<std::size_t>::max() / MaxDeflateRatio
+                                ? data.size() * MaxDeflateRatio
+                                : maxOutput);
+    // One byte beyond, so that the end of the stream is seen without another round.
+    return std::min(announced, limit) + 1;
+}
+
+// Inflates one gzip member into out (a byte vector or a string); an error text on failure.
+template <typename Out>
+std::string Inflate(std::span<const std::uint8_t> data, std::size_t maxOutput, Out& out) {
     if (data.empty()) {
-        return R::Failure("gzip: no data");
+        return "gzip: no data";
     }
     z_stream stream{};
     if (inflateInit2(&stream, GzipWindowBits) != Z_OK) {
-        return R::Failure("gzip: cannot initialise the decompressor");
+        return "gzip: cannot initialise the decompressor";
     }
-    std::vector<std::uint8_t> out;
+    out.clear();
     std::size_t consumed = 0;
+    std::size_t nextRoom = FirstRoom(data, maxOutput);
     int status = Z_OK;
     std::string error;
     while (status != Z_STREAM_END) {
@@ -94,10 +116,12 @@ Result<std::vector<std::uint8_t>> Gzip::Decompress(std::span<const std::uint8_t>
                 fmt::format("gzip: the content is larger than the limit of {} bytes", maxOutput);
             break;
         }
-        const std::size_t room = std::min(Chunk, maxOutput + 1 - out.size());
+        const std::size_t room =
+            std::min({nextRoom, maxOutput + 1 - out.size(), std::size_t{MaxZlibChunk}});
+        nextRoom = std::max(out.size(), Chunk);
         const std::size_t produced = out.size();
         out.resize(produced + room);
-        stream.next_out = out.data() + produced;
+        stream.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
         stream.avail_out = static_cast<uInt>(room);
         status = inflate(&stream, Z_NO_FLUSH);
         out.resize(produced + (room - stream.avail_out));
@@ -118,20 +142,29 @@ Result<std::vector<std::uint8_t>> Gzip::Decompress(std::span<const std::uint8_t>
         error = "gzip: unexpected data after the end of the stream";
     }
     inflateEnd(&stream);
-    if (!error.empty()) {
-        return R::Failure(error);
+    return error;
+}
+
+template <typename Out>
+Result<Out> Decompressed(std::span<const std::uint8_t> data, std::size_t maxOutput) {
+    Out out;
+    if (std::string error = Inflate(data, maxOutput, out); !error.empty()) {
+        return Result<Out>::Failure(std::move(error));
     }
-    return R::Success(std::move(out));
+    return Result<Out>::Success(std::move(out));
+}
+
+}  // namespace
+
+Result<std::vector<std::uint8_t>> Gzip::Decompress(std::span<const std::uint8_t> data,
+                                                   std::size_t maxOutput) {
+    return Decompressed<std::vector<std::uint8_t>>(data, maxOutput);
 }
 
 Result<std::string> Gzip::DecompressText(std::span<const std::uint8_t> data,
                                          std::size_t maxOutput) {
-    auto bytes = Decompress(data, maxOutput);
-    if (!bytes) {
-        return Result<std::string>::Failure(bytes.Error());
-    }
-    const auto& raw = bytes.Value();
-    return Result<std::string>::Success(std::string(raw.begin(), raw.end()));
+    // Inflated straight into the text: no copy of the bytes.
+    return Decompressed<std::string>(data, maxOutput);
 }
 
 }  // namespace Engine

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "engine/Services/NumberFormat.h"
 
@@ -111,6 +114,96 @@ std::string ParseErrorKind(const nlohmann::json::parse_error& error) {
     return std::string(message.substr(0, message.find("; last read")));
 }
 
+// Builds an ordered tree from the parser's events as nlohmann's own builder does, but keeps
+// an object's members in a plain list until the object closes: the ordered map holds its
+// keys const, so every time it grew it copied whole subtrees instead of moving them. Same
+// tree, same errors (a repeated key keeps its first place and its last value).
+class OrderedTreeBuilder {
+public:
+    using String = JsonNode::string_t;
+
+    explicit OrderedTreeBuilder(JsonNode& root) : root(root) {}
+
+    bool null() { return Add(JsonNode(nullptr)); }
+    bool boolean(bool value) { return Add(JsonNode(value)); }
+    bool number_integer(JsonNode::number_integer_t value) { return Add(JsonNode(value)); }
+    bool number_unsigned(JsonNode::number_unsigned_t value) { return Add(JsonNode(value)); }
+    bool number_float(JsonNode::number_float_t value, const String&) {
+        return Add(JsonNode(value));
+    }
+    bool string(String& value) { return Add(JsonNode(std::move(value))); }
+    bool binary(JsonNode::binary_t& value) { return Add(JsonNode::binary(std::move(value))); }
+    bool start_object(std::size_t) {
+        frames.push_back(Frame{true, {}, {}, {}});
+        return true;
+    }
+    bool key(String& name) {
+        frames.back().key = std::move(name);
+        return true;
+    }
+    bool end_object() {
+        Frame frame = std::move(frames.back());
+        frames.pop_back();
+        JsonNode node(JsonNode::value_t::object);
+        auto& members = *node.get_ptr<JsonNode::object_t*>();
+        members.reserve(frame.members.size());
+        for (auto& [name, value] : frame.members) {
+            if (auto found = members.find(name); found != members.end())
+                found->second = std::move(value);
+            else
+                members.emplace_back(std::move(name), std::move(value));
+        }
+        return Add(std::move(node));
+    }
+    bool start_array(std::size_t) {
+        frames.push_back(Frame{false, JsonNode(JsonNode::value_t::array), {}, {}});
+        return true;
+    }
+    bool end_array() {
+        JsonNode node = std::move(frames.back().array);
+        frames.pop_back();
+        return Add(std::move(node));
+    }
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& error) {
+        throw error;
+    }
+
+private:
+    struct Frame {
+        bool object;
+        JsonNode array;
+        std::vector<std::pair<String, JsonNode>> members;
+        String key;
+    };
+
+    bool Add(JsonNode&& value) {
+        if (frames.empty()) {
+            root = std::move(value);
+        } else if (Frame& top = frames.back(); top.object) {
+            top.members.emplace_back(std::move(top.key), std::move(value));
+        } else {
+            top.array.get_ptr<JsonNode::array_t*>()->push_back(std::move(value));
+        }
+        return true;
+    }
+
+    JsonNode& root;
+    std::vector<Frame> frames;
+};
+
+template <typename Node>
+Node ParseTree(std::string_view text) {
+    if constexpr (std::is_same_v<Node, JsonNode>) {
+        JsonNode root;
+        OrderedTreeBuilder builder(root);
+        JsonNode::sax_parse(text.begin(), text.end(), &builder);
+        return root;
+    } else {
+        return Node::parse(text.begin(), text.end());
+    }
+}
+
 template <typename Node>
 Result<Node> ParseBounded(std::string_view text) {
     if (const auto deep = FindTooDeep(text, Json::MaxDepth)) {
@@ -119,7 +212,7 @@ Result<Node> ParseBounded(std::string_view text) {
                         Json::MaxDepth));
     }
     try {
-        return Result<Node>::Success(Node::parse(text.begin(), text.end()));
+        return Result<Node>::Success(ParseTree<Node>(text));
     } catch (const nlohmann::json::parse_error& error) {
         // The parser counts the offending character itself from 1.
         const std::size_t offset = error.byte > 0 ? error.byte - 1 : 0;

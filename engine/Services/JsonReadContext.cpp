@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
+
 #include "engine/Core/Log.h"
 
 namespace Engine {
@@ -75,7 +77,7 @@ JsonReadContext::Scope::Scope(JsonReadContext& context, std::string_view key)
 
 JsonReadContext::Scope::Scope(JsonReadContext& context, std::size_t index)
     : context(context), length(context.path.size()) {
-    context.path += fmt::format("[{}]", index);
+    fmt::format_to(std::back_inserter(context.path), "[{}]", index);
 }
 
 JsonReadContext::Scope::~Scope() {

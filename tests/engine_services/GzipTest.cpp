@@ -105,3 +105,24 @@ TEST(GzipTest, CorruptOrForeignDataIsRefused) {
 }
 
 }  // namespace
+
+// The announced size in the trailer only sizes the first buffer: a false one is caught by
+// zlib's length check, never trusted for the output or for a huge allocation.
+TEST(GzipTest, TheTrailerSizeIsOnlyAHint) {
+    std::string text;
+    for (int i = 0; text.size() < 300000; ++i)
+        text += std::to_string(i * 7919 % 100003) + ",";
+    const auto packed = Gzip::Compress(text);
+    const auto inflated = Gzip::DecompressText(packed);
+    ASSERT_TRUE(inflated) << inflated.Error();
+    EXPECT_EQ(inflated.Value(), text);
+
+    for (const std::uint32_t announced : {0u, 1u, 4096u, 0xFFFFFFFFu}) {
+        auto lying = packed;
+        for (int b = 0; b < 4; ++b)
+            lying[lying.size() - 4 + b] = static_cast<std::uint8_t>(announced >> (8 * b));
+        const auto refused = Gzip::DecompressText(lying);
+        EXPECT_FALSE(refused) << announced;
+        EXPECT_NE(refused.Error().find("corrupt"), std::string::npos) << announced;
+    }
+}

@@ -446,3 +446,45 @@ TEST(JsonTest, AWrongTypedDeepValueIsShownAsAShortExcerpt) {
 }
 
 }  // namespace
+
+// Text parses to exactly the tree nlohmann's own builder makes: members in order, a repeated
+// key in its first place with its last value, every kind of value, and the same failures.
+TEST(JsonTest, ParsedTreesMatchTheLibrarysOwnBuilder) {
+    const char* documents[] = {
+        R"({"b":1,"a":[1,2,{"x":null,"y":[[],{}]}],"c":{"d":{"e":"f"}},"g":true})",
+        R"({"k":1,"other":{"deep":[1,2,3]},"k":{"replaced":[4,5]},"z":-0.5})",
+        R"([{"id":"a","n":18446744073709551615},{"id":"b","n":-9223372036854775808},1e-7])",
+        R"("just text \u00e9\ud83d\ude00")",
+        "42",
+        "null",
+        R"({})",
+        R"([])",
+        R"({"":0,"  ":1})",
+        R"({"a":1} trailing)",
+        R"({"a":1,})",
+        R"({"a":1e999})",
+        R"([1,2)",
+        "",
+    };
+    for (const char* text : documents) {
+        SCOPED_TRACE(text);
+        const auto ours = Json::Parse(text);
+        try {
+            const JsonNode expected = JsonNode::parse(text);
+            ASSERT_TRUE(ours) << ours.Error();
+            EXPECT_EQ(ours.Value(), expected);
+            EXPECT_EQ(ours.Value().dump(), expected.dump()) << "same key order";
+        } catch (const nlohmann::json::exception&) {
+            EXPECT_FALSE(ours);
+        }
+    }
+    // A large object keeps every member in order.
+    std::string big = "{";
+    for (int i = 0; i < 2000; ++i)
+        big += (i ? "," : "") + std::string("\"k") + std::to_string(i) + "\":[" +
+               std::to_string(i) + ",{\"v\":" + std::to_string(i) + "}]";
+    big += "}";
+    const auto parsed = Json::Parse(big);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed.Value().dump(), JsonNode::parse(big).dump());
+}

@@ -9,6 +9,9 @@
 #include "engine/Engine.h"
 #include "engine/Physics/HeightFieldCollider.h"
 #include "engine/Physics/PhysicsWorld.h"
+#include "engine/Render/Mesh.h"
+#include "engine/Render/MeshRenderer.h"
+#include "engine/Render/RoadRibbonMesh.h"
 #include "engine/Services/ContentIndex.h"
 
 namespace {
@@ -62,6 +65,27 @@ TEST_F(TestMap, ImposterTilesCollideLikeRegularOnes) {
     // Every tile's heights are a plain grid for drawing.
     for (const auto& field : runtime.FindObjectsOfType<Engine::HeightFieldCollider>())
         EXPECT_TRUE(field->Grid().Valid()) << field->gameObject->name;
+}
+
+TEST_F(TestMap, EveryTileAndRoadIsDrawn) {
+    auto* streamer = Kelm::Terrain::TerrainStreaming::Instance();
+    ASSERT_NE(streamer, nullptr);
+    for (const auto& tile : streamer->streamableTerrains)
+        ASSERT_TRUE(runtime.Scenes().LoadScene(tile.regularSceneName));
+    runtime.Step();
+    for (const auto& field : runtime.FindObjectsOfType<Engine::HeightFieldCollider>()) {
+        auto renderer = field->GetComponent<Engine::MeshRenderer>();
+        ASSERT_TRUE(renderer && renderer->DrawnMesh()) << field->gameObject->name;
+        EXPECT_EQ(renderer->DrawnMesh()->vertices.size(), field->Grid().heights.size());
+    }
+    int roads = 0;
+    for (const auto& ribbon : runtime.FindObjectsOfType<Engine::RoadRibbonMesh>()) {
+        auto renderer = ribbon->GetComponent<Engine::MeshRenderer>();
+        ASSERT_TRUE(renderer && renderer->DrawnMesh()) << ribbon->gameObject->name;
+        EXPECT_GT(renderer->DrawnMesh()->triangles.size(), 100u);
+        ++roads;
+    }
+    EXPECT_EQ(roads, 2) << "the two roads, not the junction or route splines";
 }
 
 TEST_F(TestMap, TheSavedRoadGraphRoutesOverTheJunction) {

@@ -3,6 +3,7 @@
 #include "Scripts/UI/CopyModelRenderTexture.h"
 #include "Scripts/UI/ModelRenderTexture.h"
 #include "Scripts/UI/UIRiderStudio.h"
+#include "Scripts/World/Player.h"
 #include "engine/Engine.h"
 #include "engine/Render/Camera.h"
 #include "engine/UI/UI.h"
@@ -61,6 +62,22 @@ TEST_F(Preview, RendersTheSubjectIntoATextureShownOnTheImage) {
     auto studio = preview->studio;
     preview->Render({0, 0, 0}, nullptr);
     EXPECT_EQ(preview->studio, studio) << "rendering again does nothing";
+}
+
+TEST_F(Preview, TheStudioReachesTheRiderOfItsOwnCopy) {
+    preview->Render();
+    auto* studio = preview->studio->GetComponent<UIRiderStudio>().Get();
+    EXPECT_EQ(preview->SubjectPlayer(), nullptr) << "a subject without a rider";
+    EXPECT_EQ(studio->PlayerReference(), nullptr);
+
+    riderTemplate->AddComponent<Player>();
+    preview->ReRender(Vector3::zero, nullptr);
+    studio = preview->studio->GetComponent<UIRiderStudio>().Get();
+    Player* shown = preview->SubjectPlayer();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->gameObject, preview->Subject());
+    EXPECT_NE(shown, riderTemplate->GetComponent<Player>().Get()) << "the copy, not the template";
+    EXPECT_EQ(studio->PlayerReference(), shown);
 }
 
 TEST_F(Preview, DiesASecondAfterItsScreenHides) {

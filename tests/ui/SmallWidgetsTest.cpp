@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Scripts/Core/Vendor.h"
+#include "Scripts/Routes/TerrainStreaming.h"
 #include "Scripts/UI/FPSManager.h"
 #include "Scripts/UI/Rating.h"
 #include "Scripts/UI/RendererToggleUtility.h"
@@ -8,9 +9,13 @@
 #include "Scripts/UI/UIBoxRatingMenu.h"
 #include "Scripts/UI/UIHoldSensitiveButton.h"
 #include "Scripts/UI/UISignalBar.h"
+#include "Scripts/UI/UITipManager.h"
+#include "Scripts/UI/YoutubeController.h"
 #include "engine/Engine.h"
 #include "engine/Render/Renderer.h"
+#include "engine/Services/FileSystem.h"
 #include "engine/UI/UI.h"
+#include "support/TempDir.h"
 
 using namespace Engine;
 
@@ -156,6 +161,78 @@ TEST_F(Widgets, ChildNamesForDebugging) {
     std::string lines;
     Vendor::AppendChildNames(*parent, lines);
     EXPECT_EQ(lines.back(), '\n');
+}
+
+TEST_F(Widgets, EachTipShowsOncePerPlayer) {
+    TempDir data;
+    FileSystem::SetDataFolder(data.Path());
+    auto store = runtime.CreateObject("Game")->AddComponent<Vendor>();
+    store->myPlayerData = std::make_shared<Kelm::PlayerData>();
+    store->myPlayerData->id = 77;
+    GameObject& menu = Ui("Menu");
+    auto tips = menu.AddComponent<UITipManager>();
+    tips->tipPropertyName = "rosterTip";
+    std::vector<CanvasGroup*> groups;
+    for (const char* name : {"Tip0", "Tip1", "Tip2"}) {
+        auto group = Ui(name, &menu.transform).AddComponent<CanvasGroup>();
+        groups.push_back(group.Get());
+        tips->tipCgs.push_back(group);
+    }
+    const auto shown = [&] {
+        std::vector<int> on;
+        for (std::size_t i = 0; i < groups.size(); ++i)
+            if (groups[i]->alpha > 0.0f && groups[i]->interactable)
+                on.push_back(static_cast<int>(i));
+        return on;
+    };
+    runtime.Step();
+
+    menu.SendMessage("OnShowMenu");
+    EXPECT_EQ(shown(), std::vector<int>{0});
+    EXPECT_TRUE(store->myPlayerData->props.contains("rosterTip0"));
+    menu.SendMessage("OnShowMenu");
+    EXPECT_EQ(shown(), std::vector<int>{}) << "tip 0 was seen";
+    tips->CheckTips(1);
+    EXPECT_EQ(shown(), std::vector<int>{1});
+    tips->CheckTips(1);
+    EXPECT_EQ(shown(), std::vector<int>{1}) << "the shown tip stays while it is current";
+    tips->CheckTips(3);
+    EXPECT_EQ(shown(), std::vector<int>{}) << "past the last tip";
+
+    // What was seen is in the saved profile, so a new session does not show it again.
+    store->FlushDataFiles();
+    store->LoadDataFile("USERDATA", "player");
+    ASSERT_TRUE(store->myPlayerData);
+    EXPECT_TRUE(store->myPlayerData->props.contains("rosterTip1"));
+    FileSystem::SetDataFolder(std::nullopt);
+}
+
+// A debug tool: nothing happens unless the process was started with debug tools allowed.
+TEST_F(Widgets, FilmingKeysActOnlyWhereDebugToolsAreAllowed) {
+    for (const bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed);
+        if (allowed)
+            setenv("TAVRIN_DEBUG_TOOLS", "1", 1);
+        else
+            unsetenv("TAVRIN_DEBUG_TOOLS");
+        runtime.Quality().lodBias = 1.0f;
+        auto streaming = runtime.CreateObject("Terrain Streaming")
+                             ->AddComponent<Kelm::Terrain::TerrainStreaming>();
+        auto label = runtime.CreateObject("CameraLabel");
+        auto tool = runtime.CreateObject("Filming")->AddComponent<YoutubeController>();
+        tool->cameraLabel = label;
+        tool->terrainRegularOverride = 5000.0f;
+        LogCapture log;
+        runtime.Step();
+        EXPECT_EQ(log.Count(LogLevel::Info, "YOUTUBE CONTROLLER IS ENABLED!"), allowed ? 1 : 0);
+        EXPECT_EQ(label->ActiveSelf(), !allowed);
+        EXPECT_EQ(runtime.Quality().lodBias, allowed ? 3.0f : 1.0f);
+        EXPECT_EQ(streaming->regularLoadingRange, allowed ? 5000.0f : 1024.0f);
+        EXPECT_EQ(streaming->imposterLoadingRange, allowed ? 9999999.0f : 2048.0f);
+        runtime.DestroyImmediate(*tool->gameObject);
+        runtime.DestroyImmediate(*streaming->gameObject);
+    }
+    unsetenv("TAVRIN_DEBUG_TOOLS");
 }
 
 }  // namespace

@@ -171,6 +171,7 @@ int main(int argc, char** argv) {
                                      {"spacing", Spacing},
                                      {"minHeight", low},
                                      {"maxHeight", high}}}};
+            const json terrainMesh = {{"type", "TerrainMesh"}};
             // Both scenes collide alike, so physics does not depend on the detail shown.
             for (const auto& [scene, object] :
                  {std::pair{id, "Terrain"}, std::pair{id + "_Imposter", "TerrainImposter"}}) {
@@ -178,7 +179,7 @@ int main(int argc, char** argv) {
                                          {{{"name", std::string(object) + "_" + std::to_string(tx) +
                                                         "_" + std::to_string(tz)},
                                            {"position", Vec(origin)},
-                                           {"components", {collider}}}}}};
+                                           {"components", {collider, terrainMesh}}}}}};
                 WriteText(content / "scenes" / (scene + ".json"), tileScene.dump(1));
             }
             const float midY = (grid.MinHeight() + grid.MaxHeight()) * 0.5f;
