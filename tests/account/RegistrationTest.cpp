@@ -190,3 +190,34 @@ TEST_F(RegistrationTest, AServiceThatDoesNotAnswerKeepsTheAnswers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EmailCheck, OneAddressWithoutDisplayNameOrBrackets) {
+    const std::pair<std::string, bool> cases[] = {
+        {"ada@example.org", true},
+        {"  ada@example.org  ", true},
+        {"ada@localhost", true},
+        {"ada.lind+tour@mail.example.org", true},
+        {"\"ada lind\"@example.org", true},
+        {"ada@[192.168.0.1]", true},
+        {"ada@example.org.", false},
+        {"Ada <ada@example.org>", false},
+        {"<ada@example.org>", false},
+        {"ada", false},
+        {"@example.org", false},
+        {"ada@", false},
+        {"ada..lind@example.org", false},
+        {".ada@example.org", false},
+        {"ada lind@example.org", false},
+        {"ada@example.org, bo@example.org", false},
+        {std::string(64, 'a') + "@example.org", true},
+        {std::string(65, 'a') + "@example.org", false},
+        {"a@" + std::string(253, 'b'), false},
+        {"", false},
+    };
+    for (const auto& [email, valid] : cases)
+        EXPECT_EQ(Vendor::IsValidEmail(email), valid) << email;
+}
+
+}  // namespace

@@ -224,3 +224,49 @@ TEST(StartScreen, TheOriginMenuTheWorldNamesIsShownOnceAndCleared) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new menu scene after a ride, as the world loads it again.
+void ReloadMenuScene(GameRun& run) {
+    auto unload = run.runtime->Scenes().UnloadSceneAsync("StartMenu");
+    ASSERT_TRUE(run.runtime->RunUntil([&] { return unload && unload->isDone; }, 200));
+    ASSERT_TRUE(run.runtime->Scenes().LoadScene("StartMenu"));
+    run.Settle();
+}
+
+TEST(StartScreen, AFailedEssentialDownloadShowsItsNoticeAndQuitsWhenItCloses) {
+    Device device;
+    GameRun run{device};
+    auto object = run.runtime->CreateObject("Assets");
+    run.runtime->DontDestroyOnLoad(*object);
+    auto manager = object->AddComponent<RemoteAssetManager>();
+    run.Settle(0.1f);
+    ASSERT_EQ(RemoteAssetManager::Instance(), manager.Get());
+    manager->ErrorLoadingEssential = true;
+    ReloadMenuScene(run);
+    EXPECT_EQ(run.NoticeText(),
+              "There was an error loading essential content. Please ensure you are connected to "
+              "the internet and re-launch the game.");
+    EXPECT_FALSE(run.runtime->QuitRequested()) << "not before the notice is closed";
+    run.CloseNotice();
+    run.Settle(0.1f);
+    EXPECT_TRUE(run.runtime->QuitRequested());
+}
+
+TEST(StartScreen, ARideHidesTheStartMenusAndItsCanvas) {
+    Device device;
+    GameRun run{device};
+    World* world = World::Instance();
+    ASSERT_NE(world, nullptr);
+    run.StartUI().ShowMenuImmediate("Intro");
+    world->SetInGame(true);
+    run.Settle(0.1f);
+    EXPECT_FALSE(run.StartUI().IsMenuShowing("Intro"));
+    EXPECT_FALSE(run.Start().canvas->Enabled());
+    world->SetInGame(false);
+    run.Settle(0.1f);
+    EXPECT_TRUE(run.Start().canvas->Enabled());
+}
+
+}  // namespace
