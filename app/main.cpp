@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frameTime);
             std::this_thread::sleep_until(next);
         }
-        if (window && window->CloseRequested())
+        if ((window && window->CloseRequested()) || runtime.QuitRequested())
             break;
     }
     if (wantScreenshot && !WriteScreenshot(*window, args.screenshot))

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "Scripts/Content/Campaign.h"
 #include "Scripts/Content/DataItem.h"
 #include "Scripts/Content/Gender.h"
+#include "engine/Services/DateTime.h"
 
 namespace Kelm {
 
@@ -29,6 +31,16 @@ public:
     int joined = 0;                  // the account's creation, Unix seconds (UTC)
 
     std::string FullName() const { return firstName + " " + lastName; }
+    // joined as a UTC date and time.
+    Engine::DateTime JoinedDate() const;
+
+    // The stored auth key, or "NULL" when the account has none.
+    std::string GetAuthKey() const { return auth.empty() ? "NULL" : auth; }
+    // The stored value of the setting, else the setting's default; none for an id that
+    // names no setting.
+    std::optional<Engine::JsonNode> GetSetting(const std::string& id) const;
+    // Removes every property whose key begins with the prefix.
+    void PrunePropertiesStartingWith(const std::string& prefix);
 
     static void Describe(Engine::JsonFields<PlayerData>& f) {
         f.Base<DataItem>();

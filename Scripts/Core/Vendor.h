@@ -232,6 +232,21 @@ public:
     // Removes the account and, unless noSave, deletes the folder it was found under.
     void DeleteSavedPlayer(int userId, bool noSave);
     void Logout() { loadedAllDataFiles = false; }
+    bool GetIsSavedPlayersLoaded() const { return savedPlayersLoaded; }
+
+    // --- Account and settings ---------------------------------------------------------
+    // Makes the account the current player: a new auth key and a newer application version
+    // are stored (and marked for sync), the tuner is loaded and the settings applied.
+    void SetMyPlayer(std::shared_ptr<Kelm::PlayerData> account, const std::string& auth);
+    // The current player's value of the setting, else its default; the zero value for an id
+    // that names no setting. A stored value that does not convert, or lies outside the
+    // setting's range, is logged and reads as the default. T is bool, int or float.
+    template <typename T>
+    T GetSetting(const std::string& id) const;
+    // Pushes the settings into the systems that hold them.
+    void UpdateMySettings();
+    // One e-mail address without display name or angle brackets, at most 254 characters.
+    static bool IsValidEmail(const std::string& email);
 
     // A template or asset by name and group: pooled, else from an opened content bundle,
     // else from the built-in content (group folder in lower case). Null when none.

@@ -16,6 +16,8 @@ public:
 
     Engine::Handle<Engine::Camera> activeCamera;
     bool TVMode = false;
+    // The render distance the settings write (0..1); the race cameras read it.
+    static inline float FarClipPlane = 0.8f;
 
     // Appends the camera (no duplicate check); with setToActive it becomes the active camera.
     void AddCamera(const Engine::Handle<Engine::Camera>& camera, bool setToActive);

@@ -107,6 +107,9 @@ public:
     void RunFrames(int count);
     // Runs frames until the condition holds or the frame budget is spent; true if it held.
     bool RunUntil(const std::function<bool()>& condition, int maxFrames);
+    // Asks the program that drives the loop to end after the current frame.
+    void Quit() { quitRequested = true; }
+    bool QuitRequested() const { return quitRequested; }
 
     using Hook = std::function<void()>;
     int AddInputHook(Hook hook);
@@ -175,6 +178,7 @@ private:
     std::unique_ptr<ThreadPool> pool;
     std::unique_ptr<PhysicsWorld> physics;
     QualitySettings quality;
+    bool quitRequested = false;
     std::thread::id mainThread;
     std::uint64_t nextId = 1;
     int persistentSceneId = -1;

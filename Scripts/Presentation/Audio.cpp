@@ -1,0 +1,24 @@
+#include "Scripts/Presentation/Audio.h"
+
+#include "engine/Audio/AudioListener.h"
+
+const std::shared_ptr<Engine::AudioMixer>& Audio::MusicMixer() {
+    static const std::shared_ptr<Engine::AudioMixer> mixer = [] {
+        auto made = std::make_shared<Engine::AudioMixer>();
+        made->name = "Music";
+        return made;
+    }();
+    return mixer;
+}
+
+float Audio::MusicDecibels(float volumeMusic) {
+    return volumeMusic < 0.05f ? Engine::AudioMixer::SilenceDecibels
+                               : -36.0f * (1.0f - volumeMusic);
+}
+
+void Audio::ApplyLevels() {
+    Engine::AudioListener::volume = Volume;
+    MusicMixer()->SetFloat(Engine::AudioMixer::VolumeParameter, MusicDecibels(VolumeMusic));
+}
+
+TAVRIN_REGISTER_COMPONENT(Audio);
