@@ -35,6 +35,8 @@ public:
 
     std::uint64_t InstanceId() const { return id; }
     Runtime& Owner() const { return runtime; }
+    // Destroy was asked for and takes effect at the end of the frame.
+    bool DestroyQueued() const { return destroyQueued; }
     Handle<GameObject> Self() { return Handle<GameObject>(shared_from_this()); }
     bool CompareTag(std::string_view other) const { return tag == other; }
 

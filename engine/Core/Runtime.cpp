@@ -217,6 +217,24 @@ std::vector<Handle<GameObject>> Runtime::RootObjects(int sceneId) const {
     return roots;
 }
 
+void Runtime::Track(Component& component) {
+    std::vector<Component*>& list = tracked[&component.Type()];
+    if (std::find(list.begin(), list.end(), &component) == list.end())
+        list.push_back(&component);
+}
+
+void Runtime::Untrack(Component& component) {
+    auto it = tracked.find(&component.Type());
+    if (it != tracked.end())
+        std::erase(it->second, &component);
+}
+
+const std::vector<Component*>& Runtime::Tracked(const ComponentType& type) const {
+    static const std::vector<Component*> none;
+    auto it = tracked.find(&type);
+    return it == tracked.end() ? none : it->second;
+}
+
 void Runtime::NotifyLive(Component& component) {
     if (component.started || component.startQueued)
         return;

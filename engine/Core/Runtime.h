@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Core/GameObject.h"
@@ -100,6 +101,11 @@ public:
     // Root objects of a scene in creation order.
     std::vector<Handle<GameObject>> RootObjects(int sceneId) const;
     std::size_t ObjectCount() const { return objects.size(); }
+    // Live components of a type queried every frame, in the order they went live. The type
+    // keeps its entries current from OnEnable/OnDisable so a query needs no scene search.
+    void Track(Component& component);
+    void Untrack(Component& component);
+    const std::vector<Component*>& Tracked(const ComponentType& type) const;
 
     // The frame loop.
     void Step();  // one frame of the fixed headless frame time
@@ -183,6 +189,7 @@ private:
     std::uint64_t nextId = 1;
     int persistentSceneId = -1;
     std::vector<std::shared_ptr<GameObject>> objects;
+    std::unordered_map<const ComponentType*, std::vector<Component*>> tracked;
     std::vector<std::weak_ptr<Component>> startQueue;
     std::vector<std::weak_ptr<GameObject>> destroyQueue;
     std::vector<std::weak_ptr<Component>> componentDestroyQueue;

@@ -31,14 +31,27 @@ Camera* Camera::Main() {
     return nullptr;
 }
 
+void Camera::OnEnable() {
+    gameObject->Owner().Track(*this);
+}
+
+void Camera::OnDisable() {
+    gameObject->Owner().Untrack(*this);
+}
+
 std::vector<Camera*> Camera::AllCameras() {
     std::vector<Camera*> cameras;
-    for (auto& camera : Runtime::Current().FindObjectsOfType<Camera>()) {
-        if (camera->IsActiveAndEnabled())
-            cameras.push_back(camera.Get());
+    for (Component* tracked : Runtime::Current().Tracked(StaticType())) {
+        auto* camera = static_cast<Camera*>(tracked);
+        if (camera->IsActiveAndEnabled() && !camera->gameObject->DestroyQueued())
+            cameras.push_back(camera);
     }
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // Creation order: objects are numbered as they are made.
+    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
+        if (a->depth != b->depth)
+            return a->depth < b->depth;
+        return a->gameObject->InstanceId() < b->gameObject->InstanceId();
+    });
     return cameras;
 }
 

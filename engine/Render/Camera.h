@@ -50,6 +50,9 @@ public:
     // Every live camera, in drawing order (depth, then creation order).
     static std::vector<Camera*> AllCameras();
 
+    void OnEnable() override;
+    void OnDisable() override;
+
     // The size drawn into: the target texture's, else pixelSize.
     Vector2 TargetSize() const;
     float Aspect() const;

@@ -11,55 +11,81 @@ namespace Engine {
 
 namespace {
 
-void Collect(GameObject& object, std::vector<GameObject*>& out) {
+// A layout participant of the tree, cast once per rebuild rather than once per pass.
+struct Participant {
+    std::shared_ptr<Component> component;  // kept alive should a pass destroy it
+    ILayoutElement* element;
+    ILayoutController* controller;
+};
+
+struct Node {
+    GameObject* object;
+    std::size_t begin, end;  // its participants
+};
+
+void Collect(GameObject& object, std::vector<Node>& nodes, std::vector<Participant>& parts) {
     if (!object.ActiveInHierarchy())
         return;
-    out.push_back(&object);
+    Node node{&object, parts.size(), parts.size()};
+    for (const auto& c : object.Components()) {
+        auto* element = dynamic_cast<ILayoutElement*>(c.get());
+        auto* controller = dynamic_cast<ILayoutController*>(c.get());
+        if (element != nullptr || controller != nullptr)
+            parts.push_back({c, element, controller});
+    }
+    node.end = parts.size();
+    nodes.push_back(node);
     for (Transform* child : object.transform.Children())
-        Collect(*child->gameObject, out);
+        Collect(*child->gameObject, nodes, parts);
 }
 
-template <typename I, typename F>
-void ForEach(GameObject& object, F&& call) {
-    std::vector<std::shared_ptr<Component>> components = object.Components();
-    for (const auto& c : components) {
-        if (c->IsDestroyed() || !c->IsActiveAndEnabled())
-            continue;
-        if (I* i = dynamic_cast<I*>(c.get())) {
-            try {
-                call(*i);
-            } catch (const std::exception& e) {
-                Log::Error("Layout of {} failed: {}", object.name, e.what());
-            }
-        }
+template <typename F>
+void Call(const Node& node, const Participant& p, F&& call) {
+    if (p.component->IsDestroyed() || !p.component->IsActiveAndEnabled())
+        return;
+    try {
+        call();
+    } catch (const std::exception& e) {
+        Log::Error("Layout of {} failed: {}", node.object->name, e.what());
     }
 }
 
 }  // namespace
 
 void LayoutRebuilder::Rebuild(RectTransform& root) {
-    std::vector<GameObject*> objects;
-    Collect(*root.gameObject, objects);
+    std::vector<Node> nodes;
+    std::vector<Participant> parts;
+    Collect(*root.gameObject, nodes, parts);
     for (int axis = 0; axis < 2; ++axis) {
         // Pre-order reversed: every child comes before its parent.
-        for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
-            ForEach<ILayoutElement>(**it, [axis](ILayoutElement& e) {
-                if (axis == 0)
-                    e.CalculateLayoutInputHorizontal();
-                else
-                    e.CalculateLayoutInputVertical();
-            });
-        }
-        for (GameObject* object : objects) {
-            for (bool selfPass : {true, false}) {
-                ForEach<ILayoutController>(*object, [axis, selfPass](ILayoutController& c) {
-                    if (c.ControlsSelf() != selfPass)
-                        return;
+        for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+            for (std::size_t i = it->begin; i < it->end; ++i) {
+                ILayoutElement* e = parts[i].element;
+                if (e == nullptr)
+                    continue;
+                Call(*it, parts[i], [axis, e] {
                     if (axis == 0)
-                        c.SetLayoutHorizontal();
+                        e->CalculateLayoutInputHorizontal();
                     else
-                        c.SetLayoutVertical();
+                        e->CalculateLayoutInputVertical();
                 });
+            }
+        }
+        for (const Node& node : nodes) {
+            for (bool selfPass : {true, false}) {
+                for (std::size_t i = node.begin; i < node.end; ++i) {
+                    ILayoutController* c = parts[i].controller;
+                    if (c == nullptr)
+                        continue;
+                    Call(node, parts[i], [axis, selfPass, c] {
+                        if (c->ControlsSelf() != selfPass)
+                            return;
+                        if (axis == 0)
+                            c->SetLayoutHorizontal();
+                        else
+                            c->SetLayoutVertical();
+                    });
+                }
             }
         }
     }

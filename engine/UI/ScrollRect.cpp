@@ -68,11 +68,16 @@ Rect ScrollRect::ContentBounds() const {
 }
 
 Vector2 ScrollRect::CalculateOffset(const Vector2& delta) const {
+    if (movementType == MovementType::Unrestricted)
+        return Vector2();
+    return OffsetWithin(ContentBounds(), ViewBounds(), delta);
+}
+
+Vector2 ScrollRect::OffsetWithin(const Rect& content, const Rect& view,
+                                 const Vector2& delta) const {
     Vector2 offset;
     if (movementType == MovementType::Unrestricted)
         return offset;
-    Rect content = ContentBounds();
-    Rect view = ViewBounds();
     Vector2 min = content.min();
     Vector2 max = content.max();
     if (horizontal) {
@@ -106,8 +111,10 @@ void ScrollRect::SetContentAnchoredPosition(Vector2 position) {
 }
 
 Vector2 ScrollRect::NormalizedPosition() const {
-    Rect content = ContentBounds();
-    Rect view = ViewBounds();
+    return NormalizedWithin(ContentBounds(), ViewBounds());
+}
+
+Vector2 ScrollRect::NormalizedWithin(const Rect& content, const Rect& view) {
     Vector2 result;
     for (int axis = 0; axis < 2; ++axis) {
         float hidden = content.size()[axis] - view.size()[axis];
@@ -237,7 +244,11 @@ void ScrollRect::LateUpdate() {
     if (c == nullptr)
         return;
     float dt = gameObject->Owner().Clock().unscaledDeltaTime;
-    Vector2 offset = CalculateOffset(Vector2::zero);
+    // Bounds are measured once and reused unless this frame moves the content: a resting view
+    // costs one walk of the content's and viewport's chains, not one per question.
+    const Rect view = ViewBounds();
+    Rect bounds = ContentBounds();
+    Vector2 offset = OffsetWithin(bounds, view, Vector2::zero);
     if (!dragging && dt > 0.0f && (offset != Vector2::zero || velocity != Vector2::zero)) {
         Vector2 position = c->anchoredPosition;
         for (int axis = 0; axis < 2; ++axis) {
@@ -262,6 +273,7 @@ void ScrollRect::LateUpdate() {
         if (movementType == MovementType::Clamped)
             position += CalculateOffset(position - c->anchoredPosition);
         SetContentAnchoredPosition(position);
+        bounds = ContentBounds();
     }
     if (dragging && inertia && dt > 0.0f) {
         Vector2 newVelocity = (c->anchoredPosition - previousPosition) / dt;
@@ -269,10 +281,15 @@ void ScrollRect::LateUpdate() {
     }
     previousPosition = c->anchoredPosition;
     // Layout and movement since the last look count as moves too.
-    if (hasBaseline)
-        NotifyIfMoved(lastSeen);
+    const Vector2 now = NormalizedWithin(bounds, view);
+    const bool moved = hasBaseline && now != lastSeen;
     hasBaseline = true;
-    lastSeen = NormalizedPosition();
+    lastSeen = now;
+    if (moved) {
+        onValueChanged.Invoke(now);
+        // A listener may have moved the content again.
+        lastSeen = NormalizedPosition();
+    }
 }
 
 void ScrollRect::NotifyIfMoved(const Vector2& before) {

@@ -79,6 +79,8 @@ private:
     void SetNormalizedPositionAlong(int axis, float value);
     // How far content moved by `delta` would have to move back to cover the viewport.
     Vector2 CalculateOffset(const Vector2& delta) const;
+    Vector2 OffsetWithin(const Rect& content, const Rect& view, const Vector2& delta) const;
+    static Vector2 NormalizedWithin(const Rect& content, const Rect& view);
     void SetContentAnchoredPosition(Vector2 position);
     bool PointerInViewport(const PointerEventData& data, Vector2& local) const;
     void NotifyIfMoved(const Vector2& before);

@@ -87,11 +87,16 @@ float Text::PreferredTextWidth() const {
     auto resolved = ResolvedFont();
     if (!resolved)
         return 0.0f;
-    float widest = 0.0f;
-    for (const TextLine& line : TextLayout::BreakLines(*resolved, Utf8::Decode(DisplayString()),
-                                                       std::max(0.0f, fontSize), false, 0.0f))
-        widest = std::max(widest, line.width);
-    return widest;
+    const float size = std::max(0.0f, fontSize);
+    std::string shown = DisplayString();
+    if (!widestLine.Matches(shown, resolved.get(), size, false, 0.0f)) {
+        float widest = 0.0f;
+        for (const TextLine& line :
+             TextLayout::BreakLines(*resolved, Utf8::Decode(shown), size, false, 0.0f))
+            widest = std::max(widest, line.width);
+        widestLine = {std::move(shown), resolved, size, false, 0.0f, widest, true};
+    }
+    return widestLine.result;
 }
 
 float Text::PreferredTextHeight() const {
@@ -99,10 +104,21 @@ float Text::PreferredTextHeight() const {
     if (!resolved)
         return 0.0f;
     RectTransform* own = GetRectTransform();
-    float width = own != nullptr ? own->Width() : CanvasRect().width;
-    auto lines = TextLayout::BreakLines(*resolved, Utf8::Decode(DisplayString()),
-                                        std::max(0.0f, fontSize), wordWrapping, width);
-    return static_cast<float>(lines.size()) * LineHeight();
+    const float width = own != nullptr ? own->Width() : CanvasRect().width;
+    const float size = std::max(0.0f, fontSize);
+    std::string shown = DisplayString();
+    if (!lineCount.Matches(shown, resolved.get(), size, wordWrapping, width)) {
+        auto lines =
+            TextLayout::BreakLines(*resolved, Utf8::Decode(shown), size, wordWrapping, width);
+        lineCount = {std::move(shown),
+                     resolved,
+                     size,
+                     wordWrapping,
+                     width,
+                     static_cast<float>(lines.size()),
+                     true};
+    }
+    return lineCount.result * LineHeight();
 }
 
 }  // namespace Engine

@@ -63,6 +63,25 @@ public:
     float PreferredWidth() const override { return PreferredTextWidth(); }
     float MinHeight() const override { return 0.0f; }
     float PreferredHeight() const override { return PreferredTextHeight(); }
+
+private:
+    // Layout asks for the same measurements every frame; breaking the lines again is only
+    // needed when something they depend on differs from the last time.
+    struct Measure {
+        std::string text;
+        std::shared_ptr<const Font> font;  // held, so a new font never shares its address
+        float fontSize = 0.0f;
+        bool wrap = false;
+        float width = 0.0f;
+        float result = 0.0f;
+        bool valid = false;
+
+        bool Matches(const std::string& t, const Font* f, float size, bool w, float wd) const {
+            return valid && font.get() == f && fontSize == size && wrap == w && width == wd &&
+                   text == t;
+        }
+    };
+    mutable Measure widestLine, lineCount;
 };
 
 }  // namespace Engine

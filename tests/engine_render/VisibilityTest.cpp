@@ -68,6 +68,34 @@ TEST_F(Visibility, NeedsALiveRendererAndALiveCamera) {
     EXPECT_FALSE(box->IsVisible()) << "no camera draws it";
 }
 
+TEST_F(Visibility, TheCameraListFollowsEnablingActivityAndDestruction) {
+    auto second = runtime.CreateObject("Second")->AddComponent<Camera>();
+    auto third = runtime.CreateObject("Third")->AddComponent<Camera>();
+    auto names = [] {
+        std::vector<std::string> out;
+        for (const Camera* c : Camera::AllCameras())
+            out.push_back(c->gameObject->name);
+        return out;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(names(), (Names{"Main Camera", "Second", "Third"}));
+    // Depth first; equal depths keep the order the objects were made in, even after a
+    // camera goes off and on again.
+    camera->depth = 1.0f;
+    second->SetEnabled(false);
+    second->SetEnabled(true);
+    EXPECT_EQ(names(), (Names{"Second", "Third", "Main Camera"}));
+    third->gameObject->SetActive(false);
+    EXPECT_EQ(names(), (Names{"Second", "Main Camera"}));
+    third->gameObject->SetActive(true);
+    runtime.Destroy(*second->gameObject);
+    EXPECT_EQ(names(), (Names{"Third", "Main Camera"})) << "gone once destruction is asked for";
+    runtime.Step();
+    EXPECT_EQ(names(), (Names{"Third", "Main Camera"}));
+    runtime.DestroyImmediate(*camera->gameObject);
+    EXPECT_EQ(names(), (Names{"Third"}));
+}
+
 TEST_F(Visibility, UsesTheMeshBoundsAndTheTurnedCamera) {
     auto object = runtime.CreateObject("Car");
     object->transform.SetPosition({0, 0, -20});
