@@ -330,13 +330,7 @@ float RiderController::CalculateControllerSpeed() {
     const Kelm::Curves* c = curves.Get();
     if (c == nullptr || CheckedWeight() <= 0.0f)
         return 0.0f;
-    const float power = watts;
-    if (!std::isfinite(power)) {
-        if (!badPowerLogged)
-            Engine::Log::Warning("Rider {} has no finite power; read as 0 W", gameObject->name);
-        badPowerLogged = true;
-        watts = 0.0f;
-    }
+    watts = FinitePower();
     RiderSpeedModel::Tuning tuning{forwardForceMultiplier, descentMultiplier,
                                    carriedMomentumMultiplier, carriedMomentumPowerFactor,
                                    carriedMomentumWeightFactor};
@@ -352,12 +346,27 @@ float RiderController::CalculateControllerSpeedRemote() {
     const Kelm::Curves* c = curves.Get();
     if (c == nullptr || CheckedWeight() <= 0.0f)
         return 0.0f;
+    // An online rider's power comes from the network: one bad reading must not leave the
+    // speed terms poisoned for the rest of the ride.
+    const float power = FinitePower();
     const float w = CheckedWeight();
-    RiderSpeedModel::Inputs in = SpeedInputs((watts + w * InjectedWPKG + w * attractWpkg) / w);
+    RiderSpeedModel::Inputs in = SpeedInputs((power + w * InjectedWPKG + w * attractWpkg) / w);
     in.remote = true;
     const RiderSpeedModel::Tuning tuning = RiderSpeedModel::Tuning::From(*Kelm::Tuner::Instance());
     const float speed = RiderSpeedModel::Step(*c, tuning, in, remoteTerms);
-    return std::isfinite(speed) ? speed : 0.0f;
+    if (std::isfinite(speed))
+        return speed;
+    remoteTerms = {};
+    return 0.0f;
+}
+
+float RiderController::FinitePower() {
+    if (std::isfinite(watts))
+        return watts;
+    if (!badPowerLogged)
+        Engine::Log::Warning("Rider {} has no finite power; read as 0 W", gameObject->name);
+    badPowerLogged = true;
+    return 0.0f;
 }
 
 void RiderController::UpdateMotion() {

@@ -194,6 +194,8 @@ private:
     double SceneLoadedTime() const;
     // Power, weight and speed from outside are refused when not finite.
     float CheckedWeight() const;
+    // The power, or 0 W when it is not finite (logged once).
+    float FinitePower();
 
     bool bikePartsFound = false;
     bool missedRoadLogged = false;
