@@ -5,9 +5,11 @@
 #include <numbers>
 
 #include "RiderFixture.h"
+#include "Scripts/Content/Race.h"
 #include "Scripts/Content/Team.h"
 #include "Scripts/Riders/Curves.h"
 #include "Scripts/Riders/DraftCone.h"
+#include "Scripts/World/SessionRacing.h"
 #include "Scripts/World/SessionTraining.h"
 #include "Scripts/World/World.h"
 
@@ -171,6 +173,27 @@ TEST_F(Drafting, ANewPartnerDrawsALateralOffsetQuarteredOnDescents) {
         }
         EXPECT_GT(widest, range * 0.5f);
     }
+}
+
+TEST_F(Drafting, AnIndividualTimeTrialHasNoDraft) {
+    auto self = RiderAt("Self", 0);
+    auto a = RiderAt("A", 5);
+    auto race = std::make_shared<Kelm::Race>();
+    race->format = Kelm::RaceFormat::IndividualTimeTrial;
+    auto racing = std::make_shared<Kelm::SessionRacing>(
+        nullptr, nullptr, Kelm::Discipline::TimeTrial, std::vector<std::shared_ptr<Kelm::Rider>>{},
+        0.0f, Kelm::Weather::Clear, race);
+    RiderController& c = Controller(self);
+    c.session = racing;
+    c.sessionRacing = racing;
+    Ready(self);
+    c.AddDraftRider(a->gameObject->GetComponent<RiderController>());
+    Score(c);
+    EXPECT_FALSE(c.ClosestRider().Alive());
+    EXPECT_EQ(c.dragCoeff, 1.0f);
+    c.watts = 250;
+    c.dragCoeff = 0.5f;  // even with a stale coefficient the full power counts
+    EXPECT_FLOAT_EQ(c.NetWatts(), 250.0f);
 }
 
 TEST_F(Drafting, TheAdvantageFollowsTheDraftCurveWithSpeed) {
