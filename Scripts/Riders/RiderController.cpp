@@ -91,6 +91,10 @@ void RiderController::SetupMouse(Engine::Handle<GameSpline> spline) {
 void RiderController::InitializePositions() {
     lastPosition = transform->Position();
     roadOffsetLerped = roadOffset;
+    // Drafting: this frame's sample for the worker, its last score, and the pull to the
+    // partner.
+    UpdateDraft();
+    UpdateAttraction();
     UpdateMouseTarget();
 }
 

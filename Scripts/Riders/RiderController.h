@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "Scripts/Riders/PedalMode.h"
 #include "Scripts/Riders/RiderSpeedModel.h"
@@ -19,6 +20,7 @@ class SplineFollower;
 }
 namespace Kelm {
 class Curves;
+class Team;
 class Session;
 class SessionRacing;
 }  // namespace Kelm
@@ -125,6 +127,69 @@ public:
     float TimeElapsedOffset = 0;
     float attractWpkg = 0;
 
+    // --- Drafting ---
+    // What the session worker reads of one rider for the draft score: taken on the main thread
+    // each frame and published whole.
+    struct DraftSample {
+        Engine::Vector3 position;
+        Engine::Vector3 forward;
+        float speedMs = 0;
+        float gradAngle = 0;
+        bool moving = false;
+        bool settled = false;
+        bool itt = false;
+        Engine::Handle<Player> player;
+        std::shared_ptr<Kelm::Team> team;
+    };
+    // What the worker's draft score decides; published whole, copied into the fields below by
+    // the main thread.
+    struct DraftResult {
+        Engine::Handle<Player> closestRider;
+        float dragCoeff = 1;
+        Engine::Vector3 randomRoadOffset;
+    };
+    static constexpr float DraftRange = 15;
+    static constexpr float DraftMaxAngle = 20;
+
+    std::vector<Engine::Handle<RiderController>> draftRiders;  // main thread
+    Engine::Handle<Player> closestRider;
+    Engine::Vector3 randomRoadOffset;
+    // The 3 s averages of net and raw trainer power, kept by the worker step.
+    std::atomic<float> avgwatts3s{0}, avgwatts3sR{0};
+
+    void AddDraftRider(const Engine::Handle<RiderController>& rider);
+    void RemoveDraftRider(const Engine::Handle<RiderController>& rider);
+    // Score of one rider R ahead for a rider at `self`; 0 when R cannot be drafted.
+    static float DraftScore(const DraftSample& self, const DraftSample& other, bool sameTeam);
+    // The once-a-second draft score; the session worker calls it.
+    void DraftStep();
+    // Main thread, each frame: publishes the sample and the draft list, takes the worker's
+    // result.
+    void UpdateDraft();
+    // Main thread, each frame: the extra w/kg that draws a rider towards its partner.
+    void UpdateAttraction();
+    float DraftAdvantage() const;
+    float NetWatts() const;
+    float GetWatts() const;
+    float InjectedWatts() const;
+    float GetTrueWatts() const { return watts; }
+    float DisplayWatts() const;
+    float DisplayWpkg() const;
+    Engine::Handle<Player> ClosestRider() const { return closestRider; }
+    std::shared_ptr<const DraftSample> PublishedDraftSample() const { return draftSample.load(); }
+
+private:
+    bool IsOwnRider() const;
+    DraftSample TakeDraftSample() const;
+    void PublishDraftRiders();
+    std::atomic<std::shared_ptr<const DraftSample>> draftSample;
+    std::atomic<std::shared_ptr<const std::vector<Engine::Handle<RiderController>>>>
+        draftRidersShared;
+    std::atomic<std::shared_ptr<const DraftResult>> draftResult;
+    // A worker-side result not yet taken over by the main thread.
+    std::atomic<bool> draftResultFresh{false};
+
+public:
     // --- Operations ---
     void SetupEnvironment();
     // Makes (or finds) the mouse and sets it riding the spline from its start.
@@ -143,9 +208,7 @@ public:
     float WheelRPM() const { return speedMph() * 12.45f; }
     bool IsMoving() const { return moving && settledInScene; }
     bool IsPedalling() const { return NetWpkg() > 0.1f; }
-    float NetWatts() const { return watts; }
     float NetWpkg() const;
-    float DraftAdvantage() const { return 0; }
     float Cadence() const { return cadence; }
     bool ReadFromDevice() const { return false; }
     float GetWPKG() const;
