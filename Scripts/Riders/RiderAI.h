@@ -20,6 +20,9 @@ public:
     // The rider rides (and counts distance) once it has rolled out.
     bool StartedRiding() const { return rolledOut; }
 
+    // This rider does not attack yet, so it never has lately.
+    bool HasAttackedVeryRecently() const { return false; }
+
     // Counts the gel only; the effort boost comes with the rider AI.
     void TakeEnergyGel() { ++energyGelsTaken; }
 };

@@ -115,6 +115,7 @@ void RiderController::Start() {
     SetupEnvironment();
     UpdateAero();
     InitializePositions();
+    FindLaneParts();
     if (Engine::Transform* point = transform->Find("EntropyPoint"))
         entropyPoint = point->gameObject->Self();
     draftEntropy = GameRandom::Range(0.9f, 1.0f);
@@ -276,14 +277,16 @@ void RiderController::Update() {
     distanceFromStartline = session && follower != nullptr && follower->spline
                                 ? session->runinLength - follower->Distance()
                                 : 0.0f;
-    // 7. Lanes: the lane offset is taken as it is until lane easing exists.
-    roadOffsetLerped = roadOffset;
+    // 7. Lanes.
+    UpdateLaneEasing(Engine::Time::DeltaTime());
     UpdateMouseTarget();
     // 8. The mouse's control point.
     if (const GameSpline* spline = CurrentSpline().Get(); spline && follower != nullptr) {
         const int index = spline->GetSpline().ControlPointIndexAtTF(follower->TF());
         currentCp = index >= 0 ? spline->ControlPoint(index) : nullptr;
     }
+    // 10. Close following.
+    UpdateCloseFollowing(Engine::Time::DeltaTime());
     // 11. Motion.
     UpdateMotion();
     // 12. Wheels, forks and the aerodynamic coefficient.
@@ -504,11 +507,9 @@ void RiderController::StepBody(float step) {
     const Engine::Transform& m = *follower->transform;
     const Quaternion targetRotation =
         Quaternion::Euler(m.EulerAngles().x, YawOf(m.Forward()), 0.0f);
-    // Capsule push-out comes with rider collision; until then nothing pushes.
-    const Vector3 push = Vector3::zero;
-    constexpr float avoidSpeed = 10.0f;
-    solverOffsetLerped += (push - solverOffsetLerped) * Mathf::Clamp01(avoidSpeed * step);
     const Vector3 position = transform->Position();
+    const Vector3 push = CapsulePushOut(position);
+    solverOffsetLerped += (push - solverOffsetLerped) * Mathf::Clamp01(AvoidSpeed() * step);
     const Vector3 goal =
         mousePositionTransformed + solverOffsetLerped + Vector3(0, verticalOffsetNoRaycast, 0);
     transform->SetPositionAndRotation(

@@ -14,6 +14,8 @@ class Player;
 class RiderAI;
 class RiderEngine;
 class SplineControlPoint;
+class CapsuleColliderSolver;
+class RiderSphere;
 class World;
 namespace Engine {
 class SplineFollower;
@@ -190,6 +192,35 @@ private:
     std::atomic<bool> draftResultFresh{false};
 
 public:
+    // --- Lanes, avoidance and rider collision ---
+    // The lane keeps this far from each road edge.
+    static constexpr float RoadEdgeMargin = 1.5f;
+    // Riders nearer than this (squared) alongside block easing towards them.
+    static constexpr float BlockingDistanceSqr = 0.4356f;
+    double lastRiderSphereAvoidance = -1000;
+    Engine::Handle<RiderSphere> riderSphere;
+    Engine::Handle<CapsuleColliderSolver> capsuleSolver;
+    // The side trigger and the capsule solver of the rider object.
+    void FindLaneParts();
+    // The road width at the rider's control point, else the world's.
+    float RoadWidth() const;
+    bool HasCustomRoadWidth() const;
+    // Half the road width less the edge margin: the lane's bound on either side.
+    float RoadOffsetLimit() const;
+    void AddRoadOffset(const Engine::Vector3& delta);
+    void AddAvoidance(const Engine::Vector3& delta);
+    void UpdateRoadOffsetConfines();
+    // Eases the lane towards its target over one frame, blocked by riders alongside.
+    void UpdateLaneEasing(float dt);
+    // Weaves away from a draft partner that is too close, else drifts to its lane.
+    void UpdateCloseFollowing(float dt);
+    // The rider being drafted; none until drafting names one.
+    const RiderController* DraftPartner() const;
+    // The capsule push-out for the body placed at `center`, zero without a solver.
+    Engine::Vector3 CapsulePushOut(const Engine::Vector3& center) const;
+    float AvoidSpeed() const;
+    // --- End of lanes ---
+
     // --- Operations ---
     void SetupEnvironment();
     // Makes (or finds) the mouse and sets it riding the spline from its start.
