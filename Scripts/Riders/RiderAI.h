@@ -12,8 +12,16 @@ public:
     int energyGelsTaken = 0;
     double StartTime = 0;  // engine time the rider started riding
 
+    // The most w/kg the draft partner may pull with; the tactics lower it while a team-mate
+    // rides in front.
+    float maxAttractWpkg = 0.7f;
+    float MaxAttractWpkg() const { return maxAttractWpkg; }
+
     // The rider rides (and counts distance) once it has rolled out.
     bool StartedRiding() const { return rolledOut; }
+
+    // This rider does not attack yet, so it never has lately.
+    bool HasAttackedVeryRecently() const { return false; }
 
     // Counts the gel only; the effort boost comes with the rider AI.
     void TakeEnergyGel() { ++energyGelsTaken; }

@@ -91,6 +91,10 @@ void RiderController::SetupMouse(Engine::Handle<GameSpline> spline) {
 void RiderController::InitializePositions() {
     lastPosition = transform->Position();
     roadOffsetLerped = roadOffset;
+    // Drafting: this frame's sample for the worker, its last score, and the pull to the
+    // partner.
+    UpdateDraft();
+    UpdateAttraction();
     UpdateMouseTarget();
 }
 
@@ -111,6 +115,7 @@ void RiderController::Start() {
     SetupEnvironment();
     UpdateAero();
     InitializePositions();
+    FindLaneParts();
     if (Engine::Transform* point = transform->Find("EntropyPoint"))
         entropyPoint = point->gameObject->Self();
     draftEntropy = GameRandom::Range(0.9f, 1.0f);
@@ -272,14 +277,16 @@ void RiderController::Update() {
     distanceFromStartline = session && follower != nullptr && follower->spline
                                 ? session->runinLength - follower->Distance()
                                 : 0.0f;
-    // 7. Lanes: the lane offset is taken as it is until lane easing exists.
-    roadOffsetLerped = roadOffset;
+    // 7. Lanes.
+    UpdateLaneEasing(Engine::Time::DeltaTime());
     UpdateMouseTarget();
     // 8. The mouse's control point.
     if (const GameSpline* spline = CurrentSpline().Get(); spline && follower != nullptr) {
         const int index = spline->GetSpline().ControlPointIndexAtTF(follower->TF());
         currentCp = index >= 0 ? spline->ControlPoint(index) : nullptr;
     }
+    // 10. Close following.
+    UpdateCloseFollowing(Engine::Time::DeltaTime());
     // 11. Motion.
     UpdateMotion();
     // 12. Wheels, forks and the aerodynamic coefficient.
@@ -330,13 +337,7 @@ float RiderController::CalculateControllerSpeed() {
     const Kelm::Curves* c = curves.Get();
     if (c == nullptr || CheckedWeight() <= 0.0f)
         return 0.0f;
-    const float power = watts;
-    if (!std::isfinite(power)) {
-        if (!badPowerLogged)
-            Engine::Log::Warning("Rider {} has no finite power; read as 0 W", gameObject->name);
-        badPowerLogged = true;
-        watts = 0.0f;
-    }
+    watts = FinitePower();
     RiderSpeedModel::Tuning tuning{forwardForceMultiplier, descentMultiplier,
                                    carriedMomentumMultiplier, carriedMomentumPowerFactor,
                                    carriedMomentumWeightFactor};
@@ -352,12 +353,27 @@ float RiderController::CalculateControllerSpeedRemote() {
     const Kelm::Curves* c = curves.Get();
     if (c == nullptr || CheckedWeight() <= 0.0f)
         return 0.0f;
+    // An online rider's power comes from the network: one bad reading must not leave the
+    // speed terms poisoned for the rest of the ride.
+    const float power = FinitePower();
     const float w = CheckedWeight();
-    RiderSpeedModel::Inputs in = SpeedInputs((watts + w * InjectedWPKG + w * attractWpkg) / w);
+    RiderSpeedModel::Inputs in = SpeedInputs((power + w * InjectedWPKG + w * attractWpkg) / w);
     in.remote = true;
     const RiderSpeedModel::Tuning tuning = RiderSpeedModel::Tuning::From(*Kelm::Tuner::Instance());
     const float speed = RiderSpeedModel::Step(*c, tuning, in, remoteTerms);
-    return std::isfinite(speed) ? speed : 0.0f;
+    if (std::isfinite(speed))
+        return speed;
+    remoteTerms = {};
+    return 0.0f;
+}
+
+float RiderController::FinitePower() {
+    if (std::isfinite(watts))
+        return watts;
+    if (!badPowerLogged)
+        Engine::Log::Warning("Rider {} has no finite power; read as 0 W", gameObject->name);
+    badPowerLogged = true;
+    return 0.0f;
 }
 
 void RiderController::UpdateMotion() {
@@ -491,11 +507,9 @@ void RiderController::StepBody(float step) {
     const Engine::Transform& m = *follower->transform;
     const Quaternion targetRotation =
         Quaternion::Euler(m.EulerAngles().x, YawOf(m.Forward()), 0.0f);
-    // Capsule push-out comes with rider collision; until then nothing pushes.
-    const Vector3 push = Vector3::zero;
-    constexpr float avoidSpeed = 10.0f;
-    solverOffsetLerped += (push - solverOffsetLerped) * Mathf::Clamp01(avoidSpeed * step);
     const Vector3 position = transform->Position();
+    const Vector3 push = CapsulePushOut(position);
+    solverOffsetLerped += (push - solverOffsetLerped) * Mathf::Clamp01(AvoidSpeed() * step);
     const Vector3 goal =
         mousePositionTransformed + solverOffsetLerped + Vector3(0, verticalOffsetNoRaycast, 0);
     transform->SetPositionAndRotation(

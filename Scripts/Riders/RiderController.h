@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "Scripts/Riders/PedalMode.h"
 #include "Scripts/Riders/RiderSpeedModel.h"
@@ -13,12 +14,15 @@ class Player;
 class RiderAI;
 class RiderEngine;
 class SplineControlPoint;
+class CapsuleColliderSolver;
+class RiderSphere;
 class World;
 namespace Engine {
 class SplineFollower;
 }
 namespace Kelm {
 class Curves;
+class Team;
 class Session;
 class SessionRacing;
 }  // namespace Kelm
@@ -125,6 +129,98 @@ public:
     float TimeElapsedOffset = 0;
     float attractWpkg = 0;
 
+    // --- Drafting ---
+    // What the session worker reads of one rider for the draft score: taken on the main thread
+    // each frame and published whole.
+    struct DraftSample {
+        Engine::Vector3 position;
+        Engine::Vector3 forward;
+        float speedMs = 0;
+        float gradAngle = 0;
+        bool moving = false;
+        bool settled = false;
+        bool itt = false;
+        Engine::Handle<Player> player;
+        std::shared_ptr<Kelm::Team> team;
+    };
+    // What the worker's draft score decides; published whole, copied into the fields below by
+    // the main thread.
+    struct DraftResult {
+        Engine::Handle<Player> closestRider;
+        float dragCoeff = 1;
+        Engine::Vector3 randomRoadOffset;
+    };
+    static constexpr float DraftRange = 15;
+    static constexpr float DraftMaxAngle = 20;
+
+    std::vector<Engine::Handle<RiderController>> draftRiders;  // main thread
+    Engine::Handle<Player> closestRider;
+    Engine::Vector3 randomRoadOffset;
+    // The 3 s averages of net and raw trainer power, kept by the worker step.
+    std::atomic<float> avgwatts3s{0}, avgwatts3sR{0};
+
+    void AddDraftRider(const Engine::Handle<RiderController>& rider);
+    void RemoveDraftRider(const Engine::Handle<RiderController>& rider);
+    // Score of one rider R ahead for a rider at `self`; 0 when R cannot be drafted.
+    static float DraftScore(const DraftSample& self, const DraftSample& other, bool sameTeam);
+    // The once-a-second draft score; the session worker calls it.
+    void DraftStep();
+    // Main thread, each frame: publishes the sample and the draft list, takes the worker's
+    // result.
+    void UpdateDraft();
+    // Main thread, each frame: the extra w/kg that draws a rider towards its partner.
+    void UpdateAttraction();
+    float DraftAdvantage() const;
+    float NetWatts() const;
+    float GetWatts() const;
+    float InjectedWatts() const;
+    float GetTrueWatts() const { return watts; }
+    float DisplayWatts() const;
+    float DisplayWpkg() const;
+    Engine::Handle<Player> ClosestRider() const { return closestRider; }
+    std::shared_ptr<const DraftSample> PublishedDraftSample() const { return draftSample.load(); }
+
+private:
+    bool IsOwnRider() const;
+    DraftSample TakeDraftSample() const;
+    void PublishDraftRiders();
+    std::atomic<std::shared_ptr<const DraftSample>> draftSample;
+    std::atomic<std::shared_ptr<const std::vector<Engine::Handle<RiderController>>>>
+        draftRidersShared;
+    std::atomic<std::shared_ptr<const DraftResult>> draftResult;
+    // A worker-side result not yet taken over by the main thread.
+    std::atomic<bool> draftResultFresh{false};
+
+public:
+    // --- Lanes, avoidance and rider collision ---
+    // The lane keeps this far from each road edge.
+    static constexpr float RoadEdgeMargin = 1.5f;
+    // Riders nearer than this (squared) alongside block easing towards them.
+    static constexpr float BlockingDistanceSqr = 0.4356f;
+    double lastRiderSphereAvoidance = -1000;
+    Engine::Handle<RiderSphere> riderSphere;
+    Engine::Handle<CapsuleColliderSolver> capsuleSolver;
+    // The side trigger and the capsule solver of the rider object.
+    void FindLaneParts();
+    // The road width at the rider's control point, else the world's.
+    float RoadWidth() const;
+    bool HasCustomRoadWidth() const;
+    // Half the road width less the edge margin: the lane's bound on either side.
+    float RoadOffsetLimit() const;
+    void AddRoadOffset(const Engine::Vector3& delta);
+    void AddAvoidance(const Engine::Vector3& delta);
+    void UpdateRoadOffsetConfines();
+    // Eases the lane towards its target over one frame, blocked by riders alongside.
+    void UpdateLaneEasing(float dt);
+    // Weaves away from a draft partner that is too close, else drifts to its lane.
+    void UpdateCloseFollowing(float dt);
+    // The rider being drafted; none until drafting names one.
+    const RiderController* DraftPartner() const;
+    // The capsule push-out for the body placed at `center`, zero without a solver.
+    Engine::Vector3 CapsulePushOut(const Engine::Vector3& center) const;
+    float AvoidSpeed() const;
+    // --- End of lanes ---
+
     // --- Operations ---
     void SetupEnvironment();
     // Makes (or finds) the mouse and sets it riding the spline from its start.
@@ -143,9 +239,7 @@ public:
     float WheelRPM() const { return speedMph() * 12.45f; }
     bool IsMoving() const { return moving && settledInScene; }
     bool IsPedalling() const { return NetWpkg() > 0.1f; }
-    float NetWatts() const { return watts; }
     float NetWpkg() const;
-    float DraftAdvantage() const { return 0; }
     float Cadence() const { return cadence; }
     bool ReadFromDevice() const { return false; }
     float GetWPKG() const;
@@ -194,6 +288,8 @@ private:
     double SceneLoadedTime() const;
     // Power, weight and speed from outside are refused when not finite.
     float CheckedWeight() const;
+    // The power, or 0 W when it is not finite (logged once).
+    float FinitePower();
 
     bool bikePartsFound = false;
     bool missedRoadLogged = false;

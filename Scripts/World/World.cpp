@@ -154,7 +154,17 @@ Engine::Handle<GameSpline> World::CreateSpline(const Kelm::Route& route, float r
         (points.back() - route.vectorPath.front()).Magnitude() < 0.1f) {
         points.pop_back();
     }
-    for (int lap = 0; lap < std::max(loops, 1); ++lap) {
+    // The lap count comes from a race record: a ride longer than any real one is refused
+    // rather than filling memory.
+    const std::size_t laps = static_cast<std::size_t>(std::max(loops, 1));
+    if (!route.vectorPath.empty() &&
+        laps >
+            (MaxRoutePoints - std::min(points.size(), MaxRoutePoints)) / route.vectorPath.size()) {
+        Engine::Log::Error("The route {} of {} laps has too many points for a spline", route.id,
+                           loops);
+        return {};
+    }
+    for (std::size_t lap = 0; lap < laps; ++lap) {
         points.insert(points.end(), route.vectorPath.begin(), route.vectorPath.end());
     }
     if (points.size() < 2) {

@@ -4,8 +4,8 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -278,7 +278,9 @@ public:
 
     // A ride's route spline: the lead-in of `runinLength`, then the route's points once per
     // lap, collated, named "RouteSpline" on layer 20 and filed under its checksum.
+    // None when the laps would take more than MaxRoutePoints points.
     Engine::Handle<GameSpline> CreateSpline(const Kelm::Route& route, float runinLength, int loops);
+    static constexpr std::size_t MaxRoutePoints = 2'000'000;
 
     // The road point graph of the world, taken when a session has loaded.
     std::shared_ptr<Engine::ObjectPointGraph> pointGraph;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/Core/Component.h"
@@ -68,6 +69,9 @@ private:
     Quaternion syncedRotation = Quaternion::identity;
     bool shapeDirty = true;
     PhysicsWorld* world = nullptr;
+    // The world's serial for this collider while it is registered there; 0 otherwise. Kept
+    // here so the trigger pass orders pairs without searching the world's list.
+    std::uint64_t serial = 0;
 };
 
 }  // namespace Engine

@@ -6,6 +6,7 @@
 #include <any>
 #include <cmath>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Runtime.h"
@@ -75,7 +76,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
                              const btCollisionObjectWrapper* b, int, int) override {
         const btCollisionObject* other =
             a->getCollisionObject() == query ? b->getCollisionObject() : a->getCollisionObject();
-        if (std::find(found.begin(), found.end(), other) == found.end())
+        if (seen.insert(other).second)
             found.push_back(other);
         return 0;
     }
@@ -83,6 +84,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     int layerMask;
     QueryTriggerInteraction triggers;
     std::vector<const btCollisionObject*> found;
+    std::unordered_set<const btCollisionObject*> seen;
 };
 
 // The deepest contact between two objects, as the direction that moves `first` out.
@@ -150,6 +152,7 @@ PhysicsWorld::~PhysicsWorld() {
         if (entry.inWorld)
             bullet->world.removeCollisionObject(entry.collider->CollisionObject());
         entry.collider->world = nullptr;
+        entry.collider->serial = 0;
     }
 }
 
@@ -164,7 +167,8 @@ PhysicsWorld::Entry* PhysicsWorld::Find(const Collider& collider) {
 void PhysicsWorld::Add(Collider& collider) {
     if (Find(collider) != nullptr)
         return;
-    entries.push_back(Entry{&collider, nextSerial++, false, 0});
+    collider.serial = nextSerial++;
+    entries.push_back(Entry{&collider, collider.serial, false, 0});
     SyncEntry(entries.back());
 }
 
@@ -175,6 +179,7 @@ void PhysicsWorld::Remove(Collider& collider) {
         return;
     if (it->inWorld)
         bullet->world.removeCollisionObject(collider.CollisionObject());
+    collider.serial = 0;
     entries.erase(it);
 }
 
@@ -245,8 +250,7 @@ std::vector<Handle<Collider>> PhysicsWorld::Overlap(btCollisionObject& query, in
     bullet->world.contactTest(&query, callback);
     std::vector<Handle<Collider>> result;
     for (const Entry& entry : entries) {
-        const btCollisionObject* object = entry.collider->CollisionObject();
-        if (std::find(callback.found.begin(), callback.found.end(), object) != callback.found.end())
+        if (callback.seen.count(entry.collider->CollisionObject()) != 0)
             result.push_back(entry.collider->SelfAs<Collider>());
     }
     return result;
@@ -350,13 +354,13 @@ void PhysicsWorld::UpdateTriggers() {
             Collider* other = ColliderOf(object);
             if (other == nullptr || other->gameObject == trigger.gameObject)
                 continue;
-            const Entry* otherEntry = Find(*other);
-            if (otherEntry == nullptr)
+            // Only registered colliders are in the collision world, so a found one has a serial.
+            if (other->serial == 0)
                 continue;
             TriggerPair pair;
-            const bool triggerFirst = entry.serial < otherEntry->serial;
-            pair.first = triggerFirst ? entry.serial : otherEntry->serial;
-            pair.second = triggerFirst ? otherEntry->serial : entry.serial;
+            const bool triggerFirst = entry.serial < other->serial;
+            pair.first = triggerFirst ? entry.serial : other->serial;
+            pair.second = triggerFirst ? other->serial : entry.serial;
             pair.a = (triggerFirst ? trigger : *other).SelfAs<Collider>();
             pair.b = (triggerFirst ? *other : trigger).SelfAs<Collider>();
             now.insert(pair);

@@ -55,6 +55,24 @@ std::shared_ptr<Mesh> BuiltinMeshes::Get(std::string_view name) {
     return nullptr;
 }
 
+std::shared_ptr<Mesh> BuiltinMeshes::Shared(std::string_view name) {
+    // Each is built on first use (thread-safe static initialisation) and never changed.
+#define TAVRIN_SHARED_BUILTIN(Name)      \
+    if (name == #Name) {                 \
+        static const auto mesh = Name(); \
+        return mesh;                     \
+    }
+    TAVRIN_SHARED_BUILTIN(Cube)
+    TAVRIN_SHARED_BUILTIN(Plane)
+    TAVRIN_SHARED_BUILTIN(Rider)
+    TAVRIN_SHARED_BUILTIN(Bike)
+    TAVRIN_SHARED_BUILTIN(Car)
+    TAVRIN_SHARED_BUILTIN(Motorbike)
+    TAVRIN_SHARED_BUILTIN(Helicopter)
+#undef TAVRIN_SHARED_BUILTIN
+    return nullptr;
+}
+
 std::shared_ptr<Mesh> BuiltinMeshes::Cube() {
     return MeshBuilder("Cube").Box(Vector3::zero, Vector3::one, Color::white).Build();
 }

@@ -19,6 +19,9 @@ class BuiltinMeshes {
 public:
     // nullptr for an unknown name.
     static std::shared_ptr<Mesh> Get(std::string_view name);
+    // One copy per name, built on first use and shared by every caller (renderers naming a
+    // built-in mesh, so a crowd of riders holds one rider mesh). Never edit it: copy first.
+    static std::shared_ptr<Mesh> Shared(std::string_view name);
 
     static std::shared_ptr<Mesh> Cube();
     static std::shared_ptr<Mesh> Plane(float size = 10.0f);

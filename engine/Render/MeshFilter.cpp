@@ -13,7 +13,7 @@ void MeshFilter::Reflect(TypeBuilder<MeshFilter>& t) {
 void MeshFilter::Awake() {
     if (mesh || builtin.empty())
         return;
-    mesh = BuiltinMeshes::Get(builtin);
+    mesh = BuiltinMeshes::Shared(builtin);
     if (!mesh)
         Log::Warning("{}: no built-in mesh named \"{}\"", gameObject->name, builtin);
 }

@@ -11,7 +11,7 @@ void SkinnedMeshRenderer::Reflect(TypeBuilder<SkinnedMeshRenderer>& t) {
 
 void SkinnedMeshRenderer::Awake() {
     if (!sharedMesh && !builtin.empty())
-        sharedMesh = BuiltinMeshes::Get(builtin);
+        sharedMesh = BuiltinMeshes::Shared(builtin);
 }
 
 Bounds SkinnedMeshRenderer::LocalBounds() const {

@@ -278,6 +278,24 @@ TEST_F(RiderMotion, AnOnlineRiderIsNeitherSpedNorMovedHere) {
     EXPECT_EQ(c.speedMs, 0.0f);
 }
 
+TEST_F(RiderMotion, AnOnlineRiderRecoversFromOneNonFinitePowerReading) {
+    auto road = MakeRoad({0, 0, 0}, {0, 0, 1}, 1000);
+    auto rider = RiderAtPower("Glitch", std::nanf(""), road);
+    rider->IsRemote = true;
+    runtime.Step();
+    RiderController& c = Controller(rider);
+    Engine::LogCapture log;
+    EXPECT_EQ(c.CalculateControllerSpeedRemote(), 0.0f);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "no finite power"), 1);
+    EXPECT_TRUE(std::isnan(c.watts));  // the online model only answers
+    // The next readings are sound: the rider rides on at their power.
+    c.watts = 250;
+    float remote = 0;
+    for (int frame = 0; frame < 90; ++frame)
+        remote = c.CalculateControllerSpeedRemote();
+    EXPECT_GT(remote, 1.0f);
+}
+
 TEST_F(RiderMotion, TheMouseMadeForARiderLeavesWithIt) {
     auto road = MakeRoad({0, 0, 0}, {0, 0, 1}, 1000);
     auto placed = runtime.CreateObject("Placed_Mouse");

@@ -130,6 +130,26 @@ TEST_F(Roads, LeadInAtADeadEndFailsAndTheRideGoesWithout) {
     EXPECT_EQ(world->GetRemoteSpline(spline->checksum), spline);
 }
 
+TEST_F(Roads, ALapCountBeyondAnyRealRideIsRefused) {
+    Kelm::Route ride;
+    ride.vectorPath = {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}};
+    struct Case {
+        int laps;
+        bool built;
+    };
+    const Case cases[] = {{2, true},
+                          {static_cast<int>(World::MaxRoutePoints / 3) + 1, false},
+                          {std::numeric_limits<int>::max(), false}};
+    for (const Case& c : cases) {
+        Engine::LogCapture log;
+        auto spline = world->CreateSpline(ride, 0.0f, c.laps);
+        EXPECT_EQ(static_cast<bool>(spline), c.built) << c.laps;
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error, "too many points"), c.built ? 0 : 1) << c.laps;
+        if (spline)
+            runtime.Destroy(*spline->gameObject);
+    }
+}
+
 TEST_F(Roads, LeadInThatNeverGainsDistanceIsBounded) {
     // Roads whose points all coincide: the walk takes points forever without covering ground.
     AddRoad("P", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}});

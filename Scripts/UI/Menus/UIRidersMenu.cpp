@@ -13,6 +13,7 @@
 #include "Scripts/UI/Menus/UIStart.h"
 #include "Scripts/UI/Menus/UITeamMenu.h"
 #include "Scripts/UI/Rating.h"
+#include "Scripts/UI/TableRows.h"
 #include "Scripts/UI/UIList.h"
 #include "Scripts/UI/UIService.h"
 #include "Scripts/UI/UITable.h"
@@ -25,16 +26,9 @@ using Kelm::Team;
 
 namespace {
 
-template <typename T>
-T* ComponentAt(const GameObject& root, std::string_view path) {
-    Engine::Transform* found = root.transform.Find(path);
-    return found != nullptr ? found->gameObject->GetComponent<T>().Get() : nullptr;
-}
-
-void SetTextAt(const GameObject& root, std::string_view path, std::string_view text) {
-    if (auto* label = ComponentAt<Engine::Text>(root, path))
-        label->SetPlainText(text);
-}
+using TableRows::CompareText;
+using TableRows::ComponentAt;
+using TableRows::SetTextAt;
 
 int Sign(double x, double y) {
     // NaN sorts after every number and equal to NaN, so the order stays strict and weak.
@@ -42,24 +36,6 @@ int Sign(double x, double y) {
     if (nx || ny)
         return nx == ny ? 0 : (nx ? 1 : -1);
     return x < y ? -1 : (x > y ? 1 : 0);
-}
-
-// Text order independent of the machine's locale: letters compare without case first, then a
-// lower-case letter goes before its upper case, then the bytes decide.
-int CompareText(const std::string& a, const std::string& b) {
-    const std::string foldA = Kelm::ToUpperText(a), foldB = Kelm::ToUpperText(b);
-    if (const int folded = foldA.compare(foldB); folded != 0)
-        return folded < 0 ? -1 : 1;
-    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        if (a[i] == b[i])
-            continue;
-        const bool lowerA = std::islower(static_cast<unsigned char>(a[i])) != 0;
-        const bool lowerB = std::islower(static_cast<unsigned char>(b[i])) != 0;
-        if (lowerA != lowerB)
-            return lowerA ? -1 : 1;
-        return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 bool Contains(const std::vector<UIRidersMenu::RiderPtr>& list, const UIRidersMenu::RiderPtr& r) {
@@ -433,10 +409,7 @@ void UIRidersMenu::DecorateRow(const RiderPtr& rider, GameObject& row, int posit
     }
     DecorateModeControls(rider, row);
 
-    if (auto* background = row.GetComponent<Engine::Image>().Get()) {
-        const float grey = (position % 2 == 0 ? 35.0f : 55.0f) / 255.0f;
-        background->color = Engine::Color{grey, grey, grey, 1.0f};
-    }
+    TableRows::StripeRow(row, position);
     if (auto* flag = ComponentAt<Engine::Image>(row, "Flag"))
         GameUI::UpdateFlag(*flag, rider->country());
     if (const UITable* table = Table())

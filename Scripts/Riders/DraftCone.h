@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/Engine.h"
+#include "engine/Physics/Collider.h"
+
+class RiderController;
+
+// The trigger in front of a rider: keeps the rider's draft list to the riders inside it.
+class DraftCone : public Engine::Component {
+    TAVRIN_COMPONENT(DraftCone, Engine::Component)
+public:
+    static void Reflect(Engine::TypeBuilder<DraftCone>& t);
+
+    Engine::Handle<RiderController> rcontroller;
+
+    void OnTriggerEnter(Engine::Handle<Engine::Collider> other);
+    void OnTriggerExit(Engine::Handle<Engine::Collider> other);
+
+protected:
+    void Start() override;
+
+private:
+    // The other collider's rider, when it is one and not this cone's own.
+    Engine::Handle<RiderController> OtherRider(const Engine::Handle<Engine::Collider>& other) const;
+};

@@ -1,0 +1,102 @@
+#include "Scripts/Riders/RiderSphere.h"
+
+#include <algorithm>
+
+#include "Scripts/Content/Tuner.h"
+#include "Scripts/Riders/RiderAI.h"
+#include "Scripts/Riders/RiderController.h"
+#include "Scripts/World/Player.h"
+#include "engine/Math/Mathf.h"
+
+using Engine::Vector3;
+
+void RiderSphere::Reflect(Engine::TypeBuilder<RiderSphere>& t) {
+    t.Message("OnTriggerEnter", &RiderSphere::OnTriggerEnter)
+        .Message("OnTriggerExit", &RiderSphere::OnTriggerExit);
+}
+
+void RiderSphere::Start() {
+    Bind();
+}
+
+void RiderSphere::Bind() {
+    if (bound)
+        return;
+    bound = true;
+    Engine::GameObject& root = *RiderTransform().gameObject;
+    player = root.GetComponent<Player>();
+    rcontroller = root.GetComponent<RiderController>();
+    if (auto collider = gameObject->GetComponent<Engine::Collider>())
+        collider->isTrigger = true;
+}
+
+Engine::Handle<Player> RiderSphere::PlayerOf(const Engine::Handle<Engine::Collider>& other) const {
+    const Engine::Collider* c = other.Get();
+    if (c == nullptr)
+        return nullptr;
+    Engine::Handle<Player> p = c->transform->Root().gameObject->GetComponent<Player>();
+    if (!p || p == player)
+        return nullptr;
+    return p;
+}
+
+void RiderSphere::OnTriggerEnter(Engine::Handle<Engine::Collider> other) {
+    Bind();
+    if (auto p = PlayerOf(other))
+        overlappingPlayers.push_back(p);
+}
+
+void RiderSphere::OnTriggerExit(Engine::Handle<Engine::Collider> other) {
+    Bind();
+    const auto p = PlayerOf(other);
+    if (!p)
+        return;
+    const auto it = std::find(overlappingPlayers.begin(), overlappingPlayers.end(), p);
+    if (it == overlappingPlayers.end())
+        return;
+    overlappingPlayers.erase(it);
+    if (RiderController* rc = rcontroller.Get())
+        rc->AvoidanceCoeff = 1;
+}
+
+float RiderSphere::PushSpeed(float mph) {
+    if (!(mph >= 15.0f))
+        return 0.3f;
+    return std::min(mph, 30.0f) / NormalizedMph * RoadOffsetSpeed;
+}
+
+void RiderSphere::FixedUpdate() {
+    Step(Engine::Time::FixedDeltaTime());
+}
+
+void RiderSphere::Step(float fixedStep) {
+    RiderController* self = rcontroller.Get();
+    if (overlappingPlayers.empty() || self == nullptr || !self->avoidanceEnabled)
+        return;
+    const Engine::Transform& body = RiderTransform();
+    const bool remote = player && player->IsRemote;
+    const float pinch = Kelm::Tuner::Instance() ? Kelm::Tuner::Instance()->pinchCoeff : 0.2f;
+    for (const Engine::Handle<Player>& handle : overlappingPlayers) {
+        const Player* other = handle.Get();
+        if (other == nullptr)
+            continue;
+        const RiderAI* ai = other->gameObject->GetComponent<RiderAI>().Get();
+        const RiderController* oc = other->gameObject->GetComponent<RiderController>().Get();
+        if (ai == nullptr || !ai->StartedRiding() || oc == nullptr || !oc->avoidanceEnabled)
+            continue;
+        const Vector3 towards = other->transform->Position() - body.Position();
+        const bool inFront = Vector3::Dot(body.Forward(), towards) > 0;
+        const bool onRight = Vector3::Dot(body.Right(), towards) > 0;
+        Vector3 push(PushSpeed(oc->speedMph()) * fixedStep, 0, 0);
+        if (onRight)
+            push = -push;
+        // An online rider's lane belongs to its peer; its push is not applied here.
+        if (!remote)
+            self->AddAvoidance(push);
+        const float target = inFront ? 1.0f - pinch : 1.0f;
+        self->AvoidanceCoeff +=
+            (target - self->AvoidanceCoeff) * Engine::Mathf::Clamp01(fixedStep * LerpSpeed);
+    }
+}
+
+TAVRIN_REGISTER_COMPONENT(RiderSphere);
