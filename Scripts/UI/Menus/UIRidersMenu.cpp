@@ -8,9 +8,9 @@
 #include "Scripts/Content/TextCase.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Riders/Curves.h"
+#include "Scripts/UI/Menus/StartScreenLinks.h"
 #include "Scripts/UI/Menus/UIRiderCardMenu.h"
 #include "Scripts/UI/Menus/UIRiderMenu.h"
-#include "Scripts/UI/Menus/UIStart.h"
 #include "Scripts/UI/Menus/UITeamMenu.h"
 #include "Scripts/UI/Rating.h"
 #include "Scripts/UI/TableRows.h"
@@ -108,18 +108,7 @@ void UIRidersMenu::OnDestroy() {
 }
 
 void UIRidersMenu::LookUp() {
-    if (!vendor) {
-        if (Vendor* store = Vendor::Instance())
-            vendor = store->SelfAs<Vendor>();
-    }
-    if (!ui) {
-        if (GameUI* global = GameUI::Instance())
-            ui = global->SelfAs<GameUI>();
-    }
-    if (!startUI) {
-        if (UIStart* start = UIStart::Instance(); start != nullptr && start->UI() != nullptr)
-            startUI = start->UI()->SelfAs<GameUI>();
-    }
+    StartScreenLinks::Fill(vendor, nullptr, startUI, ui);
     if (GameUI* start = startUI.Get()) {
         if (!uiRiderMenu) {
             if (GameObject* editor = start->GetMenu("Rider"))

@@ -6,6 +6,7 @@
 #include "Scripts/Content/Campaign.h"
 #include "Scripts/Content/TextCase.h"
 #include "Scripts/Core/Vendor.h"
+#include "Scripts/UI/Menus/StartScreenLinks.h"
 #include "Scripts/UI/TableRows.h"
 #include "Scripts/UI/UIList.h"
 #include "Scripts/UI/UITable.h"
@@ -27,18 +28,7 @@ void UITransactionRecordMenu::Awake() {
 }
 
 void UITransactionRecordMenu::LookUp() {
-    if (!vendor) {
-        if (Vendor* store = Vendor::Instance())
-            vendor = store->SelfAs<Vendor>();
-    }
-    if (!ui) {
-        if (GameUI* global = GameUI::Instance())
-            ui = global->SelfAs<GameUI>();
-    }
-    if (!startUI) {
-        if (const auto start = Engine::GameObject::Find("UIStart"))
-            startUI = start->GetComponent<GameUI>();
-    }
+    StartScreenLinks::Fill(vendor, nullptr, startUI, ui);
 }
 
 void UITransactionRecordMenu::OnShowMenuRecord() {
