@@ -109,12 +109,17 @@ void GameUI::ShowMenuWith(const std::string& name, bool shouldBroadcast, bool im
     }
     Engine::Handle<GameObject> held = menu->Self();
     if (!menu->CompareTag(HoverMenuTag)) {
+        if (!currentPrimaryMenu.empty() && currentPrimaryMenu != name)
+            previousPrimaryMenu = currentPrimaryMenu;
         HideAllMenus(immediate);
         currentPrimaryMenu = name;
     }
     if (broadcastsEvents && shouldBroadcast)
         Broadcast(name, menu);
     if (!held)
+        return;
+    // A show handler that refused its menu and moved on to another one wins.
+    if (!held->CompareTag(HoverMenuTag) && currentPrimaryMenu != name)
         return;
     if (immediate) {
         if (auto animation = held->GetComponent<Engine::UIAnimation>())
@@ -180,6 +185,17 @@ void GameUI::ShowDefaultMenu() {
         ShowMenuImmediate(defaultMenu, true);
         defaultMenuShown = true;
     }
+}
+
+void GameUI::ShowPreviousMenu() {
+    const std::string back = previousPrimaryMenu.empty() ? defaultMenu : previousPrimaryMenu;
+    if (!back.empty() && back != currentPrimaryMenu) {
+        ShowMenuImmediate(back, true);
+        return;
+    }
+    const std::string refused = currentPrimaryMenu;
+    if (!refused.empty())
+        HideMenuImmediate(refused);
 }
 
 void GameUI::ShowDefault() {

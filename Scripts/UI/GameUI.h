@@ -49,6 +49,8 @@ public:
     OnInputConfirmDelegate onInputConfirmDelegate;
     std::function<void()> onDenyDelegate;
     std::string currentPrimaryMenu;
+    // The primary menu shown before the current one, for a menu that refuses to open.
+    std::string previousPrimaryMenu;
     bool defaultMenuShown = false;
     // Due time of a scheduled small loading panel on the frame clock; 0 when none.
     double loadingMiniDelayedStart = 0.0;
@@ -77,6 +79,9 @@ public:
     void ShowDefault();
     bool IsMenuShowing(std::string_view name) const;
     const std::string& GetCurrentPrimaryMenu() const { return currentPrimaryMenu; }
+    // Back to the primary menu shown before this one (the default menu when there was none);
+    // called by a show handler, it stops the refused menu from showing.
+    void ShowPreviousMenu();
     bool IsBusy() const;
     void Click();
     void ShowMenuTap(const std::string& name);

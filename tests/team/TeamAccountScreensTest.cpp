@@ -6,6 +6,7 @@
 
 #include "Scripts/Content/Career/Season.h"
 #include "Scripts/Content/RaceResult.h"
+#include "Scripts/UI/Menus/StartScreenLinks.h"
 #include "Scripts/UI/Menus/UIMyTeamResultsMenu.h"
 #include "Scripts/UI/Menus/UIRaceResultMenu.h"
 #include "Scripts/UI/Menus/UITransactionRecordMenu.h"
@@ -255,4 +256,15 @@ TEST_F(MyTeamResults, NoRowsWithoutASeasonOrWithoutATeam) {
     store->myPlayerData->campaign.SetTeam(Kelm::Team{});
     Show();
     EXPECT_TRUE(RowsUnder(List()).empty());
+}
+
+TEST_F(TeamAccountScreens, WithoutACareerTeamTheStatementRefusesToOpenWithANotice) {
+    start->ShowMenu("Riders");
+    harness.AdvanceSeconds(1.0f);
+    store->myPlayerData->campaign = Kelm::Campaign{};
+    ShowStatement();
+    EXPECT_FALSE(start->IsMenuShowing("Record"));
+    EXPECT_TRUE(start->IsMenuShowing("Riders"));
+    EXPECT_TRUE(GameUI::Instance()->IsMenuShowing("Notice"));
+    EXPECT_EQ(harness.TextOf("GameUI/Notice/Panel/Message"), StartScreenLinks::NoCareerTeamNotice);
 }

@@ -1,5 +1,7 @@
 #include "Scripts/UI/Menus/StartScreenLinks.h"
 
+#include "Scripts/Content/Campaign.h"
+#include "Scripts/Content/Team.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/UI/GameUI.h"
 #include "Scripts/UI/UIService.h"
@@ -23,4 +25,15 @@ void StartScreenLinks::Fill(Engine::Handle<Vendor>& vendor, Engine::Handle<World
         if (GameUI* global = GameUI::Instance())
             ui = global->SelfAs<GameUI>();
     }
+}
+
+std::shared_ptr<Kelm::Team> StartScreenLinks::CareerTeamOrRefuse(GameUI* startUI, GameUI* ui) {
+    const Kelm::Campaign* campaign = Kelm::Campaign::Instance();
+    if (auto team = campaign != nullptr ? campaign->team() : nullptr)
+        return team;
+    if (ui != nullptr)
+        ui->Notice(NoCareerTeamNotice);
+    if (startUI != nullptr)
+        startUI->ShowPreviousMenu();
+    return nullptr;
 }

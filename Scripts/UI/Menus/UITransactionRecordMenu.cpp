@@ -33,8 +33,9 @@ void UITransactionRecordMenu::LookUp() {
 
 void UITransactionRecordMenu::OnShowMenuRecord() {
     LookUp();
-    const Kelm::Campaign* campaign = Kelm::Campaign::Instance();
-    team = campaign != nullptr ? campaign->team() : nullptr;
+    team = StartScreenLinks::CareerTeamOrRefuse(startUI.Get(), ui.Get());
+    if (!team)
+        return;
     if (Engine::Transform* found = transform->Find(TablePath)) {
         if (auto* table = found->gameObject->GetComponent<UITable>().Get())
             table->SortBy("date", TableSortMode::Descending);
