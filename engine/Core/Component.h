@@ -80,6 +80,8 @@ protected:
     virtual void FixedUpdate() {}
     virtual void Update() {}
     virtual void LateUpdate() {}
+    // After LateUpdate: the place to ask the runtime's ImmediateGui for controls.
+    virtual void OnGUI() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 

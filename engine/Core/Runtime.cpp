@@ -1,6 +1,7 @@
 #include "engine/Core/Runtime.h"
 
 #include "engine/Input/InputSystem.h"
+#include "engine/UI/ImmediateGui.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -26,6 +27,7 @@ Runtime::Runtime(Options options)
     current = this;
     scenes = std::make_unique<SceneManager>(*this);
     input = std::make_unique<InputSystem>();
+    gui = std::make_unique<ImmediateGui>();
     persistentSceneId = scenes->CreatePersistentScene();
 }
 
@@ -389,6 +391,7 @@ void Runtime::Step(float unscaledDeltaTime) {
 
     RunHooks(inputHooks);
     input->ProcessFrame();
+    gui->BeginFrame(*input);
     if (http)
         http->Poll(time.time);
     scenes->ProcessLoads();
@@ -397,6 +400,7 @@ void Runtime::Step(float unscaledDeltaTime) {
     ForEachLive([](Component& c) { Guard("Update", c, &Component::Update); });
     routines.RunFramePhase(time);
     ForEachLive([](Component& c) { Guard("LateUpdate", c, &Component::LateUpdate); });
+    ForEachLive([](Component& c) { Guard("OnGUI", c, &Component::OnGUI); });
     RunEndOfFrame();
     stepping = false;
     ProcessDestruction();

@@ -19,6 +19,7 @@
 
 namespace Engine {
 
+class ImmediateGui;
 class InputSystem;
 class PhysicsWorld;
 class SceneManager;
@@ -133,6 +134,8 @@ public:
     RoutineScheduler& Routines() { return routines; }
     SceneManager& Scenes() { return *scenes; }
     InputSystem& Input() { return *input; }
+    // The controls components place in their OnGUI step, kept until the frame is drawn.
+    ImmediateGui& Gui() { return *gui; }
     ThreadPool& Pool();
     // The collision world, made on first use (main thread only).
     PhysicsWorld& Physics();
@@ -181,6 +184,7 @@ private:
     RoutineScheduler routines;
     std::unique_ptr<SceneManager> scenes;
     std::unique_ptr<InputSystem> input;
+    std::unique_ptr<ImmediateGui> gui;
     std::unique_ptr<ThreadPool> pool;
     std::unique_ptr<PhysicsWorld> physics;
     QualitySettings quality;

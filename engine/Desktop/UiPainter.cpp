@@ -10,11 +10,13 @@
 #include "engine/UI/CanvasGroup.h"
 #include "engine/UI/Font.h"
 #include "engine/UI/Image.h"
+#include "engine/UI/ImmediateGui.h"
 #include "engine/UI/RawImage.h"
 #include "engine/UI/RectMask2D.h"
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/Text.h"
 #include "engine/UI/TextAnchor.h"
+#include "engine/UI/Utf8.h"
 
 namespace Engine {
 
@@ -119,6 +121,8 @@ int UiPainter::Draw(GpuTextures& textures, const Vector2& screenSize) {
         scale = root.canvas->RootCanvas().ScaleFactor();
         Visit(*root.canvas->gameObject, *root.canvas, Clip{}, textures);
     }
+    whiteTexture = textures.White();
+    DrawImmediate(runtime.Gui());
     Flush();
     return drawn;
 }
@@ -261,22 +265,50 @@ void UiPainter::DrawText(const Text& text, float alpha, const Clip& clip) {
         float penX = box.x + (box.width - line.width) * anchor.x;
         for (std::size_t k = 0; k < line.text.size(); ++k) {
             const char32_t ch = line.text[k];
-            const GlyphAtlas::Glyph& glyph = atlas.Get(*font, ch, pixelSize);
-            if (glyph.valid) {
-                const Vector2 pen = ToPixels(text, {penX, baseline});
-                const float x0 = std::round(pen.x) + static_cast<float>(glyph.offsetX);
-                const float yTop = std::round(pen.y) - static_cast<float>(glyph.offsetY);
-                const Rect pixels{x0, yTop - static_cast<float>(glyph.height),
-                                  static_cast<float>(glyph.width),
-                                  static_cast<float>(glyph.height)};
-                // The atlas holds rows downwards: v1 is the glyph's bottom row.
-                Quad(pixels, {glyph.u0, glyph.v1, glyph.u1 - glyph.u0, glyph.v0 - glyph.v1}, color,
-                     clip);
-            }
+            Glyph(*font, ch, pixelSize, ToPixels(text, {penX, baseline}), color, clip);
             penX += font->Advance(ch, text.fontSize);
             if (k + 1 < line.text.size())
                 penX += font->Kerning(ch, line.text[k + 1], text.fontSize);
         }
+    }
+}
+
+void UiPainter::Glyph(const Font& font, char32_t ch, int pixelSize, const Vector2& pen,
+                      const Color& color, const Clip& clip) {
+    const GlyphAtlas::Glyph& glyph = atlas.Get(font, ch, pixelSize);
+    if (!glyph.valid)
+        return;
+    const float x0 = std::round(pen.x) + static_cast<float>(glyph.offsetX);
+    const float yTop = std::round(pen.y) - static_cast<float>(glyph.offsetY);
+    const Rect pixels{x0, yTop - static_cast<float>(glyph.height), static_cast<float>(glyph.width),
+                      static_cast<float>(glyph.height)};
+    // The atlas holds rows downwards: v1 is the glyph's bottom row.
+    Quad(pixels, {glyph.u0, glyph.v1, glyph.u1 - glyph.u0, glyph.v0 - glyph.v1}, color, clip);
+}
+
+void UiPainter::DrawImmediate(const ImmediateGui& gui) {
+    auto font = Font::Default();
+    for (const ImmediateGui::Control& control : gui.Controls()) {
+        // Top-left origin to the painter's bottom-left pixels.
+        const Rect box{control.rect.x, screen.y - control.rect.y - control.rect.height,
+                       control.rect.width, control.rect.height};
+        UseTexture(whiteTexture);
+        Quad(box, {0.0f, 0.0f, 1.0f, 1.0f}, Color(0.15f, 0.15f, 0.15f, 0.85f), Clip{});
+        if (!font)
+            continue;
+        const std::u32string label = Utf8::Decode(control.label);
+        const float width = font->MeasureWidth(label, ImmediateFontSize);
+        const float ascent = font->Ascent(ImmediateFontSize);
+        const float descent = font->Descent(ImmediateFontSize);
+        const float baseline = box.y + (box.height - (ascent - descent)) * 0.5f - descent;
+        float penX = box.x + (box.width - width) * 0.5f;
+        const int pixelSize = static_cast<int>(ImmediateFontSize);
+        UseTexture(atlas.Texture());
+        for (char32_t ch : label) {
+            Glyph(*font, ch, pixelSize, {penX, baseline}, Color::white, Clip{});
+            penX += font->Advance(ch, ImmediateFontSize);
+        }
+        ++drawn;
     }
 }
 

@@ -14,7 +14,9 @@ class Canvas;
 class GameObject;
 class Graphic;
 class GpuTextures;
+class Font;
 class Image;
+class ImmediateGui;
 class RawImage;
 class Text;
 
@@ -45,6 +47,11 @@ private:
     void DrawGraphic(const Graphic& graphic, const Clip& clip, GpuTextures& textures);
     void DrawImage(const Image& image, float alpha, const Clip& clip);
     void DrawText(const Text& text, float alpha, const Clip& clip);
+    // Code-placed controls, over every tree.
+    void DrawImmediate(const ImmediateGui& gui);
+    // One glyph with its pen (baseline origin) in pixels.
+    void Glyph(const Font& font, char32_t ch, int pixelSize, const Vector2& pen, const Color& color,
+               const Clip& clip);
     // A quad in pixels, axis-aligned, with its texture rectangle; clipped on the CPU.
     void Quad(Rect pixels, Rect uv, const Color& color, const Clip& clip);
     void Triangle(const Vector2 (&p)[3], const Color (&c)[3], const Clip& clip);
@@ -56,6 +63,8 @@ private:
     GlyphAtlas atlas;
     unsigned vao = 0, vbo = 0;
     unsigned currentTexture = 0;
+    unsigned whiteTexture = 0;
+    static constexpr float ImmediateFontSize = 16.0f;
     std::vector<Vertex> batch;
     float scale = 1.0f;
     Vector2 screen;

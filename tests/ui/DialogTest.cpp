@@ -124,6 +124,15 @@ TEST_F(DialogTest, ConfirmStoresItsCallbacksAfterTheShowAndHidesBeforeCallingBac
     EXPECT_FALSE(ui->IsMenuShowing("Confirm"));
 }
 
+TEST_F(DialogTest, ASecondTapOnTheClosingDialogReachesNoButton) {
+    int confirmed = 0;
+    ui->Confirm("Delete the account?", [&] { ++confirmed; });
+    Settle();
+    EXPECT_TRUE(harness.Tap("GameUI/Confirm/Panel/Yes"));
+    EXPECT_FALSE(harness.Tap("GameUI/Confirm/Panel/Yes"));
+    EXPECT_EQ(confirmed, 1);
+}
+
 TEST_F(DialogTest, ACallbackMayOpenTheNextDialogAtOnce) {
     ui->Confirm("First?", [&] { ui->Confirm("Second?", [] {}); });
     Settle();
