@@ -121,6 +121,7 @@ public:
     int hubcastLayerMask = DefaultHubcastLayerMask;
     Engine::Vector3 hubcastOriginOffset{0, 2.5f, 0};
     float draftEntropy = 1;
+    float RouteNormal = 0;
     float TimeElapsedFinished = 0;
     float _timeFromFinish = 0;
     float forwardForceMultiplier = 2.1f, descentMultiplier = 50,
@@ -233,12 +234,11 @@ public:
     static constexpr float JunctionLookAhead = 3.0f;
     static constexpr double JunctionCheckInterval = 0.25;
     static constexpr double TurnDuration = 2.0;
-    // The mouse's control point, and the nearest control point of a base road spline.
+    // The nearest control point of a base road spline, that spline, and the rider's relative
+    // position on it. RouteNormal: +1 towards the spline's end, -1 towards its start, 0 unknown.
     std::shared_ptr<SplineControlPoint> closestCp;
     Engine::Handle<GameSpline> closestSpline;
     float closestRouteTF = 0;
-    // +1 towards the end of closestSpline, -1 towards its start, 0 when it cannot be told.
-    float RouteNormal = 0;
     std::vector<Engine::Handle<Kelm::JunctionOption>> turnOptions;
     // The branch the rider will take; the junction screen sets the player's choice here.
     Engine::Handle<Kelm::JunctionOption> SelectedJunctionOption;
