@@ -2,8 +2,24 @@
 
 #include "engine/Engine.h"
 
-// STAND-IN for an online rider moved by the game server's updates: a registered type with no
-// behaviour yet, so that the session can list it and templates can name it.
+class GameSpline;
+namespace Kelm {
+class JunctionOption;
+}
+
+// STAND-IN for an online rider moved by the game server's updates: a registered type that the
+// session can list and templates can name. It keeps the route changes it is asked for until
+// the online link that carries them to the server and moves the rider exists.
 class RemotePlayer : public Engine::Component {
     TAVRIN_COMPONENT(RemotePlayer, Engine::Component)
+public:
+    // Asks for the online rider to ride another spline.
+    void SetNewSpline(Engine::Handle<GameSpline> spline) { requestedSpline = std::move(spline); }
+    // Asks for the own online rider to take a junction branch.
+    void DoJunctionTurn(Engine::Handle<Kelm::JunctionOption> option) {
+        requestedTurn = std::move(option);
+    }
+
+    Engine::Handle<GameSpline> requestedSpline;
+    Engine::Handle<Kelm::JunctionOption> requestedTurn;
 };

@@ -280,11 +280,9 @@ void RiderController::Update() {
     // 7. Lanes.
     UpdateLaneEasing(Engine::Time::DeltaTime());
     UpdateMouseTarget();
-    // 8. The mouse's control point.
-    if (const GameSpline* spline = CurrentSpline().Get(); spline && follower != nullptr) {
-        const int index = spline->GetSpline().ControlPointIndexAtTF(follower->TF());
-        currentCp = index >= 0 ? spline->ControlPoint(index) : nullptr;
-    }
+    // 8. Control point and travel direction.
+    UpdateCurrentControlPoint();
+    UpdateRouteNormal();
     // 10. Close following.
     UpdateCloseFollowing(Engine::Time::DeltaTime());
     // 11. Motion.
@@ -294,7 +292,8 @@ void RiderController::Update() {
     UpdateAero();
     // 14. Time check.
     UpdateTimeCheck();
-    // 15. Sounds.
+    // 15. Junction choice, then sounds.
+    UpdateJunctionChoice();
     UpdateSounds();
 }
 

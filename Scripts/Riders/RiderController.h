@@ -2,12 +2,14 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Scripts/Riders/PedalMode.h"
 #include "Scripts/Riders/RiderSpeedModel.h"
 #include "engine/Engine.h"
 #include "engine/Physics/Physics.h"
+#include "engine/Spline/MovementDirection.h"
 
 class GameSpline;
 class Player;
@@ -22,6 +24,7 @@ class SplineFollower;
 }
 namespace Kelm {
 class Curves;
+class JunctionOption;
 class Team;
 class Session;
 class SessionRacing;
@@ -221,6 +224,51 @@ public:
     float AvoidSpeed() const;
     // --- End of lanes ---
 
+    // --- Route following, junctions and route changes ---
+    // Tags of the map's road splines and of junction splines once a rider has used them.
+    static constexpr const char* BaseRouteTag = "BaseRoute";
+    static constexpr const char* JunctionSplineTag = "JunctionSpline";
+    // Name of the ride's collated route spline.
+    static constexpr const char* RouteSplineName = "RouteSpline";
+    // How far ahead of the mouse a branch counts as about to be reached.
+    static constexpr float JunctionLookAhead = 3.0f;
+    static constexpr double JunctionCheckInterval = 0.25;
+    static constexpr double TurnDuration = 2.0;
+    // The nearest control point of a base road spline, that spline, and the rider's relative
+    // position on it. RouteNormal: +1 towards the spline's end, -1 towards its start, 0 unknown.
+    std::shared_ptr<SplineControlPoint> closestCp;
+    Engine::Handle<GameSpline> closestSpline;
+    float closestRouteTF = 0;
+    std::vector<Engine::Handle<Kelm::JunctionOption>> turnOptions;
+    // The branch the rider will take; the junction screen sets the player's choice here.
+    Engine::Handle<Kelm::JunctionOption> SelectedJunctionOption;
+    bool OnJunctionSpline = false;
+    double lastJunctionCheck = -1000;
+    int lastJunctionChoicesSignature = 0;
+    // Never turned yet: no turn holds back the first scan.
+    double lastTurn = -1000;
+    // Time of the last time gap; a skip resets it.
+    float lastTimecheckUpdate = 0;
+
+    void UpdateCurrentControlPoint();
+    void UpdateRouteNormal();
+    // Computes the travel direction along closestSpline and stores closestRouteTF.
+    float CalculateRouteNormal();
+    // Offers the branches ahead and takes the selected one when it is reached.
+    void UpdateJunctionChoice();
+    void SetRoute(Engine::Handle<GameSpline> newSpline, Engine::MovementDirection direction,
+                  float position);
+    void DoJunctionTurn(const Engine::Handle<Kelm::JunctionOption>& option);
+    void RevertToNearestBaseRouteSpline();
+    void ReverseDirection();
+    void GoToPosition(float tf);
+    // The direction along closestSpline. With RouteNormal 0 it logs an error and gives the
+    // last direction told on the same spline, or none.
+    std::optional<Engine::MovementDirection> RouteNormalMoveDirection() const;
+    float LengthLeftNearestSpline() const;
+    bool EnoughLengthLeftNearestSpline() const;
+    bool IsTurning() const;
+
     // --- Operations ---
     void SetupEnvironment();
     // Makes (or finds) the mouse and sets it riding the spline from its start.
@@ -300,4 +348,17 @@ private:
     double startedAt = 0;
     float gearshiftGradThreshold = 1.5f;
     RiderSpeedModel::Terms remoteTerms;
+
+    // Route following (RiderControllerRoute.cpp).
+    std::vector<Engine::Handle<Kelm::JunctionOption>> GatherJunctionCandidates() const;
+    bool BranchReached(const Kelm::JunctionOption& option, float tf) const;
+    void TakeSelectedBranch();
+    Engine::Routine FollowJunctionSpline(Engine::Handle<GameSpline> junctionSpline,
+                                         std::shared_ptr<SplineControlPoint> joinCp,
+                                         float joinNormal, bool joinOnFollowSpline);
+    // The last non-zero travel direction and the spline it was told on.
+    float lastValidRouteNormal = 0;
+    Engine::Handle<GameSpline> lastValidRouteNormalSpline;
+    // The control point whose missing successor was last logged, so it is logged once.
+    std::shared_ptr<SplineControlPoint> loggedNoNextCp;
 };

@@ -1,0 +1,3 @@
+#include "Scripts/UI/Menus/UIJunctionNavigationMenu.h"
+
+TAVRIN_REGISTER_COMPONENT(UIJunctionNavigationMenu);
