@@ -294,7 +294,8 @@ void RiderController::Update() {
     UpdateAero();
     // 14. Time check.
     UpdateTimeCheck();
-    // 15. Sounds.
+    // 15. Trainer resistance and sounds.
+    UpdateControllable();
     UpdateSounds();
 }
 
@@ -565,6 +566,8 @@ void RiderController::LateUpdate() {
     if (IsRemote())
         displacement = Vector3::Distance(lastPosition, body);
     lastPosition = body;
+    if (!IsRemote())
+        ReadTrainer();
 }
 
 TAVRIN_REGISTER_COMPONENT(RiderController);
