@@ -321,6 +321,24 @@ TEST_F(TrainerCoupling, TheTrainerGetsTheFlatLevelOnceAndTheGradientAtMostEveryT
     EXPECT_EQ(levelOf(writes[2]) % 10, 0);
 }
 
+TEST_F(TrainerCoupling, TheProfilesSettingsFlattenClimbsAndDescents) {
+    Kelm::PlayerData& profile = *Vendor::Instance()->myPlayerData;
+    profile.Set("s_trainer_difficulty", 0.0f);
+    profile.Set("s_downhill_intensity", 0.0f);
+    PairTrainer();
+    for (float grad : {0.0f, 12.0f, -12.0f}) {
+        SetGradient(grad);
+        RunSeconds(1);
+    }
+    EXPECT_EQ(LevelWrites(), (std::vector<Bytes>{{0x04, 0xF4, 0x01}}));
+    // Full difficulty: the climb is felt.
+    profile.Set("s_trainer_difficulty", 1.0f);
+    SetGradient(12);
+    RunSeconds(1);
+    ASSERT_EQ(LevelWrites().size(), 2u);
+    EXPECT_GT(Mine().lastResistanceLevel, 500.0f);
+}
+
 // Each case leaves something out that a resistance write needs.
 struct MissingLink {
     const char* name;
