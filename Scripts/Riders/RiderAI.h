@@ -9,6 +9,8 @@ class RiderAI : public Engine::Component {
 public:
     bool finished = false;   // the rider has crossed the finish line
     bool rolledOut = false;  // the rider has left the start grid or ramp
+    // The rider freewheels down a descent: it shows no cadence.
+    bool NoPedalDescending = false;
     int energyGelsTaken = 0;
     double StartTime = 0;  // engine time the rider started riding
 

@@ -292,8 +292,9 @@ void RiderController::Update() {
     UpdateAero();
     // 14. Time check.
     UpdateTimeCheck();
-    // 15. Junction choice, then sounds.
+    // 15. Junction choice, trainer resistance, then sounds.
     UpdateJunctionChoice();
+    UpdateControllable();
     UpdateSounds();
 }
 
@@ -564,6 +565,8 @@ void RiderController::LateUpdate() {
     if (IsRemote())
         displacement = Vector3::Distance(lastPosition, body);
     lastPosition = body;
+    if (!IsRemote())
+        ReadTrainer();
 }
 
 TAVRIN_REGISTER_COMPONENT(RiderController);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "Scripts/BracBluetooth/SupportedResistanceRange.h"
 #include "Scripts/Riders/PedalMode.h"
 #include "Scripts/Riders/RiderSpeedModel.h"
 #include "engine/Engine.h"
@@ -20,8 +21,9 @@ class CapsuleColliderSolver;
 class RiderSphere;
 class World;
 namespace Engine {
+class AnimationCurve;
 class SplineFollower;
-}
+}  // namespace Engine
 namespace Kelm {
 class Curves;
 class JunctionOption;
@@ -131,6 +133,34 @@ public:
     float InjectedWPKG = 0;
     float TimeElapsedOffset = 0;
     float attractWpkg = 0;
+
+    // --- Trainer coupling ---
+    int bpm = 0;
+    // Reads the trainer even when this is not the session's own rider (a preview rider).
+    bool ReadMetricsFromDevice = false;
+    // Time of the last resistance write and the level it sent.
+    float lastGradientUpdate = 0;
+    float lastResistanceLevel = 0;
+    // Resistance writes are at least this far apart.
+    static constexpr float ResistanceInterval = 0.3f;
+    // The resistance level for a road gradient, in the trainer's raw units: the gradient
+    // scaled by the uphill and downhill settings, through the curve, across the trainer's
+    // range, rounded to its step (halves to even). Not a number for a range without a step.
+    static float ResistanceLevel(const Engine::AnimationCurve& curve, float gradAngle,
+                                 float difficulty, float downhill,
+                                 const Kelm::SupportedResistanceRange& range, float testLevel = 0);
+    // Each frame, after every update: the trainer's readings into watts, heart rate and
+    // cadence, then the template's overrides.
+    void ReadTrainer();
+    // Each frame: sends the gradient's resistance level to the paired smart trainer.
+    void UpdateControllable();
+
+    // averages read by the cadence model
+    // Stand-ins until the worker step keeps the running averages: the gradient average is
+    // the current gradient, so the model's trend term stays 0.
+    float avgSpeedKmph3s = 0;
+    float GetAvgGrad5s() const { return gradAngle; }
+    float PowerReading() const;
 
     // --- Drafting ---
     // What the session worker reads of one rider for the draft score: taken on the main thread
@@ -288,8 +318,8 @@ public:
     bool IsMoving() const { return moving && settledInScene; }
     bool IsPedalling() const { return NetWpkg() > 0.1f; }
     float NetWpkg() const;
-    float Cadence() const { return cadence; }
-    bool ReadFromDevice() const { return false; }
+    float Cadence() const;
+    bool ReadFromDevice() const;
     float GetWPKG() const;
     Engine::SplineFollower* MouseController() const;
     Engine::Handle<GameSpline> CurrentSpline() const;

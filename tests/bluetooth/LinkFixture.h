@@ -14,6 +14,7 @@
 #include "engine/Bluetooth/BluetoothPluginMux.h"
 #include "engine/Bluetooth/SimulatedBluetoothPlugin.h"
 #include "engine/Engine.h"
+#include "support/TrainerPairing.h"
 
 // A runtime with the Bluetooth component on the simulated back end (or several of them side
 // by side), on the fixed headless clock.
@@ -48,28 +49,11 @@ protected:
     }
 
     Kelm::Bluetooth::BracBluetoothManager& Manager() { return *Vendor::Bluetooth; }
-    void Seconds(double seconds) {
-        runtime.RunFrames(static_cast<int>(std::ceil(seconds / runtime.FrameTime())));
-    }
+    void Seconds(double seconds) { RunSecondsOf(runtime, seconds); }
     // Scans for the role until the device shows up, then connects and pairs it.
     std::shared_ptr<Kelm::Bluetooth::Device> Pair(ServiceType role,
                                                   const std::string& id = "SIM-TRAINER-1") {
-        component->Scan(role);
-        Seconds(1.1);
-        std::shared_ptr<Kelm::Bluetooth::Device> device = Manager().Devices.GetDevice(id);
-        if (!device)
-            return nullptr;
-        bool result = false;
-        if (!device->Connected) {
-            component->ConnectToDevice(device, [&](bool success) { result = success; });
-            Seconds(0.5);
-        } else {
-            result = true;
-        }
-        if (result)
-            Manager().SetConnectedDevice(role, device);
-        Seconds(0.5);
-        return result ? device : nullptr;
+        return PairDevice(runtime, *component, role, id);
     }
 
     Engine::Runtime runtime;

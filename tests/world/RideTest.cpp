@@ -2,10 +2,15 @@
 // race, runs frames until the ride has loaded, and leaves it again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Scripts/BracBluetooth/BracBluetoothComponent.h"
+#include "Scripts/BracBluetooth/BracBluetoothManager.h"
 #include "Scripts/Content/Map.h"
 #include "Scripts/Content/PlayerData.h"
 #include "Scripts/Content/Race.h"
@@ -22,10 +27,13 @@
 #include "Scripts/World/Player.h"
 #include "Scripts/World/World.h"
 #include "WorldFixture.h"
+#include "engine/Bluetooth/SimulatedBluetoothPlugin.h"
 #include "engine/Engine.h"
+#include "engine/Spline/SplineFollower.h"
 #include "engine/UI/UI.h"
 #include "support/FrameWait.h"
 #include "support/TestMapRecords.h"
+#include "support/TrainerPairing.h"
 
 namespace {
 
@@ -39,6 +47,7 @@ protected:
     std::shared_ptr<Kelm::Rider> me, mate, rivalA, rivalB;
 
     void SetUp() override {
+        setenv("TAVRIN_BLUETOOTH", "simulated", 1);
         ASSERT_TRUE(GameBoot::Boot(runtime));
         // No web service here: the content pass would only show its own notices.
         if (RemoteAssetManager* assets = RemoteAssetManager::Instance())
@@ -221,4 +230,85 @@ TEST_F(RideTest, OneDayRaceLoadsAndLeaves) {
     QuitAndCheckEverythingIsGone();
     // The world takes the next ride.
     EXPECT_TRUE(world->StartRacing(race, me, entrants, 36000, Kelm::Weather::Clear, 0, 0, 1, 0, 0));
+}
+
+TEST_F(RideTest, ATrainingRideIsCoupledToTheSimulatedTrainerBothWays) {
+    using Kelm::Bluetooth::ServiceType;
+    ASSERT_NE(Vendor::Bluetooth, nullptr);
+    BracBluetoothComponent& link = *Vendor::Bluetooth->Component;
+    auto* sim = dynamic_cast<Engine::SimulatedBluetoothPlugin*>(Vendor::Bluetooth->Plugin());
+    ASSERT_NE(sim, nullptr);
+    // First the trainer only takes the resistance: nothing measures the rider's power yet.
+    ASSERT_TRUE(PairDevice(runtime, link, ServiceType::Controllable));
+    std::shared_ptr<Kelm::Map> map = store->maps.Get("RidersParadise");
+    ASSERT_TRUE(map);
+    auto session =
+        world->StartTraining(nullptr, map, map->routes.Get("RidersParadise-Short"),
+                             Kelm::Discipline::Road, me, {}, 32400, Kelm::Weather::Clear, 0, 0);
+    ASSERT_TRUE(session);
+    RunUntilLoaded(session, 1);
+    ASSERT_TRUE(session->myPlayer);
+    RiderController& rider = *session->myPlayer->riderController;
+    // Stand-in for the roll-out, which the start button will do.
+    session->myPlayer->riderAI->rolledOut = true;
+    const auto ride = [&](float seconds) {
+        for (int frame = 0; frame < static_cast<int>(seconds / 0.05f); ++frame)
+            runtime.Step(0.05f);
+    };
+
+    // Uphill from the start: no power, no speed.
+    ride(5);
+    EXPECT_EQ(rider.watts, 0.0f);
+    EXPECT_LT(rider.speedMs, 0.1f);
+    ASSERT_GT(rider.gradAngle, 1.0f);
+    EXPECT_GT(rider.lastResistanceLevel, 500.0f);
+    // The trainer as power source: the rider rides on the trainer's power.
+    ASSERT_TRUE(PairDevice(runtime, link, ServiceType::Power));
+    ride(15);
+    EXPECT_NEAR(rider.watts, sim->Trainer().PowerWatts(), 25.0);
+    EXPECT_EQ(rider.watts, static_cast<float>(link.Readings.Power));
+    EXPECT_GT(rider.watts, 100.0f);
+    EXPECT_GT(rider.speedMs, 3.0f);
+
+    // Over the crest, down the long descent and up the last climb: the level written follows
+    // the road.
+    struct Sample {
+        float grad, level;
+    };
+    std::vector<Sample> samples;
+    Engine::SplineFollower* mouse = rider.MouseController();
+    ASSERT_NE(mouse, nullptr);
+    const float end = session->spline->GetSpline().Length() - 5;
+    for (int second = 0; second < 400 && mouse->Distance() < end; ++second) {
+        ride(1);
+        samples.push_back({rider.gradAngle, rider.lastResistanceLevel});
+    }
+    ASSERT_GE(mouse->Distance(), end);
+    float climb = -1, descent = 1e9f;
+    std::size_t steepestDown = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (samples[i].grad < samples[steepestDown].grad)
+            steepestDown = i;
+    }
+    ASSERT_LT(samples[steepestDown].grad, -2.5f);
+    descent = samples[steepestDown].level;
+    for (std::size_t i = steepestDown; i < samples.size(); ++i)
+        climb = std::max(climb, samples[i].level);
+    EXPECT_LT(descent, 500.0f);  // flat is mid-range on the simulated trainer
+    EXPECT_GT(climb, 500.0f);
+    // The trainer received the same levels, as whole steps.
+    std::vector<int> levels;
+    for (const auto& write : sim->ControlPointWrites()) {
+        if (write.size() == 3 && write[0] == 0x04)
+            levels.push_back(static_cast<std::int16_t>(write[1] | (write[2] << 8)));
+    }
+    ASSERT_FALSE(levels.empty());
+    EXPECT_NE(std::find(levels.begin(), levels.end(), static_cast<int>(descent)), levels.end());
+    EXPECT_NE(std::find(levels.begin(), levels.end(), static_cast<int>(climb)), levels.end());
+    for (int level : levels)
+        EXPECT_EQ(level % 10, 0) << level;
+    for (std::size_t i = 1; i < levels.size(); ++i)
+        EXPECT_NE(levels[i], levels[i - 1]);
+    EXPECT_EQ(sim->Trainer().Level(), static_cast<int>(rider.lastResistanceLevel));
+    QuitAndCheckEverythingIsGone();
 }

@@ -1,0 +1,149 @@
+// The player's rider and the trainer: readings in, resistance out, and the cadence every rider
+// shows.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "Scripts/BracBluetooth/BracBluetoothComponent.h"
+#include "Scripts/BracBluetooth/BracBluetoothData.h"
+#include "Scripts/BracBluetooth/BracBluetoothManager.h"
+#include "Scripts/BracBluetooth/Characteristic.h"
+#include "Scripts/Content/IntRange.h"
+#include "Scripts/Content/PlayerData.h"
+#include "Scripts/Content/Rider.h"
+#include "Scripts/Core/GameSetting.h"
+#include "Scripts/Core/Vendor.h"
+#include "Scripts/Riders/Curves.h"
+#include "Scripts/Riders/RiderAI.h"
+#include "Scripts/Riders/RiderController.h"
+#include "Scripts/World/Player.h"
+#include "Scripts/World/Session.h"
+#include "Scripts/World/World.h"
+#include "engine/Math/Mathf.h"
+
+namespace {
+
+using Engine::Mathf;
+
+const BracBluetoothComponent* Link() {
+    const Kelm::Bluetooth::BracBluetoothManager* manager = Vendor::Bluetooth;
+    return manager != nullptr ? manager->Component.Get() : nullptr;
+}
+
+// A resistance factor from the settings: below 0 counts as 0, not a number as the middle.
+float ResistanceFactor(const char* id) {
+    float value = 0.5f;
+    if (const Vendor* store = Vendor::Instance())
+        value = store->GetSetting<float>(id);
+    else if (const GameSetting* setting = GameSetting::GetSettingByID(id))
+        value = SettingAs<float>(setting->defaultValue);
+    if (std::isnan(value))
+        return 0.5f;
+    return std::max(value, 0.0f);
+}
+
+// The body weight of the signed-in player; the rider's own without an account.
+float SignedInWeightKg(const Player* player) {
+    if (const Vendor* store = Vendor::Instance(); store != nullptr && store->myPlayerData)
+        return static_cast<float>(store->myPlayerData->weight);
+    return player != nullptr && player->rider ? player->rider->weight : 0.0f;
+}
+
+// Before roll-out a trainer gives at most this many watts per kilogram of the player.
+constexpr float RollOutWpkgLimit = 3.0f;
+// Shown while power comes in without a cadence sensor.
+constexpr float AssumedCadence = 80.0f;
+constexpr float MaxShownCadence = 105.0f;
+
+}  // namespace
+
+bool RiderController::ReadFromDevice() const {
+    return ReadMetricsFromDevice || IsOwnRider();
+}
+
+float RiderController::Cadence() const {
+    if (ReadFromDevice())
+        return cadence;
+    if (const RiderAI* tactics = riderAI.Get(); tactics != nullptr && tactics->NoPedalDescending)
+        return 0.0f;
+    const float g = gradAngle;
+    const float climb = g < 13.0f ? 1.0f : Mathf::Clamp01(1.0f - g / 80.0f);
+    // Slowing on a steepening road drops the cadence; speeding up on an easing one lifts it.
+    const float speedTrend = std::clamp((avgSpeedKmph3s - speedKmph()) / 20.0f, -1.0f, 1.0f);
+    const float gradTrend = std::clamp((GetAvgGrad5s() - g) / 10.0f, -1.0f, 1.0f);
+    const float mph = speedMph();
+    const float spinning = mph > 35.0f ? 0.5f * (mph - 35.0f) : 0.0f;
+    return std::min(cadence * climb + cadence * speedTrend * gradTrend * 0.3f + spinning,
+                    MaxShownCadence);
+}
+
+void RiderController::ReadTrainer() {
+    if (ReadFromDevice()) {
+        const BracBluetoothComponent* link = Link();
+        const Kelm::Readings readings = link != nullptr ? link->Readings : Kelm::Readings{};
+        const float bonus = session ? session->selfPowerMult : 0.0f;
+        float power = (1.0f + bonus) * static_cast<float>(readings.Power);
+        bpm = readings.Heartrate;
+        cadence = static_cast<float>(readings.Cadence);
+        // Before the start nobody rides away on a hard effort.
+        if (const RiderAI* tactics = riderAI.Get(); tactics == nullptr || !tactics->rolledOut)
+            power = std::clamp(power, 0.0f,
+                               std::max(0.0f, RollOutWpkgLimit * SignedInWeightKg(player.Get())));
+        watts = power;
+        if (power > 10.0f && readings.Cadence <= 1)
+            cadence = AssumedCadence;
+    }
+    if (masterOverrideWatts > 0.0f)
+        watts = masterOverrideWatts;
+    if (masterOverrideCadence > 0.0f)
+        cadence = masterOverrideCadence;
+}
+
+float RiderController::ResistanceLevel(const Engine::AnimationCurve& curve, float gradAngle,
+                                       float difficulty, float downhill,
+                                       const Kelm::SupportedResistanceRange& range,
+                                       float testLevel) {
+    if (!(range.Step > 0.0f))
+        return std::numeric_limits<float>::quiet_NaN();
+    float g = std::clamp(gradAngle, -20.0f, 20.0f);
+    if (g > 0.0f)
+        g *= difficulty;
+    if (g < 0.0f)
+        g *= downhill;
+    const float share = Mathf::Clamp01(curve.Evaluate((g + 20.0f) / 40.0f));
+    float level = testLevel > 0.01f ? testLevel : range.Min + (range.Max - range.Min) * share;
+    level = std::max(range.Min, std::min(level, range.Max));
+    // The default rounding mode takes halves to the even neighbour.
+    return range.Step * std::nearbyint(level / range.Step);
+}
+
+void RiderController::UpdateControllable() {
+    const float now = static_cast<float>(Engine::Time::TimeSinceStart());
+    if (now - lastGradientUpdate < ResistanceInterval || !IsOwnRider())
+        return;
+    const BracBluetoothComponent* link = Link();
+    Kelm::Bluetooth::Characteristic* controlPoint =
+        link != nullptr ? link->ControlPoint() : nullptr;
+    const Kelm::Curves* c = curves.Get();
+    if (controlPoint == nullptr || c == nullptr)
+        return;
+    const Kelm::SupportedResistanceRange& range = link->ResistanceRange;
+    const World* w = world.Get();
+    const float level = ResistanceLevel(
+        c->resistanceCurve, gradAngle, ResistanceFactor("trainer_difficulty"),
+        ResistanceFactor("downhill_intensity"), range, w != nullptr ? w->RESISTANCE_TEST : 0.0f);
+    if (std::isnan(level))
+        return;
+    const auto value = static_cast<std::int16_t>(std::clamp(
+        Kelm::RoundHalfEvenToInt(level), static_cast<int>(std::numeric_limits<std::int16_t>::min()),
+        static_cast<int>(std::numeric_limits<std::int16_t>::max())));
+    if (Mathf::Approximately(static_cast<float>(value), lastResistanceLevel))
+        return;
+    Engine::Log::Info("RESISTANCE LEVEL: {} || Min:{} Max:{} Step:{}", value, range.Min, range.Max,
+                      range.Step);
+    const auto command = Kelm::Bluetooth::BracBluetoothData::SetTargetResistanceLevel(value, range);
+    controlPoint->Write({command.begin(), command.end()});
+    lastResistanceLevel = value;
+    lastGradientUpdate = now;
+}
