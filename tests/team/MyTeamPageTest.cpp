@@ -308,3 +308,13 @@ TEST_F(MyTeamPage, TheEditButtonOpensTheTeamEditorOnTheCareerTeam) {
 TEST_F(MyTeamPage, WithoutACareerTeamThePageRefusesToOpenWithANotice) {
     ExpectRefusedWithoutCareerTeam("MyTeam");
 }
+
+TEST_F(MyTeamPage, ASecondPageDestroysItselfAndTheFirstStays) {
+    UIMyTeamMenu* first = UIMyTeamMenu::Instance();
+    ASSERT_EQ(first, &Screen());
+    Handle<GameObject> copy = runtime.CreateObject("MyTeamCopy");
+    copy->AddComponent<UIMyTeamMenu>();
+    harness.Advance(2);
+    EXPECT_FALSE(copy.Alive());
+    EXPECT_EQ(UIMyTeamMenu::Instance(), first);
+}
