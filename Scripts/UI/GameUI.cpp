@@ -75,9 +75,16 @@ CanvasGroup& GameUI::MenuGroup(GameObject& menu) {
     return *menu.AddComponent<CanvasGroup>();
 }
 
+bool GameUI::ReceiverCoversThisTree() const {
+    const GameObject* receiver = broadcastReceiver.Get();
+    return receiver != nullptr && transform->IsChildOf(receiver->transform);
+}
+
 void GameUI::Broadcast(const std::string& name, GameObject* menu) {
     const std::string message = "OnShowMenu" + name;
-    gameObject->BroadcastMessage(message);
+    // A receiver above this container reaches this tree too; each screen hears a show once.
+    if (!ReceiverCoversThisTree())
+        gameObject->BroadcastMessage(message);
     if (menu != nullptr)
         menu->BroadcastMessage("OnShowMenu");
     if (GameObject* receiver = broadcastReceiver.Get())
@@ -88,7 +95,8 @@ void GameUI::BroadcastHide(const std::string& name) {
     if (!broadcastsEvents)
         return;
     const std::string message = "OnHideMenu" + name;
-    gameObject->BroadcastMessage(message);
+    if (!ReceiverCoversThisTree())
+        gameObject->BroadcastMessage(message);
     if (GameObject* receiver = broadcastReceiver.Get())
         receiver->BroadcastMessage(message);
 }

@@ -160,6 +160,7 @@ protected:
 private:
     // The menu's canvas group, added when the layout gave it none.
     static Engine::CanvasGroup& MenuGroup(Engine::GameObject& menu);
+    bool ReceiverCoversThisTree() const;
     void Broadcast(const std::string& message, Engine::GameObject* menu);
     void BroadcastHide(const std::string& name);
     // The fading and the immediate forms differ only in their warning, how the other menus

@@ -6,7 +6,6 @@
 
 #include "Scripts/Content/Career/Season.h"
 #include "Scripts/Content/RaceResult.h"
-#include "Scripts/UI/Menus/StartScreenLinks.h"
 #include "Scripts/UI/Menus/UIMyTeamResultsMenu.h"
 #include "Scripts/UI/Menus/UIRaceResultMenu.h"
 #include "Scripts/UI/Menus/UITransactionRecordMenu.h"
@@ -22,7 +21,7 @@ using Ref = KredoTransactionReference;
 namespace {
 
 constexpr const char* Record = "UIStart/Record";
-constexpr const char* Results = "UIStart/MyTeam/Results";
+constexpr const char* Results = "UIStart/MyTeam/Panel/Tabs/Results";
 
 // 2024-03-05 12:00 UTC and later days.
 constexpr double March5 = 1709640000.0;
@@ -259,12 +258,5 @@ TEST_F(MyTeamResults, NoRowsWithoutASeasonOrWithoutATeam) {
 }
 
 TEST_F(TeamAccountScreens, WithoutACareerTeamTheStatementRefusesToOpenWithANotice) {
-    start->ShowMenu("Riders");
-    harness.AdvanceSeconds(1.0f);
-    store->myPlayerData->campaign = Kelm::Campaign{};
-    ShowStatement();
-    EXPECT_FALSE(start->IsMenuShowing("Record"));
-    EXPECT_TRUE(start->IsMenuShowing("Riders"));
-    EXPECT_TRUE(GameUI::Instance()->IsMenuShowing("Notice"));
-    EXPECT_EQ(harness.TextOf("GameUI/Notice/Panel/Message"), StartScreenLinks::NoCareerTeamNotice);
+    ExpectRefusedWithoutCareerTeam("Record");
 }

@@ -3,6 +3,7 @@
 #include "Scripts/Content/Cron.h"
 #include "Scripts/Core/GameBoot.h"
 #include "Scripts/Core/RemoteAssetManager.h"
+#include "Scripts/UI/Menus/StartScreenLinks.h"
 #include "Scripts/UI/Menus/UIStart.h"
 #include "Scripts/UI/UIList.h"
 
@@ -127,4 +128,16 @@ void TeamScreens::Press(const GameObject& row, const std::string& path) {
     Transform* found = row.transform.Find(path);
     ASSERT_NE(found, nullptr) << path;
     ASSERT_TRUE(found->gameObject->GetComponent<Button>()->Press()) << path;
+}
+
+void TeamScreens::ExpectRefusedWithoutCareerTeam(const std::string& menu) {
+    start->ShowMenu("Riders");
+    harness.AdvanceSeconds(1.0f);
+    store->myPlayerData->campaign = Kelm::Campaign{};
+    start->ShowMenu(menu);
+    harness.AdvanceSeconds(1.0f);
+    EXPECT_FALSE(start->IsMenuShowing(menu));
+    EXPECT_TRUE(start->IsMenuShowing("Riders"));
+    EXPECT_TRUE(GameUI::Instance()->IsMenuShowing("Notice"));
+    EXPECT_EQ(harness.TextOf("GameUI/Notice/Panel/Message"), StartScreenLinks::NoCareerTeamNotice);
 }

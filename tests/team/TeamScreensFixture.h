@@ -51,6 +51,9 @@ protected:
     }
     static void Press(const Engine::GameObject& row, const std::string& path);
     UIRidersMenu& TableAt(const std::string& path) const { return harness.Get<UIRidersMenu>(path); }
+    // Drops the career, shows `menu` from the riders table and checks that it refused: the
+    // notice is up and the riders table is back.
+    void ExpectRefusedWithoutCareerTeam(const std::string& menu);
 
     Engine::Runtime runtime;
     Engine::UITestHarness harness{runtime};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -298,4 +299,19 @@ TEST_F(MenuTest, BusyWhileAnInputConfirmOrLoadingShows) {
     EXPECT_FALSE(ui->IsBusy());
     ShowAtOnce("Loading");
     EXPECT_TRUE(ui->IsBusy());
+}
+
+TEST_F(MenuTest, AReceiverAboveTheContainerHearsEachMessageOnceForTheWholeTree) {
+    Start();
+    // A receiver on the container itself (or above it) covers the container's own tree.
+    ui->broadcastReceiver = ui->gameObject->Self();
+    ui->ShowMenu("A", true);
+    const auto count = [&](const std::string& entry) {
+        return std::count(journal.begin(), journal.end(), entry);
+    };
+    EXPECT_EQ(count("ui.OnShowMenuA"), 1);
+    EXPECT_EQ(count("A.OnShowMenuA"), 1);
+    EXPECT_EQ(count("A.OnShowMenu"), 1);
+    EXPECT_EQ(count("ui.OnHideMenuB"), 1);
+    EXPECT_EQ(count("rx.OnShowMenuA"), 0);
 }

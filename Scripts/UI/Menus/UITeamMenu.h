@@ -1,10 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "Scripts/Content/Rider.h"
 #include "Scripts/Content/Team.h"
+#include "Scripts/UI/GameUI.h"
 #include "Scripts/UI/Menus/UIRidersMenu.h"
+#include "Scripts/UI/UIService.h"
 #include "engine/Engine.h"
 
 class UISignRiderMenu;
@@ -23,7 +26,19 @@ public:
     // The start interface's "SignRider" and "TerminateContract" screens, found at first use.
     Engine::Handle<UISignRiderMenu> uiSignRiderMenu;
     Engine::Handle<UITerminateContractMenu> uiTerminateContractMenu;
+    // The menu shown after saving a team that existed before; empty means "Teams".
+    std::string returnMenu;
     bool IsTutorial() const { return isTutorial; }
+    // Opens the editor on a team.
+    // least interface until the screen lands
+    void ShowTeam(std::shared_ptr<Kelm::Team> editTeam, const std::string& returnTo,
+                  bool tutorial) {
+        team = std::move(editTeam);
+        returnMenu = returnTo;
+        isTutorial = tutorial;
+        if (GameUI* start = Kelm::UIService::StartUI())
+            start->ShowMenu("Team");
+    }
     void SetTutorial(bool tutorial) { isTutorial = tutorial; }
 
     // Prepares the roster screen's two tables for the team and shows it.

@@ -1,0 +1,3 @@
+#include "Scripts/UI/Menus/UIFinancesMenu.h"
+
+TAVRIN_REGISTER_COMPONENT(UIFinancesMenu);
