@@ -13,7 +13,6 @@
 // painted-kit designer and the preview rider wearing the kit of the current category.
 namespace {
 
-constexpr const char* SubjectTemplateName = "RiderNew";
 const Engine::Color SelectedSwitch{0.5f, 0.5f, 0.5f, 1};
 
 }  // namespace
@@ -77,23 +76,11 @@ void UITeamMenu::UpdateStudio() {
     if (preview == nullptr)
         return;
     mrt = preview->SelfAs<ModelRenderTexture>();
-    if (!preview->subjectTemplate) {
-        // A resting copy of the rider template under the screen: previews copy it.
-        Engine::Handle<Engine::GameObject> made =
-            gameObject->Owner().Scenes().Instantiate(SubjectTemplateName, transform);
-        if (made) {
-            made->SetActive(false);
-            preview->subjectTemplate = made;
-        }
-    }
-    preview->miniStudioTemplate = miniStudioTemplate;
-    preview->Render(Engine::Vector3(100, -200, 0), GetComponent<Engine::CanvasGroup>().Get());
-    Engine::GameObject* studio = preview->studio.Get();
-    Engine::GameObject* subject = preview->Subject();
-    if (studio == nullptr || subject == nullptr)
+    Engine::GameObject* subject = UIRiderMenu::RenderStudioRider(
+        *preview, *gameObject, miniStudioTemplate, Engine::Vector3(100, -200, 0),
+        GetComponent<Engine::CanvasGroup>().Get());
+    if (subject == nullptr)
         return;
-    studio->SetActive(true);
-    subject->SetActive(true);
     studioPlayer = subject->GetComponent<Player>();
     UpdateStudioPlayer();
     if (Player* player = studioPlayer.Get())
