@@ -3,6 +3,7 @@
 #include "Scripts/Content/Cron.h"
 #include "Scripts/Content/Sponsor.h"
 #include "Scripts/Content/Staff.h"
+#include "Scripts/UI/Menus/UIRiderCardMenu.h"
 #include "Scripts/UI/Menus/UIRidersMenu.h"
 #include "Scripts/UI/Menus/UITeamMenu.h"
 #include "Scripts/World/Player.h"
@@ -211,6 +212,19 @@ TEST_F(TeamEditor, ANewTeamInTheWizardShowsItsStateAndCanNotEditItsRosterYet) {
     EXPECT_EQ(NoticeText(), "Please create the team first before editing the roster");
     EXPECT_FALSE(start->IsMenuShowing("Roster"));
     EXPECT_FALSE(FileExists("teams", fresh->id)) << "a draft is never written";
+    CloseNotice();
+
+    // The wizard takes over what follows a save, once.
+    int backs = 0;
+    teamMenu->onBackButtonPressedOverride = [&backs] { ++backs; };
+    GameUI::HideCanvasGroup(Group(UITeamMenu::TabStaffPath), true, 0.0f);
+    Save();
+    EXPECT_EQ(backs, 1);
+    EXPECT_FALSE(teamMenu->onBackButtonPressedOverride);
+    EXPECT_TRUE(fresh->created);
+    EXPECT_TRUE(teamMenu->IsTutorial()) << "the editor did not reopen itself";
+    Save();
+    EXPECT_EQ(backs, 1);
 }
 
 TEST_F(TeamEditor, TheBalanceIsRedWhenNegativeAndTheCountryFollowsTheDropdown) {
@@ -299,10 +313,17 @@ TEST_F(TeamEditor, TheTabsAndTheKitSwitchFollowTheChoice) {
     Open(team);
     EXPECT_EQ(teamMenu->currentCategory, "road");
     EXPECT_EQ(harness.Get<GameUI>(tabs).GetCurrentPrimaryMenu(), "Identity");
-    // The roster tab lists the team's riders.
-    EXPECT_EQ(
-        harness.Get<UIRidersMenu>(std::string(Screen) + UITeamMenu::RosterTablePath).teamFilter,
-        team->id);
+    // The roster tab lists the team's riders; a row opens the rider's card.
+    auto rider = AddRider("member", "Jan", "Vos", team, 1, 1000);
+    Open(team);
+    teamMenu->ShowTabMenu("Roster");
+    Seconds(0.5f);
+    const std::string roster = std::string(Screen) + UITeamMenu::RosterTablePath;
+    EXPECT_EQ(harness.Get<UIRidersMenu>(roster).teamFilter, team->id);
+    ASSERT_TRUE(harness.Tap(roster + "/Panel/Riders/Content/Row"));
+    Seconds(0.5f);
+    EXPECT_TRUE(start->IsMenuShowing("RiderCard"));
+    EXPECT_EQ(harness.Get<UIRiderCardMenu>("UIStart/RiderCard").rider, rider);
 }
 
 TEST_F(TeamEditor, DeletingATeamFreesItsRidersAndRemovesItsStaffOnTheFiles) {
@@ -349,4 +370,35 @@ TEST_F(TeamEditor, DeletingATeamFreesItsRidersAndRemovesItsStaffOnTheFiles) {
         const bool careerLeft = store->myPlayerData->campaign.team() != nullptr;
         EXPECT_EQ(careerLeft, !c.career);
     }
+}
+
+TEST_F(TeamEditor, TheStoreNeverWritesARefusedNameAndKeepsTheRestOfTheRecord) {
+    // A team read from its file: a later save under a refused name keeps the file's name.
+    Kelm::Team onFile = *team;
+    onFile.name = "Harrier";
+    store->HandleTeamsJson("loaded", Engine::Json::ToText(onFile));
+    auto loaded = store->teams.Get("loaded");
+    ASSERT_TRUE(loaded);
+    struct Case {
+        const char* what;
+        std::string name;
+    };
+    const Case refused[] = {{"empty", ""}, {"too long", std::string(65, 'h')}};
+    for (const Case& c : refused) {
+        loaded->name = c.name;
+        loaded->kredos += 10;
+        store->SaveTeam(loaded, true);
+        const Engine::JsonNode written = WrittenRecord("teams", "loaded");
+        EXPECT_EQ(written["name"], "Harrier") << c.what;
+        EXPECT_EQ(written["kredos"], loaded->kredos) << c.what;
+    }
+    loaded->name = "Harrier Pro";
+    store->SaveTeam(loaded, true);
+    EXPECT_EQ(WrittenRecord("teams", "loaded")["name"], "Harrier Pro");
+
+    // A team never stored has no name to fall back on: nothing is written.
+    auto unnamed = AddTeam("unnamed", "", 1000);
+    store->SaveTeam(unnamed, true);
+    EXPECT_FALSE(FileExists("teams", "unnamed"));
+    EXPECT_TRUE(store->teams.Contains("unnamed"));
 }
