@@ -262,6 +262,46 @@ NameSponsorMatchResult Team::IsNameForSponsorsAcceptable(const std::string& newN
     return NameSponsorMatchResult{true, nullptr};
 }
 
+int Team::NameLength(const std::string& utf8) {
+    int units = 0;
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) == 0x80) {
+            continue;  // a continuation byte
+        }
+        // Code points beyond the basic plane (4-byte sequences) take a surrogate pair.
+        units += byte >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
+std::optional<std::string> Team::NameLengthRefusal(const std::string& newName, int maxLength) {
+    if (newName.empty()) {
+        return "Please enter a team name";
+    }
+    const int length = NameLength(newName);
+    if (length > maxLength) {
+        return "Team name is too long. Shorten it by " + std::to_string(length - maxLength) +
+               " character(s).";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Team::TitleSponsorRefusal(const std::string& newName) const {
+    const NameSponsorMatchResult match = IsNameForSponsorsAcceptable(newName);
+    if (match.success || !match.sponsor) {
+        return std::nullopt;
+    }
+    return "You must include the title sponsor '" + match.sponsor->name + "' in the team name";
+}
+
+std::optional<std::string> Team::NameRefusal(const std::string& newName) const {
+    if (auto refusal = NameLengthRefusal(newName)) {
+        return refusal;
+    }
+    return TitleSponsorRefusal(newName);
+}
+
 void Team::CleanExpiredSponsorships() {
     const Engine::DateTime now = Engine::DateTime::Now();
     std::erase_if(sponsorships, [&now](const Sponsorship& s) { return s.expires < now; });

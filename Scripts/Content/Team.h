@@ -29,6 +29,7 @@ class Staff;
 class Team : public DataItem {
 public:
     static constexpr int maxStatementLength = 50;
+    static constexpr int maxNameLength = 64;  // UTF-16 units
 
     std::string id;  // the file name; not stored
     std::string name;
@@ -95,6 +96,17 @@ public:
                                 bool isTitleSponsor);
     void RemoveSponsorship(const Sponsorship& sponsorship);
     NameSponsorMatchResult IsNameForSponsorsAcceptable(const std::string& newName) const;
+
+    // The rules every stored team name keeps. Each gives the notice refusing the name, or
+    // nothing when the name passes.
+    static int NameLength(const std::string& utf8);  // in UTF-16 units
+    static std::optional<std::string> NameLengthRefusal(const std::string& newName,
+                                                        int maxLength = maxNameLength);
+    std::optional<std::string> TitleSponsorRefusal(const std::string& newName) const;
+    std::optional<std::string> NameRefusal(const std::string& newName) const;
+    // The name the team's file holds (read from it or last written); none before the team is
+    // first stored. Not stored.
+    std::optional<std::string> storedName;
     // Removes every sponsorship that expired before the current local time.
     void CleanExpiredSponsorships();
 

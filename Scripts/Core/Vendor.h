@@ -352,7 +352,8 @@ public:
     std::shared_ptr<Kelm::Workout> NewWorkout();
 
     // A save puts the record into its table under its id and writes its file (a draft is
-    // kept in the table and not written).
+    // kept in the table and not written). A team's file only ever holds a name that keeps the
+    // name rules: while the live record holds a refused name, the file keeps its stored one.
     void SaveTeam(const std::shared_ptr<Kelm::Team>& team, bool shouldSync);
     void SaveRider(const std::shared_ptr<Kelm::Rider>& rider, bool shouldSync);
     void SaveRace(const std::shared_ptr<Kelm::Race>& race, bool shouldSync);
@@ -368,6 +369,9 @@ public:
     // A delete takes the record out of its table; unless noSave, a created record's file is
     // deleted here and on the web service.
     void DeleteTeam(const std::shared_ptr<Kelm::Team>& team, bool noSave = false);
+    // Deletes the team and leaves nothing that names it: its staff are deleted and its riders
+    // are saved teamless. Its sponsorships live in its own file and go with it.
+    void DissolveTeam(const std::shared_ptr<Kelm::Team>& team);
     void DeleteRider(const std::shared_ptr<Kelm::Rider>& rider, bool noSave = false);
     void DeleteRace(const std::shared_ptr<Kelm::Race>& race, bool noSave = false);
     void DeleteRoute(const std::shared_ptr<Kelm::Route>& route, bool noSave = false);

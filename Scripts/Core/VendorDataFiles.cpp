@@ -302,6 +302,9 @@ void Vendor::HandleRoutesJson(const std::string& id, const std::string& json) {
 
 void Vendor::HandleTeamsJson(const std::string& id, const std::string& json) {
     StoreRecord(teams, id, json, "team");
+    if (auto team = teams.Get(id)) {
+        team->storedName = team->name;
+    }
 }
 
 void Vendor::HandleStaffJson(const std::string& id, const std::string& json) {

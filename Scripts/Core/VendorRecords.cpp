@@ -138,7 +138,27 @@ Engine::DateTime Vendor::RoundUpDate(const Engine::DateTime& date, const Engine:
 // --- Saves --------------------------------------------------------------------------
 
 void Vendor::SaveTeam(const std::shared_ptr<Kelm::Team>& team, bool shouldSync) {
-    SaveInto(teams, team, "teams", shouldSync);
+    if (!team) {
+        return;
+    }
+    const auto refusal = team->NameRefusal(team->name);
+    if (!refusal) {
+        SaveInto(teams, team, "teams", shouldSync);
+        if (team->created) {
+            team->storedName = team->name;
+        }
+        return;
+    }
+    // The editor changes the live record as the player types; the rest of the record (money,
+    // sponsorships) is still written, under the name the file already holds.
+    teams.Set(team->id, team);
+    if (!team->storedName) {
+        Log::Error("Can not save team {}: {}", team->id, *refusal);
+        return;
+    }
+    Kelm::Team written = *team;
+    written.name = *team->storedName;
+    SaveDataFile(team->id, "teams", &written, shouldSync);
 }
 
 void Vendor::SaveRider(const std::shared_ptr<Kelm::Rider>& rider, bool shouldSync) {
@@ -203,6 +223,20 @@ void Vendor::SavePlayerData(bool shouldSync) {
 
 void Vendor::DeleteTeam(const std::shared_ptr<Kelm::Team>& team, bool noSave) {
     DeleteFrom(teams, team, "teams", noSave);
+}
+
+void Vendor::DissolveTeam(const std::shared_ptr<Kelm::Team>& team) {
+    if (!team) {
+        return;
+    }
+    for (const auto& member : team->Staff()) {
+        DeleteStaff(member, false);
+    }
+    for (const auto& rider : team->Riders()) {
+        rider->ResetTeam();
+        SaveRider(rider, true);
+    }
+    DeleteTeam(team, false);
 }
 
 void Vendor::DeleteRider(const std::shared_ptr<Kelm::Rider>& rider, bool noSave) {

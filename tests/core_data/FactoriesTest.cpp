@@ -98,6 +98,7 @@ TEST_F(StoreTest, FactoriesRegisterDraftsInTheirTables) {
 TEST_F(StoreTest, DraftsAreNeverWrittenAndCreatedRecordsAreWrittenOnce) {
     BecomePlayer(4);
     auto team = store->NewTeam();
+    team->name = "Kestrel Racing";
     LogCapture log;
     store->SaveTeam(team, true);
     EXPECT_TRUE(log.Contains("Can not save uncreated data item"));

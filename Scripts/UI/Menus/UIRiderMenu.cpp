@@ -400,23 +400,11 @@ void UIRiderMenu::UpdateStudio() {
     if (preview == nullptr)
         return;
     mrt = preview->SelfAs<ModelRenderTexture>();
-    if (!preview->subjectTemplate) {
-        // A resting copy of the rider template under the screen: previews copy it.
-        Engine::Handle<Engine::GameObject> made =
-            gameObject->Owner().Scenes().Instantiate(SubjectTemplateName, transform);
-        if (made) {
-            made->SetActive(false);
-            preview->subjectTemplate = made;
-        }
-    }
-    preview->miniStudioTemplate = miniStudioTemplate;
-    preview->Render(Engine::Vector3(100, -100, 0), canvasGroup.Get());
-    Engine::GameObject* studio = preview->studio.Get();
-    Engine::GameObject* subject = preview->Subject();
-    if (studio == nullptr || subject == nullptr)
+    Engine::GameObject* subject =
+        RenderStudioRider(*preview, *gameObject, miniStudioTemplate, Engine::Vector3(100, -100, 0),
+                          canvasGroup.Get());
+    if (subject == nullptr)
         return;
-    studio->SetActive(true);
-    subject->SetActive(true);
     studioPlayer = subject->GetComponent<Player>();
     rcontrollerStudio = subject->GetComponent<RiderController>();
     riderMorphs = subject->GetComponent<RiderMorphs>();
@@ -471,6 +459,30 @@ void UIRiderMenu::ToggleStudioCamView() {
     camera->orthographicSize = face ? 0.13f : scamorthographicSize;
     if (Engine::GameObject* helmet = studioHelmet.Get())
         helmet->SetActive(!face);
+}
+
+Engine::GameObject* UIRiderMenu::RenderStudioRider(
+    ModelRenderTexture& preview, Engine::GameObject& screen,
+    const Engine::Handle<Engine::GameObject>& miniStudio, const Engine::Vector3& offset,
+    Engine::CanvasGroup* hook) {
+    if (!preview.subjectTemplate) {
+        // A resting copy of the rider template under the screen: previews copy it.
+        Engine::Handle<Engine::GameObject> made =
+            screen.Owner().Scenes().Instantiate(SubjectTemplateName, &screen.transform);
+        if (made) {
+            made->SetActive(false);
+            preview.subjectTemplate = made;
+        }
+    }
+    preview.miniStudioTemplate = miniStudio;
+    preview.Render(offset, hook);
+    Engine::GameObject* studio = preview.studio.Get();
+    Engine::GameObject* subject = preview.Subject();
+    if (studio == nullptr || subject == nullptr)
+        return nullptr;
+    studio->SetActive(true);
+    subject->SetActive(true);
+    return subject;
 }
 
 void UIRiderMenu::SanitizeStudioSubject(Engine::GameObject& subject, Player& studioPlayer) {

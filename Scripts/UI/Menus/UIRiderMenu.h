@@ -81,6 +81,12 @@ public:
     void ToggleStudioCamView();
     // Makes a rider object inert for a preview: no motion, no AI, no triggers, highest detail.
     static void SanitizeStudioSubject(Engine::GameObject& subject, Player& studioPlayer);
+    // Renders the preview of a rider from the pooled rider template in the studio given and
+    // returns the shown subject, or nullptr when the preview could not be made.
+    static Engine::GameObject* RenderStudioRider(
+        ModelRenderTexture& preview, Engine::GameObject& screen,
+        const Engine::Handle<Engine::GameObject>& miniStudio, const Engine::Vector3& offset,
+        Engine::CanvasGroup* hook);
     std::optional<Kelm::Country> GetCountryFromDropdown() const;
     Kelm::TeamRole GetTeamRoleFromDropdown() const;
     float GetFTP() const;

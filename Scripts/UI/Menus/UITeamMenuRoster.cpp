@@ -1,34 +1,13 @@
 #include "Scripts/UI/Menus/UIRosterSignMenu.h"
-#include "Scripts/UI/Menus/UIStart.h"
 #include "Scripts/UI/Menus/UITeamMenu.h"
 
 // The roster hand-off; the roster screen itself is UIRosterSignMenu.
 namespace {
 
-constexpr const char* RosterButtonTipPath = "Panel/Tabs/Roster/ButtonAdd/Tip";
-constexpr const char* SaveTipPath = "Panel/TipSave";
-
-GameUI* StartContainer() {
-    UIStart* start = UIStart::Instance();
-    return start != nullptr ? start->UI() : nullptr;
-}
-
-void SetTip(const Engine::GameObject& editor, const char* path, bool shown) {
-    Engine::Transform* found = editor.transform.Find(path);
-    auto group =
-        found != nullptr ? found->gameObject->GetComponent<Engine::CanvasGroup>() : nullptr;
-    if (!group)
-        return;
-    if (shown)
-        GameUI::ShowCanvasGroup(*group, true);
-    else
-        GameUI::HideCanvasGroup(*group, true, 0.0f);
-}
-
 // The roster screen and its tables, looked up once on the start interface.
 void FindRosterScreen(UITeamMenu& editor) {
     if (!editor.rosterMenu) {
-        GameUI* start = StartContainer();
+        GameUI* start = editor.startUI.Get();
         if (Engine::GameObject* roster = start != nullptr ? start->GetMenu("Roster") : nullptr)
             editor.rosterMenu = roster->Self();
     }
@@ -49,7 +28,8 @@ void FindRosterScreen(UITeamMenu& editor) {
 }  // namespace
 
 void UITeamMenu::EditTeamRoster() {
-    GameUI* global = GameUI::Instance();
+    LookUp();
+    GameUI* global = ui.Get();
     if (global != nullptr)
         global->Click();
     if (!team || !team->created) {
@@ -68,13 +48,9 @@ void UITeamMenu::EditTeamRoster() {
                 found != nullptr ? found->gameObject->GetComponent<Engine::InputField>() : nullptr)
             field->SetTextWithoutNotify("");
     }
-    if (GameUI* start = StartContainer())
+    if (GameUI* start = startUI.Get())
         start->ShowMenu("Roster", true);
     else
         Engine::Log::Warning("Team editor: no start interface to show the roster screen on");
-    SetTip(*gameObject, RosterButtonTipPath, false);
-}
-
-void UITeamMenu::ShowSaveTip() {
-    SetTip(*gameObject, SaveTipPath, true);
+    SetTip(RosterAddTipPath, false);
 }

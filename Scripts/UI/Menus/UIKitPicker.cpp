@@ -1,0 +1,3 @@
+#include "Scripts/UI/Menus/UIKitPicker.h"
+
+TAVRIN_REGISTER_COMPONENT(UIKitPicker);
