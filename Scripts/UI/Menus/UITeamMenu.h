@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "Scripts/Content/Rider.h"
 #include "Scripts/Content/Team.h"
@@ -20,6 +21,10 @@ public:
 
     // The record being edited: a live record of the store, not a copy.
     std::shared_ptr<Kelm::Team> team;
+    // least interface until the screen lands
+    // The start-interface menu shown after saving a team that already existed.
+    std::string returnMenu;
+    void ShowTeam(std::shared_ptr<Kelm::Team> shown, const std::string& returnTo, bool tutorial);
     // The start interface's "SignRider" and "TerminateContract" screens, found at first use.
     Engine::Handle<UISignRiderMenu> uiSignRiderMenu;
     Engine::Handle<UITerminateContractMenu> uiTerminateContractMenu;
