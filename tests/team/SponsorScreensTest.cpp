@@ -13,6 +13,7 @@
 #include "Scripts/UI/UIList.h"
 #include "Scripts/UI/UITable.h"
 #include "TeamScreensFixture.h"
+#include "support/WrittenRecords.h"
 
 using namespace Engine;
 using Kelm::KredoTransactionReference;
@@ -46,6 +47,7 @@ protected:
         career->kredos = 10000;
         career->transactions.clear();
         career->sponsorships.clear();
+        career->created = true;
         screen = &harness.Get<UISponsorsMenu>(Sponsors);
         screen->random = std::make_shared<RandomSource>(Seed);
         ui = GameUI::Instance();
@@ -259,6 +261,11 @@ TEST_F(SponsorScreens, AcceptingATitleOfferPaysOnceRenamesAndOpensTheTeamsSponso
                                               ". €61,500 has been received.");
     EXPECT_FALSE(start->IsMenuShowing("Sponsors"));
     EXPECT_EQ(sponsor->GetBudgetAvailable(), 176000 - 163651 - 61500);
+    const JsonNode written = WrittenRecord(*store, store->myPlayerData->id, "teams", "career");
+    EXPECT_EQ(written.value("name", ""), "Acme Acme Kestrel");
+    EXPECT_EQ(written.value("kredos", 0), 71500);
+    ASSERT_EQ(written["sponsorships"].size(), 1u);
+    EXPECT_EQ(written["sponsorships"][0].value("amount", 0), 61500);
 
     // The same answer given again pays nothing more.
     ui->ConfirmChoice();
@@ -457,6 +464,9 @@ TEST_F(SponsorshipScreens, EndingADealBooksItsFeeOnceEvenBelowTheBalance) {
         EXPECT_TRUE(career->sponsorships.empty());
         EXPECT_EQ(career->name, "Acme Kestrel");  // a title sponsor's name stays
         EXPECT_EQ(harness.TextOf(NoticeText), "Contract with Acme terminated.");
+        const JsonNode written = WrittenRecord(*store, store->myPlayerData->id, "teams", "career");
+        EXPECT_EQ(written.value("kredos", 0), 10000 - c.fee);
+        EXPECT_TRUE(written["sponsorships"].empty());
         harness.AdvanceSeconds(1.0f);
         EXPECT_TRUE(RowsUnder(DealsList).empty());
 
