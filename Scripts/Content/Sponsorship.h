@@ -15,7 +15,7 @@ class Sponsor;
 class Sponsorship {
 public:
     std::string id;            // the sponsor's id
-    int amount = 0;            // kredos a year
+    int amount = 0;            // kredos: the whole deal as concluded, paid in at once
     Engine::DateTime expires;  // local date-time at which the deal ends
     bool title = false;        // the team's name must contain the sponsor's name
 

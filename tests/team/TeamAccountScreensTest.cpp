@@ -39,19 +39,6 @@ KredoTransaction Booking(int amount, double timestamp, Ref reference) {
 
 class TeamAccountScreens : public TeamScreens {
 protected:
-    std::vector<GameObject*> RowsUnder(const std::string& listPath) const {
-        std::vector<GameObject*> rows;
-        const UIList& list = harness.Get<UIList>(listPath);
-        for (Transform* child : list.container->transform->Children())
-            rows.push_back(child->gameObject);
-        return rows;
-    }
-    Names Column(const std::string& listPath, const std::string& element) const {
-        Names texts;
-        for (GameObject* row : RowsUnder(listPath))
-            texts.push_back(TextIn(*row, element));
-        return texts;
-    }
     void ShowStatement() {
         start->ShowMenu("Record");
         harness.AdvanceSeconds(1.0f);

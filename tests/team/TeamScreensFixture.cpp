@@ -116,6 +116,21 @@ GameObject& TeamScreens::RowOf(const UIRidersMenu& table, const std::string& fir
     throw std::runtime_error("no row for " + firstName);
 }
 
+std::vector<GameObject*> TeamScreens::RowsUnder(const std::string& listPath) const {
+    std::vector<GameObject*> rows;
+    const UIList& list = harness.Get<UIList>(listPath);
+    for (Transform* child : list.container->transform->Children())
+        rows.push_back(child->gameObject);
+    return rows;
+}
+
+Names TeamScreens::Column(const std::string& listPath, const std::string& element) const {
+    Names texts;
+    for (GameObject* row : RowsUnder(listPath))
+        texts.push_back(TextIn(*row, element));
+    return texts;
+}
+
 std::string TeamScreens::TextIn(const GameObject& row, const std::string& path) {
     Transform* found = row.transform.Find(path);
     if (found == nullptr)

@@ -46,6 +46,9 @@ protected:
     std::vector<Engine::GameObject*> Rows(const UIRidersMenu& table) const;
     Engine::GameObject& RowOf(const UIRidersMenu& table, const std::string& firstName) const;
     static std::string TextIn(const Engine::GameObject& row, const std::string& path);
+    // The rows under the list at a path, top to bottom, and one element's text in each.
+    std::vector<Engine::GameObject*> RowsUnder(const std::string& listPath) const;
+    Names Column(const std::string& listPath, const std::string& element) const;
     static bool Has(const Engine::GameObject& row, const std::string& path) {
         return row.transform.Find(path) != nullptr;
     }

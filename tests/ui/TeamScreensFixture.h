@@ -23,6 +23,7 @@
 #include "engine/Services/FileSystem.h"
 #include "engine/Services/Json.h"
 #include "engine/UI/UI.h"
+#include "support/WrittenRecords.h"
 
 // The booted game with a signed-in player whose records the store writes, a created team
 // open in the team editor and helpers to make riders and read the written files.
@@ -116,14 +117,7 @@ protected:
 
     // The JSON the store wrote for a record, after the background writer is drained.
     Engine::JsonNode WrittenRecord(const std::string& dataset, const std::string& id) {
-        store->FlushDataFiles();
-        const auto file = Kelm::DataManagement::GetUserDataPath(PlayerId) / dataset / id;
-        auto bytes = Engine::FileSystem::ReadFile(file);
-        if (!bytes)
-            return Engine::JsonNode();
-        auto parsed =
-            Engine::Json::Parse(CompressString::StringCompressor::Decompress(bytes.Value()));
-        return parsed ? parsed.Value() : Engine::JsonNode();
+        return ::WrittenRecord(*store, PlayerId, dataset, id);
     }
 
     bool NoticeShown() const { return ui->IsMenuShowing("Notice"); }
