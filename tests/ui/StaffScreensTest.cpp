@@ -186,8 +186,12 @@ TEST_F(StaffScreens, EachColumnSortsBothWays) {
 }
 
 TEST_F(StaffScreens, TheRoleListIsTheRoleTableInOrderAndDrivesTheSalary) {
+    // The new-team guide points at the add button; recruiting puts the tip away.
+    const std::string tip = std::string(Tab) + "/ButtonAdd/Tip";
+    GameUI::ShowCanvasGroup(harness.Get<Engine::CanvasGroup>(tip), true);
     ASSERT_TRUE(harness.Click(std::string(Tab) + "/ButtonAdd"));
     Seconds(1.0f);
+    EXPECT_FLOAT_EQ(harness.Opacity(tip), 0.0f);
     const auto& roles = harness.Get<Engine::Dropdown>(At("Panel/RoleBox/DropdownRole"));
     Names offered;
     for (const auto& option : roles.options)
@@ -391,6 +395,17 @@ TEST_F(StaffScreens, FiringWithoutACareerTeamPaysNothingAndKeepsTheMember) {
     EXPECT_EQ(NoticeText(), StartScreenLinks::NoCareerTeamNotice);
     EXPECT_TRUE(store->staffs.Contains("s1"));
     EXPECT_EQ(Bookings(KredoTransactionReference::TerminationFee), 0u);
+}
+
+TEST_F(StaffScreens, WithoutATeamInTheEditorTheTableIsEmptyAndAddsNobody) {
+    teamMenu->team = nullptr;
+    table->OnShowMenuTeam();
+    EXPECT_TRUE(Rows().empty());
+    const std::size_t members = store->staffs.Size();
+    table->CreateNewStaffTap();
+    Seconds(1.0f);
+    EXPECT_EQ(store->staffs.Size(), members);
+    EXPECT_FALSE(start->IsMenuShowing("Staff"));
 }
 
 TEST(StaffCosts, RecruitAndTerminationAmountsAreWholeKredos) {
