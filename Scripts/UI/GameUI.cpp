@@ -336,6 +336,23 @@ void GameUI::Confirm(const std::string& message, OnConfirmDelegate onConfirm,
     onDenyDelegate = std::move(onDeny);
 }
 
+void GameUI::ConfirmMarkup(const std::string& markup, OnConfirmDelegate onConfirm,
+                           std::function<void()> onDeny) {
+    Engine::Transform* found = transform->Find("Confirm/Panel/Message");
+    auto label = found != nullptr ? found->gameObject->GetComponent<Engine::Text>() : nullptr;
+    if (label) {
+        // Plain confirmations after this one stay plain: SetPlainText escapes once markup is on.
+        label->richText = true;
+        label->SetText(markup);
+        Log::Info("Confirm: {}", label->DisplayString());
+    } else {
+        Log::Warning("GameUI {} has no text 'Confirm/Panel/Message'", gameObject->name);
+    }
+    ShowMenu("Confirm", true);
+    onConfirmDelegate = std::move(onConfirm);
+    onDenyDelegate = std::move(onDeny);
+}
+
 void GameUI::ConfirmChoice() {
     Click();
     HideMenu("Confirm");

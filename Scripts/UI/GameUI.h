@@ -99,6 +99,10 @@ public:
     void NoticeTap(const std::string& message);
     void Confirm(const std::string& message, OnConfirmDelegate onConfirm,
                  std::function<void()> onDeny = {});
+    // A confirmation whose message carries the dialog's own markup (a colour, a style). Names
+    // and other outside text inside it must come through Engine::RichText::Escape.
+    void ConfirmMarkup(const std::string& markup, OnConfirmDelegate onConfirm,
+                       std::function<void()> onDeny = {});
     void ConfirmChoice();
     void DenyChoice();
     void Input(const std::string& message, OnInputConfirmDelegate onConfirm);
