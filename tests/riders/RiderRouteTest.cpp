@@ -114,7 +114,9 @@ struct RiderRoute : RiderFixture {
         c.MouseController()->SetDistance(distance);
         p->gameObject->transform.SetPositionAndRotation(c.MouseControllerPosition(),
                                                         c.MouseController()->Rotation());
+        // The own rider rides on the trainer's readings; the override stands in for a trainer.
         c.watts = power;
+        c.masterOverrideWatts = power;
         c.breakingForce = power > 0 ? 0.0f : 1.0f;
         // Four times the model's speed keeps the rides through a junction short.
         c.moveSpeed = 4;

@@ -8,6 +8,7 @@
 #include "Scripts/UI/Menus/StartScreenLinks.h"
 #include "Scripts/UI/Menus/UIStaffEditMenu.h"
 #include "Scripts/UI/Menus/UIStaffMenu.h"
+#include "Scripts/UI/Menus/UITeamMenu.h"
 #include "Scripts/UI/UIList.h"
 #include "engine/UI/RichText.h"
 #include "ui/TeamScreensFixture.h"
@@ -56,7 +57,10 @@ protected:
         table = runtime.FindObjectOfType<UIStaffMenu>().Get();
         ASSERT_NE(editor, nullptr);
         ASSERT_NE(table, nullptr);
-        start->ShowMenu("Team");
+        ASSERT_NE(UITeamMenu::Instance(), nullptr);
+        UITeamMenu::Instance()->ShowTeam(team, "", false);
+        Seconds(1.0f);
+        UITeamMenu::Instance()->ShowTabMenu("Staff");
         Seconds(1.0f);
         team->transactions.clear();
     }

@@ -182,7 +182,8 @@ void UITeamMenu::ShowTeam(std::shared_ptr<Kelm::Team> edited, const std::string&
     GameUI* start = startUI.Get();
     if (start == nullptr)
         return;
-    if (start->IsMenuShowing("Team"))
+    // The current menu, not the one still fading: an editor left a moment ago opens again.
+    if (start->GetCurrentPrimaryMenu() == "Team")
         Refresh();
     else
         start->ShowMenu("Team");
