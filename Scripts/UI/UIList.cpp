@@ -67,6 +67,8 @@ GameObject* UIList::MakeRow(float x, float y) {
         gameObject->Owner().Scenes().Instantiate(*rowTemplate, content->transform);
     if (!made)
         return nullptr;
+    // Templates are kept hidden in the layouts; their rows are shown.
+    made->SetActive(true);
     made->transform.SetLocalPosition(Engine::Vector3::zero);
     made->transform.SetLocalRotation(Engine::Quaternion::identity);
     RectTransform::Ensure(*made).anchoredPosition = {x, -y};

@@ -120,6 +120,14 @@ TEST_F(UIListTest, RowsStackTopToBottomAndSizeTheContent) {
     EXPECT_EQ(decorated, (std::vector<int>{0, 1, 2}));
 }
 
+TEST_F(UIListTest, RowsOfAHiddenTemplateAreShown) {
+    rowTemplate->SetActive(false);
+    Build(Items(2));
+    for (RectTransform* row : Rows())
+        EXPECT_TRUE(row->gameObject->ActiveInHierarchy());
+    EXPECT_FALSE(rowTemplate->ActiveSelf());
+}
+
 TEST_F(UIListTest, AbsentItemsGetNoRowButKeepTheirIndex) {
     Build({Items(1)[0], nullptr, std::make_shared<Item>(Item{"third"})});
     EXPECT_EQ(Rows().size(), 2u);
