@@ -388,8 +388,10 @@ void Rider::SetRaceNumberForRace(const Race& race, int season, int num) {
 }
 
 void Rider::UpdateZoneCurve() {
-    const float f = FTP();
-    const float t = AnaerobicThreshold();
+    UpdateZoneCurve(FTP(), AnaerobicThreshold());
+}
+
+void Rider::UpdateZoneCurve(float f, float t) {
     std::vector<Engine::Keyframe> keys = {
         {0.0f, 0.0f},
         {1.0f / 7.0f, 0.25f * f / t},
@@ -424,9 +426,16 @@ float Rider::ZoneToWPKG(float zone, float AT) {
 }
 
 float Rider::WattsToZone(float watts, float weightKgTotal) {
-    const auto curve = BuiltZoneCurve();
+    BuiltZoneCurve();
+    return WattsToZone(watts, weightKgTotal, AnaerobicThreshold());
+}
+
+float Rider::WattsToZone(float watts, float weightKgTotal, float threshold) const {
+    const auto curve = zoneCurve.Get();
     const float w = weightKgTotal <= 0.0f ? weight : weightKgTotal;
-    return 7.0f * Curves::FindTimeForValue(*curve, watts / (w * AnaerobicThreshold()));
+    if (!curve || !(w * threshold > 0.0f))
+        return 0.0f;
+    return 7.0f * Curves::FindTimeForValue(*curve, watts / (w * threshold));
 }
 
 float Rider::WPKGToZone(float wpkg) {

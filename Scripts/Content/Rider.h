@@ -117,7 +117,7 @@ public:
     std::vector<std::shared_ptr<RaceResult>> RaceResults() const;
     float Rating() const;
 
-    // Abilities.
+    // Abilities. FTP reads the current session and remembers its cap: main thread only.
     float FTP();
     float AnaerobicThreshold() const;
     RiderDisciplineType DisciplineType() const;
@@ -148,9 +148,15 @@ public:
 
     // Zones: 0..7, zone 4 the FTP and zone 7 the anaerobic threshold.
     void UpdateZoneCurve();
+    // From an FTP and a threshold taken before; touches nothing but the published curve, so
+    // the session's worker thread may call it.
+    void UpdateZoneCurve(float ftp, float threshold);
     float ZoneToWPKG(float zone);
     float ZoneToWPKG(float zone, float AT);
     float WattsToZone(float watts, float weightKgTotal);
+    // The same against a threshold taken before, on the curve as last published (zone 0
+    // before the first build); safe from the worker thread.
+    float WattsToZone(float watts, float weightKgTotal, float threshold) const;
     float WPKGToZone(float wpkg);
 
     Rider Clone() const { return CloneRecord(*this); }

@@ -112,6 +112,7 @@ void RiderController::SetRiderPositionRoadOffset(const Vector3& offset) {
 
 void RiderController::Start() {
     startedAt = Engine::Time::TimeSinceStart();
+    positions.Bind(gameObject->Self());
     SetupEnvironment();
     UpdateAero();
     InitializePositions();
@@ -277,12 +278,17 @@ void RiderController::Update() {
     distanceFromStartline = session && follower != nullptr && follower->spline
                                 ? session->runinLength - follower->Distance()
                                 : 0.0f;
+    // 6. A fresh gap from the worker.
+    TakeTimecheckMark();
     // 7. Lanes.
     UpdateLaneEasing(Engine::Time::DeltaTime());
     UpdateMouseTarget();
     // 8. Control point and travel direction.
     UpdateCurrentControlPoint();
     UpdateRouteNormal();
+    // 9. Averages and the worker's snapshot.
+    UpdateAverages();
+    PublishWorkerPositions();
     // 10. Close following.
     UpdateCloseFollowing(Engine::Time::DeltaTime());
     // 11. Motion.
@@ -455,6 +461,7 @@ void RiderController::UpdateTimeCheck() {
             timecheckCp->SetTimeCheck(*p->gameObject, Now());
         lastTimecheckCp = timecheckCp;
     }
+    PublishWorkerRoute();
 }
 
 void RiderController::UpdateSounds() {

@@ -8,6 +8,7 @@
 #include "Scripts/BracBluetooth/SupportedResistanceRange.h"
 #include "Scripts/Riders/PedalMode.h"
 #include "Scripts/Riders/RiderSpeedModel.h"
+#include "Scripts/Riders/RiderWorkerPositions.h"
 #include "engine/Engine.h"
 #include "engine/Physics/Physics.h"
 #include "engine/Spline/MovementDirection.h"
@@ -125,7 +126,6 @@ public:
     float draftEntropy = 1;
     float RouteNormal = 0;
     float TimeElapsedFinished = 0;
-    float _timeFromFinish = 0;
     float forwardForceMultiplier = 2.1f, descentMultiplier = 50,
           carriedMomentumMultiplier = 0.00125f, carriedMomentumWeightFactor = 0.7f,
           carriedMomentumPowerFactor = 0.7f;
@@ -155,13 +155,6 @@ public:
     // Each frame: sends the gradient's resistance level to the paired smart trainer.
     void UpdateControllable();
 
-    // averages read by the cadence model
-    // Stand-ins until the worker step keeps the running averages: the gradient average is
-    // the current gradient, so the model's trend term stays 0.
-    float avgSpeedKmph3s = 0;
-    float GetAvgGrad5s() const { return gradAngle; }
-    float PowerReading() const;
-
     // --- Drafting ---
     // What the session worker reads of one rider for the draft score: taken on the main thread
     // each frame and published whole.
@@ -189,7 +182,7 @@ public:
     std::vector<Engine::Handle<RiderController>> draftRiders;  // main thread
     Engine::Handle<Player> closestRider;
     Engine::Vector3 randomRoadOffset;
-    // The 3 s averages of net and raw trainer power, kept by the worker step.
+    // The 3 s averages of net and raw trainer power (see the averages below).
     std::atomic<float> avgwatts3s{0}, avgwatts3sR{0};
 
     void AddDraftRider(const Engine::Handle<RiderController>& rider);
@@ -277,8 +270,6 @@ public:
     int lastJunctionChoicesSignature = 0;
     // Never turned yet: no turn holds back the first scan.
     double lastTurn = -1000;
-    // Time of the last time gap; a skip resets it.
-    float lastTimecheckUpdate = 0;
 
     void UpdateCurrentControlPoint();
     void UpdateRouteNormal();
@@ -298,6 +289,84 @@ public:
     float LengthLeftNearestSpline() const;
     bool EnoughLengthLeftNearestSpline() const;
     bool IsTurning() const;
+
+    // --- Averages, positions for the worker and the worker step ---
+    // Samples are taken every 0.1 s into consecutive windows of these many samples.
+    static constexpr int Window3s = 30, Window5s = 50, Window10s = 100;
+    static constexpr double AverageInterval = 0.1;
+    // Seconds a fresh gap to the leader stays available.
+    static constexpr float TimecheckFreshness = 10;
+    // What the distances read without a mouse or spline.
+    static constexpr float NoDistanceFromFinish = 9999;
+
+    double lastAvgPower = -1;
+    float totalwatts = 0, avgwatts = 0;
+    int avgPowerCount = 0;
+    float totalwatts3s = 0, totaltruewatts3s = 0, avgtruewatts3s = 0, totalwatts3sR = 0;
+    int avgPowerCount3s = 0;
+    float totalwatts10s = 0, avgwatts10s = 0;
+    int avgPowerCount10s = 0;
+    float totalgrad5s = 0, avggrad5s = 0;
+    int avgGradCount5s = 0;
+    float totalgrad10s = 0, avggrad10s = 0;
+    int avgGradCount10s = 0;
+    float totalwattsBlock = 0, avgwattsBlock = 0;
+    int avgPowerCountBlock = 0;
+    float totalcadBlock = 0, avgcadenceBlock = 0;
+    int avgCadCountBlock = 0;
+    float avgSpeed = 0;
+    // Read by the session worker for the time to the finish.
+    std::atomic<float> avgSpeedKmph{0};
+    float avgSpeedKmph3s = 0;
+
+    // Written by the worker step, read on the main thread.
+    std::atomic<float> _distanceFromStart{0}, _distanceFromFinish{99999}, _timeFromFinish{0},
+        _distanceFromFront{0}, _timeFromFront{0};
+    std::atomic<bool> _timecheckUpdated{false};
+    // When the main thread last saw a fresh gap; a skip resets it.
+    float lastTimecheckUpdate = -1000;
+
+    float AvgWatts() const { return avgwatts; }
+    float AvgWattsBlock() const { return avgwattsBlock; }
+    float AvgCadenceBlock() const { return avgcadenceBlock; }
+    float GetPower3sAvg() const { return avgwatts3s; }
+    float GetAvgGrad5s() const { return avggrad5s; }
+    float GetAvgGrad10s() const { return avggrad10s; }
+    float GetAvgSpeed() const { return avgSpeed; }
+    // Averaged w/kg divide by the body weight alone, not the total with the bike.
+    float AvgWpkg() const { return PerBodyKg(avgwatts); }
+    float AvgWpkg3s() const { return PerBodyKg(avgwatts3s); }
+    float GetWpkg3sAvg() const { return AvgWpkg3s(); }
+    float GetWpkg10sAvg() const { return PerBodyKg(avgwatts10s); }
+    float GetWpkgTrue3sAvg() const { return PerBodyKg(avgtruewatts3s); }
+    void ResetAvgWattsBlock();
+    void ResetAvgCadBlock();
+    // The trainer's current power reading; 0 without the Bluetooth link.
+    float PowerReading() const;
+
+    // The main thread saw a fresh gap to the leader less than 10 s ago.
+    bool TimecheckFromFrontAvailable() const;
+    float DistanceFromStartLine() const { return distanceFromStartline; }
+    // Along the spline from its first control point (its last) to the mouse's control point,
+    // to one control point; safe from the worker thread.
+    float GetDistanceFromStart() const;
+    float GetDistanceFromFinish() const;
+    RiderWorkerPositions& Positions() { return positions; }
+    const RiderWorkerPositions& Positions() const { return positions; }
+
+    // The session worker's once-a-second step: distances and times, the gap to the leader,
+    // the draft score and the physiology's zones.
+    void UpdateWorker(const Kelm::Session& session);
+    // Its first two parts: the distances, the time to the finish and the gap to the leader.
+    void UpdateTimes(const Kelm::Session& session);
+    // Main thread, each frame: the running averages, sampled every 0.1 s.
+    void UpdateAverages();
+    // Main thread, each frame: the body's pose and the mouse's place for the worker.
+    void PublishWorkerPositions();
+    // Main thread: the spline and time-check point for the worker, when either changed.
+    void PublishWorkerRoute();
+    // Main thread, each frame: takes over a fresh gap the worker marked.
+    void TakeTimecheckMark();
 
     // --- Operations ---
     void SetupEnvironment();
@@ -350,6 +419,19 @@ protected:
     void OnDestroy() override;
 
 private:
+    // What the worker step needs of the route, replaced whole when the spline or the
+    // time-check point changes.
+    struct WorkerRoute {
+        Engine::Handle<GameSpline> spline;
+        std::shared_ptr<SplineControlPoint> timecheckCp;
+    };
+    float PerBodyKg(float w) const;
+    // The refreshed spline and the mouse's control point index on it; -1 without them.
+    int WorkerControlPoint(std::shared_ptr<GameSpline>& spline) const;
+    RiderWorkerPositions positions;
+    std::atomic<std::shared_ptr<const WorkerRoute>> workerRoute;
+    std::atomic<float> mouseTF{0};
+
     bool IsRemote() const;
     RiderSpeedModel::Inputs SpeedInputs(float wpkgForForce) const;
     float CalculateControllerSpeed();

@@ -163,14 +163,14 @@ void RiderEngine::ApplyWPKGLimiter(const std::vector<float>& values) {
 // --- Worker step ---
 
 void RiderEngine::UpdateConstants() {
-    anaerobicThreshold = rider->AnaerobicThreshold() * FatigueMult();
+    anaerobicThreshold = recordThresholdSnapshot * fatigueMultSnapshot;
 }
 
 void RiderEngine::UpdateZoneCurve() {
-    const float ftp = FTP();
+    const float ftp = recordFtpSnapshot * fatigueMultSnapshot * legsOnTheDayEntropy;
     if (Approximately(ftp, lastZoneCurveUpdateFTP))
         return;
-    rider->UpdateZoneCurve();
+    rider->UpdateZoneCurve(recordFtpSnapshot, recordThresholdSnapshot);
     lastZoneCurveUpdateFTP = ftp;
 }
 
@@ -178,8 +178,9 @@ void RiderEngine::UpdateZones() {
     if (!rider)
         return;
     const float w = weightSnapshot;
-    zoneTo = rider->WattsToZone(wpkgTo * w, w);
-    const float net = rider->WattsToZone(netWattsSnapshot, w);
+    const float threshold = recordThresholdSnapshot;
+    zoneTo = rider->WattsToZone(wpkgTo * w, w, threshold);
+    const float net = rider->WattsToZone(netWattsSnapshot, w, threshold);
     netZone = net;
     netZoneRounded = Kelm::Math::RoundToNearest(net, 0.25f);
 }
@@ -204,6 +205,7 @@ void RiderEngine::Start() {
     player = GetComponent<Player>();
     rider = player ? player->rider : nullptr;
     PublishSnapshot();
+    PublishRecordSnapshot();
 
     float x = GameRandom::Range(0.0f, 1.0f);
     if (const Player* p = player.Get(); p != nullptr && p->team)
@@ -253,9 +255,18 @@ void RiderEngine::PublishSnapshot() {
     netWattsSnapshot = NetWatts();
 }
 
+void RiderEngine::PublishRecordSnapshot() {
+    if (!rider)
+        return;
+    recordFtpSnapshot = rider->FTP();
+    recordThresholdSnapshot = rider->AnaerobicThreshold();
+    fatigueMultSnapshot = FatigueMult();
+}
+
 void RiderEngine::Update() {
     fps = FrameRate();
     PublishSnapshot();
+    PublishRecordSnapshot();
     const World* w = world.Get();
     if (!active || (w != nullptr && w->Paused))
         return;

@@ -24,9 +24,11 @@ class Session;
 // power. Named RiderEngine because the engine layer's namespace already takes the name Engine.
 //
 // Threads: UpdateWorker runs on the session's worker thread; it writes the threshold, the
-// zones and the FTP of the last zone-curve rebuild, and reads the target, the tank and the
-// weight and power published each frame. Those fields are atomics; everything else belongs
-// to the main thread.
+// zones and the FTP of the last zone-curve rebuild, and reads the target and what the main
+// thread publishes each frame: the weight, the power, the record's FTP and threshold and the
+// fatigue factor. Those fields are atomics, and the worker never asks the rider record (whose
+// FTP reads the session and remembers its cap) itself; everything else belongs to the main
+// thread.
 class RiderEngine : public Engine::Component {
     TAVRIN_COMPONENT(RiderEngine, Engine::Component)
 public:
@@ -78,6 +80,7 @@ public:
     float NetEffortAnaerobic() const { return AnaerobicShare(netZone); }
     float NetRPE() const { return netZone / anaerobicMaxZone * 10.0f; }
     float FatigueMult() const;
+    // Main thread.
     float FTP() const;
     float Fitness();
     Engine::Color TankColor() const;
@@ -129,6 +132,11 @@ private:
     float NetWatts() const;
     // The weight and actual power as the worker step reads them, taken on the main thread.
     void PublishSnapshot();
+    // The record's FTP and threshold and the fatigue factor, taken on the main thread.
+    void PublishRecordSnapshot();
     std::atomic<float> weightSnapshot{0};
     std::atomic<float> netWattsSnapshot{0};
+    std::atomic<float> recordFtpSnapshot{0};
+    std::atomic<float> recordThresholdSnapshot{0};
+    std::atomic<float> fatigueMultSnapshot{1};
 };

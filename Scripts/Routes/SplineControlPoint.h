@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "Scripts/Routes/PassingTimes.h"
 #include "engine/Engine.h"
 #include "engine/Spline/SplinePoint.h"
 
@@ -28,10 +29,13 @@ public:
         return closestRouteSegment.lock();
     }
 
-    // Game time at which each rider (by his object's instance id) reached this point.
-    const std::map<std::uint64_t, float>& Timechecks() const { return timechecks; }
+    // Game time at which each rider (by his object's instance id) reached this point; safe
+    // from any thread.
+    std::map<std::uint64_t, float> Timechecks() const { return timechecks.Copy(); }
+    // 0 when the rider has not reached this point.
+    float Timecheck(std::uint64_t rider) const { return timechecks.Get(rider); }
     void SetTimeCheck(const Engine::GameObject& key, float time) {
-        timechecks[key.InstanceId()] = time;
+        timechecks.Set(key.InstanceId(), time);
     }
 
     // The spline this point belongs to and its index there, as of the last refresh.
@@ -58,5 +62,5 @@ private:
     Engine::Handle<GameSpline> spline;
     int index = -1;
     std::weak_ptr<SplineControlPoint> closestRouteSegment;
-    std::map<std::uint64_t, float> timechecks;
+    PassingTimes timechecks;
 };

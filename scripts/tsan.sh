@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the rider tests with ThreadSanitizer in build/tsan and runs the test that rides the
+# session worker on its own thread. Any report fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=${TSAN_JOBS:-$(nproc)}
+launcher=()
+if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_TSAN=ON \
+    -DTAVRIN_BENCH=OFF -DTAVRIN_FUZZ=OFF "${launcher[@]}" >/dev/null
+cmake --build build/tsan -j "$jobs" --target test_riders
+TAVRIN_CONTENT_DIR="$PWD/content" TAVRIN_BLUETOOTH=simulated \
+    TSAN_OPTIONS="halt_on_error=1 exitcode=66 ${TSAN_OPTIONS:-}" \
+    build/tsan/tests/test_riders --gtest_filter='RiderWorkerThread.*:RiderWorker.*'
