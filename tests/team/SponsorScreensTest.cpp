@@ -260,6 +260,10 @@ TEST_F(SponsorScreens, AcceptingATitleOfferPaysOnceRenamesAndOpensTheTeamsSponso
                                               deal.expires.ToString("d") +
                                               ". €61,500 has been received.");
     EXPECT_FALSE(start->IsMenuShowing("Sponsors"));
+    // The page the sponsors screen replaced comes back on the team's sponsorships.
+    EXPECT_EQ(start->GetCurrentPrimaryMenu(), "MyTeam");
+    EXPECT_EQ(harness.Get<GameUI>("UIStart/MyTeam/Panel/Tabs").GetCurrentPrimaryMenu(), "Finances");
+    EXPECT_EQ(harness.Get<GameUI>(Tabs).GetCurrentPrimaryMenu(), "Sponsors");
     EXPECT_EQ(sponsor->GetBudgetAvailable(), 176000 - 163651 - 61500);
     const JsonNode written = WrittenRecord(*store, store->myPlayerData->id, "teams", "career");
     EXPECT_EQ(written.value("name", ""), "Acme Acme Kestrel");
