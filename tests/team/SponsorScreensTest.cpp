@@ -53,18 +53,6 @@ protected:
         ui = GameUI::Instance();
     }
 
-    std::shared_ptr<Kelm::Sponsor> AddSponsor(const std::string& id, const std::string& name,
-                                              int budget, const std::string& country = "NL",
-                                              const std::string& category = "Dairy") {
-        auto sponsor = std::make_shared<Kelm::Sponsor>();
-        sponsor->id = id;
-        sponsor->name = name;
-        sponsor->budget = budget;
-        sponsor->countryCode = country;
-        sponsor->category = category;
-        store->sponsors.Set(id, sponsor);
-        return sponsor;
-    }
     static Sponsorship Deal(const std::string& sponsorId, int amount, double daysLeft = 365,
                             bool title = false) {
         return Sponsorship(sponsorId, amount, TimeSpan::FromDays(daysLeft), title);

@@ -71,15 +71,6 @@ protected:
         sponsors->random = std::make_shared<RandomSource>(Seed);
     }
 
-    void AddSponsor(const std::string& id, const std::string& name, int budget) {
-        auto sponsor = std::make_shared<Kelm::Sponsor>();
-        sponsor->id = id;
-        sponsor->name = name;
-        sponsor->budget = budget;
-        sponsor->countryCode = "NL";
-        sponsor->category = "Dairy";
-        store->sponsors.Set(id, sponsor);
-    }
     void AddStaff(const std::string& id, const std::string& first, const std::string& last,
                   StaffRole role) {
         auto member = std::make_shared<Kelm::Staff>(first, last, "BE", role, 0);
