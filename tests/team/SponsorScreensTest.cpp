@@ -53,18 +53,6 @@ protected:
         ui = GameUI::Instance();
     }
 
-    std::shared_ptr<Kelm::Sponsor> AddSponsor(const std::string& id, const std::string& name,
-                                              int budget, const std::string& country = "NL",
-                                              const std::string& category = "Dairy") {
-        auto sponsor = std::make_shared<Kelm::Sponsor>();
-        sponsor->id = id;
-        sponsor->name = name;
-        sponsor->budget = budget;
-        sponsor->countryCode = country;
-        sponsor->category = category;
-        store->sponsors.Set(id, sponsor);
-        return sponsor;
-    }
     static Sponsorship Deal(const std::string& sponsorId, int amount, double daysLeft = 365,
                             bool title = false) {
         return Sponsorship(sponsorId, amount, TimeSpan::FromDays(daysLeft), title);
@@ -260,6 +248,10 @@ TEST_F(SponsorScreens, AcceptingATitleOfferPaysOnceRenamesAndOpensTheTeamsSponso
                                               deal.expires.ToString("d") +
                                               ". €61,500 has been received.");
     EXPECT_FALSE(start->IsMenuShowing("Sponsors"));
+    // The page the sponsors screen replaced comes back on the team's sponsorships.
+    EXPECT_EQ(start->GetCurrentPrimaryMenu(), "MyTeam");
+    EXPECT_EQ(harness.Get<GameUI>("UIStart/MyTeam/Panel/Tabs").GetCurrentPrimaryMenu(), "Finances");
+    EXPECT_EQ(harness.Get<GameUI>(Tabs).GetCurrentPrimaryMenu(), "Sponsors");
     EXPECT_EQ(sponsor->GetBudgetAvailable(), 176000 - 163651 - 61500);
     const JsonNode written = WrittenRecord(*store, store->myPlayerData->id, "teams", "career");
     EXPECT_EQ(written.value("name", ""), "Acme Acme Kestrel");

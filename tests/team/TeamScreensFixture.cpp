@@ -82,6 +82,20 @@ TeamScreens::RiderPtr TeamScreens::AddRider(const std::string& id, const std::st
     return rider;
 }
 
+std::shared_ptr<Kelm::Sponsor> TeamScreens::AddSponsor(const std::string& id,
+                                                       const std::string& name, int budget,
+                                                       const std::string& country,
+                                                       const std::string& category) {
+    auto sponsor = std::make_shared<Kelm::Sponsor>();
+    sponsor->id = id;
+    sponsor->name = name;
+    sponsor->budget = budget;
+    sponsor->countryCode = country;
+    sponsor->category = category;
+    store->sponsors.Set(id, sponsor);
+    return sponsor;
+}
+
 std::vector<GameObject*> TeamScreens::Rows(const UIRidersMenu& table) const {
     std::vector<GameObject*> rows;
     const UIList* list = table.List();

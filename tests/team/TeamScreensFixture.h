@@ -8,6 +8,7 @@
 
 #include "Scripts/Content/PlayerData.h"
 #include "Scripts/Content/Rider.h"
+#include "Scripts/Content/Sponsor.h"
 #include "Scripts/Content/Team.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/UI/GameUI.h"
@@ -39,6 +40,9 @@ protected:
     std::shared_ptr<Kelm::Team> AddTeam(const std::string& id, const std::string& name);
     RiderPtr AddRider(const std::string& id, const std::string& first, const std::string& last,
                       const std::string& teamId);
+    std::shared_ptr<Kelm::Sponsor> AddSponsor(const std::string& id, const std::string& name,
+                                              int budget, const std::string& country = "NL",
+                                              const std::string& category = "Dairy");
 
     // The first names of a table's rows, top to bottom.
     std::vector<std::string> FirstNames(const UIRidersMenu& table) const;

@@ -177,10 +177,21 @@ void UISponsorshipsMenu::SackSponsorship(const Sponsorship& sponsorship) {
 }
 
 void UISponsorshipsMenu::ShowOnMyTeamPage(GameUI& startUI, UIMyTeamMenu* myTeam) {
+    // The sponsors screen replaced the page; once it closes, the page must come back or the
+    // start interface shows nothing.
+    if (startUI.GetCurrentPrimaryMenu() != "MyTeam")
+        startUI.ShowMenu("MyTeam");
     if (myTeam != nullptr)
         myTeam->Refresh();
     Engine::GameObject* page = startUI.GetMenu("MyTeam");
-    Engine::Transform* tabs = page != nullptr ? page->transform.Find(FinanceTabsPath) : nullptr;
+    if (page == nullptr)
+        return;
+    if (Engine::Transform* pageTabs = page->transform.Find(UIMyTeamMenu::TabsPath)) {
+        if (auto* container = pageTabs->gameObject->GetComponent<GameUI>().Get();
+            container != nullptr && container->GetCurrentPrimaryMenu() != "Finances")
+            container->ShowMenu("Finances");
+    }
+    Engine::Transform* tabs = page->transform.Find(FinanceTabsPath);
     if (tabs == nullptr)
         return;
     if (auto* container = tabs->gameObject->GetComponent<GameUI>().Get())

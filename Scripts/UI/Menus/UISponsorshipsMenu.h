@@ -51,7 +51,8 @@ public:
     static std::string EuroText(long long amount);
     // The my-team page of the start interface; empty when it has no such screen.
     static Engine::Handle<UIMyTeamMenu> MyTeamPage(GameUI& startUI);
-    // Refreshes the my-team page and shows its sponsorships tab.
+    // Shows the my-team page (when another screen replaced it), refreshed, on its
+    // sponsorships tab.
     static void ShowOnMyTeamPage(GameUI& startUI, UIMyTeamMenu* myTeam);
 
 protected:
