@@ -4,6 +4,7 @@
 
 #include "RiderFixture.h"
 #include "Scripts/Content/KitItem.h"
+#include "Scripts/Content/Tuner.h"
 #include "Scripts/Riders/Curves.h"
 #include "Scripts/Routes/TerrainStreaming.h"
 #include "engine/Physics/PhysicsWorld.h"
@@ -35,8 +36,8 @@ TEST_F(RiderMotion, SteadySpeedOnAFlatRoadFollowsThePower) {
     // Nine time constants: the speed terms sit on their targets, F + C with k = 1.
     const float w = rider->weightKgTotal;
     ASSERT_GT(w, 0.0f);
-    const float target =
-        250.0f / w * 2.1f + 0.00125f * 0.7f * (0.7f * std::min(w, 120.0f) / 80.0f + 1.0f);
+    const float target = 250.0f / w * Kelm::Tuner{}.forwardForceMultiplier +
+                         0.00125f * 0.7f * (0.7f * std::min(w, 120.0f) / 80.0f + 1.0f);
     EXPECT_NEAR(c.speedMs, target * 1.1f, 0.01f);
     EXPECT_NEAR(c.speedKmph(), c.speedMs * 3.6f, 1e-4f);
     EXPECT_TRUE(c.moving);
