@@ -233,14 +233,16 @@ TEST_F(RiderMotion, ARideRecordsControlPointsTurnsTheWheelsAndSoundsTheDrivetrai
     const std::uint64_t key = rider->gameObject->InstanceId();
     const float speed = c.MouseController()->speed;
     std::vector<float> passed;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         const auto& checks = road->ControlPoint(i)->Timechecks();
         ASSERT_EQ(checks.count(key), 1u) << i;
         passed.push_back(checks.at(key));
     }
     EXPECT_LT(passed[0], passed[1]);
-    // At cruising speed the next hundred units take 100 / speed seconds.
-    EXPECT_NEAR(passed[2] - passed[1], 100.0f / speed, 0.1f);
+    EXPECT_LT(passed[1], passed[2]);
+    // At cruising speed (five time constants in) the next hundred units take 100 / speed s.
+    ASSERT_GT(passed[2], 5 * 4.5f);
+    EXPECT_NEAR(passed[3] - passed[2], 100.0f / speed, 0.1f);
     EXPECT_EQ(road->ControlPoint(9)->Timechecks().count(key), 0u);
 
     // The wheels turned with the distance and the forks kept their rest pitch and roll.
