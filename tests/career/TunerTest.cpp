@@ -49,7 +49,7 @@ TEST(Tuner, DeliveredTunerKeepsMissingFieldsAtDefaults) {
     EXPECT_EQ(tuner.get(), store.myTuner.get());
     EXPECT_EQ(tuner->prizeMoneyMult, 10);
     EXPECT_EQ(tuner->profileScoreMult, 2);
-    EXPECT_EQ(tuner->forwardForceMultiplier, 2.1f);
+    EXPECT_EQ(tuner->forwardForceMultiplier, Tuner{}.forwardForceMultiplier);
 }
 
 TEST(Tuner, EveryFiniteDeliveredValueIsKeptAndTheRestKeepTheirDefaults) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Scripts/Core/GameBoot.h"
 #include "Scripts/Riders/Curves.h"
 
@@ -53,18 +55,31 @@ TEST_F(AuthoredCurves, KeepTheBehavioursTheRulesRelyOn) {
     EXPECT_FLOAT_EQ(curves->resistanceCurve.Evaluate(0.5f), 0.5f);
     EXPECT_FLOAT_EQ(curves->carriedMomentumCurve.Evaluate(-3), 1.0f);
     EXPECT_FLOAT_EQ(curves->carriedMomentumCurve.Evaluate(12), -1.0f);
-    // Curves that are inverted by bisection or read as shares must increase.
-    for (const AnimationCurve* increasing :
-         {&curves->anaerobicThresholdCurve, &curves->resistanceCurve, &curves->gravityCoeffCurve,
-          &curves->draftPercentCurve, &curves->riderFtpTradeValueCurve}) {
-        float previous = increasing->Evaluate(increasing->keys().front().time);
-        for (float t = increasing->keys().front().time; t <= increasing->keys().back().time;
-             t += 0.01f) {
-            float v = increasing->Evaluate(t);
-            EXPECT_GE(v, previous - 1e-5f);
+    // Curves that are inverted by bisection or read as shares must increase; the ascent
+    // penalty from the level road up (its descent side is the descents' own penalty).
+    struct Rising {
+        const AnimationCurve* curve;
+        float from;
+    };
+    for (const Rising& rising :
+         {Rising{&curves->anaerobicThresholdCurve, -1}, Rising{&curves->resistanceCurve, -1},
+          Rising{&curves->gravityCoeffCurve, 0}, Rising{&curves->descentCoeffCurve, -1},
+          Rising{&curves->draftPercentCurve, -1}, Rising{&curves->riderFtpTradeValueCurve, -1}}) {
+        const float from = std::max(rising.from, rising.curve->keys().front().time);
+        float previous = rising.curve->Evaluate(from);
+        for (float t = from; t <= rising.curve->keys().back().time; t += 0.01f) {
+            float v = rising.curve->Evaluate(t);
+            EXPECT_GE(v, previous - 1e-5f) << t;
             previous = v;
         }
     }
+    // Penalties stay shares, whatever the gradient.
+    for (const AnimationCurve* penalty : {&curves->gravityCoeffCurve, &curves->descentCoeffCurve})
+        for (float t = -1.5f; t <= 1.5f; t += 0.01f) {
+            EXPECT_GE(penalty->Evaluate(t), 0.0f) << t;
+            EXPECT_LE(penalty->Evaluate(t), 1.0f) << t;
+        }
+    EXPECT_FLOAT_EQ(curves->gravityCoeffCurve.Evaluate(0), 0.0f);
     Engine::Color fresh = curves->fatigueGradient.Evaluate(0);
     Engine::Color tired = curves->fatigueGradient.Evaluate(1);
     EXPECT_GT(fresh.g, tired.g);

@@ -4,6 +4,7 @@
 
 #include "RiderFixture.h"
 #include "Scripts/Content/KitItem.h"
+#include "Scripts/Content/Tuner.h"
 #include "Scripts/Riders/Curves.h"
 #include "Scripts/Routes/TerrainStreaming.h"
 #include "engine/Physics/PhysicsWorld.h"
@@ -35,8 +36,8 @@ TEST_F(RiderMotion, SteadySpeedOnAFlatRoadFollowsThePower) {
     // Nine time constants: the speed terms sit on their targets, F + C with k = 1.
     const float w = rider->weightKgTotal;
     ASSERT_GT(w, 0.0f);
-    const float target =
-        250.0f / w * 2.1f + 0.00125f * 0.7f * (0.7f * std::min(w, 120.0f) / 80.0f + 1.0f);
+    const float target = 250.0f / w * Kelm::Tuner{}.forwardForceMultiplier +
+                         0.00125f * 0.7f * (0.7f * std::min(w, 120.0f) / 80.0f + 1.0f);
     EXPECT_NEAR(c.speedMs, target * 1.1f, 0.01f);
     EXPECT_NEAR(c.speedKmph(), c.speedMs * 3.6f, 1e-4f);
     EXPECT_TRUE(c.moving);
@@ -232,14 +233,16 @@ TEST_F(RiderMotion, ARideRecordsControlPointsTurnsTheWheelsAndSoundsTheDrivetrai
     const std::uint64_t key = rider->gameObject->InstanceId();
     const float speed = c.MouseController()->speed;
     std::vector<float> passed;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         const auto& checks = road->ControlPoint(i)->Timechecks();
         ASSERT_EQ(checks.count(key), 1u) << i;
         passed.push_back(checks.at(key));
     }
     EXPECT_LT(passed[0], passed[1]);
-    // At cruising speed the next hundred units take 100 / speed seconds.
-    EXPECT_NEAR(passed[2] - passed[1], 100.0f / speed, 0.1f);
+    EXPECT_LT(passed[1], passed[2]);
+    // At cruising speed (five time constants in) the next hundred units take 100 / speed s.
+    ASSERT_GT(passed[2], 5 * 4.5f);
+    EXPECT_NEAR(passed[3] - passed[2], 100.0f / speed, 0.1f);
     EXPECT_EQ(road->ControlPoint(9)->Timechecks().count(key), 0u);
 
     // The wheels turned with the distance and the forks kept their rest pitch and roll.

@@ -16,7 +16,8 @@ namespace {
 struct StraightCurves : ::testing::Test {
     Engine::Runtime runtime;
     Kelm::Curves* curves = nullptr;
-    RiderSpeedModel::Tuning tuning;
+    // The tuner values the expected speeds below were worked out with.
+    RiderSpeedModel::Tuning tuning{2.1f, 50, 0.00125f, 0.7f, 0.7f};
 
     void SetUp() override {
         curves = runtime.CreateObject("Curves")->AddComponent<Kelm::Curves>().Get();
