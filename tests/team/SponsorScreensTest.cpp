@@ -363,6 +363,15 @@ TEST_F(SponsorScreens, TappingARowRefusesATeamsOwnSponsorAndAsksBeforeRequesting
     EXPECT_EQ(harness.TextOf(NoticeText), "Brio is not interested at this time");
 }
 
+TEST_F(SponsorScreens, BackReturnsToTheMyTeamPage) {
+    start->ShowMenu("Sponsors");
+    harness.AdvanceSeconds(1.0f);
+    ASSERT_TRUE(harness.Click(std::string(Sponsors) + "/Back"));
+    harness.AdvanceSeconds(1.0f);
+    EXPECT_EQ(start->GetCurrentPrimaryMenu(), "MyTeam");
+    EXPECT_TRUE(start->IsMenuShowing("MyTeam"));
+}
+
 TEST_F(SponsorScreens, WithoutACareerTeamTheSponsorsScreenRefusesToOpen) {
     start->ShowMenu("Riders");
     harness.AdvanceSeconds(1.0f);
