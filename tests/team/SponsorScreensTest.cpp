@@ -384,20 +384,13 @@ TEST_F(SponsorScreens, WithoutACareerTeamTheSponsorsScreenRefusesToOpen) {
     EXPECT_FALSE(screen->RequestDeal(AddSponsor("b", "Brio", 5000)));
 }
 
-// The team's sponsorships in the my-team page's finance tabs. The page's container of tabs
-// is given a menu container here when the layout has none yet.
+// The team's sponsorships in the my-team page's finance tabs.
 class SponsorshipScreens : public SponsorScreens {
 protected:
     void SetUp() override {
         SponsorScreens::SetUp();
         if (HasFatalFailure())
             return;
-        GameObject& holder = harness.Find(Tabs);
-        if (!holder.GetComponent<GameUI>()) {
-            auto container = holder.AddComponent<GameUI>();
-            container->menus = {"Sponsors"};
-            container->transitions = false;
-        }
         deals = &harness.Get<UISponsorshipsMenu>(Deals);
     }
     void Show() {

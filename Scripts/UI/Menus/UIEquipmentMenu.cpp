@@ -242,7 +242,6 @@ void UIEquipmentMenu::SetText(GameObject& root, const std::string& path,
 void UIEquipmentMenu::DecorateRow(const std::shared_ptr<Device>& device, GameObject& row) {
     const std::shared_ptr<Device> inSlot = ConnectedDevice();
     const bool paired = inSlot && inSlot->id == device->id;
-    row.SetActive(true);  // the template is kept hidden
     SetText(row, "Name", device->name);
     if (paired) {
         if (Engine::Transform* name = row.transform.Find("Name")) {

@@ -534,7 +534,6 @@ void UIRiderMenu::DrawMorphFields() {
                 screen->ui->Click();
         },
         [self, shapeOf](const std::string& id, Engine::GameObject& row, int) {
-            row.SetActive(true);  // the template is kept hidden
             const RiderMorphTransform* shape = shapeOf(id);
             auto* slider = ScreenChildren::Get<Engine::Slider>(row, "Slider");
             if (shape == nullptr || slider == nullptr)

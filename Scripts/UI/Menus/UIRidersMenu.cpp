@@ -366,7 +366,6 @@ void UIRidersMenu::DecorateRole(const RiderPtr& rider, GameObject& container) {
 }
 
 void UIRidersMenu::DecorateRow(const RiderPtr& rider, GameObject& row, int position) {
-    row.SetActive(true);  // the template is kept hidden
     const std::shared_ptr<Team> team = rider->team();
     const bool career = IsCareerRider(*rider);
     SetTextAt(row, "First Name", rider->firstName);
