@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "engine/Engine.h"
 
 // STAND-IN for a rider's tactics: only the state the session reads and the energy-gel call.
@@ -7,7 +9,8 @@
 class RiderAI : public Engine::Component {
     TAVRIN_COMPONENT(RiderAI, Engine::Component)
 public:
-    bool finished = false;   // the rider has crossed the finish line
+    // The rider has crossed the finish line; the session worker reads it.
+    std::atomic<bool> finished{false};
     bool rolledOut = false;  // the rider has left the start grid or ramp
     // The rider freewheels down a descent: it shows no cadence.
     bool NoPedalDescending = false;

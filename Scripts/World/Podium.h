@@ -12,4 +12,8 @@ public:
 
     Engine::TemplateRef PodiumCharacter;  // the rider object placed on each step
     Kelm::PodiumMode mode = Kelm::PodiumMode::Result;
+
+    // Places the first three riders of the standings of `mode`; false without a session.
+    bool Setup();
+    void StartCameraPan();
 };

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "Scripts/Content/Activity.h"
 #include "Scripts/Content/ActivityWaypoint.h"
 #include "Scripts/Content/Discipline.h"
+#include "Scripts/Content/PointsResult.h"
 #include "Scripts/Content/SessionResult.h"
 #include "Scripts/Content/WorldScene.h"
 #include "Scripts/World/Bunch.h"
@@ -31,6 +33,7 @@ class Camera;
 namespace Kelm {
 
 class Map;
+class RaceResult;
 class Rider;
 class Route;
 class Team;
@@ -157,6 +160,39 @@ public:
 
     // The career team's id; "" without a career.
     static std::string CareerTeamId();
+
+    // --- The worker: course order, bunches and timing, once a second (SessionWorker.cpp) ---
+    void StartWorkerThread();
+    // Sets Completed and ends the worker; no step starts afterwards.
+    void StopWorkerThread();
+    // One step of the worker. The worker thread runs it once a second; a deterministic run
+    // calls it on the main thread instead.
+    void WorkerStep();
+
+    // --- Classification of finishers (SessionClassify.cpp) ---
+    bool IsClassified(const Engine::Handle<Player>& player) const;
+    // The new finishing row; none when the rider already has one, or has not finished and
+    // unfinished riders are not allowed.
+    std::optional<SessionResult> Classify(const Engine::Handle<Player>& player, float timeOffset,
+                                          bool notify, bool allowUnfinished);
+    std::vector<SessionResult> ResultsSorted() const;
+    std::vector<TimeResult> TimeResultsSorted() const;
+    float FastestClassifiedTime() const;
+    // The four classifications of a race result, built from the sorted finishing rows.
+    std::vector<TimeResult> GenerateGCResults() const;
+    std::vector<PointsResult> GenerateSprintResults() const;
+    std::vector<PointsResult> GenerateKOMResults() const;
+    std::vector<TimeResult> GenerateYouthResults() const;
+
+    // --- Finishing with results and rewards (SessionFinish.cpp) ---
+    // The race result paid into the career; null when nothing is to be paid.
+    std::shared_ptr<RaceResult> Finish();
+
+    // --- The activity of the own rider (SessionActivity.cpp) ---
+    void SaveActivity();
+
+    // --- The route skipper (SessionSkip.cpp) ---
+    void SkipTo(float position);
 
 protected:
     // The base fields every kind is started with.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Scripts/Content/PointsResult.h"
+#include "Scripts/World/MiniClassificationType.h"
 #include "Scripts/World/Session.h"
 
 namespace Kelm {
@@ -37,6 +38,11 @@ public:
     // Engine time of a rider's time-trial start: the line-up is started from its end.
     double GetStartTimeOf(const Engine::Handle<Player>& player) const;
     double GetStartTimeOf(const std::shared_ptr<Team>& team) const;
+
+    // Points at the sprint or mountain line for the rider crossing it now (SessionClassify.cpp).
+    void ClassifyPoints(const Engine::Handle<Player>& player, MiniClassificationType type);
+    int GetSprintPointsByRiderID(const std::string& riderId) const;
+    int GetKOMPointsByRiderID(const std::string& riderId) const;
 
     std::string Name() const override;
     int Loops() const override;

@@ -241,6 +241,15 @@ public:
     // Sends the next time-trial rider onto the ramp.
     void NextRamp();
 
+    // --- Line-up, roll-out and time-trial ramps (WorldLineUp.cpp) ---
+
+    // --- Running a ride (WorldRunning.cpp) ---
+
+    // --- The session worker's frame hook (SessionWorker.cpp owner) ---
+    // Deterministic runs step the session worker on the main thread, once per simulated
+    // second, instead of on its thread; set before the ride starts.
+    bool deterministicWorker = false;
+
     // --- Ending a ride ---
     // Leaves the ride: the ride's scenes go, the start menu comes back, the session fields are
     // cleared and `onReturned` runs as the one-shot return callback.

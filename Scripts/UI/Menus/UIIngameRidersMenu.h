@@ -1,7 +1,11 @@
 #pragma once
 
+#include <vector>
+
 #include "Scripts/UI/Menus/RidersMenuFilter.h"
 #include "engine/Engine.h"
+
+class Player;
 
 // STAND-IN for the in-race riders list: the singleton and its filter, which the session
 // switches when the watched rider is not of the career team. The riders list replaces it.
@@ -13,10 +17,17 @@ public:
     RidersMenuFilter Filter() const { return filter; }
     void SetFilter(RidersMenuFilter value) { filter = value; }
 
+    // The riders listed: a rider joins when it rolls out and leaves when it finishes or goes.
+    void AddPlayer(const Engine::Handle<Player>& player);
+    void RemovePlayer(const Engine::Handle<Player>& player);
+    void ResetPlayers() { players.clear(); }
+    const std::vector<Engine::Handle<Player>>& Players() const { return players; }
+
 protected:
     void Awake() override { Engine::ClaimSingleton(instance, *this); }
 
 private:
     static inline Engine::Handle<UIIngameRidersMenu> instance;
     RidersMenuFilter filter = RidersMenuFilter::Team;
+    std::vector<Engine::Handle<Player>> players;
 };

@@ -1,0 +1,3 @@
+#include "Scripts/UI/Menus/UIMiniClassificationMenu.h"
+
+TAVRIN_REGISTER_COMPONENT(UIMiniClassificationMenu);
