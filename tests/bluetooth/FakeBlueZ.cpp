@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -33,8 +34,7 @@ bool WaitForFile(const std::filesystem::path& file, pid_t& child,
 // Start-up on a machine busy with other builds can take many seconds.
 constexpr std::chrono::seconds StartBudget(60);
 
-const std::filesystem::path Peer =
-    std::filesystem::path(TAVRIN_TEST_FIXTURES).parent_path() / "peers" / "fake_bluez.py";
+const std::filesystem::path Peer = TestFixturesDir().parent_path() / "peers" / "fake_bluez.py";
 
 }  // namespace
 

@@ -6,13 +6,14 @@
 #include "CareerFixture.h"
 #include "Scripts/Content/Tuner.h"
 #include "engine/Services/Json.h"
+#include "support/TestPaths.h"
 
 using Kelm::Tuner;
 
 namespace {
 
 std::string Fixture(const std::string& name) {
-    std::ifstream in(std::string(TAVRIN_TEST_FIXTURES) + "/career/" + name);
+    std::ifstream in(TestFixturesDir().string() + "/career/" + name);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

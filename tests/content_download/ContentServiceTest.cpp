@@ -15,6 +15,7 @@
 #include "engine/Services/Json.h"
 #include "peers/WebServicePeer.h"
 #include "support/FrameWait.h"
+#include "support/TestPaths.h"
 
 using Engine::FileSystem;
 using Engine::LogCapture;
@@ -84,7 +85,7 @@ int PortOf(const std::string& url) {
 class ContentServiceTest : public ContentDownloadTest {
 protected:
     ContentServiceTest() {
-        fs::copy(TAVRIN_SAMPLE_BUNDLES, content, fs::copy_options::recursive);
+        fs::copy(TestSampleBundlesDir(), content, fs::copy_options::recursive);
         service = std::make_unique<WebServicePeer>(
             serviceData.Path(), std::vector<std::string>{"--bundles", content.string()});
         setenv("TAVRIN_WEB_URL", service->BaseUrl().c_str(), 1);

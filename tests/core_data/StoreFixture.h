@@ -13,6 +13,7 @@
 #include "engine/Engine.h"
 #include "engine/Services/FileSystem.h"
 #include "support/TempDir.h"
+#include "support/TestPaths.h"
 
 // A store on its own object in a fresh data folder. The store is added but not started:
 // tests that want the start-up loads call Start().
@@ -36,8 +37,8 @@ protected:
     void InstallAccount(const std::string& fixture, const std::string& folder) {
         const auto target = Kelm::DataManagement::GetUserRootPath() / folder;
         std::filesystem::create_directories(target.parent_path());
-        std::filesystem::copy(std::filesystem::path(TAVRIN_TEST_FIXTURES) / "core_data" / fixture,
-                              target, std::filesystem::copy_options::recursive);
+        std::filesystem::copy(TestFixturesDir() / "core_data" / fixture, target,
+                              std::filesystem::copy_options::recursive);
     }
 
     void BecomePlayer(int id) {

@@ -12,6 +12,7 @@
 #include "engine/Render/MeshFilter.h"
 #include "engine/Render/MeshRenderer.h"
 #include "engine/Render/RenderTexture.h"
+#include "engine/Services/ContentIndex.h"
 #include "engine/UI/UI.h"
 #include "engine/Weather/GlobalWeatherController.h"
 #include "engine/Weather/SharedTimeAndWeather.h"
@@ -201,8 +202,7 @@ TEST_F(Window, TextIsDrawnInsideItsMeasuredBox) {
 }
 
 TEST_F(Window, BuiltInModelsComeFromTheirTemplates) {
-    const char* content = std::getenv("TAVRIN_CONTENT_DIR");
-    runtime->Scenes().IndexContentFolder(content != nullptr ? content : TAVRIN_DEFAULT_CONTENT_DIR);
+    runtime->Scenes().IndexContentFolder(ContentIndex::DefaultRoot().string());
     auto cameraObject = runtime->CreateObject("Main Camera");
     cameraObject->tag = Camera::MainCameraTag;
     cameraObject->transform.SetPosition({2.5f, 1.5f, -2.5f});

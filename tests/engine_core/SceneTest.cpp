@@ -5,6 +5,7 @@
 #include "support/TempDir.h"
 
 #include "Recorder.h"
+#include "support/TestPaths.h"
 
 using namespace Engine;
 
@@ -18,7 +19,7 @@ struct Scenes : ::testing::Test {
     Scenes() {
         Recorder::sceneJournal = &journal;
         runtime.Scenes().loadLatencyFrames = 1;
-        scenes.IndexContentFolder(std::string(TAVRIN_TEST_FIXTURES) + "/engine_core");
+        scenes.IndexContentFolder(TestFixturesDir().string() + "/engine_core");
     }
     ~Scenes() override { Recorder::sceneJournal = nullptr; }
 };

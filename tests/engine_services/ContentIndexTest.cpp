@@ -10,6 +10,7 @@
 #include "engine/Core/Log.h"
 #include "engine/Services/FileSystem.h"
 #include "support/TempDir.h"
+#include "support/TestPaths.h"
 
 using Engine::ContentIndex;
 using Engine::FileSystem;
@@ -107,7 +108,9 @@ TEST_F(ContentIndexTest, DefaultRootFollowsTheEnvironment) {
     if (configured) {
         EXPECT_EQ(ContentIndex::DefaultRoot(), fs::path(configured));
     } else {
-        EXPECT_EQ(ContentIndex::DefaultRoot(), fs::path(TAVRIN_DEFAULT_CONTENT_DIR));
+        // The checkout's own content folder.
+        EXPECT_EQ(ContentIndex::DefaultRoot(),
+                  TestFixturesDir().parent_path().parent_path() / "content");
     }
     EXPECT_EQ(ContentIndex::Instance().Root(), ContentIndex::DefaultRoot());
 }

@@ -1,6 +1,7 @@
 #include "UIFixture.h"
 
 #include <fstream>
+#include "support/TestPaths.h"
 
 using namespace Engine;
 
@@ -18,7 +19,7 @@ public:
 };
 
 std::string Fixture(const std::string& name) {
-    return std::string(TAVRIN_TEST_FIXTURES) + "/engine_ui/" + name;
+    return TestFixturesDir().string() + "/engine_ui/" + name;
 }
 
 struct LayoutData : ::testing::Test {

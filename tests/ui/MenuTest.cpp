@@ -8,6 +8,7 @@
 #include "Scripts/UI/GameUI.h"
 #include "engine/Engine.h"
 #include "engine/UI/UI.h"
+#include "support/TestPaths.h"
 #include "ui/MenuRecorder.h"
 
 using namespace Engine;
@@ -31,7 +32,7 @@ class MenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
         MenuRecorder::journal = &journal;
-        harness.LoadLayoutFile(std::filesystem::path(TAVRIN_TEST_FIXTURES) / "ui" / "Menus.json");
+        harness.LoadLayoutFile(TestFixturesDir() / "ui" / "Menus.json");
         ui = harness.Find("Canvas").GetComponent<GameUI>().Get();
         ASSERT_NE(ui, nullptr);
     }

@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/Services/ContentIndex.h"
 #include "engine/UI/UI.h"
+#include "support/TestPaths.h"
 
 using namespace Engine;
 
@@ -80,8 +81,7 @@ TEST(ScreenContract, TheBaseAndMenuScenesCarryTheirContainers) {
 TEST(ScreenContract, AMissingPathOrComponentIsReported) {
     Runtime runtime;
     UITestHarness harness(runtime);
-    harness.LoadLayoutFile(std::filesystem::path(TAVRIN_TEST_FIXTURES) / "ui" /
-                           "BrokenDialogs.json");
+    harness.LoadLayoutFile(TestFixturesDir() / "ui" / "BrokenDialogs.json");
     const std::vector<std::string> found = Violations(runtime);
     const auto has = [&](const std::string& text) {
         return std::any_of(found.begin(), found.end(),
