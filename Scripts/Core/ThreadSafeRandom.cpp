@@ -18,3 +18,12 @@ ThreadSafeRandom::Generator& ThreadSafeRandom::ForThisThread() {
 float ThreadSafeRandom::Next(float min, float max) {
     return ForThisThread().Next(min, max);
 }
+
+void ThreadSafeRandom::Generator::Seed(std::uint32_t seed) {
+    std::lock_guard guard(lock);
+    engine.seed(seed);
+}
+
+void ThreadSafeRandom::SeedThisThread(std::uint32_t seed) {
+    ForThisThread().Seed(seed);
+}

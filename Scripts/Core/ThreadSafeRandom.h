@@ -10,12 +10,16 @@ class ThreadSafeRandom {
 public:
     // min + (max - min) x u with u uniform in [0, 1).
     static float Next(float min, float max);
+    // Restarts the calling thread's generator from the seed, so that a seeded run draws the
+    // same numbers on that thread every time.
+    static void SeedThisThread(std::uint32_t seed);
 
     // One thread's generator; public so that two made for one id can be compared.
     class Generator {
     public:
         explicit Generator(std::uint32_t seed) : engine(seed) {}
         float Next(float min, float max);
+        void Seed(std::uint32_t seed);
 
     private:
         std::mutex lock;

@@ -43,6 +43,7 @@
 #include "Scripts/Content/Workout.h"
 #include "Scripts/Core/DataManagement.h"
 #include "Scripts/Core/EnumNames.h"
+#include "Scripts/Core/GameRandom.h"
 #include "Scripts/Core/OrderedTable.h"
 #include "Scripts/Core/PropertyList.h"
 #include "Scripts/Core/RemoteAssetManager.h"
@@ -109,17 +110,17 @@ public:
         return first;
     }
 
-    // Fisher-Yates from the last index down, with a new clock-seeded generator per call.
+    // Fisher-Yates from the last index down, drawing from the game's random source, so a
+    // seeded run shuffles the same way every time.
     template <typename T>
     static void Shuffle(std::vector<T>& array) {
         if (array.size() < 2) {
             return;
         }
-        std::mt19937_64 generator(static_cast<std::uint64_t>(
-            std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+        Engine::RandomSource& random = GameRandom::Source();
         for (std::size_t i = array.size() - 1; i >= 1; --i) {
-            std::uniform_int_distribution<std::size_t> pick(0, i);
-            std::swap(array[i], array[pick(generator)]);
+            const auto pick = static_cast<std::size_t>(random.NextRaw() % (i + 1));
+            std::swap(array[i], array[pick]);
         }
     }
 

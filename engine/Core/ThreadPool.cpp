@@ -41,9 +41,20 @@ void ThreadPool::WorkerLoop() {
                 return;  // stopping, and every queued job has run
             job = std::move(jobs.front());
             jobs.pop_front();
+            ++running;
         }
         job();
+        {
+            std::lock_guard lock(mutex);
+            --running;
+        }
+        idle.notify_all();
     }
+}
+
+void ThreadPool::WaitIdle() {
+    std::unique_lock lock(mutex);
+    idle.wait(lock, [this] { return jobs.empty() && running == 0; });
 }
 
 }  // namespace Engine

@@ -41,6 +41,9 @@ public:
     }
 
     unsigned Size() const { return static_cast<unsigned>(workers.size()); }
+    // Blocks until every submitted job has run; a deterministic run calls it between frames
+    // so that pool work always lands in the same frame.
+    void WaitIdle();
 
 private:
     void Enqueue(std::function<void()> job);
@@ -48,6 +51,8 @@ private:
 
     std::mutex mutex;
     std::condition_variable wake;
+    std::condition_variable idle;
+    unsigned running = 0;
     std::deque<std::function<void()>> jobs;
     bool stopping = false;
     std::vector<std::thread> workers;

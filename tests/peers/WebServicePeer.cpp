@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,32 +10,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-extern char** environ;
-
-namespace {
-
-pid_t Spawn(const std::vector<std::string>& args, int stdinFd, int stdoutFd, int stderrFd) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (stdinFd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, stdinFd, 0);
-    if (stdoutFd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
-    if (stderrFd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, stderrFd, 2);
-    std::vector<char*> argv;
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0)
-        throw std::runtime_error("could not start " + args[0]);
-    return pid;
-}
-
-}  // namespace
+#include "support/ChildProcess.h"
 
 std::string WebServicePeer::Binary() {
     return TAVRIN_WEBSERVICE_BIN;
@@ -63,7 +37,7 @@ void WebServicePeer::Start() {
                                      "--data", data.string(), "--pbkdf2-iterations",
                                      "1000",   "--threads",   "4"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    pid = Spawn(args, -1, pipeFds[1], logFd);
+    pid = SpawnProcess(args, -1, pipeFds[1], logFd);
     close(pipeFds[1]);
     if (logFd >= 0)
         close(logFd);
@@ -121,7 +95,7 @@ int WebServicePeer::RunCommand(const std::vector<std::string>& args, const std::
     std::vector<std::string> all = {Binary()};
     all.insert(all.end(), args.begin(), args.end());
     const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    const pid_t child = Spawn(all, pipeFds[0], quiet, quiet);
+    const pid_t child = SpawnProcess(all, pipeFds[0], quiet, quiet);
     close(pipeFds[0]);
     close(quiet);
     if (write(pipeFds[1], input.data(), input.size()) < 0)

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+// Starts a program (args[0] is its path) with the given descriptors as its standard input,
+// output and error (-1 keeps the test's own); throws when it cannot be started.
+pid_t SpawnProcess(const std::vector<std::string>& args, int stdinFd, int stdoutFd, int stderrFd);
+
+// What a program that ran to its end left behind.
+struct ProgramRun {
+    int exitCode = -1;  // -1 when it did not exit normally
+    std::string out;
+    std::string err;
+};
+// Runs the program to its end with empty standard input, keeping what it printed.
+ProgramRun RunProgram(const std::vector<std::string>& args);

@@ -1,0 +1,270 @@
+#include "RaceSim.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <ostream>
+
+#include <fmt/format.h>
+
+#include "ResultTable.h"
+#include "Scripts/Content/ContentCreatorUtility.h"
+#include "Scripts/Content/Map.h"
+#include "Scripts/Content/PlayerData.h"
+#include "Scripts/Content/Race.h"
+#include "Scripts/Content/RaceResult.h"
+#include "Scripts/Content/Rider.h"
+#include "Scripts/Content/Route.h"
+#include "Scripts/Content/Team.h"
+#include "Scripts/Core/GameBoot.h"
+#include "Scripts/Core/RemoteAssetManager.h"
+#include "Scripts/Core/ThreadSafeRandom.h"
+#include "Scripts/Core/Vendor.h"
+#include "Scripts/Riders/RiderAI.h"
+#include "Scripts/Riders/RiderController.h"
+#include "Scripts/Riders/RiderEngine.h"
+#include "Scripts/World/Player.h"
+#include "Scripts/World/World.h"
+#include "StateHash.h"
+#include "engine/Core/ThreadPool.h"
+#include "engine/Spline/SplineFollower.h"
+#include "support/TempDir.h"
+#include "support/TestMapRecords.h"
+
+namespace {
+
+constexpr float FrameTime = 1.0f / 60.0f;
+constexpr int RidersPerTeam = 8;
+constexpr const char* MapName = "RidersParadise";
+constexpr const char* RoadRace = "RidersParadise-Classic";
+// Frames a booting or loading step may take; it waits on the pool, so this only ends a hang.
+constexpr int LoadFrames = 20000;
+
+// Every rider's final state: where it is on the road and how fast, its tank and its times.
+void HashRiders(StateHash& hash, const Kelm::Session& session) {
+    for (const Engine::Handle<Player>& handle : session.players) {
+        const Player* player = handle.Get();
+        if (player == nullptr || !player->rider)
+            continue;
+        hash.Add(player->rider->FullName());
+        const RiderController* controller = player->riderController.Get();
+        if (controller == nullptr)
+            continue;
+        if (const Engine::SplineFollower* mouse = controller->MouseController())
+            hash.Add(mouse->Distance());
+        const Engine::Vector3 at = player->gameObject->transform.Position();
+        hash.Add(at.x);
+        hash.Add(at.y);
+        hash.Add(at.z);
+        hash.Add(controller->speedMs);
+        hash.Add(controller->distanceRidden);
+        hash.Add(controller->TimeElapsedFinished);
+        if (const RiderEngine* engine = controller->engine.Get())
+            hash.Add(engine->tank.load());
+        if (const RiderAI* ai = player->riderAI.Get())
+            hash.Add(ai->finished.load());
+    }
+}
+
+void HashResults(StateHash& hash, const std::vector<Kelm::SessionResult>& rows) {
+    for (const Kelm::SessionResult& row : rows) {
+        hash.Add(row.firstName + " " + row.lastName);
+        hash.Add(row.teamName);
+        hash.Add(row.time);
+        hash.Add(row.seasonPoints);
+        hash.Add(row.prizeMoney);
+    }
+}
+
+}  // namespace
+
+RaceSim::RaceSim(RaceSimOptions options) : options(std::move(options)) {}
+
+RaceSim::~RaceSim() = default;
+
+void RaceSim::Frame() {
+    if (!options.threaded)
+        runtime->Pool().WaitIdle();
+    runtime->Step();
+}
+
+bool RaceSim::FramesUntil(const std::function<bool()>& condition, int maxFrames) {
+    for (int frame = 0; frame < maxFrames; ++frame) {
+        if (condition())
+            return true;
+        Frame();
+    }
+    return condition();
+}
+
+bool RaceSim::Boot(std::ostream& err) {
+    Engine::Runtime::Options runtimeOptions;
+    runtimeOptions.frameTime = FrameTime;
+    runtimeOptions.randomSeed = options.seed;
+    runtime = std::make_unique<Engine::Runtime>(runtimeOptions);
+    // Draws on the main thread outside the engine's source (lane offsets) follow the seed too.
+    ThreadSafeRandom::SeedThisThread(static_cast<std::uint32_t>(options.seed ^ options.seed >> 32));
+    if (!GameBoot::Boot(*runtime)) {
+        err << "racesim: the game did not boot\n";
+        return false;
+    }
+    // No web service: the content pass would only wait for it.
+    if (RemoteAssetManager* assets = RemoteAssetManager::Instance())
+        runtime->Destroy(*assets);
+    if (!FramesUntil([&] { return runtime->Scenes().GetSceneByName("StartMenu") != nullptr; },
+                     LoadFrames)) {
+        err << "racesim: the start menu did not load\n";
+        return false;
+    }
+    store = Vendor::Instance();
+    world = World::Instance();
+    if (store == nullptr || world == nullptr) {
+        err << "racesim: the base scene has no store or world\n";
+        return false;
+    }
+    LoadTestMapRecords(*store);
+    return true;
+}
+
+std::shared_ptr<Kelm::Race> RaceSim::PickRace(std::ostream& err) {
+    std::shared_ptr<Kelm::Race> race = store->races.Get(RoadRace);
+    std::shared_ptr<Kelm::Map> map = store->maps.Get(MapName);
+    if (!race || !map) {
+        err << "racesim: the test map's records are missing\n";
+        return nullptr;
+    }
+    if (!options.route.empty() && !map->routes.Get(options.route)) {
+        err << "racesim: the map has no route " << options.route << "\n";
+        return nullptr;
+    }
+    if (options.route.empty() && options.format == RaceSimOptions::Format::Road)
+        return race;
+    // A copy of the race on the asked route and format, kept apart from the shipped record.
+    auto ridden = std::make_shared<Kelm::Race>(*race);
+    ridden->id = race->id + "-racesim";
+    if (!options.route.empty())
+        ridden->routeId = options.route;
+    if (options.format == RaceSimOptions::Format::TimeTrial)
+        ridden->format = Kelm::RaceFormat::IndividualTimeTrial;
+    store->races.Set(ridden->id, ridden);
+    return ridden;
+}
+
+std::vector<std::shared_ptr<Kelm::Rider>> RaceSim::MakeField() {
+    // Generated teams of eight; the first is the career's. Ids are numbered so that the
+    // objects named after them come out the same in every run of one seed.
+    std::vector<std::shared_ptr<Kelm::Rider>> field;
+    std::shared_ptr<Kelm::Team> team;
+    for (int i = 0; i < options.riders; ++i) {
+        if (i % RidersPerTeam == 0) {
+            team = store->NewTeam();
+            store->teams.Remove(team->id);
+            team->id = fmt::format("racesim-team-{:03}", i / RidersPerTeam + 1);
+            team->name = fmt::format("Team {:02}", i / RidersPerTeam + 1);
+            store->teams.Set(team->id, team);
+        }
+        std::shared_ptr<Kelm::Rider> rider = Kelm::ContentCreatorUtility::NewRiderRandom(
+            Kelm::TeamRanking::ProTeam, Kelm::Gender::Male);
+        store->riders.Remove(rider->id);
+        rider->id = fmt::format("racesim-rider-{:04}", i + 1);
+        if (team->countryCode.empty())
+            team->countryCode = rider->countryCode;
+        rider->SetTeam(*team);
+        store->riders.Set(rider->id, rider);
+        field.push_back(rider);
+    }
+    store->myPlayerData = std::make_shared<Kelm::PlayerData>();
+    store->myPlayerData->campaign.teamId = "racesim-team-001";
+    return field;
+}
+
+double RaceSim::TimeLimit(const Kelm::SessionRacing& session) const {
+    // Two minutes plus the route at 2.5 m/s, far longer than a field needs, plus the
+    // time-trial starts.
+    const float length = session.route ? session.route->length : 0.0f;
+    double limit = 120.0 + length / 2.5;
+    if (options.format == RaceSimOptions::Format::TimeTrial)
+        limit += World::StartRampRate * options.riders;
+    return limit;
+}
+
+bool RaceSim::RideToTheEnd(const std::shared_ptr<Kelm::SessionRacing>& session, std::ostream& err) {
+    if (!FramesUntil([&] { return session->loaded; }, LoadFrames) ||
+        !FramesUntil([&] { return !world->WaitingForPlayerReady; }, LoadFrames) ||
+        !FramesUntil([&] { return !world->SceneLoading; }, LoadFrames)) {
+        err << "racesim: the race did not load\n";
+        return false;
+    }
+    // STAND-IN until the roll-out lands: every rider leaves the grid at once.
+    for (const Engine::Handle<Player>& handle : session->players) {
+        if (Player* player = handle.Get())
+            player->riderAI->rolledOut = true;
+    }
+    session->StartTimer();
+    const double limit = TimeLimit(*session);
+    const auto wallStart = std::chrono::steady_clock::now();
+    const std::int64_t frameStart = Engine::Time::FrameCount();
+    FramesUntil(
+        [&] {
+            return (session->Started() && session->EveryoneFinished()) ||
+                   session->GetTimeElapsed() > limit;
+        },
+        static_cast<int>(limit / FrameTime) + 1);
+    simulated = session->GetTimeElapsed();
+    wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    frames = Engine::Time::FrameCount() - frameStart;
+    return true;
+}
+
+bool RaceSim::LeaveThroughThePodium(std::ostream& err) {
+    // STAND-IN until the confirmed quit lands: leave the world at once.
+    world->QuitGame();
+    if (!FramesUntil([&] { return !world->Unloading() && !world->Session(); }, LoadFrames)) {
+        err << "racesim: the race did not unload\n";
+        return false;
+    }
+    return true;
+}
+
+int RaceSim::Run(std::ostream& out, std::ostream& err) {
+    // The game's data goes to a folder of its own, never the user's.
+    TempDir data("racesim-data");
+    setenv("TAVRIN_DATA_DIR", data.Path().c_str(), 1);
+    setenv("TAVRIN_BLUETOOTH", "simulated", 1);
+    if (!Boot(err))
+        return Failed;
+    std::shared_ptr<Kelm::Race> race = PickRace(err);
+    if (!race) {
+        err << RaceSimOptions::Usage();
+        return BadOption;
+    }
+    std::vector<std::shared_ptr<Kelm::Rider>> field = MakeField();
+    world->deterministicWorker = !options.threaded;
+    std::shared_ptr<Kelm::SessionRacing> session =
+        world->StartRacing(race, nullptr, field, 36000, Kelm::Weather::Clear, 0, 0, 1.0f, 0,
+                           World::LeadInDistance / World::WorldMeterFactor);
+    if (!session) {
+        err << "racesim: the race did not start\n";
+        return Failed;
+    }
+    if (!RideToTheEnd(session, err))
+        return Failed;
+    StateHash hash;
+    HashRiders(hash, *session);
+    if (!LeaveThroughThePodium(err))
+        return Failed;
+    const std::vector<Kelm::SessionResult> rows =
+        session->raceResult ? session->raceResult->results : session->ResultsSorted();
+    HashResults(hash, rows);
+
+    out << FormatResultTable(rows);
+    out << fmt::format("simulated {:.1f} s in {:.2f} s wall\n", simulated, wallSeconds);
+    if (frames > 0) {
+        const double frameMs = wallSeconds * 1000.0 / static_cast<double>(frames);
+        err << fmt::format("racesim: {} frames, {:.3f} ms a frame, {:.1f}% of a 60 Hz frame\n",
+                           frames, frameMs, frameMs / (1000.0 / 60.0) * 100.0);
+    }
+    out << "state-hash: " << hash.Hex() << "\n";
+    return Ok;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RaceSimOptions.h"
+#include "engine/Engine.h"
+
+class Vendor;
+class World;
+namespace Kelm {
+class Race;
+class Rider;
+class SessionRacing;
+}  // namespace Kelm
+
+// One seeded race, headless, on the test map: a booted game, generated teams, the race from
+// the line-up to the podium and back to the start menu, and its report.
+class RaceSim {
+public:
+    // Exit codes of the program.
+    static constexpr int Ok = 0;
+    static constexpr int Failed = 1;
+    static constexpr int BadOption = 2;
+
+    explicit RaceSim(RaceSimOptions options);
+    ~RaceSim();
+
+    // Runs the race and writes the finishing table, the timing line and the state hash to
+    // `out`, and what went wrong to `err`.
+    int Run(std::ostream& out, std::ostream& err);
+
+private:
+    // One frame at the fixed frame time; in a deterministic run the pool's work of the
+    // previous frame is done first, so it always lands in the same frame.
+    void Frame();
+    bool FramesUntil(const std::function<bool()>& condition, int maxFrames);
+    bool Boot(std::ostream& err);
+    std::shared_ptr<Kelm::Race> PickRace(std::ostream& err);
+    std::vector<std::shared_ptr<Kelm::Rider>> MakeField();
+    bool RideToTheEnd(const std::shared_ptr<Kelm::SessionRacing>& session, std::ostream& err);
+    bool LeaveThroughThePodium(std::ostream& err);
+    // The simulated seconds a race may take before it is ended where it stands.
+    double TimeLimit(const Kelm::SessionRacing& session) const;
+
+    RaceSimOptions options;
+    std::unique_ptr<Engine::Runtime> runtime;
+    Vendor* store = nullptr;
+    World* world = nullptr;
+    // The ride from the roll-out to its end: race seconds, wall seconds and frames.
+    double simulated = 0;
+    double wallSeconds = 0;
+    std::int64_t frames = 0;
+};

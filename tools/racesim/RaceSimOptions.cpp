@@ -1,0 +1,84 @@
+#include "RaceSimOptions.h"
+
+#include <charconv>
+#include <limits>
+
+namespace {
+
+// The whole text as a decimal number within [min, max]; none otherwise.
+template <typename T>
+std::optional<T> ParseWhole(std::string_view text, T min, T max) {
+    T value{};
+    const char* end = text.data() + text.size();
+    const auto [stop, status] = std::from_chars(text.data(), end, value);
+    if (text.empty() || status != std::errc{} || stop != end || value < min || value > max)
+        return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::optional<RaceSimOptions> RaceSimOptions::Parse(const std::vector<std::string_view>& args,
+                                                    std::string& error) {
+    RaceSimOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view name = args[i];
+        if (name == "--threaded") {
+            options.threaded = true;
+            continue;
+        }
+        if (name != "--seed" && name != "--riders" && name != "--format" && name != "--route") {
+            error = "unknown option " + std::string(name);
+            return std::nullopt;
+        }
+        if (i + 1 >= args.size()) {
+            error = "missing value for " + std::string(name);
+            return std::nullopt;
+        }
+        const std::string_view value = args[++i];
+        if (name == "--seed") {
+            const auto seed =
+                ParseWhole<std::uint64_t>(value, 0, std::numeric_limits<std::uint64_t>::max());
+            if (!seed) {
+                error = "--seed takes a whole number, not " + std::string(value);
+                return std::nullopt;
+            }
+            options.seed = *seed;
+        } else if (name == "--riders") {
+            const auto riders = ParseWhole<int>(value, MinRiders, MaxRiders);
+            if (!riders) {
+                error = "--riders takes a whole number from " + std::to_string(MinRiders) + " to " +
+                        std::to_string(MaxRiders) + ", not " + std::string(value);
+                return std::nullopt;
+            }
+            options.riders = *riders;
+        } else if (name == "--format") {
+            if (value == "road") {
+                options.format = Format::Road;
+            } else if (value == "tt") {
+                options.format = Format::TimeTrial;
+            } else {
+                error = "--format is road or tt, not " + std::string(value);
+                return std::nullopt;
+            }
+        } else {
+            if (value.empty()) {
+                error = "--route takes a route name";
+                return std::nullopt;
+            }
+            options.route = value;
+        }
+    }
+    return options;
+}
+
+const char* RaceSimOptions::Usage() {
+    return "usage: racesim [--seed S] [--riders N] [--format road|tt] [--route NAME] "
+           "[--threaded]\n"
+           "  --seed S         seed of every random source (whole number, default 1)\n"
+           "  --riders N       riders in the race, 1 to 500 (default 150)\n"
+           "  --format F       road: a one-day road race; tt: a time trial (default road)\n"
+           "  --route NAME     a route of the test map (default the race's own)\n"
+           "  --threaded       the session worker on its own thread instead of the\n"
+           "                   deterministic path\n";
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What one headless race of the race simulator rides.
+struct RaceSimOptions {
+    enum class Format { Road, TimeTrial };
+
+    static constexpr int MinRiders = 1;
+    static constexpr int MaxRiders = 500;
+
+    std::uint64_t seed = 1;
+    int riders = 150;
+    Format format = Format::Road;
+    std::string route;  // "" rides the race's own route
+    bool threaded = false;
+
+    // The options of a command line (without the program name); none, with the reason in
+    // `error`, for an unknown option, a missing value, a value that is not a whole number in
+    // range, or an unknown format.
+    static std::optional<RaceSimOptions> Parse(const std::vector<std::string_view>& args,
+                                               std::string& error);
+    static const char* Usage();
+};

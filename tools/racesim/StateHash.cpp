@@ -1,0 +1,7 @@
+#include "StateHash.h"
+
+#include <fmt/format.h>
+
+std::string StateHash::Hex() const {
+    return fmt::format("{:016x}", hash);
+}
