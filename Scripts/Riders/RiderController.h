@@ -26,6 +26,7 @@ class AnimationCurve;
 class SplineFollower;
 }  // namespace Engine
 namespace Kelm {
+struct Bunch;
 class Curves;
 class JunctionOption;
 class Team;
@@ -74,7 +75,11 @@ public:
     std::shared_ptr<Kelm::SessionRacing> sessionRacing;
     float masterOverrideWatts = 0;
     float masterOverrideCadence = 0;
-    int positionOnRoad = 0;
+    // Written by the session worker, read on the main thread: 1-based place in course order,
+    // the bunch (which may no longer be in the session's list) and the place in it.
+    std::atomic<int> positionOnRoad{0};
+    std::atomic<std::shared_ptr<const Kelm::Bunch>> CurrentBunch;
+    std::atomic<int> PositionInBunch{0};
     float gradAngle = 0;
     float distanceRidden = 0;
     float elevationClimbed = 0;
@@ -351,6 +356,9 @@ public:
     // to one control point; safe from the worker thread.
     float GetDistanceFromStart() const;
     float GetDistanceFromFinish() const;
+    // The spline and mouse position last published for the worker (any thread).
+    Engine::Handle<GameSpline> WorkerSpline() const;
+    float WorkerTF() const { return mouseTF; }
     RiderWorkerPositions& Positions() { return positions; }
     const RiderWorkerPositions& Positions() const { return positions; }
 

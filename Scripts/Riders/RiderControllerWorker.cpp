@@ -172,6 +172,11 @@ int RiderController::WorkerControlPoint(std::shared_ptr<GameSpline>& spline) con
     return std::max(curve.ControlPointIndexAtTF(tf), 0);
 }
 
+Engine::Handle<GameSpline> RiderController::WorkerSpline() const {
+    const std::shared_ptr<const WorkerRoute> route = workerRoute.load();
+    return route ? route->spline : Engine::Handle<GameSpline>();
+}
+
 float RiderController::GetDistanceFromStart() const {
     std::shared_ptr<GameSpline> spline;
     const int index = WorkerControlPoint(spline);

@@ -1,26 +1,20 @@
 #include "Scripts/Riders/RiderWorkerStep.h"
 
-#include <exception>
-
 #include "Scripts/Riders/RiderController.h"
 #include "Scripts/World/Player.h"
 
 int RiderWorkerStep::Run(const Kelm::Session& session, const Kelm::Session::PlayerList& riders) {
     int stepped = 0;
-    try {
-        for (const Engine::Handle<Player>& handle : riders) {
-            // Held for the step: a rider the main thread destroys meanwhile is read as gone
-            // next time, never freed under the worker.
-            const std::shared_ptr<Player> player = handle.Lock();
-            const std::shared_ptr<RiderController> controller =
-                player ? player->riderController.Lock() : nullptr;
-            if (!controller)
-                continue;
-            controller->UpdateWorker(session);
-            ++stepped;
-        }
-    } catch (const std::exception& e) {
-        Engine::Log::Error("The rider worker step failed after {} riders: {}", stepped, e.what());
+    for (const Engine::Handle<Player>& handle : riders) {
+        // Held for the step: a rider the main thread destroys meanwhile is read as gone next
+        // time, never freed under the worker.
+        const std::shared_ptr<Player> player = handle.Lock();
+        const std::shared_ptr<RiderController> controller =
+            player ? player->riderController.Lock() : nullptr;
+        if (!controller)
+            continue;
+        controller->UpdateWorker(session);
+        ++stepped;
     }
     return stepped;
 }

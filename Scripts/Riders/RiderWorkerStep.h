@@ -8,8 +8,8 @@
 class RiderWorkerStep {
 public:
     // Steps every rider of `riders` that still exists. An exception from a rider's step ends
-    // the pass there and is logged; the next pass starts again from the first rider. Returns
-    // how many riders were stepped.
+    // the pass there and reaches the caller (the session worker logs it); the next pass starts
+    // again from the first rider. Returns how many riders were stepped.
     static int Run(const Kelm::Session& session, const Kelm::Session::PlayerList& riders);
     // The riders of the session's published course order.
     static int Run(const Kelm::Session& session);

@@ -8,10 +8,39 @@ class Player;
 
 namespace Kelm {
 
-// STAND-IN for a group of riders riding together, as far as the session's queries read it:
-// its riders from the front. The session worker fills it in once it exists.
+class Session;
+
+// A group of riders riding together. The session worker builds a new set every second, fills
+// each bunch completely and only then publishes it, so a bunch is never changed once the main
+// thread can see it (except `weight`, which only the main thread touches).
 struct Bunch {
+    Bunch() = default;
+    explicit Bunch(std::vector<Engine::Handle<Player>> riders) : players(std::move(riders)) {}
+
+    // In course order, front rider first.
     std::vector<Engine::Handle<Player>> players;
+    // The front rider's distances and times (as its controller last computed them); -1 until
+    // the bunch's first time update.
+    float distanceFromStart = -1;
+    float distanceFromFinish = -1;
+    float distanceFromFront = -1;
+    float timeFromFinish = -1;
+    float timeFromFront = -1;
+    // Layout weight of the metrics panel, for its own use on the main thread.
+    mutable float weight = 0;
+    // The rider shown for the bunch; may be none.
+    Engine::Handle<Player> posterPlayer;
+
+    // Copies the distances and times of the front rider's controller.
+    void UpdateTimes(const Session& session);
+    // The first rider of the previous stage's general classification riding in the bunch,
+    // else its best-paid rider; none when nobody is paid. Reads only what the session
+    // published for its worker, so it is safe on the worker thread.
+    Engine::Handle<Player> GetPosterPlayer(const Session& session) const;
+    // Main thread: whether the current session's watched rider (own rider) rides here.
+    bool ContainsActivePlayer() const;
+    bool ContainsMyPlayer() const;
+    bool Contains(const Engine::Handle<Player>& player) const;
 };
 
 }  // namespace Kelm

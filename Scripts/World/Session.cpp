@@ -58,9 +58,8 @@ Session::Session(std::shared_ptr<Map> map, std::shared_ptr<Route> route, Session
       discipline(discipline) {}
 
 Session::~Session() {
-    Completed = true;
-    // The worker thread, when there is one, is joined here before the lists go away.
-    WorkerThread.reset();
+    // The worker thread, when there is one, is joined here before anything it reads goes.
+    StopWorkerThread();
 }
 
 void Session::SetPlayersSorted(PlayerList list) {
@@ -266,6 +265,7 @@ void Session::StartTimer() {
 
 void Session::RemovePlayer(const Engine::Handle<Player>& player) {
     std::erase(players, player);
+    PublishWorkerInputs();
     if (Player* target = player.Get())
         target->gameObject->Owner().Destroy(*target->gameObject);
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "Scripts/Content/Activity.h"
@@ -25,6 +26,8 @@ class GameSpline;
 class Moto;
 class Player;
 class RemotePlayer;
+class RiderAI;
+class RiderController;
 class SplineControlPoint;
 namespace Engine {
 class Camera;
@@ -40,7 +43,7 @@ class Team;
 
 // One ride or race, from its start by the world until the world drops it: its records, its
 // rider objects and convoy, its spline, timer, ramp state and finishing rows.
-class Session {
+class Session : public std::enable_shared_from_this<Session> {
 public:
     using PlayerList = std::vector<Engine::Handle<Player>>;
     using BunchList = std::vector<std::shared_ptr<const Bunch>>;
@@ -162,8 +165,45 @@ public:
     static std::string CareerTeamId();
 
     // --- The worker: course order, bunches and timing, once a second (SessionWorker.cpp) ---
+    // Threads: the worker thread (one per session, started once the session has loaded) runs
+    // WorkerStep() once a second. It reads only what the main thread publishes: the inputs
+    // below, replaced whole whenever the rider list or the route spline changes, and each
+    // rider's atomics and published copies. It writes the two sorted lists (replaced whole)
+    // and each rider's course place and bunch (atomics). It is stopped and joined by
+    // StopWorkerThread(), which the quit, the finish, the world's destruction and ~Session
+    // call; no thread outlives its session.
+    struct WorkerRider {
+        Engine::Handle<Player> player;
+        Engine::Handle<RiderAI> riderAI;
+        Engine::Handle<RiderController> controller;
+        std::string riderId;
+        int salaryValue = 0;  // the record's salary when the rider was bound
+    };
+    struct WorkerInputs {
+        PlayerList players;  // Session.players when published
+        std::vector<WorkerRider> riders;
+        Engine::Handle<GameSpline> spline;
+        // Rider ids of the previous stage's general classification, in order; empty outside
+        // a stage race's later stages.
+        std::vector<std::string> previousStageGC;
+        // The entry of a rider of `players`; null for any other.
+        const WorkerRider* Find(const Engine::Handle<Player>& player) const;
+        std::unordered_map<const Player*, std::size_t> index;  // into `riders`
+    };
+    std::shared_ptr<const WorkerInputs> PublishedWorkerInputs() const {
+        return workerInputs.load();
+    }
+    // Main thread: publishes the rider list and spline as they are now. Every writer of
+    // `players` or `spline` calls it; the world also calls the check below every frame.
+    void PublishWorkerInputs();
+    void PublishWorkerInputsIfChanged();
+    // Logs "Start worker thread" and starts the thread; once per session.
     void StartWorkerThread();
-    // Sets Completed and ends the worker; no step starts afterwards.
+    // Deterministic runs: the same preparation, no thread; the world calls WorkerStep().
+    void StartWorkerOnMainThread();
+    bool WorkerOnMainThread() const { return workerOnMainThread; }
+    // Sets Completed, stops the worker and waits for a step in progress; no step starts
+    // afterwards.
     void StopWorkerThread();
     // One step of the worker. The worker thread runs it once a second; a deterministic run
     // calls it on the main thread instead.
@@ -195,6 +235,20 @@ public:
     void SkipTo(float position);
 
 protected:
+    // The parts of the worker's step, in order (SessionWorker.cpp). Course order: riders on
+    // the route spline, furthest along first, each given its place.
+    struct CoursePlace {
+        Engine::Handle<Player> player;
+        std::shared_ptr<RiderController> controller;
+        float tf = 0;
+    };
+    virtual std::vector<CoursePlace> UpdatePlayersSorted(const WorkerInputs& inputs);
+    // New bunches, not yet published; none without a route spline.
+    virtual std::optional<std::vector<std::shared_ptr<Bunch>>> UpdateBunches(
+        const WorkerInputs& inputs, const std::vector<CoursePlace>& sorted);
+    virtual void UpdateBunchTimes(const std::vector<std::shared_ptr<Bunch>>& fresh);
+    virtual void UpdateRiderWorkers(const WorkerInputs& inputs);
+
     // The base fields every kind is started with.
     Session(std::shared_ptr<Map> map, std::shared_ptr<Route> route, SessionType type,
             Discipline discipline, float timeOfDay, Weather weather);
@@ -202,6 +256,11 @@ protected:
     virtual std::string FullNamePrefix() const;
 
 private:
+    void PrepareWorker();
+    std::atomic<std::shared_ptr<const WorkerInputs>> workerInputs;
+    std::vector<std::string> previousStageGC;  // taken once when the worker is prepared
+    bool workerPrepared = false;
+    bool workerOnMainThread = false;
     std::shared_ptr<const PlayerList> playersSorted = std::make_shared<const PlayerList>();
     std::shared_ptr<const BunchList> bunches = std::make_shared<const BunchList>();
 };

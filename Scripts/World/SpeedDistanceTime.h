@@ -9,4 +9,8 @@ struct SpeedDistanceTime {
     static float CalculateTimeSeconds(float distance, float kmph) {
         return distance / 1000.0f / std::max(kmph, 1.0f) * 3600.0f;
     }
+    // A speed corrected by a tenth of the elevation change, taken in percent.
+    static float AdjustSpeed(float speed, float elevationChange) {
+        return speed * (1.0f + elevationChange / 100.0f * 0.1f);
+    }
 };

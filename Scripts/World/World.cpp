@@ -25,6 +25,7 @@ void World::Start() {
 }
 
 void World::Update() {
+    UpdateSessionWorker();
     const double now = Engine::Time::TimeSinceStart();
     if (trainingSession && trainingSession->ready && !trainingSession->loaded) {
         trainingSession->loaded = true;

@@ -249,6 +249,11 @@ public:
     // Deterministic runs step the session worker on the main thread, once per simulated
     // second, instead of on its thread; set before the ride starts.
     bool deterministicWorker = false;
+    // Once the session has loaded: the worker on its thread, or stepped by the frame.
+    void StartSessionWorker();
+    // First thing of every frame: publishes the session's changed rider list for the worker
+    // and, in a deterministic run, steps the worker when a simulated second has passed.
+    void UpdateSessionWorker();
 
     // --- Ending a ride ---
     // Leaves the ride: the ride's scenes go, the start menu comes back, the session fields are
@@ -303,6 +308,7 @@ protected:
     void Awake() override { Engine::ClaimSingleton(instance, *this); }
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     Engine::Routine FileRouteSplines();

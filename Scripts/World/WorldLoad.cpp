@@ -137,7 +137,6 @@ Engine::Routine World::LoadSession(std::shared_ptr<Kelm::Session> loading,
     std::shared_ptr<Kelm::Team> careerTeam = CareerTeam();
     loading->myStaffScore = careerTeam ? careerTeam->StaffScoreNormalized() : 0.0f;
     loading->intensityCoeff = GameRandom::Range(0.95f, 1.0f);
-    auto start = std::make_shared<Kelm::Bunch>();
     Engine::Log::Info("Current thread: {} , main thread: {}",
                       std::hash<std::thread::id>{}(std::this_thread::get_id()),
                       std::hash<std::thread::id>{}(gameObject->Owner().MainThreadId()));
@@ -159,6 +158,7 @@ Engine::Routine World::LoadSession(std::shared_ptr<Kelm::Session> loading,
             co_return;
         }
         loading->players.push_back(player);
+        loading->PublishWorkerInputs();
         if (racing && racing->race && !loading->online && hasSeason &&
             rider->GetRaceNumberForRace(*racing->race, season) < 1) {
             rider->SetRaceNumberForRace(*racing->race, season,
@@ -174,9 +174,8 @@ Engine::Routine World::LoadSession(std::shared_ptr<Kelm::Session> loading,
     loading->playersTotal = static_cast<int>(loading->players.size());
     loading->teamsTotal = static_cast<int>(loading->TeamsSorted().size());
     loading->hasOpponents = loading->GetHasOpponents();
-    start->players = loading->players;
     loading->SetPlayersSorted(loading->players);
-    loading->SetBunches({start});
+    loading->SetBunches({std::make_shared<Kelm::Bunch>(loading->players)});
     AddCars();
     AddRoadFurniture();
 
@@ -193,6 +192,7 @@ Engine::Routine World::LoadSession(std::shared_ptr<Kelm::Session> loading,
     }
     SetupWeather();
     SessionLoaded();
+    StartSessionWorker();
 }
 
 Engine::Handle<Player> World::AddCampaignRider(const std::shared_ptr<Kelm::Rider>& rider) {

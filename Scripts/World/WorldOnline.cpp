@@ -34,6 +34,7 @@ Engine::Handle<Player> World::AddRemotePlayer(const std::string& remoteId,
         controller->SetCurrentSpline(session->spline);
     remotePlayersById[remoteId] = player;
     session->players.push_back(player);
+    session->PublishWorkerInputs();
     return player;
 }
 

@@ -49,7 +49,7 @@ Engine::Routine World::UnloadGame() {
     WaitingForPlayerReady = false;
     PodiumActive = false;
     if (session)
-        session->Completed = true;
+        session->StopWorkerThread();
     session.reset();
     trainingSession.reset();
     racingSession.reset();
