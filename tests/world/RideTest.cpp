@@ -249,8 +249,7 @@ TEST_F(RideTest, ATrainingRideIsCoupledToTheSimulatedTrainerBothWays) {
     RunUntilLoaded(session, 1);
     ASSERT_TRUE(session->myPlayer);
     RiderController& rider = *session->myPlayer->riderController;
-    // Stand-in for the roll-out, which the start button will do.
-    session->myPlayer->riderAI->rolledOut = true;
+    world->RollOut();
     const auto ride = [&](float seconds) {
         for (int frame = 0; frame < static_cast<int>(seconds / 0.05f); ++frame)
             runtime.Step(0.05f);
