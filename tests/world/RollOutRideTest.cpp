@@ -2,14 +2,12 @@
 // start button, the countdown, and the riders riding off over the start line.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "BootedGame.h"
 #include "Scripts/Content/PlayerData.h"
 #include "Scripts/Content/Race.h"
-#include "Scripts/Core/GameBoot.h"
-#include "Scripts/Core/RemoteAssetManager.h"
 #include "Scripts/Riders/RiderEngine.h"
 #include "WorldFixture.h"
 #include "engine/Spline/SplineFollower.h"
@@ -35,12 +33,7 @@ protected:
     std::vector<std::shared_ptr<Kelm::Rider>> entrants;
 
     void SetUp() override {
-        setenv("TAVRIN_BLUETOOTH", "simulated", 1);
-        ASSERT_TRUE(GameBoot::Boot(runtime));
-        if (RemoteAssetManager* assets = RemoteAssetManager::Instance())
-            runtime.Destroy(*assets);
-        ASSERT_TRUE(RunFramesUntil(
-            runtime, [&] { return runtime.Scenes().GetSceneByName("StartMenu") != nullptr; }));
+        ASSERT_TRUE(BootToStartMenu(runtime));
         world = World::Instance();
         store = Vendor::Instance();
         LoadTestMapRecords(*store);
