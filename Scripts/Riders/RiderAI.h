@@ -1,33 +1,119 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
+#include "Scripts/Riders/RiderAICommand.h"
 #include "engine/Engine.h"
 
-// STAND-IN for a rider's tactics: only the state the session reads and the energy-gel call.
-// The rider AI replaces it.
+class Player;
+class RiderController;
+class RiderEngine;
+class World;
+namespace Kelm {
+class Session;
+class SessionRacing;
+}  // namespace Kelm
+
+// A rider's tactics component: carries out the commands a rider is given (the roll-outs of a
+// race or training ride and the time-trial ramp roll-up here) and holds the race state other
+// parts read. The per-frame tactical checks and the other commands' effects come later; their
+// handlers only log.
 class RiderAI : public Engine::Component {
     TAVRIN_COMPONENT(RiderAI, Engine::Component)
 public:
+    static void Reflect(Engine::TypeBuilder<RiderAI>& t);
+
+    // A rider on the start ramp that has not arrived this long after it was awaited is started
+    // where it stands, so a time trial never waits for ever.
+    static constexpr double ReadyToStartTimeout = 30.0;
+
+    Engine::Handle<World> world;
+    Engine::Handle<Player> player;
+    Engine::Handle<RiderEngine> engine;
+    Engine::Handle<RiderController> rcontroller;
+    std::shared_ptr<Kelm::Session> session;
+    std::shared_ptr<Kelm::SessionRacing> sessionRacing;
+
     // The rider has crossed the finish line; the session worker reads it.
     std::atomic<bool> finished{false};
-    bool rolledOut = false;  // the rider has left the start grid or ramp
+    bool rolledOut = false;  // the roll-out is over and the rider races
+    bool IsWinner = false;   // set by finish detection and the victory check
+    // The rider may roll out: at once on the road, once on the start ramp in a time trial.
+    bool ReadyToStart = false;
+    bool DispatchedToRamp = false;  // the world sent the rider onto the time-trial ramp
+    double StartTime = 0;           // engine time the rider started riding
     // The rider freewheels down a descent: it shows no cadence.
     bool NoPedalDescending = false;
     int energyGelsTaken = 0;
-    double StartTime = 0;  // engine time the rider started riding
+    double lastCommandIssued = 0;  // engine time of the last command carried out
+    bool rollingUpRamp = false;    // the ramp roll-up has been started
+    bool initialRollout = false;   // the full-gas phase right after the start
 
     // The most w/kg the draft partner may pull with; the tactics lower it while a team-mate
     // rides in front.
     float maxAttractWpkg = 0.7f;
     float MaxAttractWpkg() const { return maxAttractWpkg; }
 
-    // The rider rides (and counts distance) once it has rolled out.
-    bool StartedRiding() const { return rolledOut; }
+    // The roll-out command has arrived (a rolled-out rider has started, too); the rider
+    // counts distance from then on.
+    bool StartedRiding() const { return startedRiding || rolledOut; }
+    void SetStartedRiding(bool value) { startedRiding = value; }
 
     // This rider does not attack yet, so it never has lately.
     bool HasAttackedVeryRecently() const { return false; }
 
-    // Counts the gel only; the effort boost comes with the rider AI.
+    // Counts the gel only; the effort boost comes with the tactics.
     void TakeEnergyGel() { ++energyGelsTaken; }
+
+    // Issues a command: dropped for a finished rider; otherwise carried out (as the message
+    // "OnCommand" + its name to the rider object) once the rider has rolled out, or at once
+    // for the roll-outs.
+    void OnCommand(RiderAICommand command);
+
+    // The handlers of the two roll-outs.
+    void OnCommandRaceRollout();
+    void OnCommandTrainingRollout();
+
+    // Rolls a time-trial rider from the tent up onto the start ramp; a second call is ignored.
+    void RampRollup();
+
+    // True once the rider may start. Awaited since `waitingSince`: past ReadyToStartTimeout a
+    // rider still not there is logged and started where it stands.
+    bool ReadyToStartOrTimedOut(double waitingSince);
+
+    // The zone for the distance left, and going to it.
+    float GetZoneForDist(float meters);
+    void ZoneForDist(float meters);
+    // Team roles at the roll-out; the leader and captain logic comes with the tactics.
+    void OnRolledOut();
+    // The rider is the team's road captain.
+    bool AmCaptain() const;
+
+    void Break();
+    void Unbreak();
+
+protected:
+    void Start() override;
+
+private:
+    // Links and the state the session decides; run when the component starts or when the
+    // ramp roll-up comes first.
+    void SetUp();
+    Engine::Routine IssueCommand(RiderAICommand command);
+    Engine::Routine DoRaceRollout();
+    Engine::Routine DoRampRollup();
+    // Ends a ramp roll-up that has not arrived: the rider stops rolling and is held there.
+    void EndRampRollup();
+    bool IsTimeTrial() const;
+    // A command whose effect is not carried out yet: logged only.
+    template <RiderAICommand C>
+    void OnCommandPending();
+    template <std::size_t... I>
+    static void ReflectPending(Engine::TypeBuilder<RiderAI>& t, std::index_sequence<I...>);
+
+    bool setUp = false;
+    bool startedRiding = false;
+    Engine::RoutineHandle rampRollup;
+    float rampCadence = 0;
 };

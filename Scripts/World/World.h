@@ -238,10 +238,29 @@ public:
         float widthOffset, float zOffset, bool faceInwards);
     // Empties the in-race riders list before a race loads.
     void ResetRiderLists();
-    // Sends the next time-trial rider onto the ramp.
-    void NextRamp();
 
     // --- Line-up, roll-out and time-trial ramps (WorldLineUp.cpp) ---
+    // Puts an offline session's riders in their start order and places them: a grid across
+    // the road, or the start tent of a time trial (a race then sends its first rider or team
+    // onto the ramp).
+    void LineUpRiders();
+    void LineUpRidersRoad();
+    void LineUpRidersTT();
+    // The roll-out screen's start button: the ride begins.
+    void RollOut();
+    void TrainingRollOut();
+    // A 3 s countdown, then RaceRollOutDelayed.
+    void RaceRollOut();
+    // The next time-trial start: a rider or a team by the race's format; nothing on the road.
+    void NextRamp();
+    void NextRiderRamp();
+    void DispatchToRamp(const Engine::Handle<Player>& player);
+    void DispatchFromRamp(const Engine::Handle<Player>& player);
+    void NextTeamRamp();
+    void DispatchToRamp(const std::shared_ptr<Kelm::Team>& team);
+    void DispatchFromRamp(const std::shared_ptr<Kelm::Team>& team);
+    // Layout buttons reach the world by these message names.
+    static void Reflect(Engine::TypeBuilder<World>& t);
 
     // --- Running a ride (WorldRunning.cpp) ---
 
@@ -336,6 +355,10 @@ private:
     Engine::Routine LoadSession(std::shared_ptr<Kelm::Session> loading,
                                 std::vector<std::shared_ptr<Kelm::Rider>> riders);
     Engine::Routine SwitchInGame(bool ig);
+    // Line-up and roll-out (WorldLineUp.cpp).
+    Engine::Routine RaceRollOutDelayed(std::shared_ptr<Kelm::SessionRacing> racing);
+    Engine::Routine DispatchNextToRampAfter(std::shared_ptr<Kelm::SessionRacing> racing,
+                                            bool teams);
 
     Engine::RoutineHandle worldSceneLoad;
     Engine::RoutineHandle sessionLoad;

@@ -62,6 +62,8 @@ Engine::Routine World::LoadTrainingSession(std::shared_ptr<Kelm::SessionTraining
     riders.insert(riders.end(), training->companions.begin(), training->companions.end());
     Vendor::Shuffle(riders);
     co_await StartRoutine(LoadSession(training, std::move(riders)));
+    if (session == training)
+        LineUpRiders();
 }
 
 Engine::Routine World::LoadRacingSession(std::shared_ptr<Kelm::SessionRacing> racing) {
@@ -73,6 +75,7 @@ Engine::Routine World::LoadRacingSession(std::shared_ptr<Kelm::SessionRacing> ra
         menus->HideLoading();
         menus->ShowMenu("Ingame");
     }
+    LineUpRiders();
     AddRaceConvoy(racing);
     SetRidersFilter(*racing, racing->discipline != Kelm::Discipline::TimeTrial);
     // The start sheet learns of the roll-out; no receiver is required.
@@ -234,10 +237,4 @@ void World::SessionLoaded() {
     NametagsShowing = 0;
     if (session && session->online && session->onlineFreeRide)
         session->StartTimer();
-}
-
-void World::NextRamp() {
-    // The ramp dispatch comes with the line-up and roll-out; until then a due start is only
-    // logged.
-    Engine::Log::Info("Next time-trial rider due on the ramp");
 }

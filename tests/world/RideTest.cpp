@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BootedGame.h"
 #include "Scripts/BracBluetooth/BracBluetoothComponent.h"
 #include "Scripts/BracBluetooth/BracBluetoothManager.h"
 #include "Scripts/Content/Map.h"
@@ -47,13 +48,7 @@ protected:
     std::shared_ptr<Kelm::Rider> me, mate, rivalA, rivalB;
 
     void SetUp() override {
-        setenv("TAVRIN_BLUETOOTH", "simulated", 1);
-        ASSERT_TRUE(GameBoot::Boot(runtime));
-        // No web service here: the content pass would only show its own notices.
-        if (RemoteAssetManager* assets = RemoteAssetManager::Instance())
-            runtime.Destroy(*assets);
-        ASSERT_TRUE(RunFramesUntil(
-            runtime, [&] { return runtime.Scenes().GetSceneByName("StartMenu") != nullptr; }));
+        ASSERT_TRUE(BootToStartMenu(runtime));
         world = World::Instance();
         store = Vendor::Instance();
         ASSERT_NE(world, nullptr);
@@ -249,8 +244,7 @@ TEST_F(RideTest, ATrainingRideIsCoupledToTheSimulatedTrainerBothWays) {
     RunUntilLoaded(session, 1);
     ASSERT_TRUE(session->myPlayer);
     RiderController& rider = *session->myPlayer->riderController;
-    // Stand-in for the roll-out, which the start button will do.
-    session->myPlayer->riderAI->rolledOut = true;
+    world->RollOut();
     const auto ride = [&](float seconds) {
         for (int frame = 0; frame < static_cast<int>(seconds / 0.05f); ++frame)
             runtime.Step(0.05f);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Scripts/Content/Race.h"
 #include "Scripts/Routes/GameSpline.h"
 #include "Scripts/World/SessionRacing.h"
 #include "Scripts/World/SessionTraining.h"
@@ -101,16 +102,19 @@ TEST_F(WorldTest, RouteSplineByObjectName) {
 }
 
 TEST_F(WorldTest, TimeTrialRampsArePacedStrictlyAfterTheInterval) {
+    auto race = std::make_shared<Kelm::Race>();
+    race->format = Kelm::RaceFormat::IndividualTimeTrial;
     auto racing = std::make_shared<Kelm::SessionRacing>(
         nullptr, nullptr, Kelm::Discipline::TimeTrial, std::vector<std::shared_ptr<Kelm::Rider>>{},
-        0.0f, Kelm::Weather::Clear, nullptr);
+        0.0f, Kelm::Weather::Clear, race);
     racing->ready = true;
     racing->loaded = true;  // no load routine here
     racing->playersTotal = 3;
+    racing->playerOnRamp = MakePlayer();
     world->session = racing;
     world->racingSession = racing;
-    Engine::LogCapture log;
-    const auto due = [&] { return log.Count(Engine::LogLevel::Info, "Next time-trial rider"); };
+    // Each due ramp step starts the rider on the ramp.
+    const auto due = [&] { return racing->ridersStartedRamp; };
     while (Engine::Time::TimeSinceStart() < 30.0)
         runtime.Step(0.25f);
     EXPECT_EQ(due(), 0) << "no start yet, nothing is paced";
@@ -124,8 +128,9 @@ TEST_F(WorldTest, TimeTrialRampsArePacedStrictlyAfterTheInterval) {
     EXPECT_EQ(due(), 1);
 
     racing->ridersStartedRamp = 3;  // nobody left to start
+    racing->lastStartedRamp = 1;
     runtime.Step(0.02f);
-    EXPECT_EQ(due(), 1);
+    EXPECT_EQ(due(), 3);
 }
 
 TEST_F(WorldTest, OnlineRidersAreFoundByIdAndKeepTheirNames) {
