@@ -48,4 +48,19 @@ bool CameraManager::CamNameMatches(const std::string& camName, const std::string
     return Squashed(camName).find(Squashed(name)) != std::string::npos;
 }
 
+void CameraManager::SetCamera(const std::string& name) {
+    Engine::Handle<Engine::Camera> found = FindCamera(name);
+    if (!found) {
+        Engine::Log::Warning("No camera named {} to switch to", name);
+        return;
+    }
+    activeCamera = found;
+    Engine::Log::Info("Active camera set to: {}", found->gameObject->name);
+}
+
+bool CameraManager::OnPlayerCamera() const {
+    const Engine::Camera* active = activeCamera.Get();
+    return active != nullptr && active->gameObject->name == "Camera";
+}
+
 TAVRIN_REGISTER_COMPONENT(CameraManager);

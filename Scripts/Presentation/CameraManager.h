@@ -27,6 +27,11 @@ public:
     Engine::Handle<Engine::Camera> FindCamera(const std::string& name) const;
     // camName, without spaces and letter case, contains name without spaces and letter case.
     static bool CamNameMatches(const std::string& camName, const std::string& name);
+    // Makes the first camera matching the name active; a name no camera matches changes
+    // nothing (logged), so a scene without that camera never stops the caller.
+    void SetCamera(const std::string& name);
+    // The active camera is the orbit rig's, whose object is named exactly "Camera".
+    bool OnPlayerCamera() const;
 
 protected:
     void Awake() override { Engine::ClaimSingleton(instance, *this); }
