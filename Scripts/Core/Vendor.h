@@ -279,19 +279,20 @@ public:
     void HandleActivitiesJson(const std::string& id, const std::string& json);
 
     // Writes the record as the data file of the current account, or with a null record
-    // deletes the file locally and on the web service.
+    // deletes the file locally and on the web service. False when the write was refused or
+    // failed at once; a failure of the background write shows at the next flush.
     template <Engine::JsonRecord T>
-    void SaveDataFile(const std::string& file, const std::string& dataset, const T* record,
+    bool SaveDataFile(const std::string& file, const std::string& dataset, const T* record,
                       bool shouldSync) {
         if (record == nullptr) {
             DeleteDataFile(file, dataset, shouldSync);
-            return;
+            return true;
         }
         const std::string* authKey = nullptr;
         if constexpr (std::is_same_v<T, Kelm::PlayerData>) {
             authKey = &record->auth;
         }
-        WriteDataFile(
+        return WriteDataFile(
             file, dataset, record->created, [record] { return Engine::Json::ToText(*record); },
             shouldSync, authKey);
     }
@@ -301,8 +302,9 @@ public:
     void SetToSync() { toSync = true; }
     // Blocks until every queued save and delete of a data file is on disk. Saves are handed
     // to a background writer; the store drains it before it reads files back and when it
-    // goes, and a sync must drain it before it lists or reads the account's files.
-    void FlushDataFiles();
+    // goes, and a sync must drain it before it lists or reads the account's files. Returns
+    // the files whose writes failed since the last report.
+    std::vector<std::filesystem::path> FlushDataFiles();
     // The SHA-1s of data files by size, time and inode: a sync listing passes it to
     // DataManagement::GetDataFiles so that only changed files are hashed again.
     std::shared_ptr<Kelm::DataFileHashes> dataFileHashes = std::make_shared<Kelm::DataFileHashes>();
@@ -355,17 +357,19 @@ public:
     // A save puts the record into its table under its id and writes its file (a draft is
     // kept in the table and not written). A team's file only ever holds a name that keeps the
     // name rules: while the live record holds a refused name, the file keeps its stored one.
-    void SaveTeam(const std::shared_ptr<Kelm::Team>& team, bool shouldSync);
-    void SaveRider(const std::shared_ptr<Kelm::Rider>& rider, bool shouldSync);
-    void SaveRace(const std::shared_ptr<Kelm::Race>& race, bool shouldSync);
+    // A save is false when the record could not be written (a null record, a draft, a
+    // refused name without a stored one, a write that failed at once).
+    bool SaveTeam(const std::shared_ptr<Kelm::Team>& team, bool shouldSync);
+    bool SaveRider(const std::shared_ptr<Kelm::Rider>& rider, bool shouldSync);
+    bool SaveRace(const std::shared_ptr<Kelm::Race>& race, bool shouldSync);
     // Fails (logged, nothing written) when the route's map is not loaded.
     void SaveRoute(const std::shared_ptr<Kelm::Route>& route, bool shouldSync);
     void SaveStaff(const std::shared_ptr<Kelm::Staff>& staff, bool shouldSync);
-    void SaveRaceResult(const std::shared_ptr<Kelm::RaceResult>& raceResult, bool shouldSync);
+    bool SaveRaceResult(const std::shared_ptr<Kelm::RaceResult>& raceResult, bool shouldSync);
     void SaveKitItem(const std::shared_ptr<Kelm::KitItem>& kitItem, bool shouldSync);
     void SaveActivity(const std::shared_ptr<Kelm::Activity>& activity, bool shouldSync);
     void SaveWorkout(const std::shared_ptr<Kelm::Workout>& workout, bool shouldSync);
-    void SavePlayerData(bool shouldSync);
+    bool SavePlayerData(bool shouldSync);
 
     // A delete takes the record out of its table; unless noSave, a created record's file is
     // deleted here and on the web service.
@@ -457,9 +461,9 @@ private:
     // Queues the bytes as the file's content unless they equal its latest queued or stored
     // content; true when queued.
     bool QueueFileIfDifferent(const std::filesystem::path& path, std::vector<std::uint8_t> bytes);
-    // Shows the failures of background saves as save errors.
-    void ReportWriteFailures();
-    void WriteDataFile(const std::string& file, const std::string& dataset, bool created,
+    // Shows the failures of background saves as save errors; returns the files not written.
+    std::vector<std::filesystem::path> ReportWriteFailures();
+    bool WriteDataFile(const std::string& file, const std::string& dataset, bool created,
                        const std::function<std::string()>& json, bool shouldSync,
                        const std::string* authKey);
     void DeleteDataFile(const std::string& file, const std::string& dataset, bool shouldSync);
@@ -496,7 +500,7 @@ private:
     template <typename T>
     std::shared_ptr<T> AddDraft(Table<T>& table);
     template <typename T>
-    void SaveInto(Table<T>& table, const std::shared_ptr<T>& record, const char* dataset,
+    bool SaveInto(Table<T>& table, const std::shared_ptr<T>& record, const char* dataset,
                   bool shouldSync);
     template <typename T>
     void DeleteFrom(Table<T>& table, const std::shared_ptr<T>& record, const char* dataset,

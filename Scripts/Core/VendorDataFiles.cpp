@@ -333,20 +333,20 @@ void Vendor::HandleActivitiesJson(const std::string& id, const std::string& json
 
 // --- Saving and deleting ------------------------------------------------------------
 
-void Vendor::WriteDataFile(const std::string& file, const std::string& dataset, bool created,
+bool Vendor::WriteDataFile(const std::string& file, const std::string& dataset, bool created,
                            const std::function<std::string()>& json, bool shouldSync,
                            const std::string* authKey) {
     if (file.empty()) {
         Log::Error("Can not save nameless file");
-        return;
+        return false;
     }
     if (!created) {
         Log::Error("Can not save uncreated data item");
-        return;
+        return false;
     }
     const auto path = DataFilePath(file, dataset);
     if (!path) {
-        return;
+        return false;
     }
     try {
         if (auto made = FileSystem::CreateDirectories(path->parent_path()); !made) {
@@ -365,7 +365,9 @@ void Vendor::WriteDataFile(const std::string& file, const std::string& dataset, 
         } else {
             Log::Error("Save error: {}", e.what());
         }
+        return false;
     }
+    return true;
 }
 
 std::optional<fs::path> Vendor::DataFilePath(const std::string& file,
@@ -431,11 +433,12 @@ Engine::OrderedFileWriter& Vendor::DataWriter() {
     return *dataWriter;
 }
 
-void Vendor::FlushDataFiles() {
-    if (dataWriter) {
-        dataWriter->Flush();
-        ReportWriteFailures();
+std::vector<fs::path> Vendor::FlushDataFiles() {
+    if (!dataWriter) {
+        return {};
     }
+    dataWriter->Flush();
+    return ReportWriteFailures();
 }
 
 bool Vendor::QueueFileIfDifferent(const fs::path& path, std::vector<std::uint8_t> bytes) {
@@ -455,9 +458,10 @@ bool Vendor::QueueFileIfDifferent(const fs::path& path, std::vector<std::uint8_t
     return true;
 }
 
-void Vendor::ReportWriteFailures() {
+std::vector<fs::path> Vendor::ReportWriteFailures() {
+    std::vector<fs::path> unwritten;
     if (!dataWriter) {
-        return;
+        return unwritten;
     }
     for (const Engine::OrderedFileWriter::Failure& failure : dataWriter->TakeFailures()) {
         if (failure.removal) {
@@ -465,6 +469,7 @@ void Vendor::ReportWriteFailures() {
             continue;
         }
         // The record stays in memory; its next save writes the file again.
+        unwritten.push_back(failure.path);
         if (GameUI* ui = GameUI::Instance()) {
             ui->Notice(std::string("Save error: ") + failure.error);
             ui->HideLoading();
@@ -472,6 +477,7 @@ void Vendor::ReportWriteFailures() {
             Log::Error("Save error: {}", failure.error);
         }
     }
+    return unwritten;
 }
 
 bool Vendor::WriteFileIfDifferent(const fs::path& path, std::span<const std::uint8_t> bytes) {

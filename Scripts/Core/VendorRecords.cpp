@@ -21,13 +21,13 @@ std::shared_ptr<T> Vendor::AddDraft(Table<T>& table) {
 }
 
 template <typename T>
-void Vendor::SaveInto(Table<T>& table, const std::shared_ptr<T>& record, const char* dataset,
+bool Vendor::SaveInto(Table<T>& table, const std::shared_ptr<T>& record, const char* dataset,
                       bool shouldSync) {
     if (!record) {
-        return;
+        return false;
     }
     table.Set(record->id, record);
-    SaveDataFile(record->id, dataset, record.get(), shouldSync);
+    return SaveDataFile(record->id, dataset, record.get(), shouldSync);
 }
 
 template <typename T>
@@ -137,41 +137,41 @@ Engine::DateTime Vendor::RoundUpDate(const Engine::DateTime& date, const Engine:
 
 // --- Saves --------------------------------------------------------------------------
 
-void Vendor::SaveTeam(const std::shared_ptr<Kelm::Team>& team, bool shouldSync) {
+bool Vendor::SaveTeam(const std::shared_ptr<Kelm::Team>& team, bool shouldSync) {
     if (!team) {
-        return;
+        return false;
     }
     const auto refusal = team->NameRefusal(team->name);
     if (!refusal) {
-        SaveInto(teams, team, "teams", shouldSync);
+        const bool saved = SaveInto(teams, team, "teams", shouldSync);
         if (team->created) {
             team->storedName = team->name;
         }
-        return;
+        return saved;
     }
     // The editor changes the live record as the player types; the rest of the record (money,
     // sponsorships) is still written, under the name the file already holds.
     teams.Set(team->id, team);
     if (!team->storedName) {
         Log::Error("Can not save team {}: {}", team->id, *refusal);
-        return;
+        return false;
     }
     Kelm::Team written = *team;
     written.name = *team->storedName;
-    SaveDataFile(team->id, "teams", &written, shouldSync);
+    return SaveDataFile(team->id, "teams", &written, shouldSync);
 }
 
-void Vendor::SaveRider(const std::shared_ptr<Kelm::Rider>& rider, bool shouldSync) {
-    SaveInto(riders, rider, "riders", shouldSync);
+bool Vendor::SaveRider(const std::shared_ptr<Kelm::Rider>& rider, bool shouldSync) {
+    return SaveInto(riders, rider, "riders", shouldSync);
 }
 
-void Vendor::SaveRace(const std::shared_ptr<Kelm::Race>& race, bool shouldSync) {
+bool Vendor::SaveRace(const std::shared_ptr<Kelm::Race>& race, bool shouldSync) {
     if (race && race->type == Kelm::RaceTypes::Stage) {
         // A stage is stored inside its stage race, never on its own.
         Log::Error("Can not save {}: a stage is stored inside its stage race", race->name);
-        return;
+        return false;
     }
-    SaveInto(races, race, "races", shouldSync);
+    return SaveInto(races, race, "races", shouldSync);
 }
 
 void Vendor::SaveRoute(const std::shared_ptr<Kelm::Route>& route, bool shouldSync) {
@@ -192,8 +192,8 @@ void Vendor::SaveStaff(const std::shared_ptr<Kelm::Staff>& staff, bool shouldSyn
     SaveInto(staffs, staff, "staff", shouldSync);
 }
 
-void Vendor::SaveRaceResult(const std::shared_ptr<Kelm::RaceResult>& raceResult, bool shouldSync) {
-    SaveInto(raceResults, raceResult, "raceresults", shouldSync);
+bool Vendor::SaveRaceResult(const std::shared_ptr<Kelm::RaceResult>& raceResult, bool shouldSync) {
+    return SaveInto(raceResults, raceResult, "raceresults", shouldSync);
 }
 
 void Vendor::SaveKitItem(const std::shared_ptr<Kelm::KitItem>& kitItem, bool shouldSync) {
@@ -211,12 +211,12 @@ void Vendor::SaveWorkout(const std::shared_ptr<Kelm::Workout>& workout, bool sho
     SaveInto(workouts, workout, "workouts", shouldSync);
 }
 
-void Vendor::SavePlayerData(bool shouldSync) {
+bool Vendor::SavePlayerData(bool shouldSync) {
     if (!myPlayerData) {
         Log::Error("Can not save the profile: no current player");
-        return;
+        return false;
     }
-    SaveDataFile(ProfileFile, "player", myPlayerData.get(), shouldSync);
+    return SaveDataFile(ProfileFile, "player", myPlayerData.get(), shouldSync);
 }
 
 // --- Deletes ------------------------------------------------------------------------

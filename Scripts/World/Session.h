@@ -225,8 +225,15 @@ public:
     std::vector<TimeResult> GenerateYouthResults() const;
 
     // --- Finishing with results and rewards (SessionFinish.cpp) ---
-    // The race result paid into the career; null when nothing is to be paid.
+    // The race result paid into the career; null when nothing is to be paid. Pays once: a
+    // later call saves again what the paid finish could not write and returns its result.
     std::shared_ptr<RaceResult> Finish();
+    // The records of the paid finish, kept to be saved again after a failed save.
+    struct FinishRecords;
+    std::shared_ptr<FinishRecords> finishRecords;
+    // The files ("dataset/id") the paid finish could not write; empty when all were written.
+    std::vector<std::string> finishUnsaved;
+    bool FinishSavedWhole() const { return finishRecords && finishUnsaved.empty(); }
 
     // --- The activity of the own rider (SessionActivity.cpp) ---
     void SaveActivity();
