@@ -394,9 +394,9 @@ private:
     Engine::Routine UnloadGame();
     Engine::Routine PodiumCeremony(Kelm::PodiumMode mode);
     // What is shown once the start menu is back, by the kind of session left.
-    std::function<void()> OnlineReturn(std::shared_ptr<Kelm::Session> left);
-    std::function<void()> RaceReturn(std::shared_ptr<Kelm::SessionRacing> left);
-    std::function<void()> TrainingReturn(std::shared_ptr<Kelm::Session> left);
+    static std::function<void()> OnlineReturn(std::shared_ptr<Kelm::Session> left);
+    static std::function<void()> RaceReturn(std::shared_ptr<Kelm::SessionRacing> left);
+    static std::function<void()> TrainingReturn(std::shared_ptr<Kelm::Session> left);
     // The end of a quit, online after the server's "QuitStats" (or its time-out).
     void LeaveOnline();
     void LeaveWorld();

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/Content/Activity.h"
+#include "Scripts/Content/RaceResult.h"
 #include "Scripts/Content/Rider.h"
 #include "Scripts/Content/Team.h"
 #include "Scripts/Content/Workout.h"
@@ -21,7 +23,9 @@
 #include "Scripts/Routes/GameSpline.h"
 #include "Scripts/Routes/SplineMaker.h"
 #include "Scripts/UI/GameUI.h"
+#include "Scripts/UI/Menus/UIActivityMenu.h"
 #include "Scripts/UI/Menus/UIIngameWorkoutList.h"
+#include "Scripts/UI/Menus/UIRaceResultMenu.h"
 #include "Scripts/UI/Menus/UIStart.h"
 #include "Scripts/UI/UIService.h"
 #include "Scripts/World/Player.h"
@@ -483,4 +487,53 @@ TEST_F(EndingRide, ChatAndReversingGoThroughTheGameServerOnline) {
     type("hello you");
     EXPECT_EQ(link->chats, (std::vector<std::pair<std::string, std::int32_t>>{
                                {"/r", 0}, {"hello all", 0}, {"hello you", 42}}));
+}
+
+TEST_F(EndingRide, AfterTheRideComeTheSummaryThenTheResultOrTheDashboard) {
+    auto summaryObject = runtime.CreateObject("Summary");
+    UIActivityMenu* summary = summaryObject->AddComponent<UIActivityMenu>().Get();
+    GameUI* start = Kelm::UIService::StartUI();
+    ASSERT_NE(start, nullptr);
+    auto result = std::make_shared<Kelm::RaceResult>();
+    auto activity = std::make_shared<Kelm::Activity>();
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<Kelm::Session>()> start;
+        bool summaryFirst;
+        std::string menu;
+    } cases[] = {
+        {"race with a result, no activity",
+         [&] {
+             auto racing = Race(Kelm::Discipline::Road, 2, 2);
+             racing->raceResult = result;
+             return racing;
+         },
+         false, "RaceResult"},
+        {"training with an activity",
+         [&] {
+             auto training = Training();
+             training->activity = activity;
+             return training;
+         },
+         true, "Dashboard"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start->ShowMenuImmediate("Splash");
+        std::shared_ptr<Kelm::Session> left = c.start();
+        world->QuitSession();
+        ASSERT_TRUE(LeaveUntilDone());
+        runtime.RunFrames(2);
+        if (c.summaryFirst) {
+            EXPECT_EQ(summary->activity, activity);
+            EXPECT_EQ(start->GetCurrentPrimaryMenu(), "Splash") << "the summary comes first";
+            summary->Close();
+        }
+        EXPECT_EQ(start->GetCurrentPrimaryMenu(), c.menu);
+    }
+    auto* screen = runtime.Find("UIStart/RaceResult")->GetComponent<UIRaceResultMenu>().Get();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->result, result);
+    EXPECT_EQ(screen->resultsMode, 0);
+    EXPECT_EQ(screen->fromMenu, "CampaignRaceAchieved");
 }

@@ -14,6 +14,7 @@
 #include "Scripts/World/SessionTraining.h"
 #include "WorldFixture.h"
 #include "engine/Audio/AudioListener.h"
+#include "engine/Render/LODGroup.h"
 
 namespace {
 
@@ -175,4 +176,16 @@ TEST_F(RunningRide, OpenURLStartsTheBrowserOnlyForWebAddresses) {
     EXPECT_EQ(launched,
               (std::vector<std::string>{"https://example.org/race?id=1", "HTTP://example.org"}));
     EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "Refused to open"), 5);
+}
+
+TEST_F(RunningRide, ForceHighestLODReachesInactiveGroupsToo) {
+    auto root = runtime.CreateObject("Podium");
+    auto child = runtime.CreateObject("Hidden");
+    child->transform.SetParent(&root->transform);
+    child->SetActive(false);
+    auto own = root->AddComponent<Engine::LODGroup>();
+    auto hidden = child->AddComponent<Engine::LODGroup>();
+    World::ForceHighestLOD(*root);
+    EXPECT_EQ(own->ForcedLevel(), 0);
+    EXPECT_EQ(hidden->ForcedLevel(), 0);
 }
