@@ -21,4 +21,13 @@ void Audio::ApplyLevels() {
     MusicMixer()->SetFloat(Engine::AudioMixer::VolumeParameter, MusicDecibels(VolumeMusic));
 }
 
+void Audio::Mute() {
+    Engine::AudioListener::pause = true;
+}
+
+void Audio::ResetVolume() {
+    Engine::AudioListener::pause = false;
+    ApplyLevels();
+}
+
 TAVRIN_REGISTER_COMPONENT(Audio);

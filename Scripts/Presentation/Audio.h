@@ -20,6 +20,9 @@ public:
     static float MusicDecibels(float volumeMusic);
     // The listener and the music mixer take the stored levels.
     static void ApplyLevels();
+    // Silences the listener (a paused ride) until ResetVolume gives it the stored level back.
+    static void Mute();
+    static void ResetVolume();
 
 protected:
     void Update() override { ApplyLevels(); }

@@ -25,6 +25,8 @@ void World::Start() {
 }
 
 void World::Update() {
+    if (unloading)
+        return;
     UpdateSessionWorker();
     const double now = Engine::Time::TimeSinceStart();
     if (trainingSession && trainingSession->ready && !trainingSession->loaded) {
@@ -47,6 +49,10 @@ void World::Update() {
             racingSession->ready && racingSession->loaded)
             NextRamp();
     }
+    if (trainingSession && trainingSession->loaded)
+        UpdateWorkoutSession();
+    if (racingSession && racingSession->loaded)
+        UpdateRacingSession();
     // The loading screen may not wait for ever: a ride whose terrain or riders never arrive
     // is given up.
     if (session && SceneLoading &&

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -12,12 +13,14 @@
 #include "Scripts/BracBluetooth/TestMetricsReading.h"
 #include "Scripts/Core/Unit.h"
 #include "Scripts/World/GameMode.h"
+#include "Scripts/World/PodiumMode.h"
 #include "Scripts/World/PowerSmoothing.h"
 #include "Scripts/World/Session.h"
 #include "Scripts/World/SessionRacing.h"
 #include "Scripts/World/SessionTraining.h"
 #include "Scripts/World/WorldOnlineLink.h"
 #include "engine/Engine.h"
+#include "engine/Services/Device.h"
 
 class Car;
 class GameSpline;
@@ -259,10 +262,35 @@ public:
     void NextTeamRamp();
     void DispatchToRamp(const std::shared_ptr<Kelm::Team>& team);
     void DispatchFromRamp(const std::shared_ptr<Kelm::Team>& team);
-    // Layout buttons reach the world by these message names.
-    static void Reflect(Engine::TypeBuilder<World>& t);
 
     // --- Running a ride (WorldRunning.cpp) ---
+    // The in-race and roll-out buttons and the screens' calls, reached by message name from
+    // the content.
+    static void Reflect(Engine::TypeBuilder<World>& t);
+    // Per frame once the session has loaded: the workout of a training ride, the gels of a
+    // race.
+    void UpdateWorkoutSession();
+    void UpdateRacingSession();
+    // At most once a second: a gel comes every 600 s (best staff) to 900 s (none); none in a
+    // time trial.
+    void UpdateGel();
+    // The ride's clock stops (time scale 0) and the sound goes quiet, and back again.
+    void Pause();
+    void Unpause();
+    void ShowCommandsMenu();
+    void ShowSkipperMenu();
+    // Route skipping needs a route at least this long, in metres shown.
+    static constexpr float SkipperMinRouteMeters = 5000.0f;
+    void ReverseRouteTap();
+    void PromptChatTap();
+    // A private message to the online user of that id.
+    void PromptChatDM(std::int32_t toUser);
+    // Opens an http or https address in the browser; anything else is refused and logged.
+    void OpenURL(const std::string& url);
+    // Starts the browser for an address already checked; tests put their own in.
+    Engine::Device::UrlLauncher urlLauncher = Engine::Device::LaunchWithXdgOpen;
+    static inline const std::string WorkoutCompleteQuestion =
+        "You completed the workout!\n Compliance: {0}%\nWould you like to quit now?";
 
     // --- The session worker's frame hook (SessionWorker.cpp owner) ---
     // Deterministic runs step the session worker on the main thread, once per simulated
@@ -274,10 +302,45 @@ public:
     // and, in a deterministic run, steps the worker when a simulated second has passed.
     void UpdateSessionWorker();
 
-    // --- Ending a ride ---
-    // Leaves the ride: the ride's scenes go, the start menu comes back, the session fields are
-    // cleared and `onReturned` runs as the one-shot return callback.
+    // --- Ending a ride (WorldQuit.cpp, WorldUnload.cpp) ---
+    // The confirmed quit of a running ride: the question with its warning, then the podium
+    // when there are results to finish, else straight out.
+    void QuitToMainMenuTap();
+    void QuitToMainMenu();
+    // Leaves the world now (the podium screen's quit).
+    void QuitSessionTap();
+    void QuitSession();
+    // Leaves the ride with `onReturned` as the one-shot return callback (a server-ordered
+    // quit, a ride given up): the ride's scenes go, the start menu comes back and the session
+    // fields are cleared.
     void QuitGame(std::function<void()> onReturned = {});
+    void ShowFinalPodiumTap();
+    Engine::RoutineHandle SetupPodiumCeremony(Kelm::PodiumMode mode);
+    static constexpr float PodiumLoadingSeconds = 0.5f;
+    static constexpr float PodiumSetupSeconds = 5.0f;
+    // How long an online quit waits for the server's "QuitStats" before leaving anyway.
+    static constexpr float QuitStatsTimeoutSeconds = 10.0f;
+    void QuitOutOfGameTap();
+    // Without confirmation the program quits at once.
+    void QuitOutOfGame(bool confirm);
+    void Logout();
+    // Unloads every loaded scene but the base scene and the start menu, then the world's
+    // content bundles with everything taken from them.
+    Engine::Routine UnloadAllGameScenes();
+    void DestroyAllSplines();
+    void DestroySession();
+    void UnloadSceneAssetsUnused();
+    void MarkSceneRemoteAssetBundleNotLoaded();
+    // Object names of the terrain-and-weather package's runtime and tools, and the sky's
+    // cloud layer, which the podium takes away.
+    static constexpr const char* EnvironmentRuntimeName = "EnvironmentRuntime";
+    static constexpr const char* EnvironmentToolsName = "EnvironmentTools";
+    static constexpr const char* CloudLayerName = "CloudLayer";
+    static void DestroyEnvironmentTools();
+    // Every level-of-detail group under the root, inactive ones too, shows its finest level.
+    static void ForceHighestLOD(Engine::GameObject& root);
+    static inline const std::string RaceNotFinishedNotice =
+        "The race wasn't finished, so you can re-start it another time.";
     // The ride's scenes are going and the start menu is not back yet.
     bool Unloading() const { return unloading; }
     // The error notice of a ride that could not be loaded.
@@ -327,6 +390,7 @@ protected:
     void Awake() override { Engine::ClaimSingleton(instance, *this); }
     void Start() override;
     void Update() override;
+    // A worker still running when the world goes is stopped.
     void OnDestroy() override;
 
 private:
@@ -351,6 +415,18 @@ private:
     Engine::Routine GenericSceneLoad(std::string sceneId, std::string message,
                                      std::function<void()> onFinish, float delay);
     Engine::Routine UnloadGame();
+    Engine::Routine PodiumCeremony(Kelm::PodiumMode mode);
+    // What is shown once the start menu is back, by the kind of session left.
+    static std::function<void()> OnlineReturn(std::shared_ptr<Kelm::Session> left);
+    static std::function<void()> RaceReturn(std::shared_ptr<Kelm::SessionRacing> left);
+    static std::function<void()> TrainingReturn(std::shared_ptr<Kelm::Session> left);
+    // The end of a quit, online after the server's "QuitStats" (or its time-out).
+    void LeaveOnline();
+    void LeaveWorld();
+    Engine::Routine QuitStatsTimeout(std::shared_ptr<bool> left);
+    // Set while an online quit waits for the server; its flag is set once the wait is over.
+    std::shared_ptr<bool> quitStatsPending;
+    Engine::RoutineHandle podiumRoutine;
     // The load both kinds share: the start menu out, the route spline, one rider a frame.
     Engine::Routine LoadSession(std::shared_ptr<Kelm::Session> loading,
                                 std::vector<std::shared_ptr<Kelm::Rider>> riders);

@@ -111,10 +111,6 @@ void HoldForStart(const Player& player) {
 
 }  // namespace
 
-void World::Reflect(Engine::TypeBuilder<World>& t) {
-    t.Message("RollOut", &World::RollOut);
-}
-
 // --- Line-up ---
 
 void World::LineUpRiders() {

@@ -1,14 +1,23 @@
-// Leaving a ride: the ride's scenes go, the start menu comes back, the session is dropped.
+// Tearing a ride's world down: the ride's scenes go, the start menu comes back, the session
+// is dropped.
 #include <algorithm>
 
+#include "Scripts/Core/RemoteAssetBundle.h"
 #include "Scripts/Core/Vendor.h"
+#include "Scripts/Riders/RiderController.h"
 #include "Scripts/UI/GameUI.h"
+#include "Scripts/UI/Menus/UIIngameRidersMenu.h"
+#include "Scripts/World/Player.h"
 #include "Scripts/World/World.h"
+#include "engine/Render/LODGroup.h"
+#include "engine/Spline/SplineComponent.h"
 
 namespace {
 
 constexpr const char* BaseScene = "Game";
 constexpr const char* StartMenuScene = "StartMenu";
+// Terrain tiles still on their way arrive after a pass: a few passes catch them.
+constexpr int UnloadPasses = 4;
 
 // Scenes the ride brought: the world scene and its terrain tiles, never the base scene or
 // the start menu.
@@ -17,28 +26,36 @@ bool IsRideScene(const Engine::SceneInfo& scene) {
            scene.name != StartMenuScene;
 }
 
+bool Over(const std::shared_ptr<Engine::AsyncOperation>& operation) {
+    return !operation || operation->isDone || operation->failed;
+}
+
 }  // namespace
 
 void World::FailRide(const std::string& message) {
     Engine::Log::Error("{}", message);
-    if (GameUI* menus = GameUI::Instance()) {
+    const std::string shown = RideFailedNotice + "\n" + message;
+    GameUI* menus = GameUI::Instance();
+    if (menus != nullptr)
         menus->HideLoading();
-        menus->Notice(RideFailedNotice + "\n" + message);
-    }
-    // Called from inside the load routines: they see the session gone and stop by themselves.
-    if (!unloading)
-        gameUnload = StartRoutine(UnloadGame());
-}
-
-void World::QuitGame(std::function<void()> onReturned) {
     if (unloading) {
-        Engine::Log::Warning("The ride is already being left");
+        if (menus != nullptr)
+            menus->Notice(shown);
         return;
     }
-    if (onReturned)
-        onReturnedToStartMenu = std::move(onReturned);
+    // The unload hides every menu: the notice comes once the start menu is back.
+    std::function<void()> then = std::move(onReturnedToStartMenu);
+    onReturnedToStartMenu = [shown, then] {
+        if (GameUI* ui = GameUI::Instance())
+            ui->Notice(shown);
+        if (then)
+            then();
+    };
+    // Called from inside the load routines, which go no further; a ride that never loaded
+    // leaves nothing for the result screens.
     StopRoutine(worldSceneLoad);
     StopRoutine(sessionLoad);
+    DestroySession();
     gameUnload = StartRoutine(UnloadGame());
 }
 
@@ -47,39 +64,130 @@ Engine::Routine World::UnloadGame() {
     SceneLoading = false;
     WaitingForTerrainsReady = false;
     WaitingForPlayerReady = false;
-    PodiumActive = false;
-    if (session)
-        session->StopWorkerThread();
-    session.reset();
-    trainingSession.reset();
-    racingSession.reset();
-    gameObject->BroadcastMessage("OnUnloadGame");
+    Engine::Runtime& runtime = gameObject->Owner();
+    Engine::SceneManager& scenes = runtime.Scenes();
 
-    // Terrain tiles still on their way arrive after the first pass: repeat until none is left.
-    Engine::SceneManager& scenes = gameObject->Owner().Scenes();
-    for (int pass = 0; pass < 4; ++pass) {
-        std::vector<std::shared_ptr<Engine::AsyncOperation>> operations;
-        for (const Engine::SceneInfo& scene : scenes.LoadedScenes()) {
-            if (IsRideScene(scene))
-                operations.push_back(scenes.UnloadSceneAsync(scene.name));
-        }
-        if (operations.empty())
-            break;
-        co_await Engine::WaitUntil{[operations] {
-            return std::all_of(operations.begin(), operations.end(),
-                               [](const auto& op) { return !op || op->isDone || op->failed; });
-        }};
-        co_await Engine::NextFrame{};
+    if (session)
+        TakeSessionSnapshot();
+    const Engine::SceneInfo* active = scenes.ActiveScene();
+    const std::string worldScene = active && IsRideScene(*active) ? active->name : "";
+    std::string shownName = session ? session->worldScene.name : "";
+    if (shownName.empty())
+        shownName = worldScene;
+    if (GameUI* menus = GameUI::Instance())
+        menus->Loading("Leaving " + shownName);
+    // The unscaled clock: a ride left while paused still leaves.
+    co_await Engine::WaitForSecondsRealtime{1.0f};
+
+    for (const Engine::Handle<Player>& handle : runtime.FindObjectsOfType<Player>(true)) {
+        Player* player = handle.Get();
+        if (player == nullptr)
+            continue;
+        if (RiderController* controller = player->riderController.Get())
+            controller->SetEnabled(false);
+        player->SetEnabled(false);
+        player->gameObject->SetActive(false);
+        runtime.Destroy(*player);
     }
-    remotePlayersById.clear();
+    if (GameUI* menus = GameUI::Instance())
+        menus->HideAllMenus(true);
     splineStore.clear();
+    PodiumActive = false;
+    DestroyAllSplines();
+    if (UIIngameRidersMenu* riders = UIIngameRidersMenu::Instance())
+        riders->ResetPlayers();
+    gameObject->BroadcastMessage("OnUnloadGame");
+    co_await StartRoutine(SwitchInGame(false));
+
+    if (const Engine::SceneInfo* left = scenes.GetSceneByName(worldScene);
+        left != nullptr && IsRideScene(*left)) {
+        std::shared_ptr<Engine::AsyncOperation> operation = scenes.UnloadSceneAsync(worldScene);
+        co_await Engine::WaitUntil{[operation] { return Over(operation); }};
+    }
+
+    if (scenes.GetSceneByName(StartMenuScene) != nullptr)
+        scenes.SetActiveScene(StartMenuScene);
+    co_await StartRoutine(UnloadAllGameScenes());
+    co_await Engine::NextFrame{};
+
+    remotePlayersById.clear();
     SetRouteSplines({});
     junctionOptions.clear();
-    sceneRemoteAssetBundles.clear();
     currentSceneRemoteAssetBundle.reset();
-    co_await StartRoutine(SwitchInGame(false));
+    DestroySession();
     unloading = false;
     if (GameUI* menus = GameUI::Instance())
         menus->HideLoading();
     OnReturnedToStartMenu();
+    if (Vendor* store = Vendor::Instance())
+        store->ClearPoolUnused();
+}
+
+Engine::Routine World::UnloadAllGameScenes() {
+    Engine::SceneManager& scenes = gameObject->Owner().Scenes();
+    for (int pass = 0; pass < UnloadPasses; ++pass) {
+        std::vector<std::string> names;
+        for (const Engine::SceneInfo& scene : scenes.LoadedScenes()) {
+            if (IsRideScene(scene))
+                names.push_back(scene.name);
+        }
+        if (names.empty())
+            break;
+        for (const std::string& name : names) {
+            std::shared_ptr<Engine::AsyncOperation> operation = scenes.UnloadSceneAsync(name);
+            co_await Engine::WaitUntil{[operation] { return Over(operation); }};
+        }
+        co_await Engine::NextFrame{};
+    }
+    for (const std::shared_ptr<RemoteAssetBundle>& bundle : sceneRemoteAssetBundles) {
+        if (!bundle || !bundle->AssetBundle)
+            continue;
+        Engine::Log::Info("Unloading asset bundle assets {}", bundle->name);
+        bundle->Unload(scenes, true);
+    }
+    sceneRemoteAssetBundles.clear();
+}
+
+void World::DestroyAllSplines() {
+    Engine::Runtime& runtime = gameObject->Owner();
+    for (const auto& spline : runtime.FindObjectsOfType<Engine::SplineComponent>(true)) {
+        if (Engine::SplineComponent* found = spline.Get())
+            runtime.Destroy(*found->gameObject);
+    }
+}
+
+void World::DestroySession() {
+    session.reset();
+    trainingSession.reset();
+    racingSession.reset();
+}
+
+void World::UnloadSceneAssetsUnused() {
+    Engine::SceneManager& scenes = gameObject->Owner().Scenes();
+    for (const std::shared_ptr<RemoteAssetBundle>& bundle : sceneRemoteAssetBundles) {
+        if (!bundle || !bundle->AssetBundle)
+            continue;
+        Engine::Log::Info("Unloading unused asset bundle assets {}", bundle->name);
+        bundle->Unload(scenes, false);
+    }
+}
+
+void World::MarkSceneRemoteAssetBundleNotLoaded() {
+    if (currentSceneRemoteAssetBundle)
+        currentSceneRemoteAssetBundle->Loaded = false;
+}
+
+void World::DestroyEnvironmentTools() {
+    Engine::Runtime& runtime = Engine::Runtime::Current();
+    for (const char* name : {EnvironmentRuntimeName, EnvironmentToolsName}) {
+        if (Engine::Handle<Engine::GameObject> found = runtime.Find(name))
+            runtime.Destroy(*found);
+    }
+}
+
+void World::ForceHighestLOD(Engine::GameObject& root) {
+    for (const auto& group : root.GetComponentsInChildren<Engine::LODGroup>(true)) {
+        if (Engine::LODGroup* lod = group.Get())
+            lod->ForceLOD(0);
+    }
 }

@@ -1,0 +1,3 @@
+#include "Scripts/UI/Menus/UIIngameWorkoutList.h"
+
+TAVRIN_REGISTER_COMPONENT(UIIngameWorkoutList);
