@@ -1,6 +1,7 @@
 #include "Scripts/Presentation/CameraManager.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/Services/AsciiText.h"
 
@@ -25,6 +26,17 @@ void CameraManager::AddCamera(const Engine::Handle<Engine::Camera>& camera, bool
         activeCamera = camera;
         Engine::Log::Info("Active camera set to: {}", added->gameObject->name);
     }
+}
+
+void CameraManager::SetCamera(const Engine::Handle<Engine::Camera>& camera, bool, bool) {
+    const std::vector<Engine::Handle<Engine::Camera>> live = Cameras();
+    if (std::find(live.begin(), live.end(), camera) == live.end()) {
+        const Engine::Camera* missing = camera.Get();
+        throw std::invalid_argument((missing ? missing->gameObject->name : std::string("null")) +
+                                    " is not part of the cameras list");
+    }
+    activeCamera = camera;
+    Engine::Log::Info("Active camera set to: {}", camera->gameObject->name);
 }
 
 std::vector<Engine::Handle<Engine::Camera>> CameraManager::Cameras() const {

@@ -21,6 +21,10 @@ public:
 
     // Appends the camera (no duplicate check); with setToActive it becomes the active camera.
     void AddCamera(const Engine::Handle<Engine::Camera>& camera, bool setToActive);
+    // Makes a registered camera the active one; throws std::invalid_argument naming the camera
+    // when it is not registered (nothing changes then). The camera label and the skipping of
+    // automatic cameras chosen by hand come with the broadcast director.
+    void SetCamera(const Engine::Handle<Engine::Camera>& camera, bool updateLabel, bool manual);
     // The registered cameras that still exist, in registration order.
     std::vector<Engine::Handle<Engine::Camera>> Cameras() const;
     // The first live camera whose object or root object name matches; none when none does.

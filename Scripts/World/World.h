@@ -386,6 +386,11 @@ public:
     static std::vector<Engine::Handle<Kelm::JunctionOption>> GetJunctionOptions();
     void LoadJunctionOptions() { junctionOptions = GetJunctionOptions(); }
 
+    // --- Levels of detail for close-ups (WorldLod.cpp) ---
+    // Pins the most detailed level on every level-of-detail group under the root, inactive
+    // ones included (the podium and rider previews).
+    static void ForceHighestLOD(Engine::Transform& root);
+
 protected:
     void Awake() override { Engine::ClaimSingleton(instance, *this); }
     void Start() override;

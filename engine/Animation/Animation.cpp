@@ -7,8 +7,49 @@
 
 namespace Engine {
 
+// In data a clip is {"name": "Pan", "length": 8, "wrapMode": 0, "layer": 0}; only the name
+// is required.
+template <>
+struct FieldCodec<AnimationState> {
+    static void Read(const nlohmann::json& j, AnimationState& out, FieldContext& ctx) {
+        if (!j.is_object())
+            throw FieldError("expected a clip object");
+        out = AnimationState{};
+        for (const auto& [key, value] : j.items()) {
+            try {
+                if (key == "name")
+                    FieldCodec<std::string>::Read(value, out.clip.name, ctx);
+                else if (key == "length")
+                    FieldCodec<float>::Read(value, out.clip.length, ctx);
+                else if (key == "wrapMode")
+                    FieldCodec<AnimationClip::Wrap>::Read(value, out.clip.wrapMode, ctx);
+                else if (key == "layer")
+                    FieldCodec<int>::Read(value, out.layer, ctx);
+                else
+                    throw FieldError("unknown key");
+            } catch (const FieldError& e) {
+                throw FieldError(key + ": " + e.what());
+            }
+        }
+        if (out.clip.name.empty())
+            throw FieldError("name: a clip needs a name");
+        if (!std::isfinite(out.clip.length) || out.clip.length < 0.0f)
+            throw FieldError("length: must be a finite number of seconds, not negative");
+        const int wrap = static_cast<int>(out.clip.wrapMode);
+        if (wrap < 0 || wrap > 2)
+            throw FieldError("wrapMode: not a known mode");
+        out.name = out.clip.name;
+    }
+    static nlohmann::json Write(const AnimationState& v, FieldContext&) {
+        return {{"name", v.name},
+                {"length", v.clip.length},
+                {"wrapMode", static_cast<int>(v.clip.wrapMode)},
+                {"layer", v.layer}};
+    }
+};
+
 void Animation::Reflect(TypeBuilder<Animation>& t) {
-    t.Field("playAutomatically", &Animation::playAutomatically);
+    t.Field("playAutomatically", &Animation::playAutomatically).Field("clips", &Animation::states);
 }
 
 void Animation::AddClip(const AnimationClip& clip, std::string_view name) {

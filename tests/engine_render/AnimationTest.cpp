@@ -87,3 +87,41 @@ TEST(BlendShapes, WeightsMixTheShapesIn) {
 }
 
 }  // namespace
+
+TEST(AnimationData, ClipsComeFromDataAndBadOnesAreRefused) {
+    Runtime runtime;
+    const auto document = [](nlohmann::json clip) {
+        return nlohmann::json{{"objects",
+                               {{{"name", "Cam"},
+                                 {"components",
+                                  {{{"type", "Animation"},
+                                    {"fields", {{"clips", nlohmann::json::array({clip})}}}}}}}}}};
+    };
+    runtime.Scenes().RegisterTemplateData(
+        "Good", document({{"name", "Pan"}, {"length", 8}, {"wrapMode", 2}, {"layer", 1}}), "good");
+    Handle<GameObject> made = runtime.Scenes().Instantiate("Good");
+    ASSERT_TRUE(made);
+    Handle<Animation> animation = made->GetComponent<Animation>();
+    ASSERT_TRUE(animation->Play("Pan"));
+    EXPECT_EQ(animation->GetState("Pan")->Length(), 8.0f);
+    EXPECT_EQ(animation->GetState("Pan")->layer, 1);
+    EXPECT_EQ(animation->GetState("Pan")->clip.wrapMode, AnimationClip::Wrap::ClampForever);
+
+    struct Case {
+        const char* label;
+        nlohmann::json clip;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"no name", {{"length", 1}}, "a clip needs a name"},
+        {"negative", {{"name", "A"}, {"length", -1}}, "not negative"},
+        {"wrap", {{"name", "A"}, {"wrapMode", 7}}, "not a known mode"},
+        {"key", {{"name", "A"}, {"speed", 2}}, "unknown key"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        runtime.Scenes().RegisterTemplateData(c.label, document(c.clip), c.label);
+        EXPECT_FALSE(runtime.Scenes().Instantiate(c.label)) << c.label;
+        EXPECT_TRUE(log.Contains(c.expected)) << c.label;
+    }
+}

@@ -26,6 +26,7 @@
 #include "Scripts/Routes/GameSpline.h"
 #include "Scripts/UI/GameUI.h"
 #include "Scripts/World/Player.h"
+#include "Scripts/World/Podium.h"
 #include "Scripts/World/World.h"
 #include "WorldFixture.h"
 #include "engine/Bluetooth/SimulatedBluetoothPlugin.h"
@@ -111,6 +112,7 @@ protected:
         // The world scene's objects relied on by name.
         EXPECT_TRUE(runtime.Find("RouteSplines"));
         EXPECT_TRUE(runtime.Find("Main Camera"));
+        EXPECT_TRUE(Podium::Instance() && Podium::Instance()->gameObject->name == "PodiumOfficial");
         EXPECT_FALSE(world->junctionOptions.empty());
 
         // The route spline, filed under its checksum.

@@ -561,7 +561,11 @@ TEST_F(RoadFurniture, FrontMotorbikesAheadOfTheRunInWithTheirCameras) {
         EXPECT_EQ(moto.motoCamera->gameObject->name,
                   "Moto " + std::to_string(n + 1) + " Front Camera");
     }
-    const auto cameras = CameraManager::Instance()->Cameras();
+    // Registered besides the world scene's own podium camera.
+    std::vector<Handle<Engine::Camera>> cameras = CameraManager::Instance()->Cameras();
+    std::erase_if(cameras, [](const Handle<Engine::Camera>& camera) {
+        return CameraManager::CamNameMatches(camera->gameObject->name, "PodiumCamera");
+    });
     ASSERT_EQ(cameras.size(), 3u);
     EXPECT_TRUE(cameras[0] == racing->motos[0]->motoCamera);
     EXPECT_FALSE(CameraManager::Instance()->activeCamera);
