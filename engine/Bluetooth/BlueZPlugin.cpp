@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include "engine/Bluetooth/FitnessMachineControl.h"
 #include "engine/Bluetooth/GattUuid.h"
@@ -74,7 +76,6 @@ struct BlueZPlugin::Impl {
     std::mutex mutex;
     BluetoothCallbacks callbacks;
     std::vector<Action> deferred;
-    bool flushing = false;
     std::string adapterPath;
     bool powered = false;
     bool scanning = false;
@@ -87,18 +88,77 @@ struct BlueZPlugin::Impl {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     }
 
-    // One thread at a time runs the queued work, so reports reach the callbacks one at a
-    // time and in the order they were queued. A thread that finds another one running it
-    // leaves its work to that one, which takes whatever is queued until nothing is left.
+    // The queued work (D-Bus calls and reports) runs on one thread of the plug-in's own, so
+    // reports reach the callbacks one at a time and in the order they were queued, and
+    // neither a caller's request nor the D-Bus thread ever waits for a callback. Without a
+    // bus there is no such thread and the caller runs what it queued.
+    std::thread worker;
+    std::condition_variable queued;
+    bool threaded = false;  // the worker runs the queue (from start to the end of Stop)
+    bool stopping = false;
+    bool flushing = false;  // a caller runs the queue (no worker)
+
+    void RunAll(std::vector<Action>& run) {
+        for (Action& action : run) {
+            try {
+                action();
+            } catch (const std::exception& e) {
+                Log::Warning("BlueZ: {}", e.what());
+            } catch (...) {
+                Log::Warning("BlueZ: a queued call failed");
+            }
+        }
+        run.clear();
+    }
+
+    void Work() {
+        std::vector<Action> run;
+        for (;;) {
+            {
+                std::unique_lock lock(mutex);
+                queued.wait(lock, [&] { return stopping || !deferred.empty(); });
+                if (stopping)
+                    return;
+                run.swap(deferred);
+            }
+            RunAll(run);
+        }
+    }
+
+    void StartWorker() {
+        std::lock_guard lock(mutex);
+        stopping = false;
+        threaded = true;
+        worker = std::thread([this] { Work(); });
+    }
+
+    // Lets the worker finish the action it is in, then ends it; what is still queued is dropped.
+    void StopWorker() {
+        if (!worker.joinable())
+            return;
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        queued.notify_all();
+        worker.join();
+    }
+
+    // Hands the queued work to the worker. Without one the caller runs it, unless another
+    // caller already does, which then takes whatever is queued until nothing is left.
     void Flush() {
         {
             std::lock_guard lock(mutex);
+            if (threaded) {
+                queued.notify_all();
+                return;
+            }
             if (flushing)
                 return;
             flushing = true;
         }
+        std::vector<Action> run;
         for (;;) {
-            std::vector<Action> run;
             {
                 std::lock_guard lock(mutex);
                 run.swap(deferred);
@@ -107,15 +167,7 @@ struct BlueZPlugin::Impl {
                     return;
                 }
             }
-            for (Action& action : run) {
-                try {
-                    action();
-                } catch (const std::exception& e) {
-                    Log::Warning("BlueZ: {}", e.what());
-                } catch (...) {
-                    Log::Warning("BlueZ: a queued call failed");
-                }
-            }
+            RunAll(run);
         }
     }
 
@@ -406,6 +458,7 @@ struct BlueZPlugin::Impl {
             Report(&BluetoothCallbacks::OnBluetoothStatusUpdate, false);
             return;
         }
+        StartWorker();
         // Only BlueZ itself may move the picture: the bus checks the sender.
         matches.push_back(connection->addMatch(
             "type='signal',sender='org.bluez',interface='org.freedesktop.DBus.Properties',"
@@ -447,6 +500,7 @@ struct BlueZPlugin::Impl {
     void Stop() {
         if (!connection)
             return;
+        StopWorker();
         connection->leaveEventLoop();
         matches.clear();
         {
@@ -455,6 +509,7 @@ struct BlueZPlugin::Impl {
         }
         connection.reset();
         std::lock_guard lock(mutex);
+        threaded = false;
         deferred.clear();
         devices.clear();
         services.clear();

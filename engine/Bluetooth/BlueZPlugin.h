@@ -10,8 +10,9 @@ namespace Engine {
 // Bluetooth LE through BlueZ over D-Bus (org.bluez): the first adapter's discovery with a
 // service filter, device connect and disconnect, the GATT services and characteristics
 // BlueZ resolves after connecting, notifications (Value changes), reads and writes. Device
-// ids are the devices' addresses. Reports come from the D-Bus thread; requests never block
-// the caller. Without a bus or an adapter Bluetooth is reported off.
+// ids are the devices' addresses. Reports come from the plug-in's own thread, one at a
+// time and in order; requests never block the caller. Without a bus or an adapter Bluetooth is
+// reported off.
 class BlueZPlugin : public BluetoothPlugin {
 public:
     // The system bus.

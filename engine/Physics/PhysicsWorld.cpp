@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <any>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
-#include <unordered_set>
 
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Runtime.h"
@@ -18,10 +18,15 @@ namespace Engine {
 using BulletMath::FromBt;
 using BulletMath::ToBt;
 
+// Queries walk the broadphase's trees and never its pair list, and the world has no
+// dynamics step that would use it: the pairs are neither stored nor looked for when a
+// collider moves.
 struct PhysicsWorld::Bullet {
+    Bullet() { broadphase.m_deferedcollide = true; }
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
+    btNullPairCache pairs;
+    btDbvtBroadphase broadphase{&pairs};
     btCollisionWorld world{&dispatcher, &broadphase, &configuration};
 };
 
@@ -65,26 +70,31 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     const btCollisionObject* ignore;
 };
 
-// Collects every object the query object touches, once each.
+// Collects every object the query object touches, once each. A pair reports one result per
+// contact point, all in a row, and a query touches few objects: a look back suffices.
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
-    OverlapCallback(const btCollisionObject* self, int mask, QueryTriggerInteraction t)
-        : query(self), layerMask(mask), triggers(t) {}
+    OverlapCallback(const btCollisionObject* self, int mask, QueryTriggerInteraction t,
+                    std::vector<const btCollisionObject*>& into)
+        : query(self), layerMask(mask), triggers(t), found(into) {
+        found.clear();
+    }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return Admits(proxy, layerMask, triggers, query);
+        return Admits(proxy, layerMask, triggers, query) && (!skip || !skip(proxy));
     }
     btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* a, int, int,
                              const btCollisionObjectWrapper* b, int, int) override {
         const btCollisionObject* other =
             a->getCollisionObject() == query ? b->getCollisionObject() : a->getCollisionObject();
-        if (seen.insert(other).second)
+        if (std::find(found.rbegin(), found.rend(), other) == found.rend())
             found.push_back(other);
         return 0;
     }
     const btCollisionObject* query;
     int layerMask;
     QueryTriggerInteraction triggers;
-    std::vector<const btCollisionObject*> found;
-    std::unordered_set<const btCollisionObject*> seen;
+    std::vector<const btCollisionObject*>& found;
+    // Candidates left out besides those the mask and trigger rule leave out.
+    std::function<bool(const btBroadphaseProxy*)> skip;
 };
 
 // The deepest contact between two objects, as the direction that moves `first` out.
@@ -156,12 +166,14 @@ PhysicsWorld::~PhysicsWorld() {
     }
 }
 
+// Entries are appended with rising serials and erased in place, so they stay sorted by serial.
 PhysicsWorld::Entry* PhysicsWorld::Find(const Collider& collider) {
-    for (Entry& entry : entries) {
-        if (entry.collider == &collider)
-            return &entry;
-    }
-    return nullptr;
+    if (collider.serial == 0)
+        return nullptr;
+    const auto it = std::lower_bound(
+        entries.begin(), entries.end(), collider.serial,
+        [](const Entry& entry, std::uint64_t serial) { return entry.serial < serial; });
+    return it != entries.end() && it->collider == &collider ? &*it : nullptr;
 }
 
 void PhysicsWorld::Add(Collider& collider) {
@@ -173,14 +185,13 @@ void PhysicsWorld::Add(Collider& collider) {
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
-    const auto it = std::find_if(entries.begin(), entries.end(),
-                                 [&](const Entry& e) { return e.collider == &collider; });
-    if (it == entries.end())
+    Entry* entry = Find(collider);
+    if (entry == nullptr)
         return;
-    if (it->inWorld)
+    if (entry->inWorld)
         bullet->world.removeCollisionObject(collider.CollisionObject());
     collider.serial = 0;
-    entries.erase(it);
+    entries.erase(entries.begin() + (entry - entries.data()));
 }
 
 void PhysicsWorld::Resync(Collider& collider) {
@@ -246,13 +257,20 @@ std::optional<RaycastHit> PhysicsWorld::Linecast(const Vector3& start, const Vec
 std::vector<Handle<Collider>> PhysicsWorld::Overlap(btCollisionObject& query, int layerMask,
                                                     QueryTriggerInteraction triggers) {
     SyncTransforms();
-    OverlapCallback callback(&query, layerMask, triggers);
+    OverlapCallback callback(&query, layerMask, triggers, found);
     bullet->world.contactTest(&query, callback);
+    // Only registered colliders are in the collision world, and their serials give the order
+    // they became live in.
+    std::vector<Collider*> colliders;
+    colliders.reserve(found.size());
+    for (const btCollisionObject* object : found)
+        colliders.push_back(ColliderOf(object));
+    std::sort(colliders.begin(), colliders.end(),
+              [](const Collider* a, const Collider* b) { return a->serial < b->serial; });
     std::vector<Handle<Collider>> result;
-    for (const Entry& entry : entries) {
-        if (callback.seen.count(entry.collider->CollisionObject()) != 0)
-            result.push_back(entry.collider->SelfAs<Collider>());
-    }
+    result.reserve(colliders.size());
+    for (Collider* collider : colliders)
+        result.push_back(collider->SelfAs<Collider>());
     return result;
 }
 
@@ -325,6 +343,12 @@ bool PhysicsWorld::ComputePenetration(const Collider& a, const Vector3& position
     btCollisionObject first, second;
     place(a, positionA, rotationA, first);
     place(b, positionB, rotationB, second);
+    // Shapes whose boxes are apart do not penetrate: the narrow phase is left out.
+    btVector3 minA, maxA, minB, maxB;
+    first.getCollisionShape()->getAabb(first.getWorldTransform(), minA, maxA);
+    second.getCollisionShape()->getAabb(second.getWorldTransform(), minB, maxB);
+    if (!TestAabbAgainstAabb2(minA, maxA, minB, maxB))
+        return false;
     PenetrationCallback callback(&first);
     bullet->world.contactPairTest(&first, &second, callback);
     if (!(callback.deepest > 0.0f) || callback.direction.length2() < 1e-12f)
@@ -342,15 +366,24 @@ void PhysicsWorld::SendTrigger(const Handle<Collider>& receiver, const Handle<Co
 
 void PhysicsWorld::UpdateTriggers() {
     SyncTransforms();
-    std::set<TriggerPair> now;
+    std::vector<TriggerPair> now;
+    now.reserve(contacts.size());
     for (const Entry& entry : entries) {
         Collider& trigger = *entry.collider;
         if (!entry.inWorld || !trigger.isTrigger)
             continue;
         OverlapCallback callback(trigger.CollisionObject(), AllLayers,
-                                 QueryTriggerInteraction::Collide);
+                                 QueryTriggerInteraction::Collide, found);
+        // A pair of triggers that the earlier of the two (entries run in serial order) found
+        // touching needs no second test from this side.
+        callback.skip = [this, &entry](const btBroadphaseProxy* proxy) {
+            const Collider* other =
+                ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            return other->isTrigger && other->serial < entry.serial &&
+                   triggerPairsFound.count({other->serial, entry.serial}) != 0;
+        };
         bullet->world.contactTest(trigger.CollisionObject(), callback);
-        for (const btCollisionObject* object : callback.found) {
+        for (const btCollisionObject* object : found) {
             Collider* other = ColliderOf(object);
             if (other == nullptr || other->gameObject == trigger.gameObject)
                 continue;
@@ -363,9 +396,19 @@ void PhysicsWorld::UpdateTriggers() {
             pair.second = triggerFirst ? other->serial : entry.serial;
             pair.a = (triggerFirst ? trigger : *other).SelfAs<Collider>();
             pair.b = (triggerFirst ? *other : trigger).SelfAs<Collider>();
-            now.insert(pair);
+            if (other->isTrigger)
+                triggerPairsFound.insert({pair.first, pair.second});
+            now.push_back(std::move(pair));
         }
     }
+    triggerPairsFound.clear();
+    std::sort(now.begin(), now.end());
+    // A pair of triggers may have been found from both sides.
+    now.erase(std::unique(now.begin(), now.end(),
+                          [](const TriggerPair& x, const TriggerPair& y) {
+                              return x.first == y.first && x.second == y.second;
+                          }),
+              now.end());
     std::vector<TriggerPair> entered, left;
     std::set_difference(now.begin(), now.end(), contacts.begin(), contacts.end(),
                         std::back_inserter(entered));

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <set>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -107,7 +107,17 @@ private:
     std::unique_ptr<Bullet> bullet;
     std::vector<Entry> entries;
     std::uint64_t nextSerial = 1;
-    std::set<TriggerPair> contacts;
+    // The trigger contacts of the last physics step, sorted.
+    std::vector<TriggerPair> contacts;
+    // The objects one contact query found; kept to spare an allocation per query.
+    std::vector<const btCollisionObject*> found;
+    struct SerialPairHash {
+        std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& p) const {
+            return std::hash<std::uint64_t>()(p.first * 0x9E3779B97F4A7C15ull ^ p.second);
+        }
+    };
+    // The trigger-trigger pairs found so far in the current trigger pass.
+    std::unordered_set<std::pair<std::uint64_t, std::uint64_t>, SerialPairHash> triggerPairsFound;
     int hookId = 0;
 };
 

@@ -31,7 +31,7 @@ namespace {
 const std::string TrainerId = "AA:BB:CC:DD:EE:01";
 
 // The Bluetooth component on the BlueZ back end, talking to the stand-in BlueZ on its
-// private bus. Reports come from the D-Bus thread, so the frames wait on real time, always
+// private bus. Reports come from the plug-in's thread, so the frames wait on real time, always
 // within a bound.
 class BlueZLink : public ::testing::Test {
 protected:
@@ -277,13 +277,21 @@ TEST(BlueZ, ReportsComeOneAtATimeAndInOrderWhateverThreadAsks) {
     std::mutex mutex;
     std::condition_variable changed;
     bool enabled = false, inDiscovery = false, released = false, pinged = false, overlapped = false;
+    bool onCaller = false;
     int discoveries = 0;
+    const std::thread::id caller = std::this_thread::get_id();
     Engine::BluetoothCallbacks callbacks;
     callbacks.OnDiscoverDevice = [&](const std::string&, const std::string&,
                                      const std::vector<std::string>&, double) {
         std::unique_lock lock(mutex);
         if (++discoveries > 1)
             return;
+        // A report run inside the caller's own request would wait here for that caller.
+        if (std::this_thread::get_id() == caller) {
+            onCaller = true;
+            changed.notify_all();
+            return;
+        }
         // Holds the first report until the main thread has asked for something.
         inDiscovery = true;
         changed.notify_all();
@@ -310,7 +318,9 @@ TEST(BlueZ, ReportsComeOneAtATimeAndInOrderWhateverThreadAsks) {
     plugin.ScanForDevicesByService({BluetoothMeta::SERVICE_FITNESS_MACHINE});
     {
         std::unique_lock lock(mutex);
-        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return inDiscovery; }));
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60),
+                                     [&] { return inDiscovery || onCaller; }));
+        ASSERT_FALSE(onCaller) << "a report ran on the thread of the request";
     }
     plugin.PingMe();
     {

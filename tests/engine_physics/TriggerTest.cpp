@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,36 @@ TEST_F(Triggers, TriggerCallbacksRunInThePhysicsStep) {
     EXPECT_TRUE(zoneLog->events.empty());
     runtime.Step(0.3f);
     EXPECT_EQ(zoneLog->events.size(), 1u);
+}
+
+// Two triggers that overlap each other are one pair, tested from either side: each hears of
+// the other once on entering and once on leaving, as each does of a ball passing through both.
+TEST_F(Triggers, OverlappingTriggersPairOnceEach) {
+    auto other = runtime.CreateObject("Other");
+    other->transform.SetPosition({20, 0, 0});
+    auto sphere = other->AddComponent<SphereCollider>();
+    sphere->isTrigger = true;
+    sphere->radius = 1.5f;
+    auto otherLog = other->AddComponent<TriggerLog>();
+    PhysicsStep();
+    other->transform.SetPosition({1.5f, 0, 0});
+    ball->transform.SetPosition({1.0f, 0, 0});
+    for (int i = 0; i < 3; ++i)
+        PhysicsStep();
+    auto sorted = [](std::vector<std::string> events) {
+        std::sort(events.begin(), events.end());
+        return events;
+    };
+    EXPECT_EQ(sorted(zoneLog->events), (std::vector<std::string>{"enter Ball", "enter Other"}));
+    EXPECT_EQ(sorted(otherLog->events), (std::vector<std::string>{"enter Ball", "enter Zone"}));
+    EXPECT_EQ(sorted(ballLog->events), (std::vector<std::string>{"enter Other", "enter Zone"}));
+    other->transform.SetPosition({20, 0, 0});
+    for (int i = 0; i < 3; ++i)
+        PhysicsStep();
+    EXPECT_EQ(sorted(zoneLog->events),
+              (std::vector<std::string>{"enter Ball", "enter Other", "exit Other"}));
+    EXPECT_EQ(sorted(otherLog->events),
+              (std::vector<std::string>{"enter Ball", "enter Zone", "exit Ball", "exit Zone"}));
 }
 
 TEST(CharacterControllerMoves, FallsOntoTheGroundAndSlidesAlongWalls) {
