@@ -250,8 +250,7 @@ TEST_F(EndingRide, TheReturnCallbackRunsOnceThoughBothTheStartMenuAndTheUnloadRu
 TEST_F(EndingRide, APodiumWhoseSetUpFailsIsShownThenLeftAtOnce) {
     auto racing = Race(Kelm::Discipline::Road, 2, 1);
     racing->players = {AddRiderObject("r1"), AddRiderObject("r2")};
-    auto official = runtime.CreateObject("PodiumOfficial");
-    official->AddComponent<Podium>();  // no podium character: it cannot be set up
+    // This world has no "PodiumOfficial": its podium cannot be set up.
 
     world->QuitToMainMenu();
     ui->ConfirmChoice();

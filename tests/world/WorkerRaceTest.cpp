@@ -31,7 +31,8 @@ TEST(WorkerRace, TwentyRidersRaceWithTheWorkerOnItsThreadUntilTheQuit) {
     constexpr int Riders = 20;
     // Long frames, one physics step each: the run is about threads, not the body's easing.
     constexpr float Frame = 0.25f;
-    constexpr int Seconds = 120;
+    // Short of the test race's finish, so every rider is still on the course at the end.
+    constexpr int Seconds = 40;
     setenv("TAVRIN_BLUETOOTH", "simulated", 1);
     Engine::Runtime runtime;
     ASSERT_TRUE(GameBoot::Boot(runtime));
@@ -69,10 +70,8 @@ TEST(WorkerRace, TwentyRidersRaceWithTheWorkerOnItsThreadUntilTheQuit) {
     ASSERT_TRUE(session->WorkerThread);
     EXPECT_TRUE(session->WorkerThread->joinable());
 
-    // Stand-in for the roll-out: every rider is let go and the race clock starts.
-    for (const auto& player : session->players)
-        player->riderAI->rolledOut = true;
-    session->StartTimer();
+    // The start button: after the 3 s countdown every rider rolls out and the clock starts.
+    world.RollOut();
     runtime.Clock().fixedDeltaTime = Frame;
     for (int frame = 0; frame < static_cast<int>(Seconds / Frame); ++frame)
         runtime.Step(Frame);
