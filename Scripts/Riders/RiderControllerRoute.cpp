@@ -296,7 +296,9 @@ void RiderController::SetRoute(Engine::Handle<GameSpline> newSpline, MovementDir
             remote->SetNewSpline(newSpline);
         return;
     }
-    if (IsOwnRider())
+    // Outside races the own rider's road is the ride's spline. A race keeps its course: the
+    // own rider riding on past the finish must not take the other riders off it.
+    if (IsOwnRider() && session->type != Kelm::SessionType::Racing)
         session->spline = newSpline;
     if (MouseController() == nullptr)
         SetupMouse(newSpline);

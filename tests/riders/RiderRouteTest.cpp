@@ -293,6 +293,19 @@ TEST_F(RiderRoute, NoBranchIsEverOfferedInARace) {
     EXPECT_FALSE(c.SelectedJunctionOption);
 }
 
+TEST_F(RiderRoute, InARaceTheOwnRidersNewRoadLeavesTheCourseAlone) {
+    UseSession(std::make_shared<Kelm::SessionRacing>(nullptr, nullptr, Kelm::Discipline::Road,
+                                                     std::vector<std::shared_ptr<Kelm::Rider>>{}, 0,
+                                                     Kelm::Weather::Clear, nullptr));
+    auto course = Spline("RouteSpline", Line({2, 0, 0}, {0, 0, 1}, 1000));
+    session->spline = course;
+    Engine::Handle<Player> p = OwnRider(course, 990);
+    RiderController& c = Controller(p);
+    c.SetRoute(roadB, MovementDirection::Forward, 0);
+    EXPECT_EQ(c.CurrentSpline(), roadB);
+    EXPECT_EQ(session->spline, course);
+}
+
 TEST_F(RiderRoute, TheSameBranchesKeepTheChoiceAndANewSetTakesTheStraightOnBranch) {
     // Two ways on at A's point 5: the turn to B and a short spline that rejoins A itself.
     auto alongA = Spline("Straight", {{0, 0, 500}, {0, 0, 550}, {0, 0, 600}});
