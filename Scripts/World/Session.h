@@ -84,6 +84,11 @@ public:
     int teamsStartedRamp = 0;
     std::vector<std::shared_ptr<Team>> teamsStartedTT;
     Engine::Handle<Player> playerOnRamp;
+    // The rider now on the ramp has been sent off; the next start needs a new rider there.
+    bool playerOnRampStarted = false;
+    // The roll-out's start button was pressed; a second tap while its screen fades starts
+    // nothing.
+    bool rollOutPressed = false;
     std::shared_ptr<Team> teamOnRamp;
     Engine::Handle<Player> eyeInTheSkyPlayer;
     double lastStartedRamp = 0;

@@ -201,8 +201,9 @@ void World::LineUpRidersTT() {
 
 void World::RollOut() {
     const std::shared_ptr<Kelm::Session> rolling = session;
-    if (!rolling || rolling->online)
+    if (!rolling || rolling->online || rolling->rollOutPressed)
         return;
+    rolling->rollOutPressed = true;
     GameUI* menus = GameUI::Instance();
     if (menus != nullptr)
         menus->Click();
@@ -304,6 +305,15 @@ void World::NextRiderRamp() {
     if (!racing)
         return;
     if (racing->playerOnRamp) {
+        if (racing->playerOnRampStarted) {
+            // Nobody followed the last rider onto the ramp: the riders still counted as
+            // waiting are gone, and a start must never send the same rider off twice.
+            Engine::Log::Warning("{} riders left the time trial before their start",
+                                 racing->RidersToStartRamp());
+            racing->ridersStartedRamp = racing->playersTotal;
+            return;
+        }
+        racing->playerOnRampStarted = true;
         DispatchFromRamp(racing->playerOnRamp);
         if (racing->RidersToStartRamp() > 0)
             StartRoutine(DispatchNextToRampAfter(racing, false));
@@ -345,6 +355,7 @@ void World::DispatchToRamp(const Handle<Player>& handle) {
     ai->DispatchedToRamp = true;
     ai->RampRollup();
     racingSession->playerOnRamp = handle;
+    racingSession->playerOnRampStarted = false;
 }
 
 void World::DispatchFromRamp(const Handle<Player>& handle) {

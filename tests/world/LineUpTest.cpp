@@ -342,6 +342,29 @@ TEST_F(LineUp, RampStartsComeEveryTwentySecondsWithTheNextRiderOnSevenSecondsAft
     }
 }
 
+TEST_F(LineUp, ASecondTapOnStartAndAGoneRiderNeverStartAnyoneTwice) {
+    BeginRace(OneDay(Kelm::RaceFormat::IndividualTimeTrial), Kelm::Discipline::TimeTrial);
+    std::vector<Handle<Player>> riders;
+    for (int i = 0; i < 3; ++i)
+        riders.push_back(Join("r" + std::to_string(i), rival));
+    AddStartRamp(-10);
+    world->LineUpRiders();
+    const std::vector<Handle<Player>> order = Reversed(session->players);
+    world->RollOut();
+    world->RollOut();  // the start button tapped again while its screen fades
+    Run(5);
+    EXPECT_EQ(racing->ridersStartedRamp, 1);
+    // The last rider of the start order leaves before its turn.
+    runtime.Destroy(*order[2]->gameObject);
+    Engine::LogCapture log;
+    Run(60);
+    // Counted as gone, not by sending the rider on the ramp off a second time.
+    EXPECT_TRUE(log.Contains("1 riders left the time trial before their start"));
+    EXPECT_EQ(racing->ridersStartedRamp, 3);
+    EXPECT_EQ(racing->RidersToStartRamp(), 0);
+    EXPECT_TRUE(order[1]->riderAI->StartedRiding());
+}
+
 TEST_F(LineUp, ARiderThatNeverReachesTheRampIsStartedAfterThirtySeconds) {
     BeginRace(OneDay(Kelm::RaceFormat::IndividualTimeTrial), Kelm::Discipline::TimeTrial);
     Join("a", rival);
