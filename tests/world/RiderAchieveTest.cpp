@@ -8,6 +8,7 @@
 
 #include "Scripts/Presentation/CameraManager.h"
 #include "Scripts/UI/GameUI.h"
+#include "Scripts/UI/Menus/UIClassificationMenu.h"
 #include "Scripts/UI/Menus/UIIngameMenu.h"
 #include "Scripts/UI/Menus/UIIngameRidersMenu.h"
 #include "Scripts/UI/Menus/UIMiniClassificationMenu.h"
@@ -308,6 +309,18 @@ TEST_F(RiderAchieveTest, TheClassificationShowsTwelveSecondsAfterAFinishThatConc
         RunSeconds(1);
         EXPECT_EQ(ClassificationShowing(), test.shows);
     }
+}
+
+TEST_F(RiderAchieveTest, TheClassificationMenuIsAMenuThatHearsOfEveryClassifiedRider) {
+    GameUI& ui = *GameUI::Instance();
+    Engine::GameObject* menu = ui.GetMenu(RiderAchieve::ClassificationMenu);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(runtime.Find("Classification").Get(), menu) << "the session finds it by name";
+    auto screen = menu->GetComponent<UIClassificationMenu>();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(menu->SendMessage("OnClassificationUpdated"), 1);
+    EXPECT_EQ(menu->SendMessage("OnClassificationUpdated"), 1);
+    EXPECT_EQ(screen->classificationUpdates, 2);
 }
 
 TEST_F(RiderAchieveTest, AFinishedRiderLeavesTheRoadAMinuteLaterEvenWhileWatched) {
