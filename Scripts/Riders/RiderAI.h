@@ -53,8 +53,6 @@ public:
     // The most w/kg the draft partner may pull with; the tactics lower it while a team-mate
     // rides in front.
     float maxAttractWpkg = 0.7f;
-    // First over the line in a road race.
-    bool IsWinner = false;
     float MaxAttractWpkg() const { return maxAttractWpkg; }
 
     // The roll-out command has arrived (a rolled-out rider has started, too); the rider

@@ -247,11 +247,11 @@ TEST_F(EndingRide, TheReturnCallbackRunsOnceThoughBothTheStartMenuAndTheUnloadRu
     EXPECT_FALSE(world->onReturnedToStartMenu);
 }
 
-TEST_F(EndingRide, APodiumWhoseSetUpFailsIsShownThenLeftAtOnce) {
+TEST_F(EndingRide, APodiumWithoutItsCharacterShowsEmptyStepsUntilItsQuit) {
     auto racing = Race(Kelm::Discipline::Road, 2, 1);
     racing->players = {AddRiderObject("r1"), AddRiderObject("r2")};
     auto official = runtime.CreateObject("PodiumOfficial");
-    official->AddComponent<Podium>();  // no podium character: it cannot be set up
+    official->AddComponent<Podium>();  // no podium character: its steps stay empty
 
     world->QuitToMainMenu();
     ui->ConfirmChoice();
@@ -269,7 +269,8 @@ TEST_F(EndingRide, APodiumWhoseSetUpFailsIsShownThenLeftAtOnce) {
     Ride(0.2f);  // 5.6 s
     EXPECT_TRUE(world->PodiumActive);
     EXPECT_EQ(ui->GetCurrentPrimaryMenu(), "Podium");
-    EXPECT_TRUE(world->Unloading()) << "a podium that cannot be set up is left at once";
+    EXPECT_FALSE(world->Unloading()) << "the podium stays until its quit";
+    world->QuitSessionTap();
     ASSERT_TRUE(LeaveUntilDone());
     EXPECT_FALSE(world->PodiumActive);
     EXPECT_FALSE(world->Session());

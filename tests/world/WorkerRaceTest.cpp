@@ -31,7 +31,7 @@ TEST(WorkerRace, TwentyRidersRaceWithTheWorkerOnItsThreadUntilTheQuit) {
     constexpr int Riders = 20;
     // Long frames, one physics step each: the run is about threads, not the body's easing.
     constexpr float Frame = 0.25f;
-    constexpr int Seconds = 120;
+    constexpr int Seconds = 60;  // the field is still on the road: the short route takes longer
     setenv("TAVRIN_BLUETOOTH", "simulated", 1);
     Engine::Runtime runtime;
     ASSERT_TRUE(GameBoot::Boot(runtime));
@@ -69,10 +69,8 @@ TEST(WorkerRace, TwentyRidersRaceWithTheWorkerOnItsThreadUntilTheQuit) {
     ASSERT_TRUE(session->WorkerThread);
     EXPECT_TRUE(session->WorkerThread->joinable());
 
-    // Stand-in for the roll-out: every rider is let go and the race clock starts.
-    for (const auto& player : session->players)
-        player->riderAI->rolledOut = true;
-    session->StartTimer();
+    // The roll-out screen's start: the countdown, then every rider is let go.
+    world.RollOut();
     runtime.Clock().fixedDeltaTime = Frame;
     for (int frame = 0; frame < static_cast<int>(Seconds / Frame); ++frame)
         runtime.Step(Frame);
