@@ -2,6 +2,8 @@
 // different one, and a bad command line is refused before anything runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <future>
 #include <regex>
 #include <string>
 #include <vector>
@@ -35,7 +37,38 @@ Report RunRaceSim(const std::vector<std::string>& args) {
     return report;
 }
 
+// A small field on the short route keeps one race to a few seconds.
+const std::vector<std::string> SmallRace = {"--riders", "6", "--route", "RidersParadise-Short"};
+
+std::vector<std::string> WithSeed(const char* seed) {
+    std::vector<std::string> args = SmallRace;
+    args.insert(args.end(), {"--seed", seed});
+    return args;
+}
+
 }  // namespace
+
+TEST(RaceSimRun, OneSeedRidesOneRaceAndAnotherSeedAnother) {
+    // Side by side: each run is a process of its own.
+    auto firstRun = std::async(std::launch::async, RunRaceSim, WithSeed("7"));
+    auto againRun = std::async(std::launch::async, RunRaceSim, WithSeed("7"));
+    auto otherRun = std::async(std::launch::async, RunRaceSim, WithSeed("8"));
+    const Report first = firstRun.get();
+    const Report again = againRun.get();
+    const Report other = otherRun.get();
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_FALSE(first.hash.empty()) << first.out;
+    ASSERT_EQ(first.table.find(" pos "), 0u) << first.table;
+    // Every rider of the field finished: a header and one row each.
+    EXPECT_EQ(std::count(first.table.begin(), first.table.end(), '\n'), 7) << first.table;
+
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(again.hash, first.hash);
+    EXPECT_EQ(again.table, first.table);
+
+    ASSERT_EQ(other.exitCode, 0) << other.err;
+    EXPECT_NE(other.hash, first.hash);
+}
 
 TEST(RaceSimRun, BadCommandLinesPrintTheUsageAndExitWith2) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{

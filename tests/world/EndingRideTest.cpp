@@ -247,10 +247,11 @@ TEST_F(EndingRide, TheReturnCallbackRunsOnceThoughBothTheStartMenuAndTheUnloadRu
     EXPECT_FALSE(world->onReturnedToStartMenu);
 }
 
-TEST_F(EndingRide, APodiumWhoseSetUpFailsIsShownThenLeftAtOnce) {
+TEST_F(EndingRide, APodiumWithoutItsCharacterShowsEmptyStepsUntilItsQuit) {
     auto racing = Race(Kelm::Discipline::Road, 2, 1);
     racing->players = {AddRiderObject("r1"), AddRiderObject("r2")};
-    // This world has no "PodiumOfficial": its podium cannot be set up.
+    auto official = runtime.CreateObject("PodiumOfficial");
+    official->AddComponent<Podium>();  // no podium character: its steps stay empty
 
     world->QuitToMainMenu();
     ui->ConfirmChoice();
@@ -268,9 +269,24 @@ TEST_F(EndingRide, APodiumWhoseSetUpFailsIsShownThenLeftAtOnce) {
     Ride(0.2f);  // 5.6 s
     EXPECT_TRUE(world->PodiumActive);
     EXPECT_EQ(ui->GetCurrentPrimaryMenu(), "Podium");
-    EXPECT_TRUE(world->Unloading()) << "a podium that cannot be set up is left at once";
+    EXPECT_FALSE(world->Unloading()) << "the podium stays until its quit";
+    world->QuitSessionTap();
     ASSERT_TRUE(LeaveUntilDone());
     EXPECT_FALSE(world->PodiumActive);
+    EXPECT_FALSE(world->Session());
+}
+
+TEST_F(EndingRide, AWorldWithoutAPodiumShowsThePodiumScreenAndLeavesAtOnce) {
+    auto racing = Race(Kelm::Discipline::Road, 2, 1);
+    racing->players = {AddRiderObject("r1"), AddRiderObject("r2")};
+    world->QuitToMainMenu();
+    ui->ConfirmChoice();
+    Ride(5.4f);
+    EXPECT_FALSE(world->Unloading());
+    Ride(0.2f);
+    EXPECT_EQ(ui->GetCurrentPrimaryMenu(), "Podium");
+    EXPECT_TRUE(world->Unloading()) << "a podium that cannot be set up is left at once";
+    ASSERT_TRUE(LeaveUntilDone());
     EXPECT_FALSE(world->Session());
 }
 

@@ -31,8 +31,7 @@ TEST(WorkerRace, TwentyRidersRaceWithTheWorkerOnItsThreadUntilTheQuit) {
     constexpr int Riders = 20;
     // Long frames, one physics step each: the run is about threads, not the body's easing.
     constexpr float Frame = 0.25f;
-    // Short of the test race's finish, so every rider is still on the course at the end.
-    constexpr int Seconds = 40;
+    constexpr int Seconds = 60;  // the field is still on the road: the short route takes longer
     setenv("TAVRIN_BLUETOOTH", "simulated", 1);
     Engine::Runtime runtime;
     ASSERT_TRUE(GameBoot::Boot(runtime));
@@ -70,7 +69,7 @@ TEST(WorkerRace, TwentyRidersRaceWithTheWorkerOnItsThreadUntilTheQuit) {
     ASSERT_TRUE(session->WorkerThread);
     EXPECT_TRUE(session->WorkerThread->joinable());
 
-    // The start button: after the 3 s countdown every rider rolls out and the clock starts.
+    // The roll-out screen's start: the countdown, then every rider is let go.
     world.RollOut();
     runtime.Clock().fixedDeltaTime = Frame;
     for (int frame = 0; frame < static_cast<int>(Seconds / Frame); ++frame)

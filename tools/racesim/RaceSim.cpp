@@ -1,5 +1,6 @@
 #include "RaceSim.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "Scripts/Riders/RiderAI.h"
 #include "Scripts/Riders/RiderController.h"
 #include "Scripts/Riders/RiderEngine.h"
+#include "Scripts/UI/GameUI.h"
 #include "Scripts/World/Player.h"
 #include "Scripts/World/World.h"
 #include "StateHash.h"
@@ -137,9 +139,8 @@ std::shared_ptr<Kelm::Race> RaceSim::PickRace(std::ostream& err) {
         err << "racesim: the map has no route " << options.route << "\n";
         return nullptr;
     }
-    if (options.route.empty() && options.format == RaceSimOptions::Format::Road)
-        return race;
-    // A copy of the race on the asked route and format, kept apart from the shipped record.
+    // A copy of the race on the asked route and format, kept apart from the shipped record;
+    // the field becomes its entrants.
     auto ridden = std::make_shared<Kelm::Race>(*race);
     ridden->id = race->id + "-racesim";
     if (!options.route.empty())
@@ -151,30 +152,37 @@ std::shared_ptr<Kelm::Race> RaceSim::PickRace(std::ostream& err) {
 }
 
 std::vector<std::shared_ptr<Kelm::Rider>> RaceSim::MakeField() {
-    // Generated teams of eight; the first is the career's. Ids are numbered so that the
-    // objects named after them come out the same in every run of one seed.
+    // Generated teams of up to eight, at least two so that the race has opponents and pays
+    // points; the first is the career's. Ids are numbered so that the objects named after
+    // them come out the same in every run of one seed.
+    const int teamCount =
+        std::max(std::min(options.riders, 2), (options.riders + RidersPerTeam - 1) / RidersPerTeam);
+    std::vector<std::shared_ptr<Kelm::Team>> teams;
+    for (int t = 0; t < teamCount; ++t) {
+        std::shared_ptr<Kelm::Team> team = store->NewTeam();
+        store->teams.Remove(team->id);
+        team->id = fmt::format("racesim-team-{:03}", t + 1);
+        team->name = fmt::format("Team {:02}", t + 1);
+        team->created = true;
+        store->teams.Set(team->id, team);
+        teams.push_back(team);
+    }
     std::vector<std::shared_ptr<Kelm::Rider>> field;
-    std::shared_ptr<Kelm::Team> team;
     for (int i = 0; i < options.riders; ++i) {
-        if (i % RidersPerTeam == 0) {
-            team = store->NewTeam();
-            store->teams.Remove(team->id);
-            team->id = fmt::format("racesim-team-{:03}", i / RidersPerTeam + 1);
-            team->name = fmt::format("Team {:02}", i / RidersPerTeam + 1);
-            store->teams.Set(team->id, team);
-        }
+        Kelm::Team& team = *teams[static_cast<std::size_t>(i % teamCount)];
         std::shared_ptr<Kelm::Rider> rider = Kelm::ContentCreatorUtility::NewRiderRandom(
             Kelm::TeamRanking::ProTeam, Kelm::Gender::Male);
         store->riders.Remove(rider->id);
         rider->id = fmt::format("racesim-rider-{:04}", i + 1);
-        if (team->countryCode.empty())
-            team->countryCode = rider->countryCode;
-        rider->SetTeam(*team);
+        rider->created = true;
+        if (team.countryCode.empty())
+            team.countryCode = rider->countryCode;
+        rider->SetTeam(team);
         store->riders.Set(rider->id, rider);
         field.push_back(rider);
     }
     store->myPlayerData = std::make_shared<Kelm::PlayerData>();
-    store->myPlayerData->campaign.teamId = "racesim-team-001";
+    store->myPlayerData->campaign.teamId = teams.front()->id;
     return field;
 }
 
@@ -195,12 +203,8 @@ bool RaceSim::RideToTheEnd(const std::shared_ptr<Kelm::SessionRacing>& session, 
         err << "racesim: the race did not load\n";
         return false;
     }
-    // STAND-IN until the roll-out lands: every rider leaves the grid at once.
-    for (const Engine::Handle<Player>& handle : session->players) {
-        if (Player* player = handle.Get())
-            player->riderAI->rolledOut = true;
-    }
-    session->StartTimer();
+    // The roll-out screen's start button.
+    world->RollOut();
     const double limit = TimeLimit(*session);
     const auto wallStart = std::chrono::steady_clock::now();
     const std::int64_t frameStart = Engine::Time::FrameCount();
@@ -218,9 +222,21 @@ bool RaceSim::RideToTheEnd(const std::shared_ptr<Kelm::SessionRacing>& session, 
 }
 
 bool RaceSim::LeaveThroughThePodium(std::ostream& err) {
-    // STAND-IN until the confirmed quit lands: leave the world at once.
-    world->QuitGame();
-    if (!FramesUntil([&] { return !world->Unloading() && !world->Session(); }, LoadFrames)) {
+    // The game's own quit, answered yes: a race with results is finished (result and rewards)
+    // and goes to the podium, whose quit leaves the world.
+    world->QuitToMainMenu();
+    if (GameUI* ui = GameUI::Instance())
+        ui->ConfirmChoice();
+    if (FramesUntil([&] { return world->PodiumActive || world->Unloading() || !world->Session(); },
+                    LoadFrames) &&
+        world->PodiumActive)
+        world->QuitSession();
+    if (!FramesUntil(
+            [&] {
+                return !world->Unloading() && !world->Session() &&
+                       runtime->Scenes().GetSceneByName("StartMenu") != nullptr;
+            },
+            LoadFrames)) {
         err << "racesim: the race did not unload\n";
         return false;
     }
@@ -240,6 +256,9 @@ int RaceSim::Run(std::ostream& out, std::ostream& err) {
         return BadOption;
     }
     std::vector<std::shared_ptr<Kelm::Rider>> field = MakeField();
+    race->entrants.clear();
+    for (const auto& rider : field)
+        race->entrants.push_back(rider->id);
     world->deterministicWorker = !options.threaded;
     std::shared_ptr<Kelm::SessionRacing> session =
         world->StartRacing(race, nullptr, field, 36000, Kelm::Weather::Clear, 0, 0, 1.0f, 0,
