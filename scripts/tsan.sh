@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the rider and world tests with ThreadSanitizer in build/tsan and runs the tests that
-# ride the session worker on its own thread: the rider passes, and a whole race on the test map
-# from loading to the quit. Any report fails the run.
+# Builds the rider and world tests and the race simulator with ThreadSanitizer in build/tsan and
+# runs what rides the session worker on its own thread: the rider passes, a race on the test map
+# from loading to the quit, and a whole race from the line-up to the podium. Any report fails
+# the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${TSAN_JOBS:-$(nproc)}
@@ -11,10 +12,13 @@ if command -v ccache >/dev/null; then
 fi
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_TSAN=ON \
     -DTAVRIN_BENCH=OFF -DTAVRIN_FUZZ=OFF "${launcher[@]}" >/dev/null
-cmake --build build/tsan -j "$jobs" --target test_riders test_world
+cmake --build build/tsan -j "$jobs" --target test_riders test_world racesim
 TAVRIN_CONTENT_DIR="$PWD/content" TAVRIN_BLUETOOTH=simulated \
     TSAN_OPTIONS="halt_on_error=1 exitcode=66 ${TSAN_OPTIONS:-}" \
     build/tsan/tests/test_riders --gtest_filter='RiderWorkerThread.*:RiderWorker.*'
 TAVRIN_CONTENT_DIR="$PWD/content" TAVRIN_BLUETOOTH=simulated \
     TSAN_OPTIONS="halt_on_error=1 exitcode=66 ${TSAN_OPTIONS:-}" \
     build/tsan/tests/test_world --gtest_filter='WorkerRace.*:SessionWorker.*'
+TAVRIN_CONTENT_DIR="$PWD/content" TAVRIN_BLUETOOTH=simulated \
+    TSAN_OPTIONS="halt_on_error=1 exitcode=66 ${TSAN_OPTIONS:-}" \
+    build/tsan/tools/racesim/racesim --threaded --riders 20 --route RidersParadise-Short --seed 1
