@@ -172,6 +172,7 @@ private:
     std::shared_ptr<const Kelm::Bunch> MyBunch() const;
     float DistanceToFinish() const;
     void GetInLine(bool teamOnly);
+    bool gelClockStarted = false;  // the gel interval counts from the first gel check
     // A command whose effect is not carried out yet: logged only.
     template <RiderAICommand C>
     void OnCommandPending();

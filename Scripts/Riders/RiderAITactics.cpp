@@ -373,8 +373,10 @@ void RiderAI::CheckGel() {
     lastGelCheck = _timeTime;
     if (IsCareerTeam())
         return;
-    if (lastGel <= 0)
+    if (!gelClockStarted) {
+        gelClockStarted = true;
         lastGel = _timeTime;
+    }
     if (_timeTime - lastGel > (1.0f + 0.5f * (1.0f - teamStaffScoreNormalized)) * 600.0f) {
         TakeEnergyGel();
         lastGel = _timeTime;
