@@ -158,6 +158,7 @@ private:
     void CheckRealisticPower();
     void CheckFinishVictory();
     void CheckAttack();
+    void CheckPointSprint();
     void CheckFollowAttacks();
     void CheckPacing();
     void CheckPositioning();

@@ -133,6 +133,7 @@ void RiderAI::RunChecks() {
     CheckRealisticPower();
     CheckFinishVictory();
     CheckAttack();
+    CheckPointSprint();
     CheckFollowAttacks();
     CheckPacing();
     CheckPositioning();

@@ -11,6 +11,7 @@
 #include "Scripts/Riders/RiderEngine.h"
 #include "Scripts/World/Bunch.h"
 #include "Scripts/World/Player.h"
+#include "Scripts/World/RiderAchieve.h"
 #include "Scripts/World/Session.h"
 #include "Scripts/World/SessionRacing.h"
 #include "Scripts/World/World.h"
@@ -140,6 +141,66 @@ void RiderAI::CheckTeamMateInFrontBunch() {
         TeamMateInFrontBunch = true;
     if (k > 0 && !TeamMateInFrontBunch && (*bunches)[0] && holdsTeamMateNotMe(*(*bunches)[0]))
         TeamMateInFrontBunch = true;
+}
+
+// --- Points on the road ---
+
+bool RiderAI::SprintPointClose() const {
+    const RiderAchieve* achieve = GetComponent<RiderAchieve>().Get();
+    const float d = achieve != nullptr ? achieve->DistanceToSprintPoint() : 0.0f;
+    return d > 0 && d < 200.0f;
+}
+
+bool RiderAI::KOMPointClose() const {
+    const RiderAchieve* achieve = GetComponent<RiderAchieve>().Get();
+    const float d = achieve != nullptr ? achieve->DistanceToKOMPoint() : 0.0f;
+    return d > 0 && d < 50.0f;
+}
+
+void RiderAI::CheckPointSprint() {
+    if (!sessionRacing || IsTimeTrial() || _timeTime - lastCheckPointSprint < 1.0f)
+        return;
+    if (IsCareerTeam() || !rolledOut || finished || InAttackState())
+        return;
+    const Player* p = player.Get();
+    if (p == nullptr || !p->rider)
+        return;
+    const Kelm::RaceStage* stage = sessionRacing->race ? sessionRacing->race->ToStage() : nullptr;
+    const Kelm::RaceStage* previous = stage != nullptr ? stage->LastStage() : nullptr;
+    lastCheckPointSprint = _timeTime;
+    // With a previous stage only the top five of its classification go; else some riders of
+    // the types that suit the line.
+    const auto goes = [&](const std::optional<Kelm::RaceStage::RiderList>& standings,
+                          std::initializer_list<Kelm::RiderDisciplineType> types) {
+        if (previous != nullptr) {
+            if (!standings)
+                return false;
+            const std::size_t top = std::min<std::size_t>(standings->size(), 5);
+            for (std::size_t i = 0; i < top; ++i)
+                if ((*standings)[i] && (*standings)[i]->id == p->rider->id)
+                    return true;
+            return false;
+        }
+        const Kelm::RiderDisciplineType type = p->rider->DisciplineType();
+        return std::find(types.begin(), types.end(), type) != types.end() &&
+               GameRandom::Range(0.0f, 1.0f) < 0.4f;
+    };
+    using Type = Kelm::RiderDisciplineType;
+    if (SprintPointClose()) {
+        if (goes(previous ? previous->ClassificationSprintRiders() : std::nullopt,
+                 {Type::Sprinter, Type::Puncheur, Type::AllRounder})) {
+            Engine::Log::Info("Do attack for SPRINT POINT!");
+            DoAttack(10, 0);
+            lastAttackDone = _timeTime;
+        }
+    } else if (KOMPointClose()) {
+        if (goes(previous ? previous->ClassificationKOMRiders() : std::nullopt,
+                 {Type::Climber, Type::AllRounder})) {
+            Engine::Log::Info("Do attack for KOM POINT!");
+            DoAttack(10, 0);
+            lastAttackDone = _timeTime;
+        }
+    }
 }
 
 // --- Finish tactics ---
