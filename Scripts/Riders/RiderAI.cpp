@@ -74,6 +74,7 @@ void RiderAI::SetUp() {
     session = world ? world->session : nullptr;
     sessionRacing = std::dynamic_pointer_cast<Kelm::SessionRacing>(session);
     ReadyToStart = session && session->discipline == Kelm::Discipline::Road;
+    SetUpTactics();
 }
 
 bool RiderAI::IsTimeTrial() const {
@@ -264,15 +265,6 @@ void RiderAI::ZoneForDist(float meters) {
     const float zone = GetZoneForDist(meters);
     if (RiderEngine* e = engine.Get())
         e->GoToZone(zone);
-}
-
-void RiderAI::OnRolledOut() {
-    // The general-classification leader and the team captain are chosen by the tactics.
-}
-
-bool RiderAI::AmCaptain() const {
-    const Player* p = player.Get();
-    return p != nullptr && p->rider && p->rider->role == Kelm::TeamRole::RoadCaptain;
 }
 
 void RiderAI::Break() {

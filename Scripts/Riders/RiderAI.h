@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "Scripts/Riders/RiderAICommand.h"
 #include "engine/Engine.h"
@@ -11,6 +12,7 @@ class RiderController;
 class RiderEngine;
 class World;
 namespace Kelm {
+struct Bunch;
 class Session;
 class SessionRacing;
 }  // namespace Kelm
@@ -50,21 +52,10 @@ public:
     bool rollingUpRamp = false;    // the ramp roll-up has been started
     bool initialRollout = false;   // the full-gas phase right after the start
 
-    // The most w/kg the draft partner may pull with; the tactics lower it while a team-mate
-    // rides in front.
-    float maxAttractWpkg = 0.7f;
-    float MaxAttractWpkg() const { return maxAttractWpkg; }
-
     // The roll-out command has arrived (a rolled-out rider has started, too); the rider
     // counts distance from then on.
     bool StartedRiding() const { return startedRiding || rolledOut; }
     void SetStartedRiding(bool value) { startedRiding = value; }
-
-    // This rider does not attack yet, so it never has lately.
-    bool HasAttackedVeryRecently() const { return false; }
-
-    // Counts the gel only; the effort boost comes with the tactics.
-    void TakeEnergyGel() { ++energyGelsTaken; }
 
     // Issues a command: dropped for a finished rider; otherwise carried out (as the message
     // "OnCommand" + its name to the rider object) once the rider has rolled out, or at once
@@ -82,19 +73,72 @@ public:
     // rider still not there is logged and started where it stands.
     bool ReadyToStartOrTimedOut(double waitingSince);
 
-    // The zone for the distance left, and going to it.
-    float GetZoneForDist(float meters);
-    void ZoneForDist(float meters);
-    // Team roles at the roll-out; the leader and captain logic comes with the tactics.
-    void OnRolledOut();
-    // The rider is the team's road captain.
-    bool AmCaptain() const;
-
     void Break();
     void Unbreak();
 
+    // --- Tactics ---
+    static constexpr float ATTACK_ZONE = 6.4f;
+
+    float lastFinishCheck = 0, lastCheckFollowAttacks = 0, lastCheckAttack = 0,
+          lastCheckPointSprint = 0;
+    float finishCheckRate = 2;
+    float lastPacingUpdate = 0, lastPositioningUpdate = 0, lastGetInLineCorrection = 0,
+          lastAttackDone = 0, lastGel = 0, lastGelCheck = 0, lastLeaderBehindCheck = 0,
+          lastTeamMateAttackingFrontCheck = 0, lastTeamMateInFrontBunchCheck = 0;
+    float positioningUpdateRate = 0, pacingUpdateRate = 0;
+    float metersFullGasSprint = 250;
+    float metersLeadout = 1200;
+    float doAttackPotentialRate = 60;
+    float doAttackChance = 0.05f;  // percent per attack draw
+    float _timeTime = 0;
+    bool darezy = false;  // attacks once in the lead-out instead of riding it
+    bool descending = false;
+    float gradAngle = 0;
+    float checkAttackRate = 1.5f;
+    float checkDoAttackRate = 10;
+    float checkFinishDistThreshold = 4000;
+    float teamStaffScoreNormalized = 0;
+    float lastAttackStarted = 0;
+    float avoidDraftCoeff = 0;
+    bool matchingPower = false;
+    bool correctingPosition = false;
+    bool _stayingOutOfWind = false;
+    std::vector<float> wpkgMultipliers, wpkgLimiters;
+    Engine::Handle<Player> leaderGC;
+    Engine::Handle<Player> myCaptain;
+    bool followsMoves = true;
+    bool Attacking = false, Sprinting = false;
+    bool LeaderBehindUs = false, TeamMateAttackingInFront = false, TeamMateInFrontBunch = false;
+    float AttackChanceMultiplier = 1;
+    bool AttackTripSwitch = false;  // set from outside: attack on the next frame
+
+    bool InAttackState() const;
+    bool SprintPointClose() const;
+    bool KOMPointClose() const;
+    // A road captain or the general-classification leader.
+    bool AmCaptain() const;
+    bool StayingOutOfWind() const;
+    void SetStayingOutOfWind(bool value) { _stayingOutOfWind = value; }
+    bool HasAttackedRecently() const;
+    bool HasAttackedVeryRecently() const;
+    // The most w/kg the draft partner may pull with: less while a team-mate rides ahead.
+    float MaxAttractWpkg() const;
+
+    // The zone for the distance left (the argument is not used), and going to it.
+    float GetZoneForDist(float meters);
+    void ZoneForDist(float meters);
+    // Chooses the general-classification leader and the team captain at the roll-out.
+    void OnRolledOut();
+    void CheckFinish();
+    void TakeEnergyGel();
+    // An attack of `secs` seconds at `zone` (ATTACK_ZONE when 0 or below).
+    Engine::RoutineHandle DoAttack(float secs, float zone);
+    void OnCommandGetInLine();
+    void OnCommandGetInLineTeam();
+
 protected:
     void Start() override;
+    void Update() override;
 
 private:
     // Links and the state the session decides; run when the component starts or when the
@@ -106,6 +150,30 @@ private:
     // Ends a ramp roll-up that has not arrived: the rider stops rolling and is held there.
     void EndRampRollup();
     bool IsTimeTrial() const;
+
+    // --- Tactics ---
+    void SetUpTactics();
+    void RunChecks();
+    void CheckDescending();
+    void CheckRealisticPower();
+    void CheckFinishVictory();
+    void CheckAttack();
+    void CheckPointSprint();
+    void CheckFollowAttacks();
+    void CheckPacing();
+    void CheckPositioning();
+    void CheckAvoidDraft();
+    void CheckGel();
+    void CheckLeaderBehindUs();
+    void CheckTeamMateAttackingInFront();
+    void CheckTeamMateInFrontBunch();
+    Engine::Routine AttackRoutine(float secs, float zone);
+    bool IsCareerTeam() const;
+    bool IsTeamMate(const Player& other) const;
+    std::shared_ptr<const Kelm::Bunch> MyBunch() const;
+    float DistanceToFinish() const;
+    void GetInLine(bool teamOnly);
+    bool gelClockStarted = false;  // the gel interval counts from the first gel check
     // A command whose effect is not carried out yet: logged only.
     template <RiderAICommand C>
     void OnCommandPending();

@@ -93,7 +93,7 @@ public:
     void GoToZone(float zone, bool useEpsilon = false);
     void GoToZoneTemp(float zone);
     void RestoreZone() { GoToZone(zoneReturn); }
-    float GetWPKGMultiplier() const { return wpkgMultiplier > 0 ? wpkgMultiplier : 1.0f; }
+    float GetWPKGMultiplier() const { return wpkgMultiplier >= 0 ? wpkgMultiplier : 1.0f; }
     void ApplyZoneOverride(float zone);
     void RemoveZoneOverride() { wpkgOverride = -1; }
     void RemoveWPKGOverride() { wpkgOverride = -1; }

@@ -275,7 +275,7 @@ TEST_F(Drafting, AttractionPullsTowardsThePartnerBeyondTheHoldDistance) {
     c.closestRider = far;
     c.UpdateAttraction();
     EXPECT_NEAR(c.attractWpkg, 0.95f * 0.7f, 1e-5f);
-    c.riderAI->maxAttractWpkg = 0.4f;
+    c.riderAI->TeamMateInFrontBunch = true;  // a team-mate rides ahead
     c.UpdateAttraction();
     EXPECT_NEAR(c.attractWpkg, 0.95f * 0.4f, 1e-5f);
     // Not yet rolled out, or no partner: nothing.
