@@ -55,7 +55,7 @@ void RiderAI::Reflect(Engine::TypeBuilder<RiderAI>& t) {
     t.Message("OnCommand", &RiderAI::OnCommand)
         .Message("OnCommandRaceRollout", &RiderAI::OnCommandRaceRollout)
         .Message("OnCommandTrainingRollout", &RiderAI::OnCommandTrainingRollout);
-    ReflectPending(t, std::make_index_sequence<EnumNames<RiderAICommand>::members.size()>{});
+    ReflectCommands(t);
 }
 
 void RiderAI::Start() {
@@ -81,26 +81,6 @@ bool RiderAI::IsTimeTrial() const {
 }
 
 // --- Commands ---
-
-void RiderAI::OnCommand(RiderAICommand command) {
-    if (finished)
-        return;
-    StartRoutine(IssueCommand(command));
-}
-
-Engine::Routine RiderAI::IssueCommand(RiderAICommand command) {
-    const bool rollout =
-        command == RiderAICommand::RaceRollout || command == RiderAICommand::TrainingRollout;
-    co_await Engine::WaitWhile{[this, rollout] { return !rolledOut && !rollout; }};
-    const std::optional<std::string> name = EnumName(command);
-    if (!name) {
-        Engine::Log::Warning("{}: no such command ({})", gameObject->name,
-                             static_cast<int>(command));
-        co_return;
-    }
-    gameObject->SendMessage("OnCommand" + *name);
-    lastCommandIssued = Now();
-}
 
 void RiderAI::OnCommandRaceRollout() {
     // A second roll-out would restart the clock of a rider already on its way.

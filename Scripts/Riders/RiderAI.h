@@ -1,8 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "Scripts/Riders/Commandable.h"
 #include "Scripts/Riders/RiderAICommand.h"
 #include "engine/Engine.h"
 
@@ -11,6 +14,7 @@ class RiderController;
 class RiderEngine;
 class World;
 namespace Kelm {
+struct Bunch;
 class Session;
 class SessionRacing;
 }  // namespace Kelm
@@ -93,6 +97,57 @@ public:
     void Break();
     void Unbreak();
 
+    // --- Commands ---
+    // The command table the commands screen lists, in display order.
+    static const std::vector<Commandable> Commands;
+    static constexpr float ATTACK_ZONE = 6.4f;  // zone of an attack that names no zone
+
+    // Least versions until the tactics land: the flags the commands set and read.
+    bool followsMoves = true;       // the rider follows attacks
+    bool matchingPower = false;     // the rider is following a move
+    bool _stayingOutOfWind = false; // told or chose to stay out of the wind
+    bool Attacking = false;         // an attack routine is running
+    bool Sprinting = false;
+    double lastAttackStarted = 0;  // engine time the last attack or sprint started; 0 = none
+    double lastGetInLineCorrection = 0;
+    Engine::Handle<Player> leaderGC;   // the general-classification leader, if any
+    Engine::Handle<Player> myCaptain;  // the team's captain in this race
+    Engine::RoutineHandle cr_dropBack; // the running drop-back routine
+
+    void OnCommandAttack5();
+    void OnCommandAttack10();
+    void OnCommandAttack20();
+    void OnCommandSprintFullGas();
+    void OnCommandSetPaceFront();
+    void OnCommandDropBack();
+    void OnCommandFollowMoves();
+    void OnCommandDontFollowMoves();
+    void OnCommandIncreasePace5();
+    void OnCommandIncreasePace10();
+    void OnCommandIncreasePace20();
+    void OnCommandDecreasePace5();
+    void OnCommandDecreasePace10();
+    void OnCommandDecreasePace20();
+    void OnCommandZone1();
+    void OnCommandZone2();
+    void OnCommandZone3();
+    void OnCommandZone4();
+    void OnCommandZone5();
+    void OnCommandZone6();
+    void OnCommandGetInLine();
+    void OnCommandStayOutOfWind();
+    void OnCommandAllowInWind();
+    void OnCommandMakeCaptain();
+    void OnCommandMakeDomestique();
+
+    // Attacks at `zone` (ATTACK_ZONE when 0 or less, one above a higher target) for `secs`,
+    // then settles one zone above the old target, at most 6.
+    Engine::RoutineHandle DoAttack(float secs, float zone);
+    // The team's captain: the GC leader when a team-mate, else the first road captain.
+    void UpdateMyCaptain();
+    // The rider's current bunch; none while the worker has not placed it.
+    std::shared_ptr<const Kelm::Bunch> MyBunch() const;
+
 protected:
     void Start() override;
 
@@ -111,6 +166,20 @@ private:
     void OnCommandPending();
     template <std::size_t... I>
     static void ReflectPending(Engine::TypeBuilder<RiderAI>& t, std::index_sequence<I...>);
+
+    // --- Commands ---
+    static void ReflectCommands(Engine::TypeBuilder<RiderAI>& t);
+    Engine::Routine DoAttackRoutine(float secs, float zone);
+    Engine::Routine DoSetPaceFront();
+    Engine::Routine DoDropBack();
+    void SetZone(float zone);
+    void ScalePace(float factor);
+    // Every rider on course of this rider's team redetermines its captain.
+    void UpdateTeamCaptains();
+    // Commands already carried out in the frame `issuedFrame`: a double tap applies once.
+    std::int64_t issuedFrame = -1;
+    std::uint32_t issuedThisFrame = 0;
+    unsigned attackSerial = 0;  // which attack routine is the current one
 
     bool setUp = false;
     bool startedRiding = false;
