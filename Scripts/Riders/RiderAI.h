@@ -103,16 +103,16 @@ public:
     static constexpr float ATTACK_ZONE = 6.4f;  // zone of an attack that names no zone
 
     // Least versions until the tactics land: the flags the commands set and read.
-    bool followsMoves = true;       // the rider follows attacks
-    bool matchingPower = false;     // the rider is following a move
-    bool _stayingOutOfWind = false; // told or chose to stay out of the wind
-    bool Attacking = false;         // an attack routine is running
+    bool followsMoves = true;        // the rider follows attacks
+    bool matchingPower = false;      // the rider is following a move
+    bool _stayingOutOfWind = false;  // told or chose to stay out of the wind
+    bool Attacking = false;          // an attack routine is running
     bool Sprinting = false;
     double lastAttackStarted = 0;  // engine time the last attack or sprint started; 0 = none
     double lastGetInLineCorrection = 0;
-    Engine::Handle<Player> leaderGC;   // the general-classification leader, if any
-    Engine::Handle<Player> myCaptain;  // the team's captain in this race
-    Engine::RoutineHandle cr_dropBack; // the running drop-back routine
+    Engine::Handle<Player> leaderGC;    // the general-classification leader, if any
+    Engine::Handle<Player> myCaptain;   // the team's captain in this race
+    Engine::RoutineHandle cr_dropBack;  // the running drop-back routine
 
     void OnCommandAttack5();
     void OnCommandAttack10();

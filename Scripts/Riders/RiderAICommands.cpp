@@ -79,9 +79,7 @@ const std::vector<Commandable> RiderAI::Commands = [] {
              return HasTeamAndRoleOtherThan(ai, Kelm::TeamRole::RoadCaptain);
          }},
         {C::MakeDomestique, "Make Domestique", "#3d85c6", false,
-         [](const RiderAI& ai) {
-             return HasTeamAndRoleOtherThan(ai, Kelm::TeamRole::Domestique);
-         }},
+         [](const RiderAI& ai) { return HasTeamAndRoleOtherThan(ai, Kelm::TeamRole::Domestique); }},
         {C::Zone1, "Zone 1 Recovery", green},
         {C::Zone2, "Zone 2 Endurance", cyan},
         {C::Zone3, "Zone 3 Tempo", "#0099FF"},
@@ -405,8 +403,8 @@ Engine::Routine RiderAI::DoSetPaceFront() {
         co_return;
     }
     const RiderEngine* front = EngineOf(bunch->players.front());
-    const float settleZone = front != nullptr ? front->zoneTo.load()
-                                              : (engine ? engine->zoneTo.load() : 0.0f);
+    const float settleZone =
+        front != nullptr ? front->zoneTo.load() : (engine ? engine->zoneTo.load() : 0.0f);
     const float pushZone = std::min(settleZone + 1, MaxSettleZone);
     const double started = Now();
     while (!atFront() && Now() - started < PaceFrontLimit) {
