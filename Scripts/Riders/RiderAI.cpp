@@ -31,31 +31,11 @@ constexpr const char* RampSpawnPoint = "StartRampSpawn";
 
 }  // namespace
 
-template <RiderAICommand C>
-void RiderAI::OnCommandPending() {
-    Engine::Log::Info("{}: the command {} is not carried out yet", gameObject->name,
-                      EnumName(C).value_or("?"));
-}
-
-template <std::size_t... I>
-void RiderAI::ReflectPending(Engine::TypeBuilder<RiderAI>& t, std::index_sequence<I...>) {
-    constexpr const auto& members = EnumNames<RiderAICommand>::members;
-    (
-        [&] {
-            constexpr RiderAICommand command = members[I].first;
-            if constexpr (command != RiderAICommand::RaceRollout &&
-                          command != RiderAICommand::TrainingRollout)
-                t.Message("OnCommand" + std::string(members[I].second),
-                          &RiderAI::OnCommandPending<command>);
-        }(),
-        ...);
-}
-
 void RiderAI::Reflect(Engine::TypeBuilder<RiderAI>& t) {
     t.Message("OnCommand", &RiderAI::OnCommand)
         .Message("OnCommandRaceRollout", &RiderAI::OnCommandRaceRollout)
         .Message("OnCommandTrainingRollout", &RiderAI::OnCommandTrainingRollout);
-    ReflectPending(t, std::make_index_sequence<EnumNames<RiderAICommand>::members.size()>{});
+    ReflectCommands(t);
 }
 
 void RiderAI::Start() {
@@ -82,26 +62,6 @@ bool RiderAI::IsTimeTrial() const {
 }
 
 // --- Commands ---
-
-void RiderAI::OnCommand(RiderAICommand command) {
-    if (finished)
-        return;
-    StartRoutine(IssueCommand(command));
-}
-
-Engine::Routine RiderAI::IssueCommand(RiderAICommand command) {
-    const bool rollout =
-        command == RiderAICommand::RaceRollout || command == RiderAICommand::TrainingRollout;
-    co_await Engine::WaitWhile{[this, rollout] { return !rolledOut && !rollout; }};
-    const std::optional<std::string> name = EnumName(command);
-    if (!name) {
-        Engine::Log::Warning("{}: no such command ({})", gameObject->name,
-                             static_cast<int>(command));
-        co_return;
-    }
-    gameObject->SendMessage("OnCommand" + *name);
-    lastCommandIssued = Now();
-}
 
 void RiderAI::OnCommandRaceRollout() {
     // A second roll-out would restart the clock of a rider already on its way.

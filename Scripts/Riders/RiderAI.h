@@ -1,9 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "Scripts/Riders/Commandable.h"
 #include "Scripts/Riders/RiderAICommand.h"
 #include "engine/Engine.h"
 
@@ -17,10 +19,9 @@ class Session;
 class SessionRacing;
 }  // namespace Kelm
 
-// A rider's tactics component: carries out the commands a rider is given (the roll-outs of a
-// race or training ride and the time-trial ramp roll-up here) and holds the race state other
-// parts read. The per-frame tactical checks and the other commands' effects come later; their
-// handlers only log.
+// A rider's tactics component: carries out the commands a rider is given (the roll-outs, the
+// time-trial ramp roll-up, the team and race commands), runs the per-frame tactical checks
+// and holds the race state other parts read.
 class RiderAI : public Engine::Component {
     TAVRIN_COMPONENT(RiderAI, Engine::Component)
 public:
@@ -136,6 +137,41 @@ public:
     void OnCommandGetInLine();
     void OnCommandGetInLineTeam();
 
+    // --- Commands ---
+    // The command table the commands screen lists, in display order.
+    static const std::vector<Commandable> Commands;
+    Engine::RoutineHandle cr_dropBack;  // the running drop-back routine
+
+    void OnCommandAttack5();
+    void OnCommandAttack10();
+    void OnCommandAttack20();
+    void OnCommandSprintFullGas();
+    void OnCommandSetPaceFront();
+    void OnCommandDropBack();
+    void OnCommandFollowMoves();
+    void OnCommandDontFollowMoves();
+    void OnCommandIncreasePace5();
+    void OnCommandIncreasePace10();
+    void OnCommandIncreasePace20();
+    void OnCommandDecreasePace5();
+    void OnCommandDecreasePace10();
+    void OnCommandDecreasePace20();
+    void OnCommandZone1();
+    void OnCommandZone2();
+    void OnCommandZone3();
+    void OnCommandZone4();
+    void OnCommandZone5();
+    void OnCommandZone6();
+    void OnCommandStayOutOfWind();
+    void OnCommandAllowInWind();
+    void OnCommandMakeCaptain();
+    void OnCommandMakeDomestique();
+
+    // The team's captain: the GC leader when a team-mate, else the first road captain.
+    void UpdateMyCaptain();
+    // The rider's current bunch; none while the worker has not placed it.
+    std::shared_ptr<const Kelm::Bunch> MyBunch() const;
+
 protected:
     void Start() override;
     void Update() override;
@@ -170,15 +206,22 @@ private:
     Engine::Routine AttackRoutine(float secs, float zone);
     bool IsCareerTeam() const;
     bool IsTeamMate(const Player& other) const;
-    std::shared_ptr<const Kelm::Bunch> MyBunch() const;
     float DistanceToFinish() const;
     void GetInLine(bool teamOnly);
     bool gelClockStarted = false;  // the gel interval counts from the first gel check
-    // A command whose effect is not carried out yet: logged only.
-    template <RiderAICommand C>
-    void OnCommandPending();
-    template <std::size_t... I>
-    static void ReflectPending(Engine::TypeBuilder<RiderAI>& t, std::index_sequence<I...>);
+
+    // --- Commands ---
+    static void ReflectCommands(Engine::TypeBuilder<RiderAI>& t);
+    Engine::Routine DoSetPaceFront();
+    Engine::Routine DoDropBack();
+    void SetZone(float zone);
+    void ScalePace(float factor);
+    // Every rider on course of this rider's team redetermines its captain.
+    void UpdateTeamCaptains();
+    // Commands already carried out in the frame `issuedFrame`: a double tap applies once.
+    std::int64_t issuedFrame = -1;
+    std::uint32_t issuedThisFrame = 0;
+    unsigned attackSerial = 0;  // which attack routine is the current one
 
     bool setUp = false;
     bool startedRiding = false;

@@ -247,6 +247,8 @@ Engine::RoutineHandle RiderAI::DoAttack(float secs, float zone) {
 }
 
 Engine::Routine RiderAI::AttackRoutine(float secs, float zone) {
+    // A newer attack or a drop-back takes over: this one then ends without settling.
+    const unsigned mine = ++attackSerial;
     const float z = zone > 0 ? zone : ATTACK_ZONE;
     const RiderEngine* e0 = engine.Get();
     const float zt = e0 != nullptr ? e0->zoneTo.load() : 0.0f;
@@ -271,7 +273,7 @@ Engine::Routine RiderAI::AttackRoutine(float secs, float zone) {
                 e->GoToZone(settleZone);
             co_return;
         }
-        if (!Attacking)
+        if (!Attacking || attackSerial != mine)
             co_return;
         co_await Engine::NextFrame{};
     }
