@@ -12,6 +12,7 @@
 #include "engine/Core/Routine.h"
 #include "engine/Core/Runtime.h"
 #include "engine/Core/SceneManager.h"
+#include "engine/Core/SharedSnapshot.h"
 #include "engine/Core/Singleton.h"
 #include "engine/Core/Task.h"
 #include "engine/Core/TemplateRef.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Core/SharedSnapshot.h"
+
 #include <atomic>
 #include <memory>
 
@@ -27,7 +29,7 @@ public:
     bool Built() const { return curve.load() != nullptr; }
 
 private:
-    std::atomic<std::shared_ptr<const Engine::AnimationCurve>> curve;
+    Engine::SharedSnapshot<const Engine::AnimationCurve> curve;
 };
 
 }  // namespace Kelm

@@ -78,7 +78,7 @@ public:
     // Written by the session worker, read on the main thread: 1-based place in course order,
     // the bunch (which may no longer be in the session's list) and the place in it.
     std::atomic<int> positionOnRoad{0};
-    std::atomic<std::shared_ptr<const Kelm::Bunch>> CurrentBunch;
+    Engine::SharedSnapshot<const Kelm::Bunch> CurrentBunch;
     std::atomic<int> PositionInBunch{0};
     float gradAngle = 0;
     float distanceRidden = 0;
@@ -215,10 +215,9 @@ private:
     bool IsOwnRider() const;
     DraftSample TakeDraftSample() const;
     void PublishDraftRiders();
-    std::atomic<std::shared_ptr<const DraftSample>> draftSample;
-    std::atomic<std::shared_ptr<const std::vector<Engine::Handle<RiderController>>>>
-        draftRidersShared;
-    std::atomic<std::shared_ptr<const DraftResult>> draftResult;
+    Engine::SharedSnapshot<const DraftSample> draftSample;
+    Engine::SharedSnapshot<const std::vector<Engine::Handle<RiderController>>> draftRidersShared;
+    Engine::SharedSnapshot<const DraftResult> draftResult;
     // A worker-side result not yet taken over by the main thread.
     std::atomic<bool> draftResultFresh{false};
 
@@ -437,7 +436,7 @@ private:
     // The refreshed spline and the mouse's control point index on it; -1 without them.
     int WorkerControlPoint(std::shared_ptr<GameSpline>& spline) const;
     RiderWorkerPositions positions;
-    std::atomic<std::shared_ptr<const WorkerRoute>> workerRoute;
+    Engine::SharedSnapshot<const WorkerRoute> workerRoute;
     std::atomic<float> mouseTF{0};
 
     bool IsRemote() const;

@@ -269,7 +269,7 @@ protected:
 
 private:
     void PrepareWorker();
-    std::atomic<std::shared_ptr<const WorkerInputs>> workerInputs;
+    Engine::SharedSnapshot<const WorkerInputs> workerInputs;
     std::vector<std::string> previousStageGC;  // taken once when the worker is prepared
     bool workerPrepared = false;
     bool workerOnMainThread = false;
