@@ -367,7 +367,7 @@ public:
     void SaveStaff(const std::shared_ptr<Kelm::Staff>& staff, bool shouldSync);
     bool SaveRaceResult(const std::shared_ptr<Kelm::RaceResult>& raceResult, bool shouldSync);
     void SaveKitItem(const std::shared_ptr<Kelm::KitItem>& kitItem, bool shouldSync);
-    void SaveActivity(const std::shared_ptr<Kelm::Activity>& activity, bool shouldSync);
+    bool SaveActivity(const std::shared_ptr<Kelm::Activity>& activity, bool shouldSync);
     void SaveWorkout(const std::shared_ptr<Kelm::Workout>& workout, bool shouldSync);
     bool SavePlayerData(bool shouldSync);
 

@@ -203,8 +203,8 @@ void Vendor::SaveKitItem(const std::shared_ptr<Kelm::KitItem>& kitItem, bool sho
     SaveInto(kitItems, kitItem, "kititems", shouldSync);
 }
 
-void Vendor::SaveActivity(const std::shared_ptr<Kelm::Activity>& activity, bool shouldSync) {
-    SaveInto(activities, activity, "activities", shouldSync);
+bool Vendor::SaveActivity(const std::shared_ptr<Kelm::Activity>& activity, bool shouldSync) {
+    return SaveInto(activities, activity, "activities", shouldSync);
 }
 
 void Vendor::SaveWorkout(const std::shared_ptr<Kelm::Workout>& workout, bool shouldSync) {

@@ -14,7 +14,9 @@ void Session::SaveActivity() {
         Engine::Log::Warning("No data store to keep the ride's activity in");
         return;
     }
-    std::shared_ptr<Activity> made = store->NewActivity();
+    // A save that failed keeps its record, so the next try writes the same activity again
+    // with the samples taken since.
+    std::shared_ptr<Activity> made = activity ? activity : store->NewActivity();
     made->created = true;
     made->name = FullName();
     made->date = startDateTime;
@@ -32,8 +34,9 @@ void Session::SaveActivity() {
     made->online = online;
     Engine::Log::Info("Assign activity");
     activity = made;
-    store->SaveActivity(made, true);
-    savedActivity = true;
+    savedActivity = store->SaveActivity(made, true);
+    if (!savedActivity)
+        Engine::Log::Error("The ride's activity {} was not saved", made->id);
 }
 
 }  // namespace Kelm

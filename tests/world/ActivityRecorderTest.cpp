@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "Scripts/Content/Map.h"
 #include "Scripts/Content/PlayerData.h"
 #include "Scripts/Content/Route.h"
+#include "Scripts/Core/DataManagement.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/World/SessionTraining.h"
 #include "Scripts/World/World.h"
@@ -189,6 +192,33 @@ TEST_F(ActivityRecorderTest, AnActivitySavedBeforeTheTimerStartedLastsNoTime) {
     session->SaveActivity();
     ASSERT_TRUE(session->activity);
     EXPECT_EQ(session->activity->duration, 0.0f);
+}
+
+TEST_F(ActivityRecorderTest, AFailedSaveIsNotTakenAsSavedAndTheRetryWritesTheSameActivity) {
+    Place("Own", 100, true);
+    RunSeconds(3.02f);
+    // The activities' folder is a file, so the record cannot be written.
+    const std::filesystem::path folder =
+        Kelm::DataManagement::GetUserDataPath(PlayerId) / "activities";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder.parent_path());
+    std::ofstream(folder) << "in the way";
+    Engine::LogCapture log;
+    session->SaveActivity();
+    EXPECT_FALSE(session->savedActivity);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error, "was not saved"), 1);
+    ASSERT_TRUE(session->activity);
+    const std::string id = session->activity->id;
+
+    std::filesystem::remove(folder);
+    RunSeconds(2);
+    session->SaveActivity();
+    EXPECT_TRUE(session->savedActivity);
+    EXPECT_EQ(session->activity->id, id);
+    const Engine::JsonNode written = WrittenRecord(*store, PlayerId, "activities", id);
+    ASSERT_FALSE(written.is_null());
+    EXPECT_EQ(written["ActivityWaypoints"].size(), Samples().size())
+        << "the retry keeps the samples taken since";
 }
 
 }  // namespace
