@@ -1,8 +1,11 @@
 #include "Scripts/UI/YoutubeController.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include "Scripts/Presentation/CameraManager.h"
+#include "Scripts/Riders/RiderAI.h"
 #include "Scripts/Routes/TerrainStreaming.h"
 #include "Scripts/UI/Menus/UIStart.h"
 #include "Scripts/World/Player.h"
@@ -56,20 +59,51 @@ void YoutubeController::Update() {
 
 void YoutubeController::HandleKeys() {
     const Engine::InputSystem& input = Engine::Runtime::Current().Input();
-    // The first hot-key of the frame in this order wins. The camera keys (H, M, P, C, T) and
-    // the attack (Space) take their turn but wait for the race cameras and the rider AI.
+    // The first hot-key of the frame in this order wins.
     static constexpr KeyCode Order[] = {KeyCode::H,      KeyCode::M,    KeyCode::P,
                                         KeyCode::C,      KeyCode::T,    KeyCode::Space,
                                         KeyCode::Equals, KeyCode::Minus};
-    KeyCode pressed = KeyCode::None;
-    for (KeyCode key : Order) {
-        if (input.GetKeyDown(key)) {
-            pressed = key;
-            break;
-        }
-    }
-    if (pressed != KeyCode::Equals && pressed != KeyCode::Minus)
+    const auto pressed = std::find_if(std::begin(Order), std::end(Order),
+                                      [&](KeyCode key) { return input.GetKeyDown(key); });
+    if (pressed == std::end(Order))
         return;
+    switch (*pressed) {
+        case KeyCode::H:
+            ShowCamera("helicopter", false);
+            return;
+        case KeyCode::M:
+            ShowCamera("moto", true);
+            return;
+        case KeyCode::P:
+            ShowCamera("main", false);
+            return;
+        case KeyCode::C:
+            if (CameraManager* cameras = CameraManager::Instance()) {
+                cameras->TVMode = false;
+                cameras->CycleCamera();
+            }
+            return;
+        case KeyCode::T:
+            if (CameraManager* cameras = CameraManager::Instance()) {
+                cameras->TVMode = true;
+                Engine::Log::Info("TV MODE ENABLED!");
+            }
+            return;
+        default:
+            RiderKey(*pressed);
+    }
+}
+
+void YoutubeController::ShowCamera(const std::string& name, bool shuffle) {
+    CameraManager* cameras = CameraManager::Instance();
+    if (cameras == nullptr)
+        return;
+    // The label stays hidden while filming, so it is not refreshed.
+    cameras->SetCamera(name, false, true, shuffle);
+    cameras->TVMode = false;
+}
+
+void YoutubeController::RiderKey(KeyCode key) {
     const World* world = World::Instance();
     if (world == nullptr || !world->session)
         return;
@@ -78,7 +112,15 @@ void YoutubeController::HandleKeys() {
         rider = world->session->FrontPlayer().Get();
     if (rider == nullptr)
         return;
-    const bool faster = pressed == KeyCode::Equals;
+    if (key == KeyCode::Space) {
+        RiderAI* ai = rider->riderAI.Get();
+        if (ai == nullptr)
+            return;
+        Engine::Log::Info("ATTACK PACE");
+        ai->AttackTripSwitch = true;
+        return;
+    }
+    const bool faster = key == KeyCode::Equals;
     Engine::Log::Info("{}", faster ? "INCREASE PACE" : "DECREASE PACE");
     rider->gameObject->SendMessage(faster ? "OnCommandIncreasePace5" : "OnCommandDecreasePace5");
 }

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Scripts/Presentation/CameraManager.h"
+#include "Scripts/World/Session.h"
+#include "WorldFixture.h"
+#include "engine/UI/UI.h"
+#include "support/RaceCameras.h"
+
+using Engine::Handle;
+
+namespace {
+
+// A camera manager with the rider's orbit camera "Camera" under "Main Camera", the
+// helicopter's, two motorbike cameras and an automatic distance-board camera, registered in
+// that order, and a label it writes the camera's name on.
+struct CameraManagerTest : WorldFixture {
+    CameraManager* cameras = nullptr;
+    Handle<Engine::Camera> rig, heli, motoFront, motoRear, board;
+    Handle<Engine::Text> label;
+
+    void SetUp() override {
+        WorldFixture::SetUp();
+        cameras = runtime.Find("Game")->AddComponent<CameraManager>().Get();
+        rig = Add("Main Camera", "Camera");
+        heli = Add("HelicopterTV", "Heli Cam");
+        motoFront = Add("Moto0Front", "Moto 1 Front Camera");
+        motoRear = Add("Moto0Rear", "Moto 1 Rear Camera");
+        board = Add("DistSign", "DistCamFinish (AC)");
+        auto labelObject = runtime.CreateObject("CameraLabel");
+        Engine::RectTransform::Ensure(*labelObject);
+        label = labelObject->AddComponent<Engine::Text>();
+        cameras->cameraLabel = label;
+        runtime.Step();
+    }
+
+    Handle<Engine::Camera> Add(const std::string& root, const std::string& name) {
+        return AddRaceCamera(runtime, *cameras, root, name);
+    }
+
+    std::string Active() const { return ActiveCameraName(*cameras); }
+
+    void OnlineSession() {
+        world->session = std::make_shared<Kelm::Session>();
+        world->session->online = true;
+    }
+};
+
+TEST_F(CameraManagerTest, PicksTheCameraByALooseName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"main", "Camera"},  // through its root object's name
+        {"helicopter", "Heli Cam"},
+        {"MOTO 1 rear", "Moto 1 Rear Camera"},
+        {"moto", "Moto 1 Front Camera"},  // without shuffling, the first in the list
+    };
+    for (const auto& [name, expected] : cases) {
+        SCOPED_TRACE(name);
+        cameras->SetCamera(name, false, true, false);
+        EXPECT_EQ(Active(), expected);
+    }
+}
+
+TEST_F(CameraManagerTest, AMissingCameraRaisesAndChangesNothing) {
+    cameras->SetCamera("helicopter", false, false, false);
+    try {
+        cameras->SetCamera("blimp", true, true, false);
+        FAIL() << "no error";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "blimp is not part of the cameras list");
+    }
+    runtime.DestroyImmediate(*motoFront->gameObject);
+    cameras->SetCamera("moto", false, true, false);
+    EXPECT_EQ(Active(), "Moto 1 Rear Camera") << "a destroyed camera is passed over";
+    cameras->SetCamera(heli, false, false);
+    runtime.DestroyImmediate(*motoRear->gameObject);
+    EXPECT_THROW(cameras->SetCamera("moto", false, true, true), std::invalid_argument);
+    EXPECT_EQ(Active(), "Heli Cam") << "the active camera stays when the pick fails";
+}
+
+TEST_F(CameraManagerTest, ShufflingPicksAmongTheMatchingCameras) {
+    std::set<std::string> picked;
+    for (int i = 0; i < 40; ++i) {
+        cameras->SetCamera("moto", false, true, true);
+        picked.insert(Active());
+    }
+    EXPECT_EQ(picked, (std::set<std::string>{"Moto 1 Front Camera", "Moto 1 Rear Camera"}));
+}
+
+TEST_F(CameraManagerTest, AnAutomaticCameraIsOnlyChosenAutomatically) {
+    cameras->SetCamera(board, false, false);
+    EXPECT_EQ(Active(), "DistCamFinish (AC)");
+
+    // Chosen by hand it is stepped over to the camera after it, here the cycle's start, which
+    // offline is TV mode on the helicopter.
+    Engine::LogCapture log;
+    cameras->SetCamera("distcam", true, true, false);
+    EXPECT_EQ(Active(), "Heli Cam");
+    EXPECT_TRUE(cameras->TVMode);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Info, "Skip auto camera"), 1);
+    runtime.Step();
+    EXPECT_EQ(label->text, "TV Mode");
+}
+
+TEST_F(CameraManagerTest, CyclingByHandOfflineAndOnline) {
+    cameras->cameraIndex = 0;
+    // Offline, position 0 of the cycle is TV mode; the automatic board camera is stepped over.
+    const std::pair<const char*, bool> offline[] = {
+        {"Heli Cam", false}, {"Moto 1 Front Camera", false}, {"Moto 1 Rear Camera", false},
+        {"Heli Cam", true},   // past the board camera, the cycle wraps to TV mode
+        {"Heli Cam", false},  // the next cycle ends TV mode on camera 1
+    };
+    for (const auto& [expected, tv] : offline) {
+        SCOPED_TRACE(expected);
+        cameras->CycleCamera();
+        EXPECT_EQ(Active(), expected);
+        EXPECT_EQ(cameras->TVMode, tv);
+    }
+    runtime.Step();
+    EXPECT_EQ(label->text, "Heli Cam");
+    EXPECT_GT(cameras->lastCameraCycle, 0);
+
+    OnlineSession();
+    cameras->cameraIndex = 3;
+    cameras->CycleCamera();
+    EXPECT_EQ(Active(), "Camera") << "online there is no TV mode: past the board comes camera 0";
+    EXPECT_FALSE(cameras->TVMode);
+    runtime.Step();
+    EXPECT_EQ(label->text, "Player");
+}
+
+TEST_F(CameraManagerTest, TheLabelClearsAfterFiveSeconds) {
+    cameras->SetCamera("moto", true, true, false);
+    runtime.Step();
+    EXPECT_EQ(label->text, "Moto 1 Front Camera");
+    for (int i = 0; i < 4 * 60; ++i)
+        runtime.Step();
+    cameras->SetCamera("helicopter", true, true, false);  // restarts the five seconds
+    for (int i = 0; i < 4 * 60; ++i)
+        runtime.Step();
+    EXPECT_EQ(label->text, "Heli Cam");
+    for (int i = 0; i < 2 * 60; ++i)
+        runtime.Step();
+    EXPECT_EQ(label->text, "");
+}
+
+TEST_F(CameraManagerTest, NoCyclingWhileThePodiumRuns) {
+    cameras->SetCamera(rig, false, false);
+    world->PodiumActive = true;
+    cameras->CycleCamera();
+    EXPECT_EQ(Active(), "Camera");
+    EXPECT_EQ(cameras->lastCameraCycle, 0);
+}
+
+// Online, with only automatic cameras left, stepping over them ends after one lap.
+TEST_F(CameraManagerTest, OnlyAutomaticCamerasEndTheStepping) {
+    OnlineSession();
+    for (const auto* camera : {&rig, &heli, &motoFront, &motoRear})
+        runtime.DestroyImmediate(*(*camera)->gameObject);
+    Add("DistSign", "DistCamFinish (AC) 2");
+    Engine::LogCapture log;
+    cameras->CycleCamera();
+    EXPECT_TRUE(Active().find("(AC)") != std::string::npos);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "No camera to pick by hand"), 1);
+}
+
+}  // namespace
