@@ -114,10 +114,7 @@ Engine::Routine RiderAI::DoRaceRollout() {
     }
     rolledOut = true;
     OnRolledOut();
-    if (AmCaptain() && !timeTrial && sessionRacing) {
-        if (RiderEngine* e = engine.Get())
-            e->GoToZone(e->zoneTo - 0.1f);
-    }
+    OpenRace(timeTrial);
     if (RiderController* c = rcontroller.Get()) {
         c->avoidanceEnabled = true;
         c->raycastVerticalPosition = false;

@@ -212,6 +212,9 @@ private:
 
     // --- Commands ---
     static void ReflectCommands(Engine::TypeBuilder<RiderAI>& t);
+    // The first move once rolled out: the GC leader's team goes to the front behind a short
+    // attack of its leader; elsewhere a road captain eases just below its target.
+    void OpenRace(bool timeTrial);
     Engine::Routine DoSetPaceFront();
     Engine::Routine DoDropBack();
     void SetZone(float zone);

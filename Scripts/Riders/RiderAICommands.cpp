@@ -160,6 +160,19 @@ Engine::Routine RiderAI::IssueCommand(RiderAICommand command) {
     lastCommandIssued = Now();
 }
 
+void RiderAI::OpenRace(bool timeTrial) {
+    const Player* self = player.Get();
+    const Player* leader = leaderGC.Get();
+    if (self != nullptr && leader != nullptr && SameTeam(*self, *leader)) {
+        OnCommand(leader == self ? RiderAICommand::Attack5 : RiderAICommand::SetPaceFront);
+        return;
+    }
+    if (AmCaptain() && !timeTrial && sessionRacing) {
+        if (RiderEngine* e = engine.Get())
+            e->GoToZone(e->zoneTo - 0.1f);
+    }
+}
+
 // --- Handlers ---
 
 void RiderAI::OnCommandAttack5() {

@@ -163,10 +163,16 @@ TEST_F(RiderAICommands, CommandsWaitForTheRolloutExceptTheRollouts) {
     Frames(1);
     EXPECT_TRUE(ai.StartedRiding());
 
+    // Everything pending is carried out in the first frame after the roll-out.
+    ai.OnCommand(C::DontFollowMoves);
+    Frames(2);
+    EXPECT_TRUE(ai.followsMoves);
     ai.rolledOut = true;  // the roll-out ends
-    Frames(3);
-    EXPECT_NEAR(Physiology(a).zoneTo, 6.4f, Tol);
+    Frames(1);
+    EXPECT_FALSE(ai.followsMoves);
     EXPECT_GT(ai.lastCommandIssued, 0);
+    Frames(2);  // the attack takes its zone a frame after it starts
+    EXPECT_NEAR(Physiology(a).zoneTo, 6.4f, Tol);
 }
 
 TEST_F(RiderAICommands, AFinishedRiderTakesNoCommand) {
