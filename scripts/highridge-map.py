@@ -2,7 +2,7 @@
 """Writes the High Ridge test map's editor scene and its route records.
 
 The map is a long, nearly flat valley road folded into five rows joined by hairpins, and a
-climb that leaves it at the end of the third row and rises at a steady grade to a summit.
+climb that forks off it at the end of the third row and rises at a steady grade to a summit.
 The scene holds the roads, junctions, route mapper, camera, weather and podium point; run
 `mapbake content HighRidge` afterwards for the point graph and terrain tiles.
 
@@ -28,7 +28,10 @@ LEAD_IN = 160.0  # road behind the start line, for the riders' lead-in
 START = (338.0, 128.0)
 LAST_ROW_LENGTH = 740.0
 CLIMB_GRADE = 0.08
+CLIMB_EASE = 30.0
 CLIMB_TURN_RADIUS = 60.0
+CLIMB_FORK = 14.0  # the junction spline's reach
+CLIMB_FORK_DEGREES = 35.0
 FLAT_WIDTH = 6.0
 CLIMB_WIDTH = 5.0
 
@@ -86,15 +89,32 @@ def flat_road():
 
 
 def climb_road(junction):
+    # The climb forks off to the right, away from the valley road's hairpin, and keeps the
+    # junction's height for its first point so the two roads part before it starts to rise.
     jx, jy, jz = junction
-    climb = Path2(jx + 12.0, jz, 0.0)
-    climb.straight(268.0)
+    fork = math.radians(-CLIMB_FORK_DEGREES)
+    climb = Path2(jx + CLIMB_FORK * math.cos(fork), jz + CLIMB_FORK * math.sin(fork), fork)
+    climb.arc(CLIMB_TURN_RADIUS, -fork, 2)
+    climb.straight(250.0)
     climb.arc(CLIMB_TURN_RADIUS, math.pi / 2, 5)
     climb.straight(150.0)
     climb.arc(CLIMB_TURN_RADIUS, -math.pi / 2, 5)
-    climb.straight(280.0)
-    return [(round(x, 3), round(jy + CLIMB_GRADE * (12.0 + d), 3), round(z, 3))
+    climb.straight(260.0)
+    total = climb.points[-1][2]
+    return [(round(x, 3), round(jy + climb_rise(d, total), 3), round(z, 3))
             for x, z, d in climb.points]
+
+
+def climb_rise(d, total):
+    # The grade eases in from the junction and out to the summit over CLIMB_EASE, so the
+    # ground's grid follows the road without a kink at either end.
+    e, g = CLIMB_EASE, CLIMB_GRADE
+    if d <= e:
+        return g * d * d / (2 * e)
+    if d <= total - e:
+        return g * e / 2 + g * (d - e)
+    t = d - (total - e)
+    return g * e / 2 + g * (total - 2 * e) + g * (t - t * t / (2 * e))
 
 
 def road_spline(name, points, width):
@@ -149,7 +169,9 @@ def scene(flat, start, junction_index, climb):
     j = list(flat[junction_index])
     after = list(flat[junction_index + 1])
     first_climb = list(climb[0])
-    mid = [j[0] + 6.0, round((j[1] + first_climb[1]) / 2, 3), j[2]]
+    half = math.radians(-CLIMB_FORK_DEGREES / 2)
+    mid = [round(j[0] + CLIMB_FORK / 2 * math.cos(half), 3), j[1],
+           round(j[2] + CLIMB_FORK / 2 * math.sin(half), 3)]
     sx, sy, sz = flat[start]
     return {"objects": [
         {"name": "RouteSplines", "children": [
@@ -161,8 +183,8 @@ def scene(flat, start, junction_index, climb):
         {"name": "Route Mapper",
          "components": [{"type": "RouteMapper", "fields": {"maxPointDistance": 25.0}}]},
         {"name": "Junctions", "children": [
-            junction("ToRidgeClimb", [j[0] + 2.0, j[1], j[2] - 2.0], 0, "RidgeClimb", 0,
-                     junction_index, [j, mid, first_climb], "Ridge Climb", "Arrow_Forwards"),
+            junction("ToRidgeClimb", [j[0] + 2.0, j[1], j[2] - 2.0], 2, "RidgeClimb", 0,
+                     junction_index, [j, mid, first_climb], "Ridge Climb", "Arrow_Right"),
             junction("StayInValley", [j[0] + 2.0, j[1], j[2] + 2.0], 1, "ValleyRoad",
                      junction_index + 1, junction_index, [j, after], "Valley Road",
                      "Arrow_Left")]},

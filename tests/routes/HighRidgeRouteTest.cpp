@@ -176,8 +176,8 @@ TEST_F(HighRidgeRoutes, TheSummitRouteLeavesTheValleyAndClimbsToTheTop) {
     // Flat to the junction...
     for (float grade : Grades(*spline, 0.0f, junction - 20.0f, 20.0f))
         ASSERT_LE(std::abs(grade), 0.01f);
-    // ...then a steady 7-9 % to the line, every 50 units of it.
-    const auto grades = Grades(*spline, junction + 20.0f, length, 50.0f);
+    // ...then, past the foot of the climb and up to the crest, a steady 7-9 % every 50 units.
+    const auto grades = Grades(*spline, junction + 50.0f, length - 30.0f, 50.0f);
     ASSERT_GE(grades.size(), 15u);
     for (float grade : grades) {
         EXPECT_GE(grade, 0.07f);

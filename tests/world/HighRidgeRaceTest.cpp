@@ -9,6 +9,7 @@
 #include "BootedGame.h"
 #include "Scripts/Content/PlayerData.h"
 #include "Scripts/Content/Race.h"
+#include "Scripts/Routes/SplineMaker.h"
 #include "WorldFixture.h"
 #include "engine/UI/UI.h"
 #include "support/FrameWait.h"
@@ -95,6 +96,11 @@ TEST_F(HighRidgeRace, EachRaceLoadsAndLinesUpForTheRollOut) {
         }
         EXPECT_GT(RolloutAlpha(), 0.0f);
 
+        // The ride's spline leads in over the valley road behind the start line, whole road
+        // points of it (20 units apart) up to the run-in.
+        const float ridden = SplineMaker::GetSplineLength(*session->spline);
+        EXPECT_GE(ridden, route->length + session->runinLength - 1.0f);
+        EXPECT_LT(ridden, route->length + session->runinLength + 20.0f);
         // The finish stands at the route's end: on the summit route, the top of the climb.
         EXPECT_LT(Away(runtime, "RF_FinishLine", route->vectorPath.back()), 2.0f);
 
