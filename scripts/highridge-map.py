@@ -197,7 +197,8 @@ def scene(flat, start, junction_index, climb):
                         {"type": "SkyController"}, {"type": "GlobalWeatherController"}],
          "children": [{"name": "Sun", "components": [{"type": "Light", "fields": {"type": 1}}]}]},
         {"template": "PodiumOfficial", "name": "PodiumOfficial",
-         "position": [sx - 8, round(sy + 1.0, 3), sz + 24], "rotation": [0, 200, 0]},
+         # On the flat ground beside the road, at the road's height.
+         "position": [sx - 8, sy, sz + 10], "rotation": [0, 200, 0]},
     ]}
 
 
