@@ -24,7 +24,18 @@ struct TestMap : ::testing::Test {
     }
 };
 
-TEST_F(TestMap, TheGroundLiesUnderEveryRoadWithinAFewCentimetres) {
+// Each baked map, loaded on its own.
+struct BakedMap : ::testing::TestWithParam<const char*> {
+    Engine::Runtime runtime;
+    void SetUp() override {
+        ASSERT_TRUE(GameBoot::Boot(runtime));
+        ASSERT_TRUE(runtime.Scenes().LoadScene(GetParam()));
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Maps, BakedMap, ::testing::Values("RidersParadise", "HighRidge"));
+
+TEST_P(BakedMap, TheGroundLiesUnderEveryRoadWithinAFewCentimetres) {
     auto* streamer = Kelm::Terrain::TerrainStreaming::Instance();
     ASSERT_NE(streamer, nullptr);
     ASSERT_FALSE(streamer->streamableTerrains.empty());

@@ -65,10 +65,11 @@ TEST_F(SyncTest, TheFirstSyncDeliversTheSeed) {
     EXPECT_TRUE(log.Contains("*SYNC* Uploading 0 file(s). Downloading "));
     const auto files = Files(id);
     EXPECT_TRUE(files.contains("misc/TUNER"));
-    EXPECT_TRUE(files.contains("maps/RidersParadise"));
-    EXPECT_TRUE(files.contains("routes/RidersParadise-Short"));
-    EXPECT_TRUE(files.contains("races/RidersParadise-Classic"));
-    EXPECT_TRUE(files.contains("races/RidersParadise-Tour"));
+    for (const char* file :
+         {"maps/RidersParadise", "routes/RidersParadise-Short", "races/RidersParadise-Classic",
+          "races/RidersParadise-Tour", "maps/HighRidge", "routes/HighRidge-Flat",
+          "routes/HighRidge-Summit", "races/HighRidge-Classic", "races/HighRidge-SummitFinish"})
+        EXPECT_TRUE(files.contains(file)) << file;
 
     // The profile is the game's own record of the registration data.
     store->LoadSavedPlayer(id);
@@ -86,7 +87,9 @@ TEST_F(SyncTest, TheFirstSyncDeliversTheSeed) {
     store->myPlayerData = store->savedPlayers.at(id);
     store->LoadAllUserDataFiles();
     EXPECT_TRUE(store->maps.Contains("RidersParadise"));
-    EXPECT_EQ(store->routes.Size(), 1u);
+    // Each shipped route once.
+    EXPECT_EQ(store->routes.Size(),
+              Engine::ContentIndex::Instance().Names("records/routes").size());
     auto classic = store->races.Get("RidersParadise-Classic");
     ASSERT_TRUE(classic);
     EXPECT_EQ(classic->type, Kelm::RaceTypes::OneDayRace);

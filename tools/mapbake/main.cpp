@@ -104,6 +104,8 @@ int main(int argc, char** argv) {
     document["objects"] = kept;
 
     Engine::Runtime runtime;
+    // The content's templates, for the objects a map places from them (the podium point).
+    runtime.Scenes().IndexContentFolder(content);
     runtime.Scenes().RegisterSceneData(map, nlohmann::json::parse(document.dump()),
                                        sceneFile.string());
     if (!runtime.Scenes().LoadScene(map))
