@@ -53,8 +53,13 @@ void RiderAI::SetUp() {
         world = w->SelfAs<World>();
     session = world ? world->session : nullptr;
     sessionRacing = std::dynamic_pointer_cast<Kelm::SessionRacing>(session);
-    ReadyToStart = session && session->discipline == Kelm::Discipline::Road;
     SetUpTactics();
+    UpdateRidingState();
+}
+
+void RiderAI::UpdateRidingState() {
+    ReadyToStart = session && session->discipline == Kelm::Discipline::Road;
+    _stayingOutOfWind = AmCaptain();
 }
 
 bool RiderAI::IsTimeTrial() const {
@@ -114,7 +119,16 @@ Engine::Routine RiderAI::DoRaceRollout() {
     }
     rolledOut = true;
     OnRolledOut();
-    if (AmCaptain() && !timeTrial && sessionRacing) {
+    const Player* self = player.Get();
+    const Player* leader = leaderGC.Get();
+    if (self != nullptr && self->team && leader != nullptr &&
+        (leader == self || IsTeamMate(*leader))) {
+        // The leader's team opens the race: the leader jumps, the team-mates pull.
+        if (leader == self)
+            OnCommandAttack5();
+        else
+            OnCommandSetPaceFront();
+    } else if (AmCaptain() && !timeTrial && sessionRacing) {
         if (RiderEngine* e = engine.Get())
             e->GoToZone(e->zoneTo - 0.1f);
     }
