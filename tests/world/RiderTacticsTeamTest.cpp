@@ -169,3 +169,32 @@ TEST_F(RiderTactics, ATeamMateAheadIsLookedForInTheBunchInFrontAndTheLeadGroup) 
         EXPECT_EQ(rider->riderAI->TeamMateInFrontBunch, c.inFront);
     }
 }
+
+TEST_F(RiderTactics, ATeamMateWhoAttackedAheadInOurBunchEasesTheDraftPull) {
+    auto rider = Racer("R", rival);
+    auto mate = Racer("Mate", rival);
+    auto other = Racer("Other", nullptr);
+    Start();
+    RunSeconds(62);  // a clock long enough for an attack a minute back
+    const struct {
+        const char* name;
+        bool mateAhead;
+        float attackedAgo;  // by the team-mate's own clock; 0 = never
+        bool flag;
+    } cases[] = {
+        {"ahead, attacked 30 s ago", true, 30, true},
+        {"ahead, attacked 61 s ago", true, 61, false},
+        {"ahead, never attacked", true, 0, false},
+        {"behind, attacked 30 s ago", false, 30, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bunches({c.mateAhead ? std::vector{mate, other, rider} : std::vector{rider, other, mate}});
+        RunSeconds(0.6f);
+        RiderAI& m = *mate->riderAI;
+        m.lastAttackStarted = c.attackedAgo > 0 ? m._timeTime - c.attackedAgo : 0;
+        RunSeconds(0.6f);
+        EXPECT_EQ(rider->riderAI->TeamMateAttackingInFront, c.flag);
+        EXPECT_FLOAT_EQ(rider->riderAI->MaxAttractWpkg(), c.flag ? 0.3f : 0.7f);
+    }
+}
