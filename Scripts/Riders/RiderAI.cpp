@@ -53,8 +53,13 @@ void RiderAI::SetUp() {
         world = w->SelfAs<World>();
     session = world ? world->session : nullptr;
     sessionRacing = std::dynamic_pointer_cast<Kelm::SessionRacing>(session);
-    ReadyToStart = session && session->discipline == Kelm::Discipline::Road;
     SetUpTactics();
+    UpdateRidingState();
+}
+
+void RiderAI::UpdateRidingState() {
+    ReadyToStart = session && session->discipline == Kelm::Discipline::Road;
+    _stayingOutOfWind = AmCaptain();
 }
 
 bool RiderAI::IsTimeTrial() const {

@@ -130,6 +130,12 @@ public:
     void ZoneForDist(float meters);
     // Chooses the general-classification leader and the team captain at the roll-out.
     void OnRolledOut();
+    // Rederives what the session and the rider's role decide: whether it may roll out at
+    // once and whether it keeps out of the wind.
+    void UpdateRidingState();
+    // Whether an attack draw of r (0..100) starts an attack now: r within the chance, and
+    // the last drawn attack longer ago than the least pause.
+    bool AttackDrawGoes(float r) const;
     void CheckFinish();
     void TakeEnergyGel();
     // An attack of `secs` seconds at `zone` (ATTACK_ZONE when 0 or below).

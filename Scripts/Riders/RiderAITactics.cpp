@@ -39,7 +39,6 @@ void RiderAI::SetUpTactics() {
     doAttackChance = GameRandom::Range(0.3f, 3.0f);
     const Player* p = player.Get();
     teamStaffScoreNormalized = p != nullptr && p->team ? p->team->StaffScoreNormalized() : 0.0f;
-    _stayingOutOfWind = AmCaptain();
 }
 
 // --- Properties ---
@@ -207,12 +206,16 @@ void RiderAI::CheckAttack() {
         return;
     lastCheckAttack = _timeTime;
     const float r = GameRandom::Range(0.0f, 100.0f);
-    if (r <= doAttackChance * AttackChanceMultiplier &&
-        (lastAttackDone <= 0 || _timeTime - lastAttackDone > doAttackPotentialRate)) {
+    if (AttackDrawGoes(r)) {
         Engine::Log::Info("DO ATTACK! ({})", r);
         DoAttack(10, 0);
         lastAttackDone = _timeTime;
     }
+}
+
+bool RiderAI::AttackDrawGoes(float r) const {
+    return r <= doAttackChance * AttackChanceMultiplier &&
+           (lastAttackDone <= 0 || _timeTime - lastAttackDone > doAttackPotentialRate);
 }
 
 void RiderAI::CheckFollowAttacks() {
@@ -280,6 +283,7 @@ void RiderAI::CheckPacing() {
         return;
     }
     float z = GetZoneForDist(DistanceToFinish());
+    // An attack or sprint keeps its own zone until it settles.
     if (!InAttackState()) {
         const Player* p = player.Get();
         const bool road =
@@ -292,8 +296,8 @@ void RiderAI::CheckPacing() {
             else if (TeamMateInFrontBunch || TeamMateAttackingInFront)
                 z = std::min(z, 3.5f);
         }
+        e->GoToZone(z);
     }
-    e->GoToZone(z);
     lastPacingUpdate = _timeTime;
 }
 
@@ -357,15 +361,17 @@ void RiderAI::CheckAvoidDraft() {
     RiderController* c = rcontroller.Get();
     if (c == nullptr || !c->ClosestRider())
         return;
-    const bool teamTrial =
-        sessionRacing->race && sessionRacing->race->format == Kelm::RaceFormat::TeamTimeTrial;
-    if (teamTrial && IsTeamMate(*c->ClosestRider()))
+    const Kelm::RaceFormat format =
+        sessionRacing->race ? sessionRacing->race->format : Kelm::RaceFormat::IndividualTimeTrial;
+    if (format == Kelm::RaceFormat::Road ||
+        (format == Kelm::RaceFormat::TeamTimeTrial && IsTeamMate(*c->ClosestRider())))
         return;
     if (c->roadOffset.x > 0.475f * World::RoadWidth)
         avoidDraftCoeff = -1;
     else if (c->roadOffset.x < -0.475f * World::RoadWidth)
         avoidDraftCoeff = 1;
-    c->AddRoadOffset(transform->Right() * (2.0f * avoidDraftCoeff * Engine::Time::DeltaTime()));
+    // The lane offset is measured across the road, whichever way the road heads.
+    c->AddRoadOffset(Engine::Vector3::right * (2.0f * avoidDraftCoeff * Engine::Time::DeltaTime()));
 }
 
 void RiderAI::CheckGel() {

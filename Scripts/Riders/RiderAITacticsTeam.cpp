@@ -49,19 +49,8 @@ void RiderAI::OnRolledOut() {
                 p->rider->role = Kelm::TeamRole::Domestique;
         }
     }
-    myCaptain = {};
-    if (!sessionRacing || !p->team)
-        return;
-    if (leaderGC && (leaderGC.Get() == p || IsTeamMate(*leaderGC))) {
-        myCaptain = leaderGC;
-        return;
-    }
-    for (const Engine::Handle<Player>& other : session->players)
-        if (other && other->rider && other->team && other->team->id == p->team->id &&
-            other->rider->role == Kelm::TeamRole::RoadCaptain) {
-            myCaptain = other;
-            return;
-        }
+    UpdateMyCaptain();
+    UpdateRidingState();
 }
 
 // --- Team checks ---
@@ -208,7 +197,7 @@ void RiderAI::CheckPointSprint() {
 void RiderAI::CheckFinish() {
     if (_timeTime - lastFinishCheck < finishCheckRate)
         return;
-    if (!sessionRacing || !rolledOut || finished || IsCareerTeam())
+    if (!sessionRacing || !sessionRacing->Started() || !rolledOut || finished || IsCareerTeam())
         return;
     RiderEngine* e = engine.Get();
     if (e == nullptr)
@@ -222,7 +211,7 @@ void RiderAI::CheckFinish() {
     const std::shared_ptr<const Kelm::Bunch> bunch = MyBunch();
     if (d < g * metersFullGasSprint && (!session->Finished() || timeTrial)) {
         if (!Sprinting)
-            OnCommand(RiderAICommand::SprintFullGas);
+            OnCommandSprintFullGas();
     } else if (d < g * metersLeadout) {
         const Player* p = player.Get();
         if (!bunch || bunch->players.size() <= 1) {

@@ -1,80 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "RaceSessionFixture.h"
-#include "Scripts/Riders/RiderAI.h"
-#include "Scripts/Riders/RiderController.h"
-#include "Scripts/Riders/RiderEngine.h"
-#include "Scripts/World/Bunch.h"
-
-// Zones pass through w/kg in the engine and come back rounded.
-constexpr float ZoneTolerance = 0.05f;
-
-// Riders of a racing session in fixed race situations: their controllers are switched off so
-// the gradient, speed, distances and gaps stay as a test sets them.
-struct RiderTactics : RaceSessionFixture {
-    void SetUp() override {
-        RaceSessionFixture::SetUp();
-        StartSession(AddRace("classic", "Classic"));
-        world->session = session;
-        session->intensityCoeff = 1;
-    }
-
-    Engine::Handle<Player> Racer(const std::string& id, const std::shared_ptr<Kelm::Team>& team,
-                                 Kelm::TeamRole role = Kelm::TeamRole::FreeRider) {
-        auto object = runtime.CreateObject(id);
-        object->AddComponent<RiderAI>();
-        object->AddComponent<RiderController>();
-        object->AddComponent<RiderEngine>();
-        Engine::Handle<Player> player = object->AddComponent<Player>();
-        auto record = AddRider(id, team ? team->id : "");
-        record->role = role;
-        player->IdentifyAs(record, team, Kelm::Discipline::Road, {});
-        session->players.push_back(player);
-        return player;
-    }
-
-    // Runs the first frame (set-up), then holds the controllers and lets the riders race.
-    void Start() {
-        runtime.Step();
-        for (const auto& p : session->players) {
-            p->riderController->SetEnabled(false);
-            p->riderController->_distanceFromFinish = 20000;
-            p->riderAI->rolledOut = true;
-            // No pacing or attack draws unless a test asks for them.
-            p->riderAI->pacingUpdateRate = 1e6f;
-            p->riderAI->doAttackChance = 0;
-        }
-    }
-
-    // One bunch per list, front bunch first, riders in road order.
-    void Bunches(const std::vector<std::vector<Engine::Handle<Player>>>& groups) {
-        Kelm::Session::BunchList list;
-        for (const auto& group : groups) {
-            auto bunch = std::make_shared<const Kelm::Bunch>(group);
-            for (std::size_t i = 0; i < group.size(); ++i) {
-                group[i]->riderController->CurrentBunch = bunch;
-                group[i]->riderController->PositionInBunch = static_cast<int>(i);
-            }
-            list.push_back(bunch);
-        }
-        session->SetBunches(std::move(list));
-    }
-
-    void RunSeconds(float seconds) {
-        const int frames = static_cast<int>(std::lround(seconds / runtime.FrameTime()));
-        for (int i = 0; i < frames; ++i)
-            runtime.Step();
-    }
-
-    static RiderEngine& Effort(const Engine::Handle<Player>& p) {
-        return *p->gameObject->GetComponent<RiderEngine>();
-    }
-};
+#include "RiderTacticsFixture.h"
 
 TEST_F(RiderTactics, DescentsAndSpeedScaleTheEffort) {
     struct Case {
@@ -140,14 +66,16 @@ TEST_F(RiderTactics, TheFinalSprintStartsInsideTheSprintDistanceAndNotBefore) {
     domestique->riderAI->CheckFinish();
     EXPECT_NEAR(Effort(sprinter).zoneTo, 4.5f, ZoneTolerance);
     EXPECT_NEAR(Effort(domestique).zoneTo, 5.0f, ZoneTolerance);
-    EXPECT_EQ(sprinter->riderAI->lastCommandIssued, 0);
-
-    // 200 m from the line on the flat: the full-gas sprint is issued.
     runtime.Step();
+    EXPECT_FALSE(sprinter->riderAI->Sprinting);
+
+    // 200 m from the line on the flat: the full-gas sprint starts, as the rider's own
+    // decision, not as a command.
     sprinter->riderController->_distanceFromFinish = 200;
     sprinter->riderAI->CheckFinish();
     runtime.Step();
-    EXPECT_GT(sprinter->riderAI->lastCommandIssued, 0);
+    EXPECT_TRUE(sprinter->riderAI->Sprinting);
+    EXPECT_EQ(sprinter->riderAI->lastCommandIssued, 0);
 
     // On a 6 % climb the same 200 m is still lead-out (the distances shrink to a tenth).
     auto climber = Racer("Climber", rival);
@@ -159,7 +87,7 @@ TEST_F(RiderTactics, TheFinalSprintStartsInsideTheSprintDistanceAndNotBefore) {
     runtime.Step();
     climber->riderAI->CheckFinish();
     runtime.Step();
-    EXPECT_EQ(climber->riderAI->lastCommandIssued, 0);
+    EXPECT_FALSE(climber->riderAI->Sprinting);
     EXPECT_NEAR(Effort(climber).zoneTo, 5.0f, ZoneTolerance) << "alone in no bunch: zone 5";
 }
 
@@ -171,7 +99,7 @@ TEST_F(RiderTactics, ACareerRiderNeverSprintsOrAttacksOnItsOwn) {
     mine->riderController->_distanceFromFinish = 100;
     mine->riderAI->CheckFinish();
     RunSeconds(0.1f);
-    EXPECT_EQ(mine->riderAI->lastCommandIssued, 0);
+    EXPECT_FALSE(mine->riderAI->Sprinting);
     EXPECT_FALSE(mine->riderAI->Attacking);
 }
 
@@ -227,11 +155,7 @@ TEST_F(RiderTactics, ARiderChasesAMoveThirtySecondsAhead) {
 }
 
 TEST_F(RiderTactics, TeamMatesAheadHoldADomestiqueBack) {
-    auto captain = Racer("Cap", rival, Kelm::TeamRole::RoadCaptain);
-    auto domestique = Racer("Dom", rival, Kelm::TeamRole::Domestique);
-    auto other = Racer("Other", nullptr);
-    Start();
-    domestique->riderAI->OnRolledOut();
+    const auto [captain, domestique, other] = CaptainDomestiqueAndOther();
     EXPECT_EQ(domestique->riderAI->myCaptain.Get(), captain.Get());
     EXPECT_TRUE(captain->riderAI->AmCaptain());
 
@@ -309,4 +233,19 @@ TEST_F(RiderTactics, GelsComeEveryFifteenMinutesWithoutStaffAndNeverForTheCareer
     EXPECT_EQ(rider->riderAI->energyGelsTaken, 1);
     EXPECT_NEAR(Effort(rider).tank, 0.5f + 0.16665f, 0.01f);
     EXPECT_EQ(mine->riderAI->energyGelsTaken, 0);
+}
+
+TEST_F(RiderTactics, NoFinishTacticsBeforeTheRaceHasStarted) {
+    auto rider = Racer("R", rival);
+    Start();
+    session->startTime = 0;
+    rider->riderAI->finishCheckRate = 0;
+    rider->riderController->_distanceFromFinish = 100;
+    rider->riderAI->CheckFinish();
+    runtime.Step();
+    EXPECT_FALSE(rider->riderAI->Sprinting);
+    session->StartTimer();
+    rider->riderAI->CheckFinish();
+    runtime.Step();
+    EXPECT_TRUE(rider->riderAI->Sprinting);
 }
