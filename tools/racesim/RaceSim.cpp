@@ -255,12 +255,6 @@ void RaceSim::RideToTheEnd() {
     wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     frames = Engine::Time::FrameCount() - frameStart;
-    for (const Engine::Handle<Player>& handle : session->players) {
-        const Player* player = handle.Get();
-        const RiderAI* ai = player != nullptr ? player->riderAI.Get() : nullptr;
-        if (ai != nullptr && ai->finished && player->rider)
-            finishedIds.insert(player->rider->id);
-    }
 }
 
 RaceSummary RaceSim::Summarize(const std::vector<Kelm::SessionResult>& rows) const {
@@ -274,16 +268,16 @@ RaceSummary RaceSim::Summarize(const std::vector<Kelm::SessionResult>& rows) con
     std::vector<float> times;
     const Kelm::SessionResult* winner = nullptr;
     for (const Kelm::SessionResult& row : rows) {
-        if (!finishedIds.contains(row.riderId))
+        if (!watch.Finished().contains(row.riderId))
             continue;
-        if (winner == nullptr)
+        if (winner == nullptr || row.time < winner->time)
             winner = &row;
         times.push_back(row.time);
     }
     summary.finishers = static_cast<int>(times.size());
     summary.groups = GroupFinishers(times, GroupGapSeconds);
     if (winner != nullptr) {
-        summary.winner = winner->FullName();
+        summary.winner = winner->firstName + " " + winner->lastName;
         summary.winnerTeam = winner->teamName;
         const auto rider = std::find_if(field.begin(), field.end(),
                                         [&](const auto& r) { return r->id == winner->riderId; });

@@ -4,7 +4,6 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -65,8 +64,6 @@ private:
     std::shared_ptr<Kelm::SessionRacing> session;
     std::vector<std::shared_ptr<Kelm::Rider>> field;
     RaceWatch watch;
-    // Riders who crossed the line before the race ended.
-    std::set<std::string> finishedIds;
     Vendor* store = nullptr;
     World* world = nullptr;
     // The ride from the roll-out to its end: race seconds, wall seconds and frames.

@@ -12,6 +12,8 @@ void RaceWatch::Frame(const Kelm::Session& session) {
         const RiderAI* ai = player != nullptr ? player->riderAI.Get() : nullptr;
         if (ai == nullptr || !player->rider)
             continue;
+        if (ai->finished)
+            finished.insert(player->rider->id);
         bool& was = attacking[player];
         if (ai->Attacking && !was && !ai->finished) {
             const RiderController* c = player->riderController.Get();
