@@ -56,7 +56,7 @@ void RiderAIShareOfFrame(benchmark::State& state) {
     const double aiMs = Milliseconds(aiTime) / frameCount;
     state.counters["frame_ms"] = frameMs;
     state.counters["ai_ms"] = aiMs;
-    state.counters["ai_share_of_frame"] = frameMs > 0 ? aiMs / frameMs : 0.0;
+    state.counters["ai_percent_of_frame"] = frameMs > 0 ? 100.0 * aiMs / frameMs : 0.0;
     state.counters["ai_us_per_rider"] = options.riders > 0 ? aiMs * 1e3 / options.riders : 0.0;
 }
 // Twenty simulated seconds of the race, well before its field reaches the line.
