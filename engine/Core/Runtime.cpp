@@ -89,6 +89,22 @@ void Runtime::Guard(const char* phase, Component& component, void (Component::*c
     }
 }
 
+void Runtime::ProfileType(const ComponentType* type) {
+    if (type != nullptr)
+        profiledTime = std::chrono::nanoseconds{0};
+    profiledType = type;
+}
+
+void Runtime::FrameCall(const char* phase, Component& component, void (Component::*call)()) {
+    if (profiledType == nullptr || &component.Type() != profiledType) {
+        Guard(phase, component, call);
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    Guard(phase, component, call);
+    profiledTime += std::chrono::steady_clock::now() - start;
+}
+
 Handle<GameObject> Runtime::CreateObject(std::string name, Transform* parent) {
     auto object = std::make_shared<GameObject>(*this, std::move(name), nextId++);
     object->sceneId = scenes->ActiveSceneId();
@@ -298,7 +314,7 @@ void Runtime::RunFixedSteps() {
         ++steps;
         time.fixedTime += time.fixedDeltaTime;
         time.inFixedStep = true;
-        ForEachLive([](Component& c) { Guard("FixedUpdate", c, &Component::FixedUpdate); });
+        ForEachLive([this](Component& c) { FrameCall("FixedUpdate", c, &Component::FixedUpdate); });
         RunHooks(physicsHooks);
         time.inFixedStep = false;
     }
@@ -397,9 +413,9 @@ void Runtime::Step(float unscaledDeltaTime) {
     scenes->ProcessLoads();
     RunStartPhase();
     RunFixedSteps();
-    ForEachLive([](Component& c) { Guard("Update", c, &Component::Update); });
+    ForEachLive([this](Component& c) { FrameCall("Update", c, &Component::Update); });
     routines.RunFramePhase(time);
-    ForEachLive([](Component& c) { Guard("LateUpdate", c, &Component::LateUpdate); });
+    ForEachLive([this](Component& c) { FrameCall("LateUpdate", c, &Component::LateUpdate); });
     ForEachLive([](Component& c) { Guard("OnGUI", c, &Component::OnGUI); });
     RunEndOfFrame();
     stepping = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -145,6 +146,13 @@ public:
     bool IsMainThread() const { return std::this_thread::get_id() == mainThread; }
     std::thread::id MainThreadId() const { return mainThread; }
 
+    // The wall time one component type's per-frame calls take, for benches and tools: what
+    // components of exactly that type spend in FixedUpdate, Update and LateUpdate, summed
+    // from this call on (a new call starts from zero). Only that type is clocked, so the
+    // rest of the frame runs as ever; none stops the clock and keeps the sum.
+    void ProfileType(const ComponentType* type);
+    std::chrono::nanoseconds ProfiledTime() const { return profiledTime; }
+
     // Called by the engine's object code.
     void NotifyLive(Component& component);
     // Runs one engine call on a component; an exception is logged and goes no further.
@@ -175,6 +183,8 @@ private:
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& component);
     static void RunHooks(std::vector<HookEntry>& hooks);
+    // One per-frame call, clocked when its component is of the profiled type.
+    void FrameCall(const char* phase, Component& component, void (Component::*call)());
 
     Options options;
     TimeState time;
@@ -202,6 +212,8 @@ private:
     std::vector<HookEntry> inputHooks, physicsHooks, drawHooks;
     int nextHookId = 1;
     bool stepping = false;  // inside a frame's passes, before its destruction phase
+    const ComponentType* profiledType = nullptr;
+    std::chrono::nanoseconds profiledTime{0};
     Runtime* previous = nullptr;
 };
 

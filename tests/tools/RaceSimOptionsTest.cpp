@@ -28,15 +28,18 @@ TEST(RaceSimOptions, DefaultsAndEveryOption) {
     EXPECT_EQ(defaults->seed, 1u);
     EXPECT_EQ(defaults->riders, 150);
     EXPECT_EQ(defaults->format, RaceSimOptions::Format::Road);
+    EXPECT_EQ(defaults->race, "RidersParadise-Classic");
     EXPECT_EQ(defaults->route, "");
     EXPECT_FALSE(defaults->threaded);
 
-    const auto all = Parse({"--seed", "18446744073709551615", "--riders", "500", "--format", "tt",
-                            "--route", "RidersParadise-Short", "--threaded"});
+    const auto all =
+        Parse({"--seed", "18446744073709551615", "--riders", "500", "--format", "tt", "--race",
+               "HighRidge-Classic", "--route", "RidersParadise-Short", "--threaded"});
     ASSERT_TRUE(all);
     EXPECT_EQ(all->seed, 18446744073709551615u);
     EXPECT_EQ(all->riders, 500);
     EXPECT_EQ(all->format, RaceSimOptions::Format::TimeTrial);
+    EXPECT_EQ(all->race, "HighRidge-Classic");
     EXPECT_EQ(all->route, "RidersParadise-Short");
     EXPECT_TRUE(all->threaded);
     // A later option overrides an earlier one; the smallest field is one rider.
@@ -68,6 +71,8 @@ TEST(RaceSimOptions, BadCommandLinesAreRefusedWithAReason) {
         {{"--format", "TT"}, "--format is road or tt"},
         {{"--format", ""}, "--format is road or tt"},
         {{"--route", ""}, "--route takes a route name"},
+        {{"--race"}, "missing value for --race"},
+        {{"--race", ""}, "--race takes a race id"},
         {{"--threaded", "yes"}, "unknown option yes"},
     };
     for (const Case& c : cases) {

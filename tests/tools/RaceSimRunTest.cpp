@@ -14,7 +14,8 @@ namespace {
 
 struct Report {
     int exitCode = -1;
-    std::string table;  // everything before the timing line
+    std::string table;  // everything before the summary line
+    std::string summary;
     std::string hash;
     std::string out, err;
 };
@@ -28,13 +29,27 @@ Report RunRaceSim(const std::vector<std::string>& args) {
     report.out = run.out;
     report.err = run.err;
     static const std::regex tail(
-        R"(simulated [0-9]+\.[0-9] s in [0-9]+\.[0-9]{2} s wall\nstate-hash: ([0-9a-f]{16})\n$)");
+        R"((summary: [^\n]*)\nsimulated [0-9]+\.[0-9] s in [0-9]+\.[0-9]{2} )"
+        R"(s wall\nstate-hash: ([0-9a-f]{16})\n$)");
     std::smatch match;
     if (std::regex_search(run.out, match, tail)) {
         report.table = run.out.substr(0, static_cast<std::size_t>(match.position(0)));
-        report.hash = match[1];
+        report.summary = match[1];
+        report.hash = match[2];
     }
     return report;
+}
+
+// The value of one key of the summary line; a quoted text without its quotes.
+std::string Value(const std::string& summary, const std::string& key) {
+    const std::regex pair(" " + key + R"(=("[^"]*"|[^ ]*))");
+    std::smatch match;
+    if (!std::regex_search(summary, match, pair))
+        return "<no " + key + ">";
+    std::string value = match[1];
+    if (value.size() >= 2 && value.front() == '"')
+        value = value.substr(1, value.size() - 2);
+    return value;
 }
 
 // A small field on the short route keeps one race to a few seconds.
@@ -61,10 +76,28 @@ TEST(RaceSimRun, OneSeedRidesOneRaceAndAnotherSeedAnother) {
     ASSERT_EQ(first.table.find(" pos "), 0u) << first.table;
     // Every rider of the field finished: a header and one row each.
     EXPECT_EQ(std::count(first.table.begin(), first.table.end(), '\n'), 7) << first.table;
+    // The summary agrees with the table: its winner is the first row, every rider finished
+    // and sits in one group, and the winner's type is one the field has.
+    EXPECT_EQ(Value(first.summary, "race"), "RidersParadise-Classic");
+    EXPECT_EQ(Value(first.summary, "finishers"), "6");
+    const std::string winner = Value(first.summary, "winner");
+    EXPECT_NE(first.table.find("   1  " + winner + " "), std::string::npos) << first.summary;
+    const int winnersGroup = std::stoi(Value(first.summary, "group_of_winner"));
+    const int groups = std::stoi(Value(first.summary, "groups"));
+    EXPECT_GE(winnersGroup, 1);
+    EXPECT_LE(winnersGroup + groups - 1, 6) << first.summary;
+    // A second group is more than a second behind the winner, and there is none with one.
+    if (groups == 1)
+        EXPECT_EQ(Value(first.summary, "first_gap_s"), "-");
+    else
+        EXPECT_GT(std::stod(Value(first.summary, "first_gap_s")), 1.0) << first.summary;
+    EXPECT_NE(Value(first.summary, "field_" + Value(first.summary, "winner_type")), "0")
+        << first.summary;
 
     ASSERT_EQ(again.exitCode, 0) << again.err;
     EXPECT_EQ(again.hash, first.hash);
     EXPECT_EQ(again.table, first.table);
+    EXPECT_EQ(again.summary, first.summary);
 
     ASSERT_EQ(other.exitCode, 0) << other.err;
     EXPECT_NE(other.hash, first.hash);
@@ -83,4 +116,17 @@ TEST(RaceSimRun, BadCommandLinesPrintTheUsageAndExitWith2) {
     EXPECT_EQ(route.exitCode, 2);
     EXPECT_NE(route.err.find("no route Nowhere"), std::string::npos) << route.err;
     EXPECT_NE(route.err.find("usage: racesim"), std::string::npos);
+    // So is a race the store does not have, or one that is not a one-day race.
+    struct RaceCase {
+        const char* race;
+        const char* reason;
+    };
+    for (const RaceCase& c : {RaceCase{"Nowhere-Classic", "there is no race Nowhere-Classic"},
+                              RaceCase{"RidersParadise-Tour", "is a stage race"}}) {
+        const Report race = RunRaceSim({"--race", c.race, "--riders", "2"});
+        EXPECT_EQ(race.exitCode, 2) << c.race;
+        EXPECT_NE(race.err.find(c.reason), std::string::npos) << race.err;
+        EXPECT_NE(race.err.find("usage: racesim"), std::string::npos);
+        EXPECT_EQ(race.out, "");
+    }
 }

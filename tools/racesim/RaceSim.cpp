@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "RaceSummary.h"
 #include "ResultTable.h"
 #include "Scripts/Content/ContentCreatorUtility.h"
 #include "Scripts/Content/Map.h"
@@ -15,6 +16,7 @@
 #include "Scripts/Content/Race.h"
 #include "Scripts/Content/RaceResult.h"
 #include "Scripts/Content/Rider.h"
+#include "Scripts/Content/RiderDisciplineType.h"
 #include "Scripts/Content/Route.h"
 #include "Scripts/Content/Team.h"
 #include "Scripts/Core/GameBoot.h"
@@ -37,8 +39,8 @@ namespace {
 
 constexpr float FrameTime = 1.0f / 60.0f;
 constexpr int RidersPerTeam = 8;
-constexpr const char* MapName = "RidersParadise";
-constexpr const char* RoadRace = "RidersParadise-Classic";
+// Riders this close behind the one ahead at the line ride in its group.
+constexpr float GroupGapSeconds = 1.0f;
 // Frames a booting or loading step may take; it waits on the pool, so this only ends a hang.
 constexpr int LoadFrames = 20000;
 
@@ -129,10 +131,18 @@ bool RaceSim::Boot(std::ostream& err) {
 }
 
 std::shared_ptr<Kelm::Race> RaceSim::PickRace(std::ostream& err) {
-    std::shared_ptr<Kelm::Race> race = store->races.Get(RoadRace);
-    std::shared_ptr<Kelm::Map> map = store->maps.Get(MapName);
-    if (!race || !map) {
-        err << "racesim: the test map's records are missing\n";
+    std::shared_ptr<Kelm::Race> race = store->races.Get(options.race);
+    if (!race) {
+        err << "racesim: there is no race " << options.race << "\n";
+        return nullptr;
+    }
+    if (race->IsStageRace()) {
+        err << "racesim: " << options.race << " is a stage race; racesim rides one-day races\n";
+        return nullptr;
+    }
+    std::shared_ptr<Kelm::Map> map = store->maps.Get(race->mapId);
+    if (!map) {
+        err << "racesim: the race's map " << race->mapId << " is missing\n";
         return nullptr;
     }
     if (!options.route.empty() && !map->routes.Get(options.route)) {
@@ -196,20 +206,47 @@ double RaceSim::TimeLimit(const Kelm::SessionRacing& session) const {
     return limit;
 }
 
-bool RaceSim::RideToTheEnd(const std::shared_ptr<Kelm::SessionRacing>& session, std::ostream& err) {
+int RaceSim::StartRace(std::ostream& err) {
+    // The game's data goes to a folder of its own, never the user's.
+    dataDir = std::make_unique<TempDir>("racesim-data");
+    setenv("TAVRIN_DATA_DIR", dataDir->Path().c_str(), 1);
+    setenv("TAVRIN_BLUETOOTH", "simulated", 1);
+    if (!Boot(err))
+        return Failed;
+    std::shared_ptr<Kelm::Race> race = PickRace(err);
+    if (!race) {
+        err << RaceSimOptions::Usage();
+        return BadOption;
+    }
+    field = MakeField();
+    race->entrants.clear();
+    for (const auto& rider : field)
+        race->entrants.push_back(rider->id);
+    world->deterministicWorker = !options.threaded;
+    session = world->StartRacing(race, nullptr, field, 36000, Kelm::Weather::Clear, 0, 0, 1.0f, 0,
+                                 World::LeadInDistance / World::WorldMeterFactor);
+    if (!session) {
+        err << "racesim: the race did not start\n";
+        return Failed;
+    }
     if (!FramesUntil([&] { return session->loaded; }, LoadFrames) ||
         !FramesUntil([&] { return !world->WaitingForPlayerReady; }, LoadFrames) ||
         !FramesUntil([&] { return !world->SceneLoading; }, LoadFrames)) {
         err << "racesim: the race did not load\n";
-        return false;
+        return Failed;
     }
     // The roll-out screen's start button.
     world->RollOut();
+    return Ok;
+}
+
+void RaceSim::RideToTheEnd() {
     const double limit = TimeLimit(*session);
     const auto wallStart = std::chrono::steady_clock::now();
     const std::int64_t frameStart = Engine::Time::FrameCount();
     FramesUntil(
         [&] {
+            watch.Frame(*session);
             return (session->Started() && session->EveryoneFinished()) ||
                    session->GetTimeElapsed() > limit;
         },
@@ -218,7 +255,40 @@ bool RaceSim::RideToTheEnd(const std::shared_ptr<Kelm::SessionRacing>& session, 
     wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     frames = Engine::Time::FrameCount() - frameStart;
-    return true;
+}
+
+RaceSummary RaceSim::Summarize(const std::vector<Kelm::SessionResult>& rows) const {
+    RaceSummary summary;
+    summary.seed = options.seed;
+    summary.race = options.race;
+    summary.riders = static_cast<int>(field.size());
+    for (const auto& rider : field)
+        ++summary.fieldTypes[static_cast<std::size_t>(rider->DisciplineType())];
+    // Rows of riders still on the road when the race was ended are no finish.
+    std::vector<float> times;
+    const Kelm::SessionResult* winner = nullptr;
+    for (const Kelm::SessionResult& row : rows) {
+        if (!watch.Finished().contains(row.riderId))
+            continue;
+        if (winner == nullptr || row.time < winner->time)
+            winner = &row;
+        times.push_back(row.time);
+    }
+    summary.finishers = static_cast<int>(times.size());
+    summary.groups = GroupFinishers(times, GroupGapSeconds);
+    if (winner != nullptr) {
+        summary.winner = winner->firstName + " " + winner->lastName;
+        summary.winnerTeam = winner->teamName;
+        const auto rider = std::find_if(field.begin(), field.end(),
+                                        [&](const auto& r) { return r->id == winner->riderId; });
+        if (rider != field.end())
+            summary.winnerType = EnumName((*rider)->DisciplineType()).value_or("");
+    }
+    summary.attacks = watch.attacks;
+    summary.finaleAttacks = watch.finaleAttacks;
+    summary.attackers = watch.Attackers();
+    summary.biggestBreak = watch.biggestBreak;
+    return summary;
 }
 
 bool RaceSim::LeaveThroughThePodium(std::ostream& err) {
@@ -244,31 +314,9 @@ bool RaceSim::LeaveThroughThePodium(std::ostream& err) {
 }
 
 int RaceSim::Run(std::ostream& out, std::ostream& err) {
-    // The game's data goes to a folder of its own, never the user's.
-    TempDir data("racesim-data");
-    setenv("TAVRIN_DATA_DIR", data.Path().c_str(), 1);
-    setenv("TAVRIN_BLUETOOTH", "simulated", 1);
-    if (!Boot(err))
-        return Failed;
-    std::shared_ptr<Kelm::Race> race = PickRace(err);
-    if (!race) {
-        err << RaceSimOptions::Usage();
-        return BadOption;
-    }
-    std::vector<std::shared_ptr<Kelm::Rider>> field = MakeField();
-    race->entrants.clear();
-    for (const auto& rider : field)
-        race->entrants.push_back(rider->id);
-    world->deterministicWorker = !options.threaded;
-    std::shared_ptr<Kelm::SessionRacing> session =
-        world->StartRacing(race, nullptr, field, 36000, Kelm::Weather::Clear, 0, 0, 1.0f, 0,
-                           World::LeadInDistance / World::WorldMeterFactor);
-    if (!session) {
-        err << "racesim: the race did not start\n";
-        return Failed;
-    }
-    if (!RideToTheEnd(session, err))
-        return Failed;
+    if (const int started = StartRace(err); started != Ok)
+        return started;
+    RideToTheEnd();
     StateHash hash;
     HashRiders(hash, *session);
     if (!LeaveThroughThePodium(err))
@@ -278,6 +326,7 @@ int RaceSim::Run(std::ostream& out, std::ostream& err) {
     HashResults(hash, rows);
 
     out << FormatResultTable(rows);
+    out << FormatSummary(Summarize(rows));
     out << fmt::format("simulated {:.1f} s in {:.2f} s wall\n", simulated, wallSeconds);
     if (frames > 0) {
         const double frameMs = wallSeconds * 1000.0 / static_cast<double>(frames);

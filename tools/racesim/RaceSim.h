@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "RaceSimOptions.h"
+#include "RaceWatch.h"
 #include "engine/Engine.h"
+
+class TempDir;
 
 class Vendor;
 class World;
@@ -16,10 +19,11 @@ namespace Kelm {
 class Race;
 class Rider;
 class SessionRacing;
+class SessionResult;
 }  // namespace Kelm
 
-// One seeded race, headless, on the test map: a booted game, generated teams, the race from
-// the line-up to the podium and back to the start menu, and its report.
+// One seeded race, headless: a booted game, generated teams, the race from the line-up to the
+// podium and back to the start menu, and its report.
 class RaceSim {
 public:
     // Exit codes of the program.
@@ -30,25 +34,36 @@ public:
     explicit RaceSim(RaceSimOptions options);
     ~RaceSim();
 
-    // Runs the race and writes the finishing table, the timing line and the state hash to
-    // `out`, and what went wrong to `err`.
+    // Runs the race and writes the finishing table, the race's summary line, the timing line
+    // and the state hash to `out`, and what went wrong to `err`.
     int Run(std::ostream& out, std::ostream& err);
 
-private:
+    // The race up to its roll-out, for benches that time its frames: booted, the field on
+    // the line and rolled out. Ok, or the exit code of what went wrong.
+    int StartRace(std::ostream& err);
     // One frame at the fixed frame time; in a deterministic run the pool's work of the
     // previous frame is done first, so it always lands in the same frame.
     void Frame();
+    Engine::Runtime& Runtime() { return *runtime; }
+    const std::shared_ptr<Kelm::SessionRacing>& Session() const { return session; }
+
+private:
     bool FramesUntil(const std::function<bool()>& condition, int maxFrames);
     bool Boot(std::ostream& err);
     std::shared_ptr<Kelm::Race> PickRace(std::ostream& err);
     std::vector<std::shared_ptr<Kelm::Rider>> MakeField();
-    bool RideToTheEnd(const std::shared_ptr<Kelm::SessionRacing>& session, std::ostream& err);
+    void RideToTheEnd();
     bool LeaveThroughThePodium(std::ostream& err);
+    RaceSummary Summarize(const std::vector<Kelm::SessionResult>& rows) const;
     // The simulated seconds a race may take before it is ended where it stands.
     double TimeLimit(const Kelm::SessionRacing& session) const;
 
     RaceSimOptions options;
+    std::unique_ptr<TempDir> dataDir;
     std::unique_ptr<Engine::Runtime> runtime;
+    std::shared_ptr<Kelm::SessionRacing> session;
+    std::vector<std::shared_ptr<Kelm::Rider>> field;
+    RaceWatch watch;
     Vendor* store = nullptr;
     World* world = nullptr;
     // The ride from the roll-out to its end: race seconds, wall seconds and frames.

@@ -27,7 +27,8 @@ std::optional<RaceSimOptions> RaceSimOptions::Parse(const std::vector<std::strin
             options.threaded = true;
             continue;
         }
-        if (name != "--seed" && name != "--riders" && name != "--format" && name != "--route") {
+        if (name != "--seed" && name != "--riders" && name != "--format" && name != "--route" &&
+            name != "--race") {
             error = "unknown option " + std::string(name);
             return std::nullopt;
         }
@@ -63,22 +64,25 @@ std::optional<RaceSimOptions> RaceSimOptions::Parse(const std::vector<std::strin
             }
         } else {
             if (value.empty()) {
-                error = "--route takes a route name";
+                error = std::string(name) +
+                        (name == "--race" ? " takes a race id" : " takes a route name");
                 return std::nullopt;
             }
-            options.route = value;
+            (name == "--race" ? options.race : options.route) = value;
         }
     }
     return options;
 }
 
 const char* RaceSimOptions::Usage() {
-    return "usage: racesim [--seed S] [--riders N] [--format road|tt] [--route NAME] "
+    return "usage: racesim [--seed S] [--riders N] [--format road|tt] [--race ID] [--route NAME] "
            "[--threaded]\n"
            "  --seed S         seed of every random source (whole number, default 1)\n"
            "  --riders N       riders in the race, 1 to 500 (default 150)\n"
            "  --format F       road: a one-day road race; tt: a time trial (default road)\n"
-           "  --route NAME     a route of the test map (default the race's own)\n"
+           "  --race ID        a one-day race's record id; its map is the race's own\n"
+           "                   (default RidersParadise-Classic)\n"
+           "  --route NAME     a route of the race's map (default the race's own)\n"
            "  --threaded       the session worker on its own thread instead of the\n"
            "                   deterministic path\n";
 }

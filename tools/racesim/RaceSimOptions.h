@@ -12,11 +12,13 @@ struct RaceSimOptions {
 
     static constexpr int MinRiders = 1;
     static constexpr int MaxRiders = 500;
+    static constexpr const char* DefaultRace = "RidersParadise-Classic";
 
     std::uint64_t seed = 1;
     int riders = 150;
     Format format = Format::Road;
-    std::string route;  // "" rides the race's own route
+    std::string race = DefaultRace;  // a race record's id; the map is the race's
+    std::string route;               // "" rides the race's own route
     bool threaded = false;
 
     // The options of a command line (without the program name); none, with the reason in
