@@ -191,6 +191,10 @@ std::vector<std::shared_ptr<Kelm::Rider>> RaceSim::MakeField() {
         store->riders.Set(rider->id, rider);
         field.push_back(rider);
     }
+    // Each team names its captains by trade value, as a career's teams do; the others ride
+    // for them. Without roles nobody would attack.
+    for (const auto& team : teams)
+        team->AssignRoles();
     store->myPlayerData = std::make_shared<Kelm::PlayerData>();
     store->myPlayerData->campaign.teamId = teams.front()->id;
     return field;
