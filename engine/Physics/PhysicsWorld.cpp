@@ -12,6 +12,7 @@
 #include "engine/Core/Runtime.h"
 #include "engine/Physics/BulletMath.h"
 #include "engine/Physics/Collider.h"
+#include "engine/Physics/PrimitiveOverlap.h"
 
 namespace Engine {
 
@@ -78,16 +79,31 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
         : query(self), layerMask(mask), triggers(t), found(into) {
         found.clear();
     }
+    // Pairs of simple shapes clearly apart or clearly touching are settled here, and only
+    // the rest go to the library's narrow phase.
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return Admits(proxy, layerMask, triggers, query) && (!skip || !skip(proxy));
+        if (!Admits(proxy, layerMask, triggers, query) || (skip && skip(proxy)))
+            return false;
+        const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        switch (PrimitiveOverlap::Classify(*query, *other)) {
+            case PrimitiveOverlap::Verdict::Apart:
+                return false;
+            case PrimitiveOverlap::Verdict::Touching:
+                Add(other);
+                return false;
+            case PrimitiveOverlap::Verdict::Unsure:
+                break;
+        }
+        return true;
     }
     btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* a, int, int,
                              const btCollisionObjectWrapper* b, int, int) override {
-        const btCollisionObject* other =
-            a->getCollisionObject() == query ? b->getCollisionObject() : a->getCollisionObject();
+        Add(a->getCollisionObject() == query ? b->getCollisionObject() : a->getCollisionObject());
+        return 0;
+    }
+    void Add(const btCollisionObject* other) const {
         if (std::find(found.rbegin(), found.rend(), other) == found.rend())
             found.push_back(other);
-        return 0;
     }
     const btCollisionObject* query;
     int layerMask;
