@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "engine/Physics/BulletMath.h"
 
@@ -27,17 +28,24 @@ bool Finite(const btVector3& v) {
     return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
 }
 
+// The library's contact-breaking threshold scales with the radius of the sphere around the
+// shape's box, at most twice the shape's largest extent from its centre; asking the shape
+// works that box out each time.
+btScalar Threshold(btScalar largestExtent) {
+    return gContactBreakingThreshold * 2 * std::fabs(largestExtent);
+}
+
 bool Describe(const btCollisionObject& object, Primitive& out) {
     const btCollisionShape* shape = object.getCollisionShape();
     if (shape == nullptr)
         return false;
     const btTransform& pose = object.getWorldTransform();
     out.margin = shape->getMargin();
-    out.threshold = shape->getContactBreakingThreshold(gContactBreakingThreshold);
     switch (shape->getShapeType()) {
         case SPHERE_SHAPE_PROXYTYPE:
             out.p0 = out.p1 = pose.getOrigin();
             out.radius = static_cast<const btSphereShape*>(shape)->getRadius();
+            out.threshold = Threshold(out.radius);
             break;
         case CAPSULE_SHAPE_PROXYTYPE: {
             const auto* capsule = static_cast<const btCapsuleShape*>(shape);
@@ -46,6 +54,7 @@ bool Describe(const btCollisionObject& object, Primitive& out) {
             out.p0 = pose.getOrigin() - axis;
             out.p1 = pose.getOrigin() + axis;
             out.radius = capsule->getRadius();
+            out.threshold = Threshold(capsule->getHalfHeight() + out.radius);
             break;
         }
         case BOX_SHAPE_PROXYTYPE: {
@@ -56,6 +65,7 @@ bool Describe(const btCollisionObject& object, Primitive& out) {
             out.box = true;
             out.pose = pose;
             out.half = box->getHalfExtentsWithMargin();
+            out.threshold = Threshold(std::max({out.half.x(), out.half.y(), out.half.z()}));
             return Finite(pose.getOrigin()) && Finite(pose.getBasis().getRow(0)) &&
                    Finite(pose.getBasis().getRow(1)) && Finite(pose.getBasis().getRow(2)) &&
                    Finite(out.half);
@@ -109,17 +119,30 @@ btScalar PointBoxDistance(const btVector3& p, const btVector3& half) {
     return std::sqrt(sum);
 }
 
-// The distance from a segment, in the box's frame, to the box [-half, half]. The distance
-// along the segment is convex, so a golden-section search finds its least value.
-btScalar SegmentBoxDistance(const btVector3& p0, const btVector3& p1, const btVector3& half) {
+// Whether a segment, in the box's frame, comes nearer than `limit` to the box [-half, half]:
+// nothing when that stays undecided. The distance along the segment is convex, so a
+// golden-section search closes in on its least value; as the distance changes by at most
+// the segment's length over the whole segment, the bracket's width bounds how much lower the
+// least value can be than the best seen, and the search stops once that settles it.
+std::optional<bool> SegmentNearBox(const btVector3& p0, const btVector3& p1, const btVector3& half,
+                                   btScalar limit) {
     const btVector3 d = p1 - p0;
-    if (d.length2() < 1e-12f)
-        return PointBoxDistance(p0, half);
+    const btScalar length = d.length();
+    btScalar best = std::min(PointBoxDistance(p0, half), PointBoxDistance(p1, half));
+    if (best < limit)
+        return true;
+    if (length < 1e-6f)
+        return best - length >= limit ? std::optional<bool>(false) : std::nullopt;
     constexpr btScalar ratio = 0.6180339887f;
     btScalar lo = 0, hi = 1;
     btScalar x1 = hi - ratio * (hi - lo), x2 = lo + ratio * (hi - lo);
     btScalar f1 = PointBoxDistance(p0 + d * x1, half), f2 = PointBoxDistance(p0 + d * x2, half);
-    for (int i = 0; i < 40 && f1 > 0 && f2 > 0; ++i) {
+    for (int i = 0; i < 60; ++i) {
+        best = std::min({best, f1, f2});
+        if (best < limit)
+            return true;
+        if (best - length * (hi - lo) >= limit)
+            return false;
         if (f1 < f2) {
             hi = x2;
             x2 = x1;
@@ -134,7 +157,7 @@ btScalar SegmentBoxDistance(const btVector3& p0, const btVector3& p1, const btVe
             f2 = PointBoxDistance(p0 + d * x2, half);
         }
     }
-    return std::min({f1, f2, PointBoxDistance(p0, half), PointBoxDistance(p1, half)});
+    return std::nullopt;
 }
 
 btVector3 Shrunk(const btVector3& half, btScalar by) {
@@ -165,10 +188,11 @@ Verdict RoundRound(const Primitive& a, const Primitive& b) {
 Verdict RoundBox(const Primitive& round, const Primitive& box) {
     const btTransform toBox = box.pose.inverse();
     const btVector3 p0 = toBox * round.p0, p1 = toBox * round.p1;
-    if (SegmentBoxDistance(p0, p1, box.half) > round.radius + Reach(round, box))
+    const btScalar reach = round.radius + Reach(round, box);
+    if (SegmentNearBox(p0, p1, box.half, reach) == false)
         return Verdict::Apart;
     if (round.radius > Band &&
-        SegmentBoxDistance(p0, p1, Shrunk(box.half, Band)) < round.radius - Band)
+        SegmentNearBox(p0, p1, Shrunk(box.half, Band), round.radius - Band) == true)
         return Verdict::Touching;
     return Verdict::Unsure;
 }
