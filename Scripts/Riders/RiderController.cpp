@@ -215,7 +215,8 @@ Vector3 RiderController::Entropy() const {
 
 bool RiderController::ShouldRaycastVerticalPosition() const {
     const Player* p = player.Get();
-    return (p != nullptr && p->Visible()) || distanceRidden < 100.0f || raycastVerticalPosition;
+    // The visibility test is by far the dearest: asked last.
+    return raycastVerticalPosition || distanceRidden < 100.0f || (p != nullptr && p->Visible());
 }
 
 bool RiderController::ShouldDoCapsuleAvoidance() const {

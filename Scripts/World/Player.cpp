@@ -1,5 +1,6 @@
 #include "Scripts/World/Player.h"
 
+#include <array>
 #include <cmath>
 
 #include "Scripts/Content/KitItem.h"
@@ -227,12 +228,10 @@ int Player::RaceNumber() const {
 }
 
 bool Player::Visible() const {
-    for (const auto* renderer :
-         {&lodStage1Renderer, &lodStage2Renderer, &lodStage3Renderer, &lodStage4Renderer}) {
-        if (const Engine::Renderer* body = renderer->Get(); body && body->IsVisible())
-            return true;
-    }
-    return false;
+    const std::array<const Engine::Renderer*, 4> bodies = {
+        lodStage1Renderer.Get(), lodStage2Renderer.Get(), lodStage3Renderer.Get(),
+        lodStage4Renderer.Get()};
+    return Engine::Renderer::AnyVisible(bodies);
 }
 
 void Player::UpdateStats() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/Core/Component.h"
 #include "engine/Core/ComponentType.h"
@@ -72,6 +73,8 @@ private:
     // The world's serial for this collider while it is registered there; 0 otherwise. Kept
     // here so the trigger pass orders pairs without searching the world's list.
     std::uint64_t serial = 0;
+    // For a trigger, during the world's trigger pass: the earlier triggers that found it.
+    std::vector<const Collider*> pairedBefore;
 };
 
 }  // namespace Engine

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <any>
 #include <cmath>
-#include <functional>
 #include <stdexcept>
 
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Runtime.h"
 #include "engine/Physics/BulletMath.h"
 #include "engine/Physics/Collider.h"
+#include "engine/Physics/PrimitiveOverlap.h"
 
 namespace Engine {
 
@@ -78,23 +78,46 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
         : query(self), layerMask(mask), triggers(t), found(into) {
         found.clear();
     }
+    // Pairs of simple shapes clearly apart or clearly touching are settled here, and only
+    // the rest go to the library's narrow phase.
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return Admits(proxy, layerMask, triggers, query) && (!skip || !skip(proxy));
+        if (!Admits(proxy, layerMask, triggers, query) || AlreadyPaired(proxy))
+            return false;
+        const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        switch (PrimitiveOverlap::Classify(*query, *other)) {
+            case PrimitiveOverlap::Verdict::Apart:
+                return false;
+            case PrimitiveOverlap::Verdict::Touching:
+                Add(other);
+                return false;
+            case PrimitiveOverlap::Verdict::Unsure:
+                break;
+        }
+        return true;
     }
     btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* a, int, int,
                              const btCollisionObjectWrapper* b, int, int) override {
-        const btCollisionObject* other =
-            a->getCollisionObject() == query ? b->getCollisionObject() : a->getCollisionObject();
+        Add(a->getCollisionObject() == query ? b->getCollisionObject() : a->getCollisionObject());
+        return 0;
+    }
+    void Add(const btCollisionObject* other) const {
         if (std::find(found.rbegin(), found.rend(), other) == found.rend())
             found.push_back(other);
-        return 0;
     }
     const btCollisionObject* query;
     int layerMask;
     QueryTriggerInteraction triggers;
     std::vector<const btCollisionObject*>& found;
-    // Candidates left out besides those the mask and trigger rule leave out.
-    std::function<bool(const btBroadphaseProxy*)> skip;
+    // In the trigger pass: the earlier triggers that found the query already, and need no
+    // second test from this side.
+    const std::vector<const Collider*>* pairedBefore = nullptr;
+    bool AlreadyPaired(const btBroadphaseProxy* proxy) const {
+        if (pairedBefore == nullptr || pairedBefore->empty())
+            return false;
+        const Collider* other =
+            ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return std::find(pairedBefore->begin(), pairedBefore->end(), other) != pairedBefore->end();
+    }
 };
 
 // The deepest contact between two objects, as the direction that moves `first` out.
@@ -366,23 +389,19 @@ void PhysicsWorld::SendTrigger(const Handle<Collider>& receiver, const Handle<Co
 
 void PhysicsWorld::UpdateTriggers() {
     SyncTransforms();
-    std::vector<TriggerPair> now;
-    now.reserve(contacts.size());
+    // This step's contacts as bare keys: handles are made only for the pairs that begin.
+    std::vector<PairKey>& now = contactKeys;
+    now.clear();
     for (const Entry& entry : entries) {
         Collider& trigger = *entry.collider;
         if (!entry.inWorld || !trigger.isTrigger)
             continue;
         OverlapCallback callback(trigger.CollisionObject(), AllLayers,
                                  QueryTriggerInteraction::Collide, found);
-        // A pair of triggers that the earlier of the two (entries run in serial order) found
-        // touching needs no second test from this side.
-        callback.skip = [this, &entry](const btBroadphaseProxy* proxy) {
-            const Collider* other =
-                ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-            return other->isTrigger && other->serial < entry.serial &&
-                   triggerPairsFound.count({other->serial, entry.serial}) != 0;
-        };
+        // Entries run in serial order: a later trigger learns which earlier ones found it.
+        callback.pairedBefore = &trigger.pairedBefore;
         bullet->world.contactTest(trigger.CollisionObject(), callback);
+        trigger.pairedBefore.clear();
         for (const btCollisionObject* object : found) {
             Collider* other = ColliderOf(object);
             if (other == nullptr || other->gameObject == trigger.gameObject)
@@ -390,31 +409,38 @@ void PhysicsWorld::UpdateTriggers() {
             // Only registered colliders are in the collision world, so a found one has a serial.
             if (other->serial == 0)
                 continue;
-            TriggerPair pair;
             const bool triggerFirst = entry.serial < other->serial;
+            PairKey pair;
             pair.first = triggerFirst ? entry.serial : other->serial;
             pair.second = triggerFirst ? other->serial : entry.serial;
-            pair.a = (triggerFirst ? trigger : *other).SelfAs<Collider>();
-            pair.b = (triggerFirst ? *other : trigger).SelfAs<Collider>();
-            if (other->isTrigger)
-                triggerPairsFound.insert({pair.first, pair.second});
-            now.push_back(std::move(pair));
+            pair.a = triggerFirst ? &trigger : other;
+            pair.b = triggerFirst ? other : &trigger;
+            if (other->isTrigger && triggerFirst)
+                other->pairedBefore.push_back(&trigger);
+            now.push_back(pair);
         }
     }
-    triggerPairsFound.clear();
     std::sort(now.begin(), now.end());
     // A pair of triggers may have been found from both sides.
-    now.erase(std::unique(now.begin(), now.end(),
-                          [](const TriggerPair& x, const TriggerPair& y) {
-                              return x.first == y.first && x.second == y.second;
-                          }),
-              now.end());
-    std::vector<TriggerPair> entered, left;
-    std::set_difference(now.begin(), now.end(), contacts.begin(), contacts.end(),
-                        std::back_inserter(entered));
-    std::set_difference(contacts.begin(), contacts.end(), now.begin(), now.end(),
-                        std::back_inserter(left));
-    contacts = std::move(now);
+    now.erase(std::unique(now.begin(), now.end()), now.end());
+    // Both lists are sorted: one walk splits them into the pairs that stay, begin and end.
+    std::vector<TriggerPair> next, entered, left;
+    next.reserve(now.size());
+    auto old = contacts.begin();
+    for (const PairKey& key : now) {
+        while (old != contacts.end() && old->Key() < key.Key())
+            left.push_back(std::move(*old++));
+        if (old != contacts.end() && old->Key() == key.Key()) {
+            next.push_back(std::move(*old++));
+            continue;
+        }
+        TriggerPair pair{key.first, key.second, key.a->SelfAs<Collider>(),
+                         key.b->SelfAs<Collider>()};
+        entered.push_back(pair);
+        next.push_back(std::move(pair));
+    }
+    std::move(old, contacts.end(), std::back_inserter(left));
+    contacts = std::move(next);
     for (const TriggerPair& pair : left) {
         SendTrigger(pair.a, pair.b, "OnTriggerExit");
         SendTrigger(pair.b, pair.a, "OnTriggerExit");

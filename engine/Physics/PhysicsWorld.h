@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -85,9 +84,16 @@ private:
     struct TriggerPair {
         std::uint64_t first = 0, second = 0;  // collider serials, first < second
         Handle<Collider> a, b;
-        bool operator<(const TriggerPair& o) const {
-            return std::pair(first, second) < std::pair(o.first, o.second);
-        }
+        std::pair<std::uint64_t, std::uint64_t> Key() const { return {first, second}; }
+    };
+    // A pair found in the current trigger pass, before any handle is made for it.
+    struct PairKey {
+        std::uint64_t first = 0, second = 0;
+        Collider* a = nullptr;
+        Collider* b = nullptr;
+        std::pair<std::uint64_t, std::uint64_t> Key() const { return {first, second}; }
+        bool operator<(const PairKey& o) const { return Key() < o.Key(); }
+        bool operator==(const PairKey& o) const { return Key() == o.Key(); }
     };
     struct Entry {
         Collider* collider = nullptr;
@@ -109,15 +115,10 @@ private:
     std::uint64_t nextSerial = 1;
     // The trigger contacts of the last physics step, sorted.
     std::vector<TriggerPair> contacts;
+    // The current pass's pairs; kept to spare an allocation per pass.
+    std::vector<PairKey> contactKeys;
     // The objects one contact query found; kept to spare an allocation per query.
     std::vector<const btCollisionObject*> found;
-    struct SerialPairHash {
-        std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& p) const {
-            return std::hash<std::uint64_t>()(p.first * 0x9E3779B97F4A7C15ull ^ p.second);
-        }
-    };
-    // The trigger-trigger pairs found so far in the current trigger pass.
-    std::unordered_set<std::pair<std::uint64_t, std::uint64_t>, SerialPairHash> triggerPairsFound;
     int hookId = 0;
 };
 

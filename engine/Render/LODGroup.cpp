@@ -61,8 +61,11 @@ bool LODGroup::Contains(const Renderer& renderer) const {
 }
 
 bool LODGroup::ShowsRenderer(const Renderer& renderer, const Camera& camera) const {
-    const int level = ActiveLevel(camera);
-    if (level >= static_cast<int>(lods.size()))
+    return ShowsRendererAt(renderer, ActiveLevel(camera));
+}
+
+bool LODGroup::ShowsRendererAt(const Renderer& renderer, int level) const {
+    if (level < 0 || level >= static_cast<int>(lods.size()))
         return false;
     for (const auto& r : lods[static_cast<std::size_t>(level)].renderers) {
         if (r.Get() == &renderer)

@@ -31,6 +31,8 @@ public:
     // The level shown to a camera; lods.size() when none is.
     int ActiveLevel(const Camera& camera) const;
     bool ShowsRenderer(const Renderer& renderer, const Camera& camera) const;
+    // Whether the renderer belongs to the level given (as ActiveLevel returned it).
+    bool ShowsRendererAt(const Renderer& renderer, int level) const;
     bool Contains(const Renderer& renderer) const;
 
     // The live group on the renderer's object or above it that lists the renderer, or nullptr.

@@ -1,8 +1,11 @@
 #include "engine/Render/Renderer.h"
 
+#include <optional>
+
 #include "engine/Core/GameObject.h"
 #include "engine/Core/MathCodecs.h"
 #include "engine/Render/Camera.h"
+#include "engine/Render/Frustum.h"
 #include "engine/Render/LODGroup.h"
 #include "engine/Render/MaterialCodec.h"
 
@@ -72,6 +75,50 @@ bool Renderer::IsVisible() const {
     for (const Camera* camera : Camera::AllCameras()) {
         if (IsVisibleFrom(*camera))
             return true;
+    }
+    return false;
+}
+
+bool Renderer::AnyVisible(std::span<const Renderer* const> renderers) {
+    struct Candidate {
+        const Renderer* renderer;
+        std::optional<Bounds> bounds;
+        std::optional<const LODGroup*> group;
+    };
+    std::vector<Candidate> candidates;
+    candidates.reserve(renderers.size());
+    for (const Renderer* renderer : renderers) {
+        if (renderer != nullptr && !renderer->IsDestroyed() && renderer->IsActiveAndEnabled())
+            candidates.push_back({renderer, std::nullopt, std::nullopt});
+    }
+    if (candidates.empty())
+        return false;
+    for (const Camera* camera : Camera::AllCameras()) {
+        std::optional<Frustum> frustum;
+        // Riders' levels of detail share one group: its level for this camera, once.
+        const LODGroup* lastGroup = nullptr;
+        int lastLevel = 0;
+        for (Candidate& c : candidates) {
+            if (!camera->DrawsLayer(c.renderer->gameObject->layer))
+                continue;
+            if (!frustum)
+                frustum = camera->GetFrustum();
+            if (!c.bounds)
+                c.bounds = c.renderer->WorldBounds();
+            if (!frustum->Intersects(*c.bounds))
+                continue;
+            if (!c.group)
+                c.group = LODGroup::Owning(*c.renderer);
+            const LODGroup* group = *c.group;
+            if (group == nullptr)
+                return true;
+            if (group != lastGroup) {
+                lastGroup = group;
+                lastLevel = group->ActiveLevel(*camera);
+            }
+            if (group->ShowsRendererAt(*c.renderer, lastLevel))
+                return true;
+        }
     }
     return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/Core/Component.h"
@@ -46,6 +47,10 @@ public:
     // The same with the camera's frustum worked out once by the caller.
     bool IsVisibleFrom(const Camera& camera, const Frustum& frustum) const;
     bool IsVisible() const;
+    // Whether any of the renderers (null ones left out) is visible: the same answer as asking
+    // each, with each camera's frustum, each renderer's bounds and each level-of-detail
+    // group's level worked out once for all of them.
+    static bool AnyVisible(std::span<const Renderer* const> renderers);
 
 private:
     bool ownsFirstMaterial = false;

@@ -125,6 +125,55 @@ TEST_F(Visibility, ALevelOfDetailGroupShowsOneLevel) {
     EXPECT_FALSE(coarse->IsVisible());
 }
 
+// Asking for a set at once is only quicker: it answers as asking each renderer would.
+TEST_F(Visibility, ASetIsVisibleWhenAnyOfItsRenderersIs) {
+    // A second camera, turned round and drawing only layer 3.
+    auto back = runtime.CreateObject("Back")->AddComponent<Camera>();
+    back->transform->SetRotation(Quaternion::Euler({0, 180, 0}));
+    back->cullingMask = 1 << 3;
+    auto root = runtime.CreateObject("Rider");
+    auto fine = runtime.CreateObject("Fine", &root->transform)->AddComponent<Renderer>();
+    auto coarse = runtime.CreateObject("Coarse", &root->transform)->AddComponent<Renderer>();
+    auto group = root->AddComponent<LODGroup>();
+    group->lods = {{0.05f, {fine}}, {0.01f, {coarse}}};
+    auto loose = runtime.CreateObject("Loose")->AddComponent<Renderer>();
+    struct Case {
+        const char* what;
+        Vector3 rider, loose;
+        int layer, forced;
+        bool fineOn, visible;
+    };
+    const Case cases[] = {
+        {"near: the fine level", {0, 0, 10}, {0, 0, -300}, 0, -1, true, true},
+        {"far: the coarse level", {0, 0, 60}, {0, 0, -300}, 0, -1, true, true},
+        {"near but the fine level is off", {0, 0, 10}, {0, 0, -300}, 0, -1, false, false},
+        {"beyond every level", {0, 0, 99}, {0, 0, -300}, 0, 9, true, false},
+        {"behind the main camera, off the back one's layer",
+         {0, 0, -10},
+         {0, 0, -300},
+         0,
+         -1,
+         true,
+         false},
+        {"behind, on the back camera's layer", {0, 0, -10}, {0, 0, -300}, 3, -1, true, true},
+        {"only the loose one in view", {0, 0, -10}, {0, 0, 5}, 0, -1, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        root->transform.SetPosition(c.rider);
+        loose->transform->SetPosition(c.loose);
+        for (Transform* part : root->transform.Children())
+            part->gameObject->layer = c.layer;
+        group->ForceLOD(c.forced);
+        fine->SetEnabled(c.fineOn);
+        const std::vector<const Renderer*> set = {fine.Get(), nullptr, coarse.Get(), loose.Get()};
+        const bool each = fine->IsVisible() || coarse->IsVisible() || loose->IsVisible();
+        EXPECT_EQ(each, c.visible);
+        EXPECT_EQ(Renderer::AnyVisible(set), c.visible);
+    }
+    EXPECT_FALSE(Renderer::AnyVisible({})) << "an empty set";
+}
+
 TEST_F(Visibility, ViewportPointsAndRaysAgree) {
     camera->transform->SetPosition({1, 2, 3});
     const Vector3 ahead = camera->WorldToViewportPoint({1, 2, 13});

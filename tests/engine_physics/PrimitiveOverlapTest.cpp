@@ -1,0 +1,147 @@
+// The closed-form verdict on simple shape pairs must never contradict the collision library's
+// own narrow phase: a pair called apart is one the library reports no contact for, a pair
+// called touching one it does.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/Physics/BulletMath.h"
+#include "engine/Physics/PrimitiveOverlap.h"
+
+using Engine::PrimitiveOverlap;
+using Verdict = PrimitiveOverlap::Verdict;
+
+namespace {
+
+struct Library {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world{&dispatcher, &broadphase, &configuration};
+
+    bool ReportsContact(btCollisionObject& a, btCollisionObject& b) {
+        struct Any : btCollisionWorld::ContactResultCallback {
+            bool hit = false;
+            btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper*, int, int,
+                                     const btCollisionObjectWrapper*, int, int) override {
+                hit = true;
+                return 0;
+            }
+        } any;
+        world.contactPairTest(&a, &b, any);
+        return any.hit;
+    }
+};
+
+struct Placed {
+    std::unique_ptr<btCollisionShape> shape;
+    btCollisionObject object;
+    Placed(std::unique_ptr<btCollisionShape> s, const btVector3& at,
+           const btQuaternion& rotation = btQuaternion::getIdentity())
+        : shape(std::move(s)) {
+        object.setCollisionShape(shape.get());
+        object.setWorldTransform(btTransform(rotation, at));
+    }
+};
+
+// The shapes a rider carries (draft box, sphere, body capsule) and a few others.
+std::unique_ptr<btCollisionShape> MakeShape(int kind) {
+    switch (kind) {
+        case 0:
+            return std::make_unique<btBoxShape>(btVector3(0.8f, 0.8f, 3.0f));
+        case 1:
+            return std::make_unique<btSphereShape>(1.2f);
+        case 2:
+            return std::make_unique<btCapsuleShapeZ>(0.35f, 1.0f);
+        case 3:
+            return std::make_unique<btBoxShape>(btVector3(0.2f, 1.5f, 0.5f));
+        case 4:
+            return std::make_unique<btCapsuleShape>(0.5f, 0.0f);
+        default:
+            return std::make_unique<btSphereShape>(0.02f);
+    }
+}
+constexpr int ShapeKinds = 6;
+
+TEST(PrimitiveOverlap, NeverContradictsTheLibraryOnRandomPoses) {
+    Library library;
+    std::mt19937 random(12345);
+    std::uniform_real_distribution<float> coordinate(-4.5f, 4.5f);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_real_distribution<float> angle(0.0f, 6.2831853f);
+    int settled = 0, unsure = 0;
+    for (int a = 0; a < ShapeKinds; ++a) {
+        for (int b = 0; b < ShapeKinds; ++b) {
+            for (int trial = 0; trial < 400; ++trial) {
+                // Every other trial keeps both upright and parallel, as riders side by side.
+                const bool turned = trial % 2 == 0;
+                auto rotation = [&] {
+                    if (!turned)
+                        return btQuaternion(btVector3(0, 1, 0), 0.0f);
+                    btVector3 axis(unit(random), unit(random), unit(random));
+                    if (axis.length2() < 1e-4f)
+                        axis = btVector3(0, 1, 0);
+                    return btQuaternion(axis.normalized(), angle(random));
+                };
+                Placed first(MakeShape(a), btVector3(0, 0, 0), rotation());
+                const btVector3 at(coordinate(random), coordinate(random) * 0.5f,
+                                   coordinate(random));
+                Placed second(MakeShape(b), at, rotation());
+                const Verdict verdict = PrimitiveOverlap::Classify(first.object, second.object);
+                const std::string where = "kinds " + std::to_string(a) + "/" + std::to_string(b) +
+                                          " trial " + std::to_string(trial);
+                if (verdict == Verdict::Unsure) {
+                    ++unsure;
+                    continue;
+                }
+                ++settled;
+                EXPECT_EQ(library.ReportsContact(first.object, second.object),
+                          verdict == Verdict::Touching)
+                    << where;
+            }
+        }
+    }
+    // The verdict is only worth having when it settles most pairs.
+    EXPECT_GT(settled, unsure);
+}
+
+TEST(PrimitiveOverlap, SettlesClearCasesAndLeavesTheSurfaceToTheLibrary) {
+    struct Case {
+        const char* what;
+        int first, second;
+        btVector3 offset;
+        Verdict expected;
+    };
+    const std::vector<Case> cases = {
+        {"sphere deep in the draft box", 0, 1, {0, 0, 2.5f}, Verdict::Touching},
+        {"capsule deep in the draft box", 0, 2, {0.3f, 0, -2}, Verdict::Touching},
+        {"two spheres far apart", 1, 1, {5, 0, 0}, Verdict::Apart},
+        {"boxes side by side with a wide gap", 0, 0, {2.5f, 0, 0}, Verdict::Apart},
+        {"boxes overlapping end to end", 0, 0, {0, 0, 5}, Verdict::Touching},
+        // The library reports a sphere up to about its radius off a box face.
+        {"sphere a little off the box face", 0, 1, {2.5f, 0, 0}, Verdict::Unsure},
+        {"spheres just touching", 1, 1, {2.4f, 0, 0}, Verdict::Unsure},
+    };
+    for (const Case& c : cases) {
+        Placed a(MakeShape(c.first), btVector3(0, 0, 0));
+        Placed b(MakeShape(c.second), c.offset);
+        EXPECT_EQ(PrimitiveOverlap::Classify(a.object, b.object), c.expected) << c.what;
+    }
+}
+
+TEST(PrimitiveOverlap, OtherShapesAndBrokenPosesAreLeftToTheLibrary) {
+    Placed sphere(MakeShape(1), btVector3(0, 0, 0));
+    Placed cylinder(std::make_unique<btCylinderShape>(btVector3(1, 1, 1)), btVector3(0, 0, 0));
+    EXPECT_EQ(PrimitiveOverlap::Classify(sphere.object, cylinder.object), Verdict::Unsure);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Placed lost(MakeShape(0), btVector3(nan, 0, 0));
+    EXPECT_EQ(PrimitiveOverlap::Classify(sphere.object, lost.object), Verdict::Unsure);
+    btCollisionObject bare;
+    EXPECT_EQ(PrimitiveOverlap::Classify(sphere.object, bare), Verdict::Unsure);
+}
+
+}  // namespace
