@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "BootedGame.h"
+#include "BootedRaceFixture.h"
 #include "Scripts/Content/PlayerData.h"
 #include "Scripts/Content/Race.h"
 #include "Scripts/Routes/SplineMaker.h"
@@ -19,40 +19,9 @@ using Engine::Vector3;
 
 namespace {
 
-class HighRidgeRace : public ::testing::Test {
+class HighRidgeRace : public BootedRaceFixture {
 protected:
-    Engine::Runtime runtime;
-    World* world = nullptr;
-    Vendor* store = nullptr;
-    std::vector<std::shared_ptr<Kelm::Rider>> entrants;
-
-    void SetUp() override {
-        ASSERT_TRUE(BootToStartMenu(runtime));
-        world = World::Instance();
-        store = Vendor::Instance();
-        LoadTestMapRecords(*store);
-        store->myPlayerData = std::make_shared<Kelm::PlayerData>();
-        store->myPlayerData->campaign.teamId = "career";
-        for (const char* id : {"career", "rival"}) {
-            auto team = std::make_shared<Kelm::Team>();
-            team->id = team->name = id;
-            store->teams.Set(id, team);
-        }
-        for (const char* id : {"me-0001", "mate-0002", "rival-0003", "rival-0004"})
-            entrants.push_back(AddStoredRider(*store, id, id[0] == 'r' ? "rival" : "career"));
-    }
-
-    void TearDown() override {
-        world->QuitGame();
-        EXPECT_TRUE(RunFramesUntil(
-            runtime, [&] { return !world->Unloading(); }, 5000));
-    }
-
-    float RolloutAlpha() {
-        Engine::Handle<Engine::GameObject> menu = runtime.Find("GameUI/Rollout");
-        auto group = menu ? menu->GetComponent<Engine::CanvasGroup>() : nullptr;
-        return group ? group->alpha : -1.0f;
-    }
+    float RolloutAlpha() { return MenuAlpha("GameUI/Rollout"); }
 };
 
 // How far the named road furniture stands from a point, or a large figure without it.

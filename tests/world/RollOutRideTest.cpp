@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "BootedGame.h"
+#include "BootedRaceFixture.h"
 #include "Scripts/Content/PlayerData.h"
 #include "Scripts/Content/Race.h"
 #include "Scripts/Riders/RiderEngine.h"
@@ -18,42 +18,8 @@
 
 namespace {
 
-float MenuAlpha(Engine::Runtime& runtime, const char* path) {
-    Engine::Handle<Engine::GameObject> menu = runtime.Find(path);
-    auto group = menu ? menu->GetComponent<Engine::CanvasGroup>() : nullptr;
-    return group ? group->alpha : -1.0f;
-}
-
-// The booted game with the test map's records, a career team of two and a rival team of two.
-class RollOutRide : public ::testing::Test {
+class RollOutRide : public BootedRaceFixture {
 protected:
-    Engine::Runtime runtime;
-    World* world = nullptr;
-    Vendor* store = nullptr;
-    std::vector<std::shared_ptr<Kelm::Rider>> entrants;
-
-    void SetUp() override {
-        ASSERT_TRUE(BootToStartMenu(runtime));
-        world = World::Instance();
-        store = Vendor::Instance();
-        LoadTestMapRecords(*store);
-        store->myPlayerData = std::make_shared<Kelm::PlayerData>();
-        store->myPlayerData->campaign.teamId = "career";
-        for (const char* id : {"career", "rival"}) {
-            auto team = std::make_shared<Kelm::Team>();
-            team->id = team->name = id;
-            store->teams.Set(id, team);
-        }
-        for (const char* id : {"me-0001", "mate-0002", "rival-0003", "rival-0004"})
-            entrants.push_back(AddStoredRider(*store, id, id[0] == 'r' ? "rival" : "career"));
-    }
-
-    void TearDown() override {
-        world->QuitGame();
-        EXPECT_TRUE(RunFramesUntil(
-            runtime, [&] { return !world->Unloading(); }, 5000));
-    }
-
     // The race started with the first entrant as the player's rider, once it has loaded.
     std::shared_ptr<Kelm::SessionRacing> StartAndLoad(std::shared_ptr<Kelm::Race> race) {
         auto session = world->StartRacing(race, entrants[0], entrants, 36000, Kelm::Weather::Clear,
@@ -91,15 +57,15 @@ TEST_F(RollOutRide, TheStartButtonRollsOutARaceWhoseRidersThenRide) {
         EXPECT_FALSE(player->riderAI->StartedRiding());
     }
     // The in-race screen overlays the roll-out screen, whose start button is live.
-    EXPECT_GT(MenuAlpha(runtime, "GameUI/Rollout"), 0.0f);
+    EXPECT_GT(MenuAlpha("GameUI/Rollout"), 0.0f);
     ASSERT_TRUE(PressStart());
     runtime.Step(0.05f);
     auto countdown = runtime.Find("GameUI/Countdown")->GetComponent<Engine::UIAnimation>();
     ASSERT_TRUE(countdown);
     EXPECT_TRUE(countdown->IsPlaying("CountdownRace"));
     Ride(1.0f);
-    EXPECT_GT(MenuAlpha(runtime, "GameUI/Countdown"), 0.0f);
-    EXPECT_EQ(MenuAlpha(runtime, "GameUI/Rollout"), 0.0f);
+    EXPECT_GT(MenuAlpha("GameUI/Countdown"), 0.0f);
+    EXPECT_EQ(MenuAlpha("GameUI/Rollout"), 0.0f);
     EXPECT_FALSE(session->Started());
     Ride(2.5f);
     EXPECT_TRUE(session->Started());
@@ -109,7 +75,7 @@ TEST_F(RollOutRide, TheStartButtonRollsOutARaceWhoseRidersThenRide) {
     // The computer riders ride over the start line, roll out and race at their zone; the own
     // rider rides on the trainer's power, which this test gives none.
     Ride(60.0f);
-    EXPECT_EQ(MenuAlpha(runtime, "GameUI/Countdown"), 0.0f);
+    EXPECT_EQ(MenuAlpha("GameUI/Countdown"), 0.0f);
     for (const Engine::Handle<Player>& player : session->players) {
         if (player == session->myPlayer)
             continue;
