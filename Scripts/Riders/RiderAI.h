@@ -211,6 +211,9 @@ private:
     void CheckTeamMateInFrontBunch();
     Engine::Routine AttackRoutine(float secs, float zone);
     bool IsCareerTeam() const;
+    // Both riders ride for one team (a rider and itself included).
+    static bool SameTeam(const Player& a, const Player& b);
+    // Another rider of this rider's team.
     bool IsTeamMate(const Player& other) const;
     float DistanceToFinish() const;
     void GetInLine(bool teamOnly);

@@ -28,10 +28,6 @@ constexpr float PaceFrontStep = 0.25f;
 constexpr float PaceFrontLimit = 20.0f;
 constexpr const char* AlreadyAtFront = "Player is already at the front. Ignoring.";
 
-bool SameTeam(const Player& a, const Player& b) {
-    return a.team && b.team && a.team->id == b.team->id;
-}
-
 RiderEngine* EngineOf(const Engine::Handle<Player>& p) {
     const Player* player = p.Get();
     return player == nullptr ? nullptr : player->gameObject->GetComponent<RiderEngine>().Get();
@@ -320,8 +316,7 @@ void RiderAI::UpdateMyCaptain() {
     const Player* self = player.Get();
     if (!sessionRacing || self == nullptr || !self->team)
         return;
-    if (const Player* leader = leaderGC.Get();
-        leader != nullptr && (leader == self || SameTeam(*self, *leader))) {
+    if (const Player* leader = leaderGC.Get(); leader != nullptr && SameTeam(*self, *leader)) {
         myCaptain = leaderGC;
         return;
     }

@@ -85,9 +85,13 @@ bool RiderAI::IsCareerTeam() const {
     return career && career->id == p->team->id;
 }
 
+bool RiderAI::SameTeam(const Player& a, const Player& b) {
+    return a.team && b.team && a.team->id == b.team->id;
+}
+
 bool RiderAI::IsTeamMate(const Player& other) const {
     const Player* p = player.Get();
-    return p != nullptr && &other != p && p->team && other.team && other.team->id == p->team->id;
+    return p != nullptr && &other != p && SameTeam(*p, other);
 }
 
 std::shared_ptr<const Kelm::Bunch> RiderAI::MyBunch() const {

@@ -130,15 +130,23 @@ double Session::SecsUntilNextRiderRamp() const {
     return World::StartRampRate - (Engine::Time::TimeSinceStart() - lastStartedRamp);
 }
 
-Session::PlayerList Session::PlayersOnCourse() const {
-    PlayerList onCourse;
+Session::PlayerList Session::UnfinishedPlayers() const {
+    PlayerList unfinished;
     for (const Engine::Handle<Player>& handle : players) {
         const Player* player = handle.Get();
         if (player == nullptr)
             continue;
         if (const RiderAI* ai = player->riderAI.Get(); ai != nullptr && ai->finished)
             continue;
-        const RiderController* controller = player->riderController.Get();
+        unfinished.push_back(handle);
+    }
+    return unfinished;
+}
+
+Session::PlayerList Session::PlayersOnCourse() const {
+    PlayerList onCourse;
+    for (const Engine::Handle<Player>& handle : UnfinishedPlayers()) {
+        const RiderController* controller = handle->riderController.Get();
         if (controller == nullptr || !spline || !(controller->CurrentSpline() == spline))
             continue;
         onCourse.push_back(handle);

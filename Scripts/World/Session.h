@@ -145,6 +145,8 @@ public:
     Engine::Handle<Player> FrontPlayer() const;
     int RidersToStartRamp() const { return playersTotal - ridersStartedRamp; }
     double SecsUntilNextRiderRamp() const;
+    // The riders that exist and have not finished, in spawn order.
+    PlayerList UnfinishedPlayers() const;
     PlayerList PlayersOnCourse() const;
     PlayerList PlayersSortedTeam() const;
     std::vector<std::shared_ptr<Team>> TeamsSorted() const;

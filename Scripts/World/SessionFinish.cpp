@@ -182,13 +182,8 @@ std::shared_ptr<RaceResult> Session::Finish() {
     }
 
     // The riders still on the road, by their estimated gap to the finish.
-    for (const Engine::Handle<Player>& handle : players) {
-        const Player* player = handle.Get();
-        if (player == nullptr)
-            continue;
-        if (const RiderAI* ai = player->riderAI.Get(); ai != nullptr && ai->finished)
-            continue;
-        const RiderController* controller = player->riderController.Get();
+    for (const Engine::Handle<Player>& handle : UnfinishedPlayers()) {
+        const RiderController* controller = handle->riderController.Get();
         Classify(handle, controller != nullptr ? controller->_timeFromFinish.load() : 0.0f, false,
                  true);
     }
