@@ -10,16 +10,11 @@ void ConvoyVehicle::Start() {
 }
 
 void ConvoyVehicle::SetupMouse(Engine::Handle<Engine::SplineComponent> spline) {
-    Engine::Runtime& runtime = gameObject->Owner();
-    const std::string name = gameObject->name + "_Mouse";
-    Engine::Handle<Engine::GameObject> found = runtime.Find(name);
-    if (!found)
-        found = runtime.CreateObject(name);
-    Engine::Handle<Engine::SplineFollower> follower = found->GetComponent<Engine::SplineFollower>();
-    if (!follower)
-        follower = found->AddComponent<Engine::SplineFollower>();
-    mouse = found;
-    mouseController = follower;
+    const Engine::SplineFollower::Holder holder =
+        Engine::SplineFollower::FindOrCreate(gameObject->Owner(), gameObject->name + "_Mouse");
+    mouse = holder.object;
+    mouseController = holder.follower;
+    Engine::SplineFollower* follower = holder.follower.Get();
     follower->direction = Engine::MovementDirection::Forward;
     follower->SetSpline(std::move(spline), 0.0f);
     follower->SetDistance(startDistanceOnSpline);

@@ -71,18 +71,13 @@ void RiderController::SetupEnvironment() {
 }
 
 void RiderController::SetupMouse(Engine::Handle<GameSpline> spline) {
-    const std::string name = gameObject->name + "_Mouse";
-    Engine::Runtime& runtime = gameObject->Owner();
-    Engine::Handle<Engine::GameObject> found = runtime.Find(name);
-    if (!found) {
-        found = runtime.CreateObject(name);
-        ownedMouse = found;
-    }
-    Engine::Handle<Engine::SplineFollower> follower = found->GetComponent<Engine::SplineFollower>();
-    if (!follower)
-        follower = found->AddComponent<Engine::SplineFollower>();
-    mouse = found;
-    mouseController = follower;
+    const Engine::SplineFollower::Holder holder =
+        Engine::SplineFollower::FindOrCreate(gameObject->Owner(), gameObject->name + "_Mouse");
+    if (holder.madeObject)
+        ownedMouse = holder.object;
+    mouse = holder.object;
+    mouseController = holder.follower;
+    Engine::SplineFollower* follower = holder.follower.Get();
     follower->direction = Engine::MovementDirection::Forward;
     follower->SetSpline(spline, 0.0f);
     follower->Play();

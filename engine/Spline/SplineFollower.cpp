@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/Core/GameObject.h"
 #include "engine/Core/Log.h"
+#include "engine/Core/Runtime.h"
 #include "engine/Core/Time.h"
 #include "engine/Core/Transform.h"
 
@@ -124,6 +126,20 @@ void SplineFollower::ApplyPose() {
     if (transform == nullptr || CurrentSpline() == nullptr)
         return;
     transform->SetPositionAndRotation(Position(), Rotation());
+}
+
+SplineFollower::Holder SplineFollower::FindOrCreate(Runtime& runtime,
+                                                    const std::string& objectName) {
+    Holder holder;
+    holder.object = runtime.Find(objectName);
+    if (!holder.object) {
+        holder.object = runtime.CreateObject(objectName);
+        holder.madeObject = true;
+    }
+    holder.follower = holder.object->GetComponent<SplineFollower>();
+    if (!holder.follower)
+        holder.follower = holder.object->AddComponent<SplineFollower>();
+    return holder;
 }
 
 }  // namespace Engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "engine/Core/Component.h"
 #include "engine/Core/Handle.h"
@@ -16,6 +17,9 @@ namespace Engine {
 // scaled frame time. It stops at the ends: moving on from an end leaves it there, sets
 // EndReached() and calls onEndReached once per arrival. The object faces its direction of
 // travel (the spline's tangent, reversed when moving backward).
+class GameObject;
+class Runtime;
+
 class SplineFollower : public Component {
     TAVRIN_COMPONENT(SplineFollower, Component)
 public:
@@ -27,6 +31,15 @@ public:
     bool playing = true;
     // Called when the follower arrives at an end of its spline.
     std::function<void(SplineFollower&)> onEndReached;
+
+    // The object of that name and its follower, each made when missing; `madeObject` says
+    // whether the object itself was made here (its maker then owns it).
+    struct Holder {
+        Handle<GameObject> object;
+        Handle<SplineFollower> follower;
+        bool madeObject = false;
+    };
+    static Holder FindOrCreate(Runtime& runtime, const std::string& objectName);
 
     // Rides another spline from the given TF (clamped).
     void SetSpline(Handle<SplineComponent> newSpline, float tf = 0.0f);
