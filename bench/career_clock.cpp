@@ -12,10 +12,10 @@
 
 #include "Scripts/Content/Campaign.h"
 #include "Scripts/Content/Cron.h"
+#include "Scripts/Content/Curves.h"
 #include "Scripts/Content/Race.h"
 #include "Scripts/Content/Staff.h"
 #include "Scripts/Core/Vendor.h"
-#include "Scripts/Riders/Curves.h"
 #include "engine/Engine.h"
 
 namespace {

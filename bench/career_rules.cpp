@@ -7,12 +7,12 @@
 #include <string>
 
 #include "Scripts/Content/ContentCreatorUtility.h"
+#include "Scripts/Content/Curves.h"
 #include "Scripts/Content/Finances.h"
 #include "Scripts/Content/Map.h"
 #include "Scripts/Content/Race.h"
 #include "Scripts/Content/Route.h"
 #include "Scripts/Core/Vendor.h"
-#include "Scripts/Riders/Curves.h"
 #include "engine/Engine.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Scripts/Content/Curves.h"
 #include "Scripts/Content/Rider.h"
 #include "Scripts/Content/Staff.h"
 #include "Scripts/Core/GameRandom.h"
 #include "Scripts/Core/Vendor.h"
-#include "Scripts/Riders/Curves.h"
 #include "engine/Core/Log.h"
 
 namespace Kelm {

@@ -8,16 +8,14 @@
 
 #include "Scripts/Content/Campaign.h"
 #include "Scripts/Content/ContentCreatorUtility.h"
+#include "Scripts/Content/Curves.h"
 #include "Scripts/Content/Race.h"
 #include "Scripts/Content/Rider.h"
 #include "Scripts/Content/Staff.h"
 #include "Scripts/Content/Team.h"
+#include "Scripts/Core/FrontEndScreens.h"
 #include "Scripts/Core/GameRandom.h"
 #include "Scripts/Core/Vendor.h"
-#include "Scripts/Riders/Curves.h"
-#include "Scripts/UI/Menus/UIBankruptedMenu.h"
-#include "Scripts/UI/Menus/UIDashboardCampaign.h"
-#include "Scripts/World/World.h"
 #include "engine/Core/Singleton.h"
 
 namespace Kelm {
@@ -135,8 +133,8 @@ std::shared_ptr<Team> Cron::CareerTeam() const {
 }
 
 void Cron::SetDashboardFlag() const {
-    if (UIDashboardCampaign* dashboard = UIDashboardCampaign::Instance()) {
-        dashboard->ShowFFMenu = true;
+    if (FrontEndScreens* screens = FrontEndScreens::Current()) {
+        screens->FlagFitnessSummary();
     }
 }
 
@@ -589,13 +587,13 @@ void Cron::UpdateSalary() {
 
 void Cron::UpdateBankruptcy() {
     const auto team = CareerTeam();
-    const World* world = World::Instance();
-    if (!team || (world && world->InGame())) {
+    const Vendor* store = Vendor::Instance();
+    if (!team || (store && store->rideInProgress)) {
         return;
     }
     if (team->kredos <= Vendor::BankruptcyThreshold) {
-        if (UIBankruptedMenu* screen = UIBankruptedMenu::Instance()) {
-            screen->ShowTeam(team);
+        if (FrontEndScreens* screens = FrontEndScreens::Current()) {
+            screens->ShowBankrupted(team);
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Scripts/Content/Curves.h"
 #include "Scripts/Content/IntRange.h"
 #include "Scripts/Content/KitItem.h"
 #include "Scripts/Content/RaceResult.h"
@@ -14,7 +15,6 @@
 #include "Scripts/Content/Tuner.h"
 #include "Scripts/Core/Math.h"
 #include "Scripts/Core/Vendor.h"
-#include "Scripts/Riders/Curves.h"
 
 namespace Kelm {
 

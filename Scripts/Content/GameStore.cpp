@@ -6,11 +6,11 @@
 #include "Scripts/Content/IntRange.h"
 #include "Scripts/Content/KitItem.h"
 #include "Scripts/Content/Team.h"
+#include "Scripts/Core/FrontEndScreens.h"
+#include "Scripts/Core/PlayerDialogs.h"
+#include "Scripts/Core/RideContext.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Online/OnlineStoreClient.h"
-#include "Scripts/UI/GameUI.h"
-#include "Scripts/UI/UIService.h"
-#include "Scripts/World/World.h"
 #include "engine/Core/Log.h"
 #include "engine/Services/NumberFormat.h"
 
@@ -23,7 +23,7 @@ std::string Kredos(long long amount) {
 }
 
 void Notice(const std::string& message) {
-    if (GameUI* ui = GameUI::Instance()) {
+    if (PlayerDialogs* ui = PlayerDialogs::Main()) {
         ui->Notice(message);
     } else {
         Engine::Log::Warning("{}", message);
@@ -35,8 +35,8 @@ bool Holds(const std::vector<std::string>& inventory, const std::string& id) {
 }
 
 GameMode CurrentMode() {
-    const World* world = World::Instance();
-    return world ? world->gameMode : GameMode::Campaign;
+    const RideContext* ride = RideContext::Instance();
+    return ride ? ride->Mode() : GameMode::Campaign;
 }
 
 }  // namespace
@@ -72,7 +72,7 @@ void GameStore::BuyKitItem(const std::shared_ptr<KitItem>& kitItem,
                " more kredos to buy this item");
         return;
     }
-    GameUI* ui = GameUI::Instance();
+    PlayerDialogs* ui = PlayerDialogs::Main();
     if (ui == nullptr) {
         Engine::Log::Error("No dialog to confirm the purchase of {}", kitItem->name);
         return;
@@ -113,7 +113,12 @@ void GameStore::BuyKitItem(const std::shared_ptr<KitItem>& kitItem,
         Notice("This item is already in the team's inventory");
         return;
     }
-    UIService::ShowPurchase(kitItem, quantity, [kitItem, team, quantity, onItemPurchased] {
+    FrontEndScreens* screens = FrontEndScreens::Current();
+    if (screens == nullptr) {
+        Engine::Log::Error("No purchase screen for {}", kitItem->name);
+        return;
+    }
+    screens->ShowPurchase(kitItem, quantity, [kitItem, team, quantity, onItemPurchased] {
         CompleteCareerPurchase(kitItem, team, quantity, onItemPurchased);
     });
 }
@@ -131,8 +136,8 @@ void GameStore::CompleteCareerPurchase(const std::shared_ptr<KitItem>& kitItem,
         return;
     }
     const long long cost = static_cast<long long>(quantity) * kitItem->cost;
-    const World* world = World::Instance();
-    const bool free = world != nullptr && world->TEST_EDIT_ALL;
+    const RideContext* ride = RideContext::Instance();
+    const bool free = ride != nullptr && ride->EditsAreFree();
     if (!free && team->kredos < cost) {
         Notice("The team needs €" + Kredos(cost - team->kredos) + " more kredos to buy this item");
         if (onItemPurchased) {

@@ -5,16 +5,15 @@
 #include <cmath>
 #include <utility>
 
+#include "Scripts/Content/Curves.h"
 #include "Scripts/Content/Finances.h"
 #include "Scripts/Content/Race.h"
 #include "Scripts/Content/RaceResult.h"
 #include "Scripts/Content/Staff.h"
 #include "Scripts/Content/Team.h"
 #include "Scripts/Content/TextCase.h"
+#include "Scripts/Core/RideContext.h"
 #include "Scripts/Core/Vendor.h"
-#include "Scripts/Riders/Curves.h"
-#include "Scripts/Riders/RiderEngine.h"
-#include "Scripts/World/World.h"
 
 namespace Kelm {
 
@@ -199,9 +198,9 @@ float Rider::Rating() const {
 
 float Rider::FTP() {
     float ftp = stats.ftp;
-    const World* world = World::Instance();
-    if (world != nullptr && world->session && !world->session->PlayingAsTeamCar()) {
-        const float cap = MaxFTP * world->session->difficultyPowerMult;
+    const RideContext* ride = RideContext::Instance();
+    if (const std::optional<float> factor = ride ? ride->PowerCapFactor() : std::nullopt) {
+        const float cap = MaxFTP * *factor;
         maxFTPTest = cap;
         if (ftp > cap) {
             ftp = cap;
@@ -216,12 +215,12 @@ float Rider::AnaerobicThreshold() const {
     const Curves* curves = Curves::Instance();
     // Without the scene's curves the share reads 0 and the clamp gives the lowest threshold.
     const float share = curves != nullptr ? curves->anaerobicThresholdCurve.Evaluate(x) : 0.0f;
-    const float threshold = RiderEngine::AnaerobicMaxThreshold * share;
+    const float threshold = AnaerobicMaxThreshold * share;
     // A NaN share (NaN abilities) takes the lowest threshold too.
     if (std::isnan(threshold)) {
         return 15.0f;
     }
-    return std::clamp(threshold, 15.0f, RiderEngine::AnaerobicMaxThreshold);
+    return std::clamp(threshold, 15.0f, AnaerobicMaxThreshold);
 }
 
 RiderDisciplineType Rider::DisciplineType() const {

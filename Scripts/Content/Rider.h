@@ -28,6 +28,8 @@ public:
     static constexpr float MinCadence = 20;  // rpm
     static constexpr float MaxCadence = 120;
     static constexpr float MaxFTP = 6.8f;  // W/kg
+    // W/kg: the highest target any rider may be given, and the top of the anaerobic threshold.
+    static constexpr float AnaerobicMaxThreshold = 22.85f;
     // What a stored rider may hold: body sizes the speed model can divide by, and times
     // before the end of the year 9999.
     static constexpr float MinWeight = 30, MaxWeight = 200;  // kg

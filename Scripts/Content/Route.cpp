@@ -3,18 +3,17 @@
 #include <cmath>
 
 #include "Scripts/Content/Map.h"
+#include "Scripts/Core/Unit.h"
 #include "Scripts/Core/Vendor.h"
-#include "Scripts/Routes/SplineMaker.h"
-#include "Scripts/World/World.h"
 
 namespace Kelm {
 
 float Route::LengthKm() const {
-    return length * World::WorldMeterFactor / 1000.0f;
+    return length * MetresPerWorldUnit / 1000.0f;
 }
 
 float Route::ElevationM() const {
-    return elevation * World::WorldMeterFactor;
+    return elevation * MetresPerWorldUnit;
 }
 
 float Route::Difficulty() const {
@@ -34,7 +33,11 @@ WorldScene Route::GetWorldScene() const {
 }
 
 Engine::Handle<GameSpline> Route::Spline() const {
-    return SplineMaker::CollateIntoSpline(vectorPath);
+    if (CollateSpline == nullptr) {
+        Engine::Log::Error("Route {} has no spline: this program has no road code", id);
+        return {};
+    }
+    return CollateSpline(vectorPath);
 }
 
 void Route::AddWaypoint(WaypointType type, float tf, float distance) {

@@ -52,8 +52,13 @@ public:
     // The first waypoint of the type, or none.
     std::optional<RouteWaypoint> SprintPoint() const { return FirstOfType(WaypointType::Sprint); }
     std::optional<RouteWaypoint> KOMPoint() const { return FirstOfType(WaypointType::KOM); }
-    // A static spline collated from the route's points, built anew on every call.
+    // A static spline collated from the route's points, built anew on every call; empty
+    // (logged) in a program without the road code.
     Engine::Handle<GameSpline> Spline() const;
+    // The road code's collation of points into a spline. It lies above the records, so it
+    // hands itself in when its library loads.
+    using SplineCollation = Engine::Handle<GameSpline> (*)(const std::vector<Engine::Vector3>&);
+    static inline SplineCollation CollateSpline = nullptr;
     void AddWaypoint(WaypointType type, float tf, float distance);
     Route Clone() const { return CloneRecord(*this); }
 

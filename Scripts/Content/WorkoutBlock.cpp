@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "Scripts/Content/Curves.h"
 #include "Scripts/Content/Rider.h"
 #include "Scripts/Core/Vendor.h"
-#include "Scripts/Riders/Curves.h"
 #include "engine/Services/NumberFormat.h"
 
 namespace Kelm {

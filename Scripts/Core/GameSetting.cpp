@@ -1,25 +1,21 @@
 #include "Scripts/Core/GameSetting.h"
 
 #include <cmath>
+#include <map>
 
-#include "Scripts/Presentation/Audio.h"
-#include "Scripts/Presentation/CameraManager.h"
-#include "Scripts/Routes/TerrainInstancingDisabler.h"
-#include "Scripts/UI/Menus/UIIngameMenu.h"
-#include "Scripts/World/World.h"
 #include "engine/Engine.h"
 
 namespace {
 
-World* TheWorld() {
-    return World::Instance();
+std::map<std::string, std::vector<GameSetting::Subscriber>, std::less<>>& Subscribers() {
+    static std::map<std::string, std::vector<GameSetting::Subscriber>, std::less<>> subscribers;
+    return subscribers;
 }
 
-template <typename F>
-std::function<void(const SettingValue&)> OnWorld(F apply) {
-    return [apply](const SettingValue& value) {
-        if (World* world = TheWorld())
-            apply(*world, value);
+// A row's own action: hand the value to whoever subscribed to the row.
+std::function<void(const SettingValue&)> Published(const std::string& id) {
+    return [id](const SettingValue& value) {
+        GameSetting::Publish(id, value, GameSetting::Source::Player);
     };
 }
 
@@ -44,17 +40,14 @@ std::vector<GameSetting> BuildSettings() {
         MakeRow("units", "Units", "Unit of the metrics displayed by the in-game dashboard",
                 T::Dropdown, C::Gameplay, 0);
     units.options = {"Metric", "Imperial"};
-    units.OnValueChanged = OnWorld(
-        [](World& w, const SettingValue& v) { w.UnitMode = static_cast<Unit>(SettingAs<int>(v)); });
+    units.OnValueChanged = Published(units.id);
     add(std::move(units));
     GameSetting smoothing =
         MakeRow("power_smoothing", "Power Smoothing",
                 "Controls the smoothing applied to your power reading that shows on the screen",
                 T::Dropdown, C::Gameplay, 1);
     smoothing.options = {"None", "3 second average"};
-    smoothing.OnValueChanged = OnWorld([](World& w, const SettingValue& v) {
-        w.PowerSmoothingMode = static_cast<PowerSmoothing>(SettingAs<int>(v));
-    });
+    smoothing.OnValueChanged = Published(smoothing.id);
     add(std::move(smoothing));
     add(MakeRow(
         "trainer_difficulty", "Uphill Difficulty",
@@ -66,13 +59,11 @@ std::vector<GameSetting> BuildSettings() {
                 T::Slider, C::Gameplay, 0.5f));
     GameSetting pan = MakeRow("pan_sensitivity", "Pan Sensitivity", "Sensitivity of the camera pan",
                               T::Slider, C::Controls, 0.5f);
-    pan.OnValueChanged = OnWorld(
-        [](World& w, const SettingValue& v) { w.CameraPanSensitivity = SettingAs<float>(v); });
+    pan.OnValueChanged = Published(pan.id);
     add(std::move(pan));
     GameSetting zoom = MakeRow("zoom_sensitivity", "Zoom Sensitivity",
                                "Sensitivity of the camera zoom", T::Slider, C::Controls, 0.5f);
-    zoom.OnValueChanged = OnWorld(
-        [](World& w, const SettingValue& v) { w.CameraZoomSensitivity = SettingAs<float>(v); });
+    zoom.OnValueChanged = Published(zoom.id);
     add(std::move(zoom));
     GameSetting quality =
         MakeRow("quality", "Quality level",
@@ -83,21 +74,15 @@ std::vector<GameSetting> BuildSettings() {
         return Engine::Runtime::HasCurrent() ? Engine::Runtime::Current().Quality().names
                                              : std::vector<std::string>{};
     };
-    quality.OnValueChanged = [](const SettingValue& v) {
-        if (Engine::Runtime::HasCurrent())
-            Engine::Runtime::Current().Quality().level = SettingAs<int>(v);
-    };
+    quality.OnValueChanged = Published(quality.id);
     add(std::move(quality));
     GameSetting far = MakeRow("far", "Render distance", "Controls how far the camera renders",
                               T::Slider, C::Graphics, 0.8f);
-    far.OnValueChanged = [](const SettingValue& v) {
-        CameraManager::FarClipPlane = SettingAs<float>(v);
-    };
+    far.OnValueChanged = Published(far.id);
     add(std::move(far));
     GameSetting chat = MakeRow("chat_size", "Chat size", "Controls the size of the in-game chat",
                                T::Slider, C::Graphics, 0.3f);
-    chat.OnValueChanged =
-        OnWorld([](World& w, const SettingValue& v) { w.ChatSize = SettingAs<float>(v); });
+    chat.OnValueChanged = Published(chat.id);
     add(std::move(chat));
     add(MakeRow(
         "nametag_distance", "Nametag Fade Distance",
@@ -106,36 +91,30 @@ std::vector<GameSetting> BuildSettings() {
     GameSetting blur =
         MakeRow("motion_blur", "Motion Blur", "Toggle motion blur effects on the camera", T::Toggle,
                 C::Graphics, false);
-    blur.OnValueChanged =
-        OnWorld([](World& w, const SettingValue& v) { w.MotionBlurEnabled = SettingAs<bool>(v); });
+    blur.OnValueChanged = Published(blur.id);
     add(std::move(blur));
     GameSetting trees =
         MakeRow("tree_gpu_instancing", "Tree Instancing",
                 "Makes trees faster to draw. If they\u2019re blinking or disappearing, try "
                 "turning this off.",
                 T::Toggle, C::Graphics, true);
-    trees.OnValueChanged = OnWorld([](World& w, const SettingValue& v) {
-        w.TreeGPUInstancing = SettingAs<bool>(v);
-        TerrainInstancingDisabler::UpdateInstances();
-    });
+    trees.OnValueChanged = Published(trees.id);
     add(std::move(trees));
     GameSetting tags =
         MakeRow("show_nametags", "Show Nametags",
                 "Toggles the visibility of name tags above riders but does not affect the "
                 "active player",
                 T::Toggle, C::Graphics, true);
-    tags.OnValueChanged = [](const SettingValue& v) {
-        UIIngameMenu::NametagsShow = SettingAs<bool>(v);
-    };
+    tags.OnValueChanged = Published(tags.id);
     add(std::move(tags));
     GameSetting volume = MakeRow("volume", "Volume", "Master volume for all sounds and music",
                                  T::Slider, C::Sound, 1.0f);
-    volume.OnValueChanged = [](const SettingValue& v) { Audio::Volume = SettingAs<float>(v); };
+    volume.OnValueChanged = Published(volume.id);
     add(std::move(volume));
     GameSetting music =
         MakeRow("music_volume", "Music volume", "Volume for music including title tracks",
                 T::Slider, C::Sound, 0.5f);
-    music.OnValueChanged = [](const SettingValue& v) { Audio::VolumeMusic = SettingAs<float>(v); };
+    music.OnValueChanged = Published(music.id);
     add(std::move(music));
     return rows;
 }
@@ -161,6 +140,29 @@ bool GameSetting::InRange(const SettingValue& value) const {
     }
     return false;
 }
+
+void GameSetting::Subscribe(const std::string& id, Subscriber subscriber) {
+    Subscribers()[id].push_back(std::move(subscriber));
+}
+
+void GameSetting::Publish(const std::string& id, const SettingValue& value, Source source) {
+    const auto found = Subscribers().find(id);
+    if (found == Subscribers().end())
+        return;
+    for (const Subscriber& subscriber : found->second)
+        subscriber(value, source);
+}
+
+namespace {
+// The engine's quality level lies below every game library.
+[[maybe_unused]] const bool qualityFollows = [] {
+    GameSetting::Subscribe("quality", [](const SettingValue& v, GameSetting::Source) {
+        if (Engine::Runtime::HasCurrent())
+            Engine::Runtime::Current().Quality().level = SettingAs<int>(v);
+    });
+    return true;
+}();
+}  // namespace
 
 const std::vector<GameSetting>& GameSetting::AllSettings() {
     static const std::vector<GameSetting> rows = BuildSettings();

@@ -35,6 +35,14 @@ struct GameSetting {
     // an option for a dropdown.
     bool InRange(const SettingValue& value) const;
 
+    // Where a value comes from: the settings screen, or the profile read at login.
+    enum class Source { Player, Profile };
+    using Subscriber = std::function<void(const SettingValue&, Source)>;
+    // The systems that take up a setting subscribe to its row when their library loads, so
+    // the settings know none of them; a row's OnValueChanged publishes to them in turn.
+    static void Subscribe(const std::string& id, Subscriber subscriber);
+    static void Publish(const std::string& id, const SettingValue& value, Source source);
+
     static const std::vector<GameSetting>& AllSettings();
     static const GameSetting* GetSettingByID(const std::string& id);
     static std::string CategoryName(GameSettingCategory category);

@@ -1,6 +1,6 @@
 #include "Scripts/Core/ImageLoader.h"
 
-#include "Scripts/UI/UIAssets.h"
+#include "Scripts/Core/UIAssets.h"
 #include "engine/Services/Device.h"
 #include "engine/Services/Png.h"
 #include "engine/Services/WebFetch.h"

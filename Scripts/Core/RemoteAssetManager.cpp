@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Scripts/Core/FrontEndScreens.h"
+#include "Scripts/Core/PlayerDialogs.h"
+#include "Scripts/Core/SyncIndicator.h"
 #include "Scripts/Core/Vendor.h"
-#include "Scripts/UI/GameUI.h"
-#include "Scripts/UI/GameUIHelper.h"
-#include "Scripts/UI/UIService.h"
 #include "engine/Services/AsciiText.h"
 #include "engine/Services/FileSystem.h"
 #include "engine/Services/NumberFormat.h"
@@ -29,8 +29,8 @@ void RemoteAssetManager::Awake() {
 }
 
 void RemoteAssetManager::Start() {
-    if (GameUI* global = GameUI::Instance()) {
-        ui = global->SelfAs<GameUI>();
+    if (PlayerDialogs* global = PlayerDialogs::Main()) {
+        ui = global->SelfAs<PlayerDialogs>();
     }
     Log::Info("Content bundle cache: {}", cache.Root().string());
 }
@@ -325,7 +325,7 @@ void RemoteAssetManager::WriteStatus(const std::string& message, bool debug) {
 
 Engine::Routine RemoteAssetManager::HideSyncNextFrame() {
     co_await Engine::NextFrame{};
-    if (GameUIHelper* helper = GameUIHelper::Instance()) {
+    if (SyncIndicator* helper = SyncIndicator::Instance()) {
         helper->HideSyncUI();
     }
 }
@@ -360,8 +360,8 @@ Engine::Routine RemoteAssetManager::LoadAssetBundle(
         while (!request->Poll()) {
             if (!screenShown && Engine::Time::UnscaledTime() - began > kScreenAfterSeconds &&
                 !b.stealthLoad) {
-                if (GameUI* start = Kelm::UIService::StartUI()) {
-                    start->ShowMenu("AssetBundle");
+                if (FrontEndScreens* screens = FrontEndScreens::Current()) {
+                    screens->ShowContentDownload();
                 }
                 screenShown = true;
             }
@@ -374,7 +374,7 @@ Engine::Routine RemoteAssetManager::LoadAssetBundle(
                 false);
             co_await Engine::NextFrame{};
         }
-        if (GameUIHelper* helper = GameUIHelper::Instance()) {
+        if (SyncIndicator* helper = SyncIndicator::Instance()) {
             helper->UpdateSyncProgress(1.0f);
             StartRoutine(HideSyncNextFrame());
         }

@@ -16,7 +16,7 @@
 #include "engine/Services/BundleCache.h"
 #include "engine/Services/WebFetch.h"
 
-class GameUI;
+class PlayerDialogs;
 
 // The downloadable content: fetches the content manifest at every start (or falls back to
 // the copy stored at the last good fetch), registers its bundles, assets and kit items,
@@ -35,7 +35,7 @@ public:
     static constexpr const char* FetchFailedNotice =
         "Could not fetch content. Please connect to the internet and re-try.";
 
-    Engine::Handle<GameUI> ui;
+    Engine::Handle<PlayerDialogs> ui;
     bool loadingRemoteAssets = false;
     bool isRemoteAssetsReady = false;
     bool loadingAssetBundle = false;

@@ -1,9 +1,9 @@
 #include "Scripts/Core/SyncUserData.h"
 
 #include "Scripts/Core/DataManagement.h"
+#include "Scripts/Core/SyncIndicator.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Online/GameServerClient.h"
-#include "Scripts/UI/GameUIHelper.h"
 #include "engine/Services/Base64.h"
 #include "engine/Services/DateTime.h"
 #include "engine/Services/Device.h"
@@ -109,7 +109,7 @@ bool SyncUserData::KeepChangedLocal(const fs::path& path, const std::string& dat
 }
 
 void SyncUserData::ShowIndicator(const std::string& text, bool withAnimation) const {
-    if (GameUIHelper* helper = GameUIHelper::Instance())
+    if (SyncIndicator* helper = SyncIndicator::Instance())
         helper->ShowSyncUI(text, withAnimation);
 }
 
@@ -285,7 +285,7 @@ void SyncUserData::OnSyncResponse(bool result, const std::string& data) {
         },
         RequestTimeout,
         [](std::uint64_t received, std::uint64_t expected) {
-            GameUIHelper* helper = GameUIHelper::Instance();
+            SyncIndicator* helper = SyncIndicator::Instance();
             if (helper != nullptr && expected > 0)
                 helper->UpdateSyncProgress(static_cast<float>(static_cast<double>(received) /
                                                               static_cast<double>(expected)));
@@ -377,7 +377,7 @@ void SyncUserData::OnFinish(bool result, std::optional<std::string> error) {
         if (callback)
             callback(result, error);
     }
-    if (GameUIHelper* helper = GameUIHelper::Instance()) {
+    if (SyncIndicator* helper = SyncIndicator::Instance()) {
         std::string text = "Sync complete";
         if (!result)
             text = "Sync failed";

@@ -6,6 +6,9 @@
 
 #include "Scripts/Core/EnumNames.h"
 
+// Metres in one unit of world space.
+inline constexpr float MetresPerWorldUnit = 1.5f;
+
 // The units distances and speeds are shown in; Auto follows the world's unit mode.
 enum class Unit {
     Metric = 0,

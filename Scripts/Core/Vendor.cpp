@@ -4,11 +4,10 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "Scripts/Core/PlayerDialogs.h"
 #include "Scripts/Core/StringCompressor.h"
 #include "Scripts/Core/SyncUserData.h"
 #include "Scripts/Core/TextAsset.h"
-#include "Scripts/UI/GameUI.h"
-#include "Scripts/World/World.h"
 #include "engine/Services/AsciiText.h"
 #include "engine/Services/Device.h"
 #include "engine/Services/FileSystem.h"
@@ -142,7 +141,7 @@ double Vendor::Version() {
     return version;
 }
 
-GameUI* Vendor::gameUI() const {
+PlayerDialogs* Vendor::gameUI() const {
     return storeUI.Get();
 }
 
@@ -195,7 +194,7 @@ void Vendor::Start() {
     }
     sync = gameObject->GetComponent<SyncUserData>();
     if (auto* object = child("UI")) {
-        storeUI = object->GetComponent<GameUI>();
+        storeUI = object->GetComponent<PlayerDialogs>();
     }
     CheckResourceIntegrity();
     LoadCountries();
@@ -221,8 +220,7 @@ void Vendor::ScheduleEndOfFrame() {
 
 void Vendor::SyncAtEndOfFrame() {
     ReportWriteFailures();
-    const World* world = World::Instance();
-    if (toSync && (world == nullptr || !world->InGame())) {
+    if (toSync && !rideInProgress) {
         Sync();
         toSync = false;
     }
@@ -275,7 +273,7 @@ void Vendor::LoadSavedPlayers() {
                 "Player {} user data corrupted. Would you like to delete it and login again to "
                 "restore the last saved version of it?",
                 id);
-            GameUI* ui = gameUI();
+            PlayerDialogs* ui = gameUI();
             if (ui == nullptr) {
                 Log::Warning("No dialog to ask: {}", question);
                 continue;

@@ -60,7 +60,7 @@
 #include "engine/Services/OrderedFileWriter.h"
 #include "engine/Services/Result.h"
 
-class GameUI;
+class PlayerDialogs;
 class SyncUserData;
 namespace Kelm::Bluetooth {
 class BracBluetoothManager;
@@ -172,6 +172,9 @@ public:
     bool savedPlayersLoaded = false;
     bool loadedAllDataFiles = false;
     bool toSync = false;
+    // Set by the world while a ride runs: the cloud sync and the career's bankruptcy check
+    // wait until it ends.
+    bool rideInProgress = false;
     Engine::Handle<SyncUserData> sync;
     std::shared_ptr<Kelm::PlayerData> myPlayerData;
     std::shared_ptr<Kelm::OnlinePlayer> myOnlinePlayer;
@@ -188,7 +191,7 @@ public:
     bool OfflineMode() const { return offlineMode; }
     void SetOfflineMode(bool value) { offlineMode = value; }
     // The store's own menu container (child "UI"): its notices and confirmations go there.
-    GameUI* gameUI() const;
+    PlayerDialogs* gameUI() const;
     std::map<int, std::shared_ptr<Kelm::PlayerData>> savedPlayers;
     Table<Kelm::Team> teams;
     Table<Kelm::Rider> riders;
@@ -205,7 +208,7 @@ public:
     std::vector<Kelm::OnlineEvent> onlineEvents;
     std::map<std::string, Kelm::Country> countriesDict;
     Engine::Handle<Engine::AudioListener> audioListener;
-    Engine::Handle<GameUI> mainGameUI;
+    Engine::Handle<PlayerDialogs> mainGameUI;
     // The path-request component route finding uses, set on the scene object.
     Engine::Handle<Engine::PathSeeker> seeker;
     Engine::Color friendColor{0.0f, 1.0f, 0.0f, 1.0f};
@@ -514,7 +517,7 @@ private:
 
     bool offlineMode = false;
     std::shared_ptr<Engine::OrderedFileWriter> dataWriter;
-    Engine::Handle<GameUI> storeUI;
+    Engine::Handle<PlayerDialogs> storeUI;
     // The account whose seasons and tuner are loaded (0: none yet).
     int careerOwner = 0;
     int tunerOwner = 0;

@@ -4,7 +4,6 @@
 
 #include "Scripts/Core/GameSetting.h"
 #include "Scripts/Core/Vendor.h"
-#include "Scripts/World/World.h"
 
 namespace {
 
@@ -147,13 +146,7 @@ void Vendor::UpdateMySettings() {
                 value = GetSetting<int>(id);
                 break;
         }
-        if (setting->id == "tree_gpu_instancing") {
-            // The terrain takes it up at its next load; no update of the loaded one here.
-            if (World* world = World::Instance())
-                world->TreeGPUInstancing = std::get<bool>(value);
-            continue;
-        }
-        setting->OnValueChanged(value);
+        GameSetting::Publish(setting->id, value, GameSetting::Source::Profile);
     }
 }
 

@@ -2,10 +2,10 @@
 // its bytes change, deleting a record's file here and on the web service.
 #include <limits>
 
+#include "Scripts/Core/PlayerDialogs.h"
 #include "Scripts/Core/StringCompressor.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Online/GameServerClient.h"
-#include "Scripts/UI/GameUI.h"
 #include "engine/Services/Device.h"
 #include "engine/Services/Digest.h"
 #include "engine/Services/FileSystem.h"
@@ -359,7 +359,7 @@ bool Vendor::WriteDataFile(const std::string& file, const std::string& dataset, 
             SetToSync();
         }
     } catch (const std::exception& e) {
-        if (GameUI* ui = GameUI::Instance()) {
+        if (PlayerDialogs* ui = PlayerDialogs::Main()) {
             ui->Notice(std::string("Save error: ") + e.what());
             ui->HideLoading();
         } else {
@@ -470,7 +470,7 @@ std::vector<fs::path> Vendor::ReportWriteFailures() {
         }
         // The record stays in memory; its next save writes the file again.
         unwritten.push_back(failure.path);
-        if (GameUI* ui = GameUI::Instance()) {
+        if (PlayerDialogs* ui = PlayerDialogs::Main()) {
             ui->Notice(std::string("Save error: ") + failure.error);
             ui->HideLoading();
         } else {

@@ -8,9 +8,9 @@
 
 #include "Scripts/Core/GameRandom.h"
 #include "Scripts/Core/Math.h"
+#include "Scripts/Core/RideContext.h"
 #include "Scripts/Core/Text.h"
 #include "Scripts/Core/Vendor.h"
-#include "Scripts/World/World.h"
 #include "engine/Services/AsciiText.h"
 #include "engine/Services/NumberFormat.h"
 
@@ -22,8 +22,8 @@ Unit Resolve(Unit unit) {
     if (unit != Unit::Auto) {
         return unit;
     }
-    const World* world = World::Instance();
-    return world != nullptr && world->UnitMode == Unit::Imperial ? Unit::Imperial : Unit::Metric;
+    const RideContext* ride = RideContext::Instance();
+    return ride != nullptr ? ride->DisplayUnits() : Unit::Metric;
 }
 
 std::string Whole(double value) {

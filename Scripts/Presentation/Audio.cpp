@@ -1,6 +1,19 @@
 #include "Scripts/Presentation/Audio.h"
 
+#include "Scripts/Core/GameSetting.h"
 #include "engine/Audio/AudioListener.h"
+
+namespace {
+[[maybe_unused]] const bool volumesFollowSettings = [] {
+    GameSetting::Subscribe("volume", [](const SettingValue& v, GameSetting::Source) {
+        Audio::Volume = SettingAs<float>(v);
+    });
+    GameSetting::Subscribe("music_volume", [](const SettingValue& v, GameSetting::Source) {
+        Audio::VolumeMusic = SettingAs<float>(v);
+    });
+    return true;
+}();
+}  // namespace
 
 const std::shared_ptr<Engine::AudioMixer>& Audio::MusicMixer() {
     static const std::shared_ptr<Engine::AudioMixer> mixer = [] {

@@ -3,14 +3,22 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "Scripts/Core/GameSetting.h"
 #include "Scripts/Core/Vendor.h"
-#include "Scripts/UI/GameUI.h"
+#include "Scripts/World/MenuScreens.h"
 #include "Scripts/World/Session.h"
 #include "Scripts/World/World.h"
 #include "engine/Services/AsciiText.h"
 #include "engine/UI/Text.h"
 
 namespace {
+
+[[maybe_unused]] const bool farClipFollowsSettings = [] {
+    GameSetting::Subscribe("far", [](const SettingValue& v, GameSetting::Source) {
+        CameraManager::FarClipPlane = SettingAs<float>(v);
+    });
+    return true;
+}();
 
 std::string Squashed(const std::string& text) {
     std::string out;
@@ -185,7 +193,7 @@ Engine::Routine CameraManager::ShowCameraName(std::string name) {
 
 Engine::Text* CameraManager::Label() {
     if (!cameraLabel) {
-        if (const GameUI* ui = GameUI::Instance()) {
+        if (const MenuScreens* ui = MenuScreens::Main()) {
             if (Engine::Transform* child = ui->transform->Find(LabelPath))
                 cameraLabel = child->gameObject->GetComponent<Engine::Text>();
         }

@@ -2,18 +2,18 @@
 
 #include <string>
 
+#include "Scripts/Content/Curves.h"
 #include "Scripts/Content/Race.h"
 #include "Scripts/Content/Rider.h"
 #include "Scripts/Content/Route.h"
 #include "Scripts/Content/Tuner.h"
 #include "Scripts/Core/GameRandom.h"
-#include "Scripts/Riders/Curves.h"
 #include "Scripts/Riders/RiderController.h"
 #include "Scripts/Riders/RiderEngine.h"
 #include "Scripts/Routes/GameSpline.h"
 #include "Scripts/Routes/SplineMaker.h"
-#include "Scripts/UI/Menus/UIIngameRidersMenu.h"
 #include "Scripts/World/Player.h"
+#include "Scripts/World/RideScreens.h"
 #include "Scripts/World/World.h"
 #include "engine/Spline/SplineFollower.h"
 
@@ -73,16 +73,16 @@ void RiderAI::OnCommandRaceRollout() {
     if (startedRiding || rolledOut)
         return;
     SetUp();
-    if (UIIngameRidersMenu* list = UIIngameRidersMenu::Instance())
-        list->AddPlayer(player);
+    if (RideScreens* screens = RideScreens::Current())
+        screens->AddRider(player);
     startedRiding = true;
     StartRoutine(DoRaceRollout());
 }
 
 void RiderAI::OnCommandTrainingRollout() {
     SetUp();
-    if (UIIngameRidersMenu* list = UIIngameRidersMenu::Instance())
-        list->AddPlayer(player);
+    if (RideScreens* screens = RideScreens::Current())
+        screens->AddRider(player);
     startedRiding = true;
     rolledOut = true;
     StartTime = Now();

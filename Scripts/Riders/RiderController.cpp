@@ -4,18 +4,18 @@
 #include <cmath>
 #include <numbers>
 
+#include "Scripts/Content/Curves.h"
 #include "Scripts/Content/KitItem.h"
 #include "Scripts/Content/Race.h"
 #include "Scripts/Content/RaceStage.h"
 #include "Scripts/Content/Team.h"
 #include "Scripts/Content/Tuner.h"
+#include "Scripts/Core/FPSManager.h"
 #include "Scripts/Core/GameRandom.h"
-#include "Scripts/Riders/Curves.h"
 #include "Scripts/Riders/RiderAI.h"
 #include "Scripts/Riders/RiderEngine.h"
 #include "Scripts/Routes/GameSpline.h"
 #include "Scripts/Routes/SplineControlPoint.h"
-#include "Scripts/UI/FPSManager.h"
 #include "Scripts/World/Player.h"
 #include "Scripts/World/World.h"
 #include "engine/Math/Mathf.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "Scripts/Content/Curves.h"
 #include "Scripts/Content/Team.h"
 #include "Scripts/Core/ThreadSafeRandom.h"
-#include "Scripts/Riders/Curves.h"
 #include "Scripts/Riders/RiderAI.h"
 #include "Scripts/Riders/RiderController.h"
 #include "Scripts/World/Player.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Scripts/Core/FPSManager.h"
 #include "Scripts/Riders/CapsuleColliderSolver.h"
 #include "Scripts/Riders/RiderAI.h"
 #include "Scripts/Riders/RiderController.h"
 #include "Scripts/Riders/RiderSphere.h"
 #include "Scripts/Routes/SplineControlPoint.h"
-#include "Scripts/UI/FPSManager.h"
 #include "Scripts/World/Player.h"
 #include "Scripts/World/World.h"
 #include "engine/Math/Mathf.h"

@@ -9,8 +9,8 @@
 #include "Scripts/Routes/JunctionOption.h"
 #include "Scripts/Routes/SplineControlPoint.h"
 #include "Scripts/Routes/SplineMaker.h"
-#include "Scripts/UI/Menus/UIJunctionNavigationMenu.h"
 #include "Scripts/World/Player.h"
+#include "Scripts/World/RideScreens.h"
 #include "Scripts/World/Session.h"
 #include "Scripts/World/World.h"
 #include "engine/Spline/SplineFollower.h"
@@ -177,8 +177,8 @@ void RiderController::UpdateJunctionChoice() {
         SelectedJunctionOption = chosen;
         turnOptions = candidates;
         if (IsOwnRider()) {
-            if (UIJunctionNavigationMenu* menu = UIJunctionNavigationMenu::Instance())
-                menu->BuildOptions(candidates);
+            if (RideScreens* screens = RideScreens::Current())
+                screens->ShowJunctionOptions(candidates);
         }
     }
     lastJunctionCheck = Now();

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <limits>
 
+#include "Scripts/Content/Curves.h"
 #include "Scripts/Content/Rider.h"
 #include "Scripts/Content/Team.h"
+#include "Scripts/Core/FPSManager.h"
 #include "Scripts/Core/GameRandom.h"
 #include "Scripts/Core/Math.h"
-#include "Scripts/Riders/Curves.h"
 #include "Scripts/Riders/RiderController.h"
-#include "Scripts/UI/FPSManager.h"
 #include "Scripts/World/Player.h"
 #include "Scripts/World/World.h"
 #include "engine/Math/Mathf.h"

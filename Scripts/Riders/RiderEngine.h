@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "Scripts/Content/Rider.h"
 #include "Scripts/Riders/TankColors.h"
 #include "engine/Curves/CurveCodecs.h"
 #include "engine/Engine.h"
@@ -35,7 +36,7 @@ public:
     static void Reflect(Engine::TypeBuilder<RiderEngine>& t);
 
     // W/kg: the highest target any rider may be given.
-    static constexpr float AnaerobicMaxThreshold = 22.85f;
+    static constexpr float AnaerobicMaxThreshold = Kelm::Rider::AnaerobicMaxThreshold;
     static constexpr float aerobicMaxZone = 4;
     static constexpr float anaerobicMaxZone = 7;
     // The cap on the target while no limiter is set.

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "Scripts/Content/Curves.h"
 #include "Scripts/Content/Tuner.h"
-#include "Scripts/Riders/Curves.h"
 #include "engine/Math/Mathf.h"
 
 namespace {

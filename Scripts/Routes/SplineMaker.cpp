@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Scripts/Content/Route.h"
 #include "Scripts/Routes/SplineInterpolationNames.h"
 #include "Scripts/World/World.h"
 #include "engine/Services/Digest.h"
@@ -187,6 +188,14 @@ Engine::Handle<GameSpline> SplineMaker::CollateIntoSpline(const std::vector<Vect
         UpdateSplineReferences(*made);
     return made;
 }
+
+namespace {
+// The route records collate their splines through the road code.
+[[maybe_unused]] const bool routesCollateHere = [] {
+    Kelm::Route::CollateSpline = &SplineMaker::CollateIntoSpline;
+    return true;
+}();
+}  // namespace
 
 void SplineMaker::UpdateSplineReferences(GameSpline& spline) {
     spline.StartRoutine(LinkControlPoints(spline.SelfAs<GameSpline>()));

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Scripts/UI/GameUI.h"
+#include "Scripts/World/MenuScreens.h"
 #include "Scripts/World/World.h"
 
 namespace Kelm::Terrain {
@@ -235,7 +235,7 @@ void TerrainStreaming::ReportFailure(const std::string& sceneName, const std::st
     World* world = World::Instance();
     if (world != nullptr && world->WaitingForTerrainsReady) {
         world->WaitingForTerrainsReady = false;
-        if (GameUI* ui = GameUI::Instance())
+        if (MenuScreens* ui = MenuScreens::Main())
             ui->Notice(TerrainFailedNotice);
     }
 }

@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "Scripts/Core/UIAssets.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/UI/Menus/UIMapPicker.h"
-#include "Scripts/UI/UIAssets.h"
 #include "Scripts/UI/UIColorPicker.h"
 
 using Engine::CanvasGroup;
@@ -34,7 +34,7 @@ void GameUI::Reflect(Engine::TypeBuilder<GameUI>& t) {
 
 GameUI* GameUI::Instance() {
     Vendor* store = Vendor::Instance();
-    return store != nullptr ? store->mainGameUI.Get() : nullptr;
+    return store != nullptr ? dynamic_cast<GameUI*>(store->mainGameUI.Get()) : nullptr;
 }
 
 // --- Lifecycle ----------------------------------------------------------------------
@@ -239,29 +239,6 @@ void GameUI::HideMenuTap(const std::string& name) {
 }
 
 // --- Canvas groups ------------------------------------------------------------------
-
-void GameUI::ShowCanvasGroup(CanvasGroup& canvasGroup, bool blocks) {
-    canvasGroup.alpha = 1.0f;
-    if (blocks) {
-        canvasGroup.interactable = true;
-        canvasGroup.blocksRaycasts = true;
-    }
-}
-
-void GameUI::HideCanvasGroup(CanvasGroup& canvasGroup, bool blocks, float fadeLimit) {
-    canvasGroup.alpha = fadeLimit;
-    if (blocks) {
-        canvasGroup.interactable = false;
-        canvasGroup.blocksRaycasts = false;
-    }
-}
-
-void GameUI::ToggleCanvasGroup(CanvasGroup& canvasGroup, bool enabled, float fadeLimit) {
-    if (enabled)
-        ShowCanvasGroup(canvasGroup, true);
-    else
-        HideCanvasGroup(canvasGroup, true, fadeLimit);
-}
 
 void GameUI::DoMenuTransition(CanvasGroup& canvasGroup, bool toShow) {
     GameObject& menu = *canvasGroup.gameObject;

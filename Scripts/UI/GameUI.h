@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Scripts/UI/ScreenContract.h"
+#include "Scripts/World/MenuScreens.h"
 #include "engine/Engine.h"
 #include "engine/UI/UI.h"
 
@@ -32,8 +33,8 @@ using OnInputConfirmDelegate = std::function<void(const std::string&)>;
 // menu hides the others; a menu tagged "HoverMenu" overlays them. Show and hide messages
 // ("OnShowMenu" / "OnHideMenu" + name) go through the container's tree so that each screen
 // rebuilds itself. The container also owns the standard dialogs and their callbacks.
-class GameUI : public Engine::Component {
-    TAVRIN_COMPONENT(GameUI, Engine::Component)
+class GameUI : public MenuScreens {
+    TAVRIN_COMPONENT(GameUI, MenuScreens)
 public:
     static void Reflect(Engine::TypeBuilder<GameUI>& t);
     static std::vector<ScreenPath> RequiredPaths(const GameUI& ui);
@@ -68,12 +69,12 @@ public:
     static GameUI* Instance();
 
     // Menus.
-    Engine::GameObject* GetMenu(std::string_view name) const;
-    void ShowMenu(const std::string& name, bool shouldBroadcast = true);
+    Engine::GameObject* GetMenu(std::string_view name) const override;
+    void ShowMenu(const std::string& name, bool shouldBroadcast = true) override;
     void ShowMenuImmediate(const std::string& name, bool shouldBroadcast = true);
-    void HideMenu(const std::string& name);
-    void HideMenuImmediate(const std::string& name, bool shouldBroadcast = true);
-    void HideAllMenus(bool immediate);
+    void HideMenu(const std::string& name) override;
+    void HideMenuImmediate(const std::string& name, bool shouldBroadcast = true) override;
+    void HideAllMenus(bool immediate) override;
     void HideAllMenusImmediate(bool shouldBroadcast = true);
     void ShowDefaultMenu();
     void ShowDefault();
@@ -83,22 +84,18 @@ public:
     // called by a show handler, it stops the refused menu from showing.
     void ShowPreviousMenu();
     bool IsBusy() const;
-    void Click();
+    void Click() override;
     void ShowMenuTap(const std::string& name);
     void HideMenuTap(const std::string& name);
 
-    // Canvas groups of panels that are not menus.
-    static void ShowCanvasGroup(Engine::CanvasGroup& canvasGroup, bool blocks);
-    static void HideCanvasGroup(Engine::CanvasGroup& canvasGroup, bool blocks, float fadeLimit);
-    static void ToggleCanvasGroup(Engine::CanvasGroup& canvasGroup, bool enabled, float fadeLimit);
     void DoMenuTransition(Engine::CanvasGroup& canvasGroup, bool toShow);
 
     // Dialogs and pickers.
-    void Notice(const std::string& message);
+    void Notice(const std::string& message) override;
     void NoticeImmediate(const std::string& message);
     void NoticeTap(const std::string& message);
     void Confirm(const std::string& message, OnConfirmDelegate onConfirm,
-                 std::function<void()> onDeny = {});
+                 std::function<void()> onDeny = {}) override;
     // A confirmation whose message carries the dialog's own markup (a colour, a style). Names
     // and other outside text inside it must come through Engine::RichText::Escape.
     void ConfirmMarkup(const std::string& markup, OnConfirmDelegate onConfirm,
@@ -107,16 +104,16 @@ public:
     void DenyChoice();
     void Input(const std::string& message, OnInputConfirmDelegate onConfirm);
     void Input(const std::string& message, const std::string& placeholder,
-               OnInputConfirmDelegate onConfirm);
+               OnInputConfirmDelegate onConfirm) override;
     void HiddenInput(const std::string& message, const std::string& placeholder,
                      OnInputConfirmDelegate onConfirm);
     void ConfirmInput();
-    void Loading(const std::string& message);
-    void HideLoading();
-    void HideLoadingDelayed(float delay);
-    void LoadingMini(const std::string& message);
-    void LoadingMiniDelayed(const std::string& message, float delay);
-    void HideLoadingMini();
+    void Loading(const std::string& message) override;
+    void HideLoading() override;
+    void HideLoadingDelayed(float delay) override;
+    void LoadingMini(const std::string& message) override;
+    void LoadingMiniDelayed(const std::string& message, float delay) override;
+    void HideLoadingMini() override;
     void ShowColorPicker(Engine::GameObject* square, const Engine::Color& color);
     void ShowMapPicker(Engine::GameObject* listenerGob);
     void ShowMapPicker(std::shared_ptr<Kelm::Map> map, Engine::GameObject* listenerGob);

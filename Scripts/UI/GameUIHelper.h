@@ -2,14 +2,17 @@
 
 #include <string>
 
+#include "Scripts/Core/SyncIndicator.h"
 #include "Scripts/UI/GameUI.h"
 
 // The sync indicator: the menu "Sync" of the container on the same object.
-class GameUIHelper : public Engine::Component {
-    TAVRIN_COMPONENT(GameUIHelper, Engine::Component)
+class GameUIHelper : public SyncIndicator {
+    TAVRIN_COMPONENT(GameUIHelper, SyncIndicator)
 public:
     static std::vector<ScreenPath> RequiredPaths(const GameUIHelper& helper);
-    static GameUIHelper* Instance() { return instance.Get(); }
+    static GameUIHelper* Instance() {
+        return dynamic_cast<GameUIHelper*>(SyncIndicator::Instance());
+    }
 
     Engine::Handle<GameUI> ui;
     Engine::Handle<Engine::GameObject> syncMenu;
@@ -17,17 +20,15 @@ public:
     Engine::Handle<Engine::Text> syncText;
     Engine::Handle<Engine::GameObject> syncProgBar;
 
-    void ShowSyncUI(const std::string& message, bool withAnimation);
-    void UpdateSyncMessage(const std::string& message);
-    void UpdateSyncProgress(float prog);
-    void HideSyncUI();
+    void ShowSyncUI(const std::string& message, bool withAnimation) override;
+    void UpdateSyncMessage(const std::string& message) override;
+    void UpdateSyncProgress(float prog) override;
+    void HideSyncUI() override;
 
 protected:
-    void Awake() override { Engine::ClaimSingleton(instance, *this); }
     void Start() override;
 
 private:
-    static inline Engine::Handle<GameUIHelper> instance;
     static constexpr const char* ProgressPath = "Sync/Panel/ProgressContainer/Progress";
     static constexpr const char* MessagePath = "Sync/Panel/Message";
     Engine::Routine HideAfterASecond();

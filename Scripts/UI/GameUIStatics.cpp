@@ -1,11 +1,11 @@
 // GameUI's static operations: the pointer, projections onto the interface, decorations.
 #include <algorithm>
 
+#include "Scripts/Core/UIAssets.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/UI/GameUI.h"
 #include "Scripts/UI/InputExtensions.h"
 #include "Scripts/UI/PhysicsQuery.h"
-#include "Scripts/UI/UIAssets.h"
 #include "engine/Render/Camera.h"
 
 using Engine::GameObject;

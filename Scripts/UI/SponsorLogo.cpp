@@ -1,7 +1,7 @@
 #include "Scripts/UI/SponsorLogo.h"
 
+#include "Scripts/Core/UIAssets.h"
 #include "Scripts/Core/Vendor.h"
-#include "Scripts/UI/UIAssets.h"
 
 namespace SponsorLogo {
 

@@ -14,7 +14,7 @@
 #include "Scripts/Presentation/RiderMorphs.h"
 #include "Scripts/Riders/RiderAI.h"
 #include "Scripts/Riders/RiderController.h"
-#include "Scripts/UI/UINametag.h"
+#include "Scripts/World/RiderNametag.h"
 #include "Scripts/World/SessionRacing.h"
 #include "Scripts/World/World.h"
 
@@ -103,7 +103,7 @@ float Player::ScaleFor(float heightM, float weightKgBody) {
 
 void Player::IdentifyAs(std::shared_ptr<Kelm::Rider> identityRider,
                         std::shared_ptr<Kelm::Team> riderTeam, Kelm::Discipline riderDiscipline,
-                        Engine::Handle<UINametag> nametag) {
+                        Engine::Handle<RiderNametag> nametag) {
     if (!vendor || !world)
         FindParts();
     myKit.reset();
@@ -153,7 +153,7 @@ void Player::IdentifyAs(std::shared_ptr<Kelm::Rider> identityRider,
     PedalExpressionsAero = {"PexAero" + pex};
     PedalExpressionsVictory = {"PexVictory" + pex};
 
-    if (UINametag* tag = Nametag.Get())
+    if (RiderNametag* tag = Nametag.Get())
         tag->SetPlayer(SelfAs<Player>());
     if (!PodiumMode)
         CompetitionJersey = FindCompetitionJersey();
@@ -240,7 +240,7 @@ void Player::UpdateStats() {
 }
 
 void Player::Toggle(bool visible) {
-    if (UINametag* tag = Nametag.Get())
+    if (RiderNametag* tag = Nametag.Get())
         tag->visible = visible;
     SetVisible(visible);
 }
@@ -403,6 +403,6 @@ void Player::Update() {
 }
 
 void Player::OnDestroy() {
-    if (UINametag* tag = Nametag.Get())
+    if (RiderNametag* tag = Nametag.Get())
         gameObject->Owner().Destroy(*tag->gameObject);
 }

@@ -17,7 +17,7 @@ class RemotePlayer;
 class RiderAI;
 class RiderController;
 class RiderMorphs;
-class UINametag;
+class RiderNametag;
 class Vendor;
 class World;
 namespace Kelm {
@@ -75,7 +75,7 @@ public:
         PedalExpressionsVictory;
     std::shared_ptr<Kelm::KitItem> KitBike, KitWheels;
     std::string KitHelmet, KitEyewear, KitShoes;
-    Engine::Handle<UINametag> Nametag;
+    Engine::Handle<RiderNametag> Nametag;
     std::string lastBike = NoItem, lastWheels = NoItem, lastCharacter = NoItem, lastHelmet = NoItem,
                 lastEyewear = NoItem, lastSkinSuit = NoItem, lastJersey = NoItem,
                 lastShorts = NoItem, lastSocks = NoItem, lastShoes = NoItem, lastGloves = NoItem;
@@ -90,7 +90,7 @@ public:
 
     // Binds the object to the rider record; the podium and previews call it again to rebind.
     void IdentifyAs(std::shared_ptr<Kelm::Rider> identityRider, std::shared_ptr<Kelm::Team> team,
-                    Kelm::Discipline discipline, Engine::Handle<UINametag> nametag);
+                    Kelm::Discipline discipline, Engine::Handle<RiderNametag> nametag);
 
     // The kit worn now.
     Kelm::Kit kit();

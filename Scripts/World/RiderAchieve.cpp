@@ -12,11 +12,9 @@
 #include "Scripts/Routes/JunctionOption.h"
 #include "Scripts/Routes/SplineControlPoint.h"
 #include "Scripts/Routes/SplineMaker.h"
-#include "Scripts/UI/GameUI.h"
-#include "Scripts/UI/Menus/UIIngameMenu.h"
-#include "Scripts/UI/Menus/UIIngameRidersMenu.h"
-#include "Scripts/UI/Menus/UIMiniClassificationMenu.h"
+#include "Scripts/World/MenuScreens.h"
 #include "Scripts/World/Player.h"
+#include "Scripts/World/RideScreens.h"
 #include "Scripts/World/SessionRacing.h"
 #include "Scripts/World/World.h"
 #include "engine/Spline/SplineFollower.h"
@@ -82,8 +80,8 @@ void RiderAchieve::Start() {
     engine = GetComponent<RiderEngine>();
     if (const Player* p = player.Get())
         rider = p->rider;
-    if (GameUI* global = GameUI::Instance()) {
-        ui = global->SelfAs<GameUI>();
+    if (MenuScreens* global = MenuScreens::Main()) {
+        ui = global->SelfAs<MenuScreens>();
         if (Engine::Transform* panel = global->gameObject->transform.Find(MiniClassPath))
             miniClassCg = panel->gameObject->GetComponent<Engine::CanvasGroup>();
     }
@@ -196,8 +194,8 @@ void RiderAchieve::ContinueOntoSpline() {
 
 void RiderAchieve::Finish() {
     RiderController& controller = *rcontroller;
-    if (UIIngameRidersMenu* list = UIIngameRidersMenu::Instance())
-        list->RemovePlayer(player);
+    if (RideScreens* screens = RideScreens::Current())
+        screens->RemoveRider(player);
     RiderAI* ai = riderAI.Get();
     if (ai != nullptr)
         ai->finished = true;
@@ -224,13 +222,14 @@ void RiderAchieve::Finish() {
             cameras->TVMode = true;
     }
     StartRoutine(RemoveAfter(RemovalDelay, session));
-    UIIngameMenu::ShowClassificationButton();
+    if (RideScreens* screens = RideScreens::Current())
+        screens->ShowClassificationButton();
     controller.finishedSession = true;
 }
 
 Engine::Routine RiderAchieve::ShowClassificationAfter(float seconds) {
     co_await Engine::WaitForSeconds{seconds};
-    if (GameUI* global = ui.Get())
+    if (MenuScreens* global = ui.Get())
         global->ShowMenu(ClassificationMenu);
 }
 
@@ -286,7 +285,7 @@ void RiderAchieve::UpdatePointsLine() {
     const bool watchingThis = watched && watched == player;
     const auto show = [&](bool visible) {
         if (panel != nullptr)
-            GameUI::ToggleCanvasGroup(*panel, visible, 0);
+            MenuScreens::ToggleCanvasGroup(*panel, visible, 0);
     };
     if (session->type != Kelm::SessionType::Racing) {
         if (watchingThis)
@@ -300,12 +299,9 @@ void RiderAchieve::UpdatePointsLine() {
     const RiderAI* ai = riderAI.Get();
     const bool wanted = PanelBehind < c && c < PanelAhead && (ai == nullptr || !ai->finished);
     if (wanted && watchingThis) {
-        if (UIMiniClassificationMenu* mini = UIMiniClassificationMenu::Instance()) {
-            mini->type =
-                kom ? Kelm::MiniClassificationType::KOM : Kelm::MiniClassificationType::Sprint;
-            mini->UpdateType();
-            mini->DistanceToPoint = c;
-        }
+        if (RideScreens* screens = RideScreens::Current())
+            screens->ShowPointAhead(
+                kom ? Kelm::MiniClassificationType::KOM : Kelm::MiniClassificationType::Sprint, c);
         if (panel != nullptr) {
             if (auto image = panel->gameObject->GetComponent<Engine::Image>())
                 image->SetEnabled(false);

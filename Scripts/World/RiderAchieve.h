@@ -7,7 +7,7 @@
 #include "engine/UI/UI.h"
 
 class GameSpline;
-class GameUI;
+class MenuScreens;
 class Player;
 class RiderAI;
 class RiderController;
@@ -46,7 +46,7 @@ public:
     Engine::Handle<RiderController> rcontroller;
     Engine::Handle<RiderAI> riderAI;
     Engine::Handle<RiderEngine> engine;
-    Engine::Handle<GameUI> ui;
+    Engine::Handle<MenuScreens> ui;
     std::shared_ptr<Kelm::Session> session;
     Engine::Handle<Engine::CanvasGroup> miniClassCg;
     double lastEndSplineUpdated = 0;

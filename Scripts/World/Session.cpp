@@ -11,8 +11,8 @@
 #include "Scripts/Riders/RiderAI.h"
 #include "Scripts/Riders/RiderController.h"
 #include "Scripts/Routes/GameSpline.h"
-#include "Scripts/UI/Menus/UIIngameRidersMenu.h"
 #include "Scripts/World/Player.h"
+#include "Scripts/World/RideScreens.h"
 #include "Scripts/World/World.h"
 
 namespace Kelm {
@@ -110,8 +110,8 @@ void Session::SetActivePlayer(Engine::Handle<Player> player) {
     const Player* chosen = player.Get();
     const std::string teamId = TeamIdOf(chosen ? chosen->team.get() : nullptr);
     if (teamId != CareerTeamId()) {
-        if (UIIngameRidersMenu* list = UIIngameRidersMenu::Instance())
-            list->SetFilter(RidersMenuFilter::All);
+        if (RideScreens* screens = RideScreens::Current())
+            screens->SetRidersFilter(RidersMenuFilter::All);
     }
 }
 

@@ -17,8 +17,8 @@
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Riders/RiderAI.h"
 #include "Scripts/Riders/RiderController.h"
-#include "Scripts/UI/Menus/UIMiniClassificationMenu.h"
 #include "Scripts/World/Player.h"
+#include "Scripts/World/RideScreens.h"
 #include "Scripts/World/Session.h"
 #include "Scripts/World/SessionRacing.h"
 
@@ -281,8 +281,8 @@ void SessionRacing::ClassifyPoints(const Engine::Handle<Player>& player,
     row.type = ResultType::Individual;
     row.points = points;
     line->push_back(std::move(row));
-    if (UIMiniClassificationMenu* panel = UIMiniClassificationMenu::Instance())
-        panel->Classify(type);
+    if (RideScreens* screens = RideScreens::Current())
+        screens->Classified(type);
 }
 
 int SessionRacing::GetSprintPointsByRiderID(const std::string& riderId) const {

@@ -17,7 +17,7 @@
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Riders/RiderAI.h"
 #include "Scripts/Riders/RiderController.h"
-#include "Scripts/UI/GameUI.h"
+#include "Scripts/World/MenuScreens.h"
 #include "Scripts/World/Player.h"
 #include "Scripts/World/Session.h"
 #include "Scripts/World/SessionRacing.h"
@@ -188,7 +188,7 @@ std::shared_ptr<RaceResult> Session::Finish() {
                  true);
     }
     results = ResultsSorted();
-    if (GameUI* ui = GameUI::Instance()) {
+    if (MenuScreens* ui = MenuScreens::Main()) {
         if (Engine::Transform* screen = ui->transform->Find("Classification"))
             screen->gameObject->SendMessage("OnClassificationUpdated");
     }

@@ -5,14 +5,14 @@
 #include "Scripts/Routes/GameSpline.h"
 #include "Scripts/Routes/JunctionOption.h"
 #include "Scripts/Routes/SplineMaker.h"
-#include "Scripts/UI/GameUI.h"
+#include "Scripts/World/MenuScreens.h"
 #include "Scripts/World/Player.h"
 
 void World::Start() {
     if (Vendor* store = GetComponent<Vendor>().Get())
         vendor = store->SelfAs<Vendor>();
-    if (GameUI* menus = GameUI::Instance())
-        ui = menus->SelfAs<GameUI>();
+    if (MenuScreens* menus = MenuScreens::Main())
+        ui = menus->SelfAs<MenuScreens>();
     // Assets that only an unloaded scene used are let go.
     Engine::Handle<World> self = SelfAs<World>();
     gameObject->Owner().Scenes().sceneUnloaded.push_back([self](const Engine::SceneInfo&) {
@@ -22,6 +22,18 @@ void World::Start() {
         if (Vendor* store = Vendor::Instance())
             store->ClearPoolUnused();
     });
+}
+
+void World::SetInGame(bool value) {
+    inGame = value;
+    if (Vendor* store = Vendor::Instance())
+        store->rideInProgress = value;
+}
+
+std::optional<float> World::PowerCapFactor() const {
+    if (!session || session->PlayingAsTeamCar())
+        return std::nullopt;
+    return session->difficultyPowerMult;
 }
 
 void World::Update() {
@@ -61,7 +73,7 @@ void World::Update() {
         return;
     }
     if (SceneLoading && !WaitingForTerrainsReady && !WaitingForPlayerReady) {
-        if (GameUI* menus = ui.Get())
+        if (MenuScreens* menus = ui.Get())
             menus->HideLoadingDelayed(1.0f);
         SceneLoading = false;
         if (session && session->online && onlineLink)

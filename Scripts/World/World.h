@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "Scripts/BracBluetooth/TestMetricsReading.h"
+#include "Scripts/Core/GameMode.h"
+#include "Scripts/Core/RideContext.h"
 #include "Scripts/Core/Unit.h"
-#include "Scripts/World/GameMode.h"
 #include "Scripts/World/PodiumMode.h"
 #include "Scripts/World/PowerSmoothing.h"
 #include "Scripts/World/Session.h"
@@ -27,7 +28,7 @@ class GameSpline;
 namespace Engine {
 class ObjectPointGraph;
 }
-class GameUI;
+class MenuScreens;
 class Moto;
 struct RemoteAssetBundle;
 class Player;
@@ -44,14 +45,22 @@ class Workout;
 // The world singleton of the base scene: the current session, the world constants, the
 // loading flags that keep the loading screen up, the display settings and the road splines
 // of the loaded world.
-class World : public Engine::Component {
-    TAVRIN_COMPONENT(World, Engine::Component)
+class World : public RideContext {
+    TAVRIN_COMPONENT(World, RideContext)
 public:
     static World* Instance() { return instance.Get(); }
 
+    // What the records and the store ask of the world.
+    Unit DisplayUnits() const override {
+        return UnitMode == Unit::Imperial ? Unit::Imperial : Unit::Metric;
+    }
+    GameMode Mode() const override { return gameMode; }
+    bool EditsAreFree() const override { return TEST_EDIT_ALL; }
+    std::optional<float> PowerCapFactor() const override;
+
     static constexpr float RiderScaleConst = 1.5f;
     static constexpr float SideOfRoad = -1.0f;
-    static constexpr float WorldMeterFactor = 1.5f;
+    static constexpr float WorldMeterFactor = MetresPerWorldUnit;
     static constexpr float SpeedMult = 1.1f;
     // Run-in lengths in metres; the set-up screen hands the run-in over in world units.
     static constexpr float LeadInDistance = 100.0f;
@@ -84,7 +93,7 @@ public:
     float ChatSize = 0.3f;
     bool TreeGPUInstancing = true;
 
-    Engine::Handle<GameUI> ui;
+    Engine::Handle<MenuScreens> ui;
     Engine::Handle<Vendor> vendor;
 
     // The current ride's session and its kind; none outside a ride.
@@ -108,7 +117,8 @@ public:
     Engine::Vector3 wind;
 
     bool InGame() const { return inGame; }
-    void SetInGame(bool value) { inGame = value; }
+    // Also tells the data store, which holds its cloud sync back while a ride runs.
+    void SetInGame(bool value);
     bool BeginnerGoalsShown = false;
     // A world scene is loading; the loading screen stays up.
     bool SceneLoading = false;
@@ -392,7 +402,10 @@ public:
     static void ForceHighestLOD(Engine::Transform& root);
 
 protected:
-    void Awake() override { Engine::ClaimSingleton(instance, *this); }
+    void Awake() override {
+        RideContext::Awake();
+        Engine::ClaimSingleton(instance, *this);
+    }
     void Start() override;
     void Update() override;
     // A worker still running when the world goes is stopped.

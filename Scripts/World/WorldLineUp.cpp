@@ -16,7 +16,7 @@
 #include "Scripts/Riders/RiderEngine.h"
 #include "Scripts/Routes/GameSpline.h"
 #include "Scripts/Routes/SplineMaker.h"
-#include "Scripts/UI/GameUI.h"
+#include "Scripts/World/MenuScreens.h"
 #include "Scripts/World/Player.h"
 #include "Scripts/World/World.h"
 #include "engine/Render/Camera.h"
@@ -204,7 +204,7 @@ void World::RollOut() {
     if (!rolling || rolling->online || rolling->rollOutPressed)
         return;
     rolling->rollOutPressed = true;
-    GameUI* menus = GameUI::Instance();
+    MenuScreens* menus = MenuScreens::Main();
     if (menus != nullptr)
         menus->Click();
     if (rolling->type == Kelm::SessionType::Racing)
@@ -245,7 +245,7 @@ void World::TrainingRollOut() {
 void World::RaceRollOut() {
     if (!racingSession)
         return;
-    if (GameUI* menus = GameUI::Instance()) {
+    if (MenuScreens* menus = MenuScreens::Main()) {
         menus->ShowMenu("Countdown");
         if (Engine::GameObject* countdown = menus->GetMenu("Countdown")) {
             if (auto animation = countdown->GetComponent<Engine::UIAnimation>()) {
@@ -261,7 +261,7 @@ Engine::Routine World::RaceRollOutDelayed(std::shared_ptr<Kelm::SessionRacing> r
     co_await Engine::WaitForSeconds{CountdownSeconds};
     if (session != racing)
         co_return;
-    if (GameUI* menus = GameUI::Instance())
+    if (MenuScreens* menus = MenuScreens::Main())
         menus->HideMenu("Countdown");
     if (racing->discipline != Kelm::Discipline::TimeTrial) {
         SendCommandToAll(racing->players, RiderAICommand::RaceRollout);

@@ -12,9 +12,9 @@
 #include "Scripts/Routes/GameSpline.h"
 #include "Scripts/Routes/PointGraphManager.h"
 #include "Scripts/Routes/TerrainStreaming.h"
-#include "Scripts/UI/GameUI.h"
-#include "Scripts/UI/Menus/UIIngameRidersMenu.h"
+#include "Scripts/World/MenuScreens.h"
 #include "Scripts/World/Player.h"
+#include "Scripts/World/RideScreens.h"
 #include "Scripts/World/World.h"
 
 namespace {
@@ -42,15 +42,15 @@ std::shared_ptr<Kelm::Team> CareerTeam() {
 
 // The riders list shows the career team when the player has one riding in a road race.
 void SetRidersFilter(const Kelm::Session& session, bool teamWhenPossible) {
-    UIIngameRidersMenu* riders = UIIngameRidersMenu::Instance();
-    if (riders == nullptr)
+    RideScreens* screens = RideScreens::Current();
+    if (screens == nullptr)
         return;
     bool team = teamWhenPossible;
     if (team && !session.online) {
         std::shared_ptr<Kelm::Team> career = CareerTeam();
         team = career && !session.GetPlayersOfTeam(career).empty();
     }
-    riders->SetFilter(team ? RidersMenuFilter::Team : RidersMenuFilter::All);
+    screens->SetRidersFilter(team ? RidersMenuFilter::Team : RidersMenuFilter::All);
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ Engine::Routine World::LoadRacingSession(std::shared_ptr<Kelm::SessionRacing> ra
     co_await StartRoutine(LoadSession(racing, racing->riders));
     if (session != racing)
         co_return;
-    if (GameUI* menus = GameUI::Instance()) {
+    if (MenuScreens* menus = MenuScreens::Main()) {
         menus->HideLoading();
         menus->ShowMenu("Ingame");
     }
@@ -99,8 +99,8 @@ Engine::Routine World::LoadOnlineRacingSession(std::shared_ptr<Kelm::SessionRaci
 }
 
 void World::ResetRiderLists() {
-    if (UIIngameRidersMenu* riders = UIIngameRidersMenu::Instance())
-        riders->SetFilter(RidersMenuFilter::Team);
+    if (RideScreens* screens = RideScreens::Current())
+        screens->SetRidersFilter(RidersMenuFilter::Team);
 }
 
 Engine::Routine World::SwitchInGame(bool ig) {
@@ -183,7 +183,7 @@ Engine::Routine World::LoadSession(std::shared_ptr<Kelm::Session> loading,
     AddRoadFurniture();
 
     if (!loading->online) {
-        if (GameUI* menus = GameUI::Instance()) {
+        if (MenuScreens* menus = MenuScreens::Main()) {
             menus->ShowMenu("Rollout");
             if (Engine::GameObject* rollout = menus->GetMenu("Rollout")) {
                 const bool training = loading->type == Kelm::SessionType::Training;

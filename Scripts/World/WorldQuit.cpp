@@ -3,12 +3,10 @@
 
 #include "Scripts/Content/RaceResult.h"
 #include "Scripts/Core/Vendor.h"
-#include "Scripts/UI/GameUI.h"
-#include "Scripts/UI/Menus/UIActivityMenu.h"
-#include "Scripts/UI/Menus/UIStart.h"
-#include "Scripts/UI/UIService.h"
+#include "Scripts/World/MenuScreens.h"
 #include "Scripts/World/Player.h"
 #include "Scripts/World/Podium.h"
+#include "Scripts/World/RideScreens.h"
 #include "Scripts/World/World.h"
 
 namespace {
@@ -22,19 +20,18 @@ constexpr const char* PodiumObjectName = "PodiumOfficial";
 constexpr int ResultsModeResult = 0;
 
 void ShowStartScreen(const std::string& menu) {
-    if (GameUI* start = Kelm::UIService::StartUI())
-        start->ShowMenu(menu);
-    else
+    RideScreens* screens = RideScreens::Current();
+    if (screens == nullptr || !screens->ShowStartMenu(menu))
         Engine::Log::Warning("No start menu to show {} on", menu);
 }
 
 // The ride summary first when the ride recorded one, then `next`.
 void AfterRideSummary(const std::shared_ptr<Kelm::Session>& left, std::function<void()> next) {
-    UIActivityMenu* summary = UIActivityMenu::Instance();
-    if (left && left->activity && summary != nullptr)
-        summary->ShowActivity(left->activity, std::move(next));
-    else
-        next();
+    RideScreens* screens = RideScreens::Current();
+    if (left && left->activity && screens != nullptr &&
+        screens->ShowRideSummary(left->activity, next))
+        return;
+    next();
 }
 
 // What follows "Are you sure you want to quit?".
@@ -54,7 +51,7 @@ std::string QuitWarning(const Kelm::Session& session) {
 }  // namespace
 
 void World::QuitToMainMenuTap() {
-    if (GameUI* menus = GameUI::Instance())
+    if (MenuScreens* menus = MenuScreens::Main())
         menus->Click();
     QuitToMainMenu();
 }
@@ -63,7 +60,7 @@ void World::QuitToMainMenu() {
     Unpause();
     if (!session)
         return;
-    GameUI* menus = GameUI::Instance();
+    MenuScreens* menus = MenuScreens::Main();
     if (menus == nullptr) {
         Engine::Log::Warning("No menus to ask whether to quit the ride");
         return;
@@ -75,7 +72,7 @@ void World::QuitToMainMenu() {
         // The ride may have ended while the question was up.
         if (world == nullptr || world->session != asked || world->unloading)
             return;
-        if (GameUI* ui = GameUI::Instance())
+        if (MenuScreens* ui = MenuScreens::Main())
             ui->HideMenuImmediate("RemoteRaceResult");
         if (!asked->results.empty() && !asked->Completed) {
             std::shared_ptr<Kelm::RaceResult> result = asked->Finish();
@@ -91,7 +88,7 @@ void World::QuitToMainMenu() {
 }
 
 void World::QuitSessionTap() {
-    if (GameUI* menus = GameUI::Instance())
+    if (MenuScreens* menus = MenuScreens::Main())
         menus->Click();
     QuitSession();
 }
@@ -110,7 +107,7 @@ void World::QuitSession() {
         LeaveWorld();
         return;
     }
-    if (GameUI* menus = GameUI::Instance())
+    if (MenuScreens* menus = MenuScreens::Main())
         menus->LoadingMini("Quitting");
     if (!onlineLink || !onlineLink->GameConnected()) {
         LeaveOnline();
@@ -146,7 +143,7 @@ void World::LeaveOnline() {
     quitStatsPending.reset();
     if (!session || unloading)
         return;
-    if (GameUI* menus = GameUI::Instance())
+    if (MenuScreens* menus = MenuScreens::Main())
         menus->HideLoadingMini();
     if (onlineLink)
         onlineLink->DisconnectGame();
@@ -185,10 +182,11 @@ std::function<void()> World::RaceReturn(std::shared_ptr<Kelm::SessionRacing> lef
         std::function<void()> next;
         if (left && left->raceResult) {
             next = [result = left->raceResult] {
-                Kelm::UIService::ShowRaceResult(result, ResultsModeResult, RaceAchievedMenu);
+                if (RideScreens* screens = RideScreens::Current())
+                    screens->ShowRaceResult(result, ResultsModeResult, RaceAchievedMenu);
             };
         } else {
-            if (GameUI* menus = GameUI::Instance())
+            if (MenuScreens* menus = MenuScreens::Main())
                 menus->Notice(RaceNotFinishedNotice);
             next = [] { ShowStartScreen(CareerDashboardMenu); };
         }
@@ -201,7 +199,7 @@ std::function<void()> World::TrainingReturn(std::shared_ptr<Kelm::Session> left)
 }
 
 void World::ShowFinalPodiumTap() {
-    if (GameUI* menus = GameUI::Instance())
+    if (MenuScreens* menus = MenuScreens::Main())
         menus->Click();
     SetupPodiumCeremony(Kelm::PodiumMode::GC);
 }
@@ -214,7 +212,7 @@ Engine::RoutineHandle World::SetupPodiumCeremony(Kelm::PodiumMode mode) {
 
 Engine::Routine World::PodiumCeremony(Kelm::PodiumMode mode) {
     const std::shared_ptr<Kelm::Session> ceremony = session;
-    if (GameUI* menus = GameUI::Instance())
+    if (MenuScreens* menus = MenuScreens::Main())
         menus->Loading("Loading Podium");
     co_await Engine::WaitForSeconds{PodiumLoadingSeconds};
     if (!ceremony || session != ceremony || unloading)
@@ -236,7 +234,7 @@ Engine::Routine World::PodiumCeremony(Kelm::PodiumMode mode) {
     co_await Engine::WaitForSeconds{PodiumSetupSeconds};
     if (session != ceremony || unloading)
         co_return;
-    if (GameUI* menus = GameUI::Instance()) {
+    if (MenuScreens* menus = MenuScreens::Main()) {
         menus->HideAllMenus(true);
         menus->ShowMenu("Podium");
         menus->HideLoading();
@@ -251,7 +249,7 @@ Engine::Routine World::PodiumCeremony(Kelm::PodiumMode mode) {
 }
 
 void World::QuitOutOfGameTap() {
-    if (GameUI* menus = GameUI::Instance())
+    if (MenuScreens* menus = MenuScreens::Main())
         menus->Click();
     QuitOutOfGame(true);
 }
@@ -270,7 +268,7 @@ void World::QuitOutOfGame(bool confirm) {
         quit();
         return;
     }
-    GameUI* menus = GameUI::Instance();
+    MenuScreens* menus = MenuScreens::Main();
     if (menus == nullptr) {
         Engine::Log::Warning("No menus to ask whether to quit");
         return;
@@ -279,11 +277,10 @@ void World::QuitOutOfGame(bool confirm) {
 }
 
 void World::Logout() {
-    UIStart* start = UIStart::Instance();
-    if (start == nullptr)
+    RideScreens* screens = RideScreens::Current();
+    if (screens == nullptr || !screens->HasStartScreen())
         return;
     if (Vendor* store = Vendor::Instance())
         store->Logout();
-    start->StartGameFromSplash();
+    screens->StartFromSplash();
 }
-

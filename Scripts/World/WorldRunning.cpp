@@ -10,9 +10,9 @@
 #include "Scripts/Riders/RiderAI.h"
 #include "Scripts/Riders/RiderController.h"
 #include "Scripts/Routes/GameSpline.h"
-#include "Scripts/UI/GameUI.h"
-#include "Scripts/UI/Menus/UIIngameWorkoutList.h"
+#include "Scripts/World/MenuScreens.h"
 #include "Scripts/World/Player.h"
+#include "Scripts/World/RideScreens.h"
 #include "Scripts/World/World.h"
 
 namespace {
@@ -30,17 +30,17 @@ std::string WithArgument(std::string text, const std::string& argument) {
 
 Engine::Routine HideWorkoutListAfter(float seconds) {
     co_await Engine::WaitForSeconds{seconds};
-    if (UIIngameWorkoutList* list = UIIngameWorkoutList::Instance())
-        list->ShowWorkoutList(false);
+    if (RideScreens* screens = RideScreens::Current())
+        screens->HideWorkoutList();
 }
 
 void Click() {
-    if (GameUI* ui = GameUI::Instance())
+    if (MenuScreens* ui = MenuScreens::Main())
         ui->Click();
 }
 
 void Notice(const std::string& text) {
-    if (GameUI* ui = GameUI::Instance())
+    if (MenuScreens* ui = MenuScreens::Main())
         ui->Notice(text);
 }
 
@@ -99,10 +99,10 @@ void World::UpdateWorkoutSession() {
     const RiderAI* ai = own->riderAI.Get();
     if (elapsed / duration >= 1.0f && ai != nullptr && ai->StartedRiding()) {
         if (!training->workoutComplete) {
-            const UIIngameWorkoutList* list = UIIngameWorkoutList::Instance();
-            const float compliance = list ? list->ComplianceDelta : 0.0f;
+            const RideScreens* screens = RideScreens::Current();
+            const float compliance = screens ? screens->WorkoutCompliance() : 0.0f;
             const int percent = static_cast<int>(std::floor(compliance * 100.0f));
-            if (GameUI* ui = GameUI::Instance()) {
+            if (MenuScreens* ui = MenuScreens::Main()) {
                 Engine::Handle<World> self = SelfAs<World>();
                 ui->Confirm(WithArgument(WorkoutCompleteQuestion, std::to_string(percent)), [self] {
                     if (World* world = self.Get())
@@ -190,7 +190,7 @@ void World::ShowCommandsMenu() {
         Notice("There is nobody to command");
         return;
     }
-    if (GameUI* ui = GameUI::Instance())
+    if (MenuScreens* ui = MenuScreens::Main())
         ui->ShowMenu("Commands");
 }
 
@@ -202,7 +202,7 @@ void World::ShowSkipperMenu() {
         Notice(refusal);
         return;
     }
-    if (GameUI* ui = GameUI::Instance())
+    if (MenuScreens* ui = MenuScreens::Main())
         ui->ShowMenu("Skipper");
 }
 
@@ -226,7 +226,7 @@ void World::PromptChatTap() {
 }
 
 void World::PromptChatDM(std::int32_t toUser) {
-    GameUI* ui = GameUI::Instance();
+    MenuScreens* ui = MenuScreens::Main();
     if (ui == nullptr)
         return;
     Engine::Handle<World> self = SelfAs<World>();

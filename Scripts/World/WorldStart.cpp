@@ -13,7 +13,7 @@
 #include "Scripts/Core/RemoteAssetManager.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Routes/TerrainStreaming.h"
-#include "Scripts/UI/GameUI.h"
+#include "Scripts/World/MenuScreens.h"
 #include "Scripts/World/World.h"
 
 namespace {
@@ -44,7 +44,7 @@ bool World::CanStartRide(const Kelm::Map* map, const Kelm::Route* route) {
     if (refusal.empty())
         return true;
     Engine::Log::Warning("Ride not started: {}", refusal);
-    if (GameUI* menus = GameUI::Instance())
+    if (MenuScreens* menus = MenuScreens::Main())
         menus->Notice(refusal);
     return false;
 }
@@ -81,7 +81,7 @@ std::shared_ptr<Kelm::SessionRacing> World::StartRacing(
         const Vendor* store = Vendor::Instance();
         if (careerTeamId.empty() || store == nullptr || !store->GetTeam(careerTeamId)) {
             Engine::Log::Warning("Ride not started: no career team");
-            if (GameUI* menus = GameUI::Instance())
+            if (MenuScreens* menus = MenuScreens::Main())
                 menus->Notice("A career race needs a career team.");
             return nullptr;
         }
@@ -199,7 +199,7 @@ std::string World::FindScenePathInBundle(const std::vector<std::string>& scenePa
 
 Engine::Routine World::WorldSceneRoutine(Kelm::WorldScene worldScene) {
     const std::shared_ptr<Kelm::Session> owner = session;
-    if (GameUI* menus = GameUI::Instance())
+    if (MenuScreens* menus = MenuScreens::Main())
         menus->Loading("Loading " + worldScene.name);
     SceneLoading = true;
     WaitingForTerrainsReady = true;
@@ -332,7 +332,7 @@ std::optional<Engine::RoutineHandle> World::LoadSceneDelayed(const std::string& 
 Engine::Routine World::GenericSceneLoad(std::string sceneId, std::string message,
                                         std::function<void()> onFinish, float delay) {
     const bool shown = message != "NONE";
-    GameUI* menus = GameUI::Instance();
+    MenuScreens* menus = MenuScreens::Main();
     if (shown && menus != nullptr)
         menus->Loading(message);
     co_await Engine::WaitForSeconds{delay};
@@ -340,7 +340,7 @@ Engine::Routine World::GenericSceneLoad(std::string sceneId, std::string message
     // The id is only ever a key of the scene index.
     if (!scenes.HasScene(sceneId)) {
         Engine::Log::Error("[LoadScene] Can't load '{}'. Is it in Build Settings?", sceneId);
-        if (shown && (menus = GameUI::Instance()) != nullptr)
+        if (shown && (menus = MenuScreens::Main()) != nullptr)
             menus->HideLoading();
         genericLoadRunning = false;
         co_return;
@@ -349,7 +349,7 @@ Engine::Routine World::GenericSceneLoad(std::string sceneId, std::string message
     co_await Engine::WaitUntil{[operation] { return operation->isDone || operation->failed; }};
     if (Vendor* store = Vendor::Instance())
         store->ClearPoolUnused();
-    if (shown && (menus = GameUI::Instance()) != nullptr)
+    if (shown && (menus = MenuScreens::Main()) != nullptr)
         menus->HideLoading();
     if (onFinish)
         onFinish();

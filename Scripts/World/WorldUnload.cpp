@@ -5,9 +5,9 @@
 #include "Scripts/Core/RemoteAssetBundle.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Riders/RiderController.h"
-#include "Scripts/UI/GameUI.h"
-#include "Scripts/UI/Menus/UIIngameRidersMenu.h"
+#include "Scripts/World/MenuScreens.h"
 #include "Scripts/World/Player.h"
+#include "Scripts/World/RideScreens.h"
 #include "Scripts/World/World.h"
 #include "engine/Render/LODGroup.h"
 #include "engine/Spline/SplineComponent.h"
@@ -35,7 +35,7 @@ bool Over(const std::shared_ptr<Engine::AsyncOperation>& operation) {
 void World::FailRide(const std::string& message) {
     Engine::Log::Error("{}", message);
     const std::string shown = RideFailedNotice + "\n" + message;
-    GameUI* menus = GameUI::Instance();
+    MenuScreens* menus = MenuScreens::Main();
     if (menus != nullptr)
         menus->HideLoading();
     if (unloading) {
@@ -46,7 +46,7 @@ void World::FailRide(const std::string& message) {
     // The unload hides every menu: the notice comes once the start menu is back.
     std::function<void()> then = std::move(onReturnedToStartMenu);
     onReturnedToStartMenu = [shown, then] {
-        if (GameUI* ui = GameUI::Instance())
+        if (MenuScreens* ui = MenuScreens::Main())
             ui->Notice(shown);
         if (then)
             then();
@@ -74,7 +74,7 @@ Engine::Routine World::UnloadGame() {
     std::string shownName = session ? session->worldScene.name : "";
     if (shownName.empty())
         shownName = worldScene;
-    if (GameUI* menus = GameUI::Instance())
+    if (MenuScreens* menus = MenuScreens::Main())
         menus->Loading("Leaving " + shownName);
     // The unscaled clock: a ride left while paused still leaves.
     co_await Engine::WaitForSecondsRealtime{1.0f};
@@ -89,13 +89,13 @@ Engine::Routine World::UnloadGame() {
         player->gameObject->SetActive(false);
         runtime.Destroy(*player);
     }
-    if (GameUI* menus = GameUI::Instance())
+    if (MenuScreens* menus = MenuScreens::Main())
         menus->HideAllMenus(true);
     splineStore.clear();
     PodiumActive = false;
     DestroyAllSplines();
-    if (UIIngameRidersMenu* riders = UIIngameRidersMenu::Instance())
-        riders->ResetPlayers();
+    if (RideScreens* screens = RideScreens::Current())
+        screens->ResetRiders();
     gameObject->BroadcastMessage("OnUnloadGame");
     co_await StartRoutine(SwitchInGame(false));
 
@@ -116,7 +116,7 @@ Engine::Routine World::UnloadGame() {
     currentSceneRemoteAssetBundle.reset();
     DestroySession();
     unloading = false;
-    if (GameUI* menus = GameUI::Instance())
+    if (MenuScreens* menus = MenuScreens::Main())
         menus->HideLoading();
     OnReturnedToStartMenu();
     if (Vendor* store = Vendor::Instance())

@@ -38,6 +38,9 @@ void World::UpdateSessionWorker() {
 }
 
 void World::OnDestroy() {
+    // A world that goes in a ride holds no sync back any longer.
+    if (inGame)
+        SetInGame(false);
     // No worker thread outlives the world that ran its session.
     if (session)
         session->StopWorkerThread();

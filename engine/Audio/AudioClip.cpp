@@ -32,7 +32,11 @@ bool AudioClip::LoadAudioData() {
             Log::Warning("Sound {} cannot be read: {}", name, bytes.Error());
             return false;
         }
-        auto decoded = AudioDecoder::Decode(bytes.Value());
+        if (decoder == nullptr) {
+            Log::Warning("Sound {} cannot be played: this program decodes no sound", name);
+            return false;
+        }
+        auto decoded = decoder(bytes.Value());
         if (!decoded) {
             Log::Warning("Sound {} cannot be played: {}", name, decoded.Error());
             return false;

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "engine/Audio/AudioDecoder.h"
+#include "engine/Audio/PcmSound.h"
+#include "engine/Services/Result.h"
 
 namespace Engine {
 
@@ -29,6 +32,11 @@ public:
     int Frequency();
     // The decoded samples, shared read-only with the audio thread; nullptr without a sound.
     std::shared_ptr<const PcmSound> Sound();
+
+    // What turns a sound file's bytes into samples. The decoding library (SDL and Ogg Vorbis)
+    // hands itself in when it loads, so programs without sound link neither.
+    using Decoder = Result<PcmSound> (*)(std::span<const std::uint8_t> bytes);
+    static inline Decoder decoder = nullptr;
 
 private:
     bool tried = false;

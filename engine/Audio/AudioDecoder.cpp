@@ -6,7 +6,17 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/Audio/AudioClip.h"
+
 namespace Engine {
+
+namespace {
+// Every clip decodes through this library once it is loaded.
+[[maybe_unused]] const bool clipsDecodeHere = [] {
+    AudioClip::decoder = &AudioDecoder::Decode;
+    return true;
+}();
+}  // namespace
 
 namespace {
 

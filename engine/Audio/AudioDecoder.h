@@ -4,16 +4,10 @@
 #include <span>
 #include <vector>
 
+#include "engine/Audio/PcmSound.h"
 #include "engine/Services/Result.h"
 
 namespace Engine {
-
-// Decoded sound: interleaved float samples in -1..1.
-struct PcmSound {
-    int channels = 0;
-    int frequency = 0;
-    std::vector<float> samples;
-};
 
 // Turns WAV and Ogg Vorbis files into samples (SDL for WAV, libvorbisfile for Ogg). Refuses
 // anything else, broken files, more than two channels and sounds longer than MaximumFrames.

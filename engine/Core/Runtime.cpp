@@ -9,7 +9,6 @@
 #include "engine/Core/Log.h"
 #include "engine/Core/SceneManager.h"
 #include "engine/Core/ThreadPool.h"
-#include "engine/Physics/PhysicsWorld.h"
 
 namespace Engine {
 
@@ -58,12 +57,6 @@ Runtime& Runtime::Current() {
 
 bool Runtime::HasCurrent() {
     return current != nullptr;
-}
-
-PhysicsWorld& Runtime::Physics() {
-    if (!physics)
-        physics = std::make_unique<PhysicsWorld>(*this);
-    return *physics;
 }
 
 ThreadPool& Runtime::Pool() {

@@ -196,7 +196,9 @@ private:
     std::unique_ptr<InputSystem> input;
     std::unique_ptr<ImmediateGui> gui;
     std::unique_ptr<ThreadPool> pool;
-    std::unique_ptr<PhysicsWorld> physics;
+    // Made by the physics library on first use (PhysicsWorld.cpp), which also knows how to
+    // free it: the runtime itself links no collision library.
+    std::shared_ptr<PhysicsWorld> physics;
     QualitySettings quality;
     bool quitRequested = false;
     std::thread::id mainThread;

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/Audio/AudioDecoder.h"
 #include "engine/Audio/AudioSource.h"
+#include "engine/Audio/PcmSound.h"
 #include "engine/Core/Runtime.h"
 
 namespace Engine {

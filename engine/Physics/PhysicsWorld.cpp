@@ -15,6 +15,13 @@
 
 namespace Engine {
 
+// The runtime's physics world is made here, so the runtime links no collision library.
+PhysicsWorld& Runtime::Physics() {
+    if (!physics)
+        physics = std::make_shared<PhysicsWorld>(*this);
+    return *physics;
+}
+
 using BulletMath::FromBt;
 using BulletMath::ToBt;
 

@@ -28,6 +28,5 @@
 #include "engine/UI/UIAnimation.h"
 #include "engine/UI/UILineRenderer.h"
 #include "engine/UI/UIRaycaster.h"
-#include "engine/UI/UITestHarness.h"
 #include "engine/UI/Utf8.h"
 #include "engine/UI/VerticalLayoutGroup.h"

@@ -26,6 +26,7 @@
 #include "peers/WebServicePeer.h"
 #include "support/FrameWait.h"
 #include "support/TempDir.h"
+#include "support/UITestHarness.h"
 
 // A device's data folder and the real local web service on loopback.
 struct Device {

@@ -14,6 +14,7 @@
 #include "Scripts/UI/Menus/UIStart.h"
 #include "engine/Engine.h"
 #include "engine/UI/UI.h"
+#include "support/UITestHarness.h"
 
 using namespace Engine;
 using Kelm::Bluetooth::ServiceType;

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "Scripts/Content/Curves.h"
 #include "Scripts/Content/Rider.h"
 #include "Scripts/Content/Staff.h"
 #include "Scripts/Content/Team.h"
 #include "Scripts/Core/Vendor.h"
-#include "Scripts/Riders/Curves.h"
 #include "Scripts/World/World.h"
 #include "engine/Engine.h"
 

@@ -16,9 +16,9 @@
 #include "engine/Services/BundleWriter.h"
 #include "engine/Services/Digest.h"
 #include "engine/Services/FileSystem.h"
-#include "engine/UI/UITestHarness.h"
 #include "support/FolderWebFetch.h"
 #include "support/TempDir.h"
+#include "support/UITestHarness.h"
 
 // The game as it boots, with a web service that serves the files of a folder: the
 // manifest as "assets.php", bundles by their file names.

@@ -1,4 +1,5 @@
 #include "content_download/ContentDownloadFixture.h"
+#include "support/UITestHarness.h"
 
 using Engine::FileSystem;
 using Engine::LogCapture;

@@ -2,11 +2,11 @@
 
 #include "engine/Engine.h"
 #include "engine/Physics/HeightFieldCollider.h"
+#include "engine/Physics/TerrainMesh.h"
 #include "engine/Render/Camera.h"
 #include "engine/Render/MeshFilter.h"
 #include "engine/Render/MeshRenderer.h"
 #include "engine/Render/RoadRibbonMesh.h"
-#include "engine/Render/TerrainMesh.h"
 #include "engine/Spline/SplineComponent.h"
 
 using namespace Engine;

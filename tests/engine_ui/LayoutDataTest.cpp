@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include "support/TestPaths.h"
+#include "support/UITestHarness.h"
 
 using namespace Engine;
 

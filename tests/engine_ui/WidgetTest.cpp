@@ -1,4 +1,5 @@
 #include "UIFixture.h"
+#include "support/UITestHarness.h"
 
 using namespace Engine;
 

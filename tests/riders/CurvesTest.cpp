@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "Scripts/Content/Curves.h"
 #include "Scripts/Core/GameBoot.h"
-#include "Scripts/Riders/Curves.h"
 
 using Engine::AnimationCurve;
 using Kelm::Curves;

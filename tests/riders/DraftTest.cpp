@@ -5,9 +5,9 @@
 #include <numbers>
 
 #include "RiderFixture.h"
+#include "Scripts/Content/Curves.h"
 #include "Scripts/Content/Race.h"
 #include "Scripts/Content/Team.h"
-#include "Scripts/Riders/Curves.h"
 #include "Scripts/Riders/DraftCone.h"
 #include "Scripts/World/SessionRacing.h"
 #include "Scripts/World/SessionTraining.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "RiderFixture.h"
+#include "Scripts/Content/Curves.h"
 #include "Scripts/Content/KitItem.h"
 #include "Scripts/Content/Tuner.h"
-#include "Scripts/Riders/Curves.h"
 #include "Scripts/Routes/TerrainStreaming.h"
 #include "engine/Physics/PhysicsWorld.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Scripts/Riders/Curves.h"
+#include "Scripts/Content/Curves.h"
 #include "Scripts/Riders/RiderSpeedModel.h"
 #include "engine/Engine.h"
 

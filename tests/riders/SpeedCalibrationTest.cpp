@@ -5,8 +5,8 @@
 #include <numbers>
 
 #include "RiderFixture.h"
+#include "Scripts/Content/Curves.h"
 #include "Scripts/Content/Tuner.h"
-#include "Scripts/Riders/Curves.h"
 #include "Scripts/Riders/RiderSpeedModel.h"
 #include "Scripts/World/World.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Scripts/Riders/Curves.h"
+#include "Scripts/Content/Curves.h"
 #include "Scripts/UI/Menus/UIRiderCardMenu.h"
 #include "Scripts/UI/Menus/UIRiderMenu.h"
 #include "Scripts/UI/Menus/UIRidersMenu.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/Content/Curves.h"
 #include "Scripts/Content/Sponsor.h"
-#include "Scripts/Riders/Curves.h"
 #include "Scripts/UI/Menus/StartScreenLinks.h"
 #include "Scripts/UI/Menus/UISponsorsMenu.h"
 #include "Scripts/UI/Menus/UISponsorshipsMenu.h"

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "Scripts/Content/Curves.h"
 #include "Scripts/Content/Sponsor.h"
 #include "Scripts/Content/Staff.h"
-#include "Scripts/Riders/Curves.h"
 #include "Scripts/UI/Menus/UIMyTeamMenu.h"
 #include "Scripts/UI/Menus/UISponsorsMenu.h"
 #include "Scripts/UI/Menus/UITeamMenu.h"

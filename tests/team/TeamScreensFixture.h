@@ -15,6 +15,7 @@
 #include "Scripts/UI/Menus/UIRidersMenu.h"
 #include "engine/Engine.h"
 #include "engine/UI/UI.h"
+#include "support/UITestHarness.h"
 
 // The three riders tables of the menu scene.
 inline constexpr const char* RidersList = "UIStart/Riders";

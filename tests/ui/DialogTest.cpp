@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/Services/ContentIndex.h"
 #include "engine/UI/UI.h"
+#include "support/UITestHarness.h"
 
 using namespace Engine;
 

@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/UI/UI.h"
 #include "support/TestPaths.h"
+#include "support/UITestHarness.h"
 #include "ui/MenuRecorder.h"
 
 using namespace Engine;

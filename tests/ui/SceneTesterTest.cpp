@@ -10,6 +10,7 @@
 #include "engine/Input/InputSystem.h"
 #include "engine/UI/ImmediateGui.h"
 #include "engine/UI/UI.h"
+#include "support/UITestHarness.h"
 
 using namespace Engine;
 

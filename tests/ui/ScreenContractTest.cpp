@@ -10,6 +10,7 @@
 #include "engine/Services/ContentIndex.h"
 #include "engine/UI/UI.h"
 #include "support/TestPaths.h"
+#include "support/UITestHarness.h"
 
 using namespace Engine;
 

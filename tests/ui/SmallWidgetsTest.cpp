@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "Scripts/Core/FPSManager.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Routes/TerrainStreaming.h"
-#include "Scripts/UI/FPSManager.h"
 #include "Scripts/UI/Rating.h"
 #include "Scripts/UI/RendererToggleUtility.h"
 #include "Scripts/UI/TextDialogue.h"

@@ -23,6 +23,7 @@
 #include "engine/Services/FileSystem.h"
 #include "engine/Services/Json.h"
 #include "engine/UI/UI.h"
+#include "support/UITestHarness.h"
 #include "support/WrittenRecords.h"
 
 // The booted game with a signed-in player whose records the store writes, a created team

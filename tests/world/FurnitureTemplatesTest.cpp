@@ -8,13 +8,13 @@
 #include <nlohmann/json.hpp>
 
 #include "Scripts/Content/Race.h"
+#include "Scripts/Core/UIAssets.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Presentation/Car.h"
 #include "Scripts/Presentation/HelicopterTV.h"
 #include "Scripts/Presentation/Moto.h"
 #include "Scripts/Routes/DistSign.h"
 #include "Scripts/Routes/RoadSideBarrier.h"
-#include "Scripts/UI/UIAssets.h"
 #include "Scripts/World/Podium.h"
 #include "Scripts/World/SessionRacing.h"
 #include "Scripts/World/World.h"

@@ -1,8 +1,18 @@
 #include "Scripts/UI/Menus/UIIngameMenu.h"
 
+#include "Scripts/Core/GameSetting.h"
 #include "Scripts/UI/GameUI.h"
 #include "engine/Engine.h"
 #include "engine/UI/UI.h"
+
+namespace {
+[[maybe_unused]] const bool nametagsFollowSettings = [] {
+    GameSetting::Subscribe("show_nametags", [](const SettingValue& v, GameSetting::Source) {
+        UIIngameMenu::NametagsShow = SettingAs<bool>(v);
+    });
+    return true;
+}();
+}  // namespace
 
 void UIIngameMenu::ShowClassificationButton() {
     if (!Engine::Runtime::HasCurrent())

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Scripts/UI/Menus/RidersMenuFilter.h"
+#include "Scripts/World/RidersMenuFilter.h"
 #include "engine/Engine.h"
 
 class Player;

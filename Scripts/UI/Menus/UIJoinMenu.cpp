@@ -5,10 +5,10 @@
 
 #include <fmt/format.h>
 
+#include "Scripts/Content/Curves.h"
 #include "Scripts/Content/Rider.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Online/GameServerClient.h"
-#include "Scripts/Riders/Curves.h"
 #include "Scripts/UI/Menus/UIStart.h"
 #include "engine/Services/DateTime.h"
 #include "engine/Services/NumberFormat.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "Scripts/Content/Curves.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Presentation/RiderMorphs.h"
 #include "Scripts/Presentation/SimpleCamera.h"
-#include "Scripts/Riders/Curves.h"
 #include "Scripts/Riders/RiderAI.h"
 #include "Scripts/Riders/RiderController.h"
 #include "Scripts/UI/Menus/StartScreenLinks.h"

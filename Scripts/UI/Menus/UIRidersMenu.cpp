@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "Scripts/Content/Campaign.h"
+#include "Scripts/Content/Curves.h"
 #include "Scripts/Content/TextCase.h"
 #include "Scripts/Core/Vendor.h"
-#include "Scripts/Riders/Curves.h"
 #include "Scripts/UI/Menus/StartScreenLinks.h"
 #include "Scripts/UI/Menus/UIRiderCardMenu.h"
 #include "Scripts/UI/Menus/UIRiderMenu.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Scripts/Content/Campaign.h"
+#include "Scripts/Content/Curves.h"
 #include "Scripts/Content/Finances.h"
 #include "Scripts/Content/IntRange.h"
 #include "Scripts/Content/KredoTransactionReference.h"
@@ -11,7 +12,6 @@
 #include "Scripts/Core/GameRandom.h"
 #include "Scripts/Core/Math.h"
 #include "Scripts/Core/Vendor.h"
-#include "Scripts/Riders/Curves.h"
 #include "Scripts/UI/Menus/StartScreenLinks.h"
 #include "Scripts/UI/Menus/UIMyTeamMenu.h"
 #include "Scripts/UI/Menus/UISponsorshipsMenu.h"

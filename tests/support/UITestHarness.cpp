@@ -1,4 +1,4 @@
-#include "engine/UI/UITestHarness.h"
+#include "support/UITestHarness.h"
 
 #include <cmath>
 #include <fstream>

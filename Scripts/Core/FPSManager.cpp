@@ -1,4 +1,4 @@
-#include "Scripts/UI/FPSManager.h"
+#include "Scripts/Core/FPSManager.h"
 
 #include <cmath>
 

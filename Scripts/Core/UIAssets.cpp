@@ -1,4 +1,4 @@
-#include "Scripts/UI/UIAssets.h"
+#include "Scripts/Core/UIAssets.h"
 
 #include "engine/Core/Log.h"
 #include "engine/Services/FileSystem.h"

@@ -1,4 +1,4 @@
-#include "Scripts/Riders/Curves.h"
+#include "Scripts/Content/Curves.h"
 
 #include <cmath>
 

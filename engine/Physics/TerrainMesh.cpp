@@ -1,4 +1,4 @@
-#include "engine/Render/TerrainMesh.h"
+#include "engine/Physics/TerrainMesh.h"
 
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Log.h"

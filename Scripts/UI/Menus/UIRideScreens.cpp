@@ -1,0 +1,91 @@
+// The in-race and after-ride screens behind what a ride tells them.
+#include "Scripts/UI/GameUI.h"
+#include "Scripts/UI/Menus/UIActivityMenu.h"
+#include "Scripts/UI/Menus/UIIngameMenu.h"
+#include "Scripts/UI/Menus/UIIngameRidersMenu.h"
+#include "Scripts/UI/Menus/UIIngameWorkoutList.h"
+#include "Scripts/UI/Menus/UIJunctionNavigationMenu.h"
+#include "Scripts/UI/Menus/UIMiniClassificationMenu.h"
+#include "Scripts/UI/Menus/UIStart.h"
+#include "Scripts/UI/UIService.h"
+#include "Scripts/World/RideScreens.h"
+
+namespace {
+
+class UIRideScreens final : public RideScreens {
+public:
+    void AddRider(const Engine::Handle<Player>& player) override {
+        if (UIIngameRidersMenu* list = UIIngameRidersMenu::Instance())
+            list->AddPlayer(player);
+    }
+    void RemoveRider(const Engine::Handle<Player>& player) override {
+        if (UIIngameRidersMenu* list = UIIngameRidersMenu::Instance())
+            list->RemovePlayer(player);
+    }
+    void ResetRiders() override {
+        if (UIIngameRidersMenu* list = UIIngameRidersMenu::Instance())
+            list->ResetPlayers();
+    }
+    void SetRidersFilter(RidersMenuFilter filter) override {
+        if (UIIngameRidersMenu* list = UIIngameRidersMenu::Instance())
+            list->SetFilter(filter);
+    }
+    void ShowClassificationButton() override { UIIngameMenu::ShowClassificationButton(); }
+    void ShowPointAhead(Kelm::MiniClassificationType type, float distanceToPoint) override {
+        if (UIMiniClassificationMenu* mini = UIMiniClassificationMenu::Instance()) {
+            mini->type = type;
+            mini->UpdateType();
+            mini->DistanceToPoint = distanceToPoint;
+        }
+    }
+    void Classified(Kelm::MiniClassificationType type) override {
+        if (UIMiniClassificationMenu* panel = UIMiniClassificationMenu::Instance())
+            panel->Classify(type);
+    }
+    void ShowJunctionOptions(
+        const std::vector<Engine::Handle<Kelm::JunctionOption>>& options) override {
+        if (UIJunctionNavigationMenu* menu = UIJunctionNavigationMenu::Instance())
+            menu->BuildOptions(options);
+    }
+    void HideWorkoutList() override {
+        if (UIIngameWorkoutList* list = UIIngameWorkoutList::Instance())
+            list->ShowWorkoutList(false);
+    }
+    float WorkoutCompliance() const override {
+        const UIIngameWorkoutList* list = UIIngameWorkoutList::Instance();
+        return list ? list->ComplianceDelta : 0.0f;
+    }
+    bool ShowRideSummary(std::shared_ptr<Kelm::Activity> activity,
+                         std::function<void()> then) override {
+        UIActivityMenu* summary = UIActivityMenu::Instance();
+        if (summary == nullptr)
+            return false;
+        summary->ShowActivity(std::move(activity), std::move(then));
+        return true;
+    }
+    void ShowRaceResult(std::shared_ptr<Kelm::RaceResult> result, int mode,
+                        const std::string& fromMenu) override {
+        Kelm::UIService::ShowRaceResult(std::move(result), mode, fromMenu);
+    }
+    bool ShowStartMenu(const std::string& menu) override {
+        GameUI* start = Kelm::UIService::StartUI();
+        if (start == nullptr)
+            return false;
+        start->ShowMenu(menu);
+        return true;
+    }
+    bool HasStartScreen() const override { return UIStart::Instance() != nullptr; }
+    void StartFromSplash() override {
+        if (UIStart* start = UIStart::Instance())
+            start->StartGameFromSplash();
+    }
+};
+
+// It keeps no state, so one for the whole program serves.
+UIRideScreens screens;
+[[maybe_unused]] const bool registered = [] {
+    RideScreens::Register(&screens);
+    return true;
+}();
+
+}  // namespace
