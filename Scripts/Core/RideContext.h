@@ -24,7 +24,8 @@ public:
     virtual std::optional<float> PowerCapFactor() const = 0;
 
 protected:
-    void Awake() override { Engine::ClaimSingleton(instance, *this); }
+    // The world makes itself the context when it wakes as the one world.
+    void ClaimRideContext() { Engine::ClaimSingleton(instance, *this); }
 
 private:
     static inline Engine::Handle<RideContext> instance;

@@ -403,8 +403,8 @@ public:
 
 protected:
     void Awake() override {
-        RideContext::Awake();
-        Engine::ClaimSingleton(instance, *this);
+        if (Engine::ClaimSingleton(instance, *this))
+            ClaimRideContext();
     }
     void Start() override;
     void Update() override;
