@@ -4,10 +4,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup-deps.sh
 jobs=$(nproc)
-# The compiler cache, when there is one, is shared by every checkout of this machine.
+# The compiler cache, when there is one, speeds a second run of the same checkout. Its keys
+# hold the checkout's own paths, so two checkouts never share an object built from other headers.
 launcher=()
 if command -v ccache >/dev/null; then
-    export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(cd .. && pwd)} CCACHE_NOHASHDIR=1
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_SANITIZE=ON "${launcher[@]}" >/dev/null
