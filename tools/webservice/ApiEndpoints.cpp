@@ -19,8 +19,28 @@ constexpr const char* ExpiredLogin = "Your login has expired. Please log in agai
 // Bounds on what one request may name.
 constexpr std::size_t MaxFilesPerRequest = 100000;
 
+constexpr const char* RefusedLogin = "Incorrect email or password";
+// The last second of the year 9999: a file time past it is no time a device could have.
+constexpr std::int64_t LatestMtime = 253402300799;
+
 std::optional<std::int64_t> KeyAccount(Service& service, Transaction& tx, const Form& form) {
-    return service.Users().AccountForKey(tx, *form.Find("auth"));
+    return service.Users().AccountForKey(tx, *form.Find("auth"), Service::Now());
+}
+
+// An mtime as a whole number of seconds from 1970 up to LatestMtime.
+std::optional<std::int64_t> ReadMtime(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) {
+        const auto seconds = value.get<std::uint64_t>();
+        if (seconds > static_cast<std::uint64_t>(LatestMtime))
+            return std::nullopt;
+        return static_cast<std::int64_t>(seconds);
+    }
+    if (!value.is_number_integer())
+        return std::nullopt;
+    const auto seconds = value.get<std::int64_t>();
+    if (seconds < 0 || seconds > LatestMtime)
+        return std::nullopt;
+    return seconds;
 }
 
 Reply MissingField(const std::string& name) {
@@ -64,12 +84,12 @@ std::optional<std::vector<ManifestEntry>> ReadManifest(const std::string& text) 
             return std::nullopt;
         for (const auto& [file, info] : files.items()) {
             if (!FileStore::ValidFileName(file) || !info.is_object() || !info.contains("mtime") ||
-                !info["mtime"].is_number_integer() || !info.contains("sha1") ||
-                !info["sha1"].is_string())
+                !info.contains("sha1") || !info["sha1"].is_string())
                 return std::nullopt;
-            ManifestEntry entry{{dataset, file},
-                                info["mtime"].get<std::int64_t>(),
-                                info["sha1"].get<std::string>()};
+            const auto mtime = ReadMtime(info["mtime"]);
+            if (!mtime)
+                return std::nullopt;
+            ManifestEntry entry{{dataset, file}, *mtime, info["sha1"].get<std::string>()};
             if (!IsSha1Hex(entry.sha1) || entries.size() >= MaxFilesPerRequest)
                 return std::nullopt;
             entries.push_back(std::move(entry));
@@ -112,10 +132,10 @@ Reply Login(Service& service, const Form& form) {
     const std::string& email = *form.Find("email");
     const std::string& password = *form.Find("password");
     const std::string* isAuth = form.Find("isAuth");
-    return service.Db().InTransaction(false, [&](Transaction& tx) {
-        Reply reply;
-        if (isAuth != nullptr && *isAuth == "true") {
-            const auto account = service.Users().AccountForKey(tx, password);
+    Reply reply;
+    if (isAuth != nullptr && *isAuth == "true") {
+        return service.Db().InTransaction(false, [&](Transaction& tx) {
+            const auto account = service.Users().AccountForKey(tx, password, Service::Now());
             const auto owner = account ? service.Users().EmailOf(tx, *account) : std::nullopt;
             if (!owner || !Engine::AsciiText::EqualsIgnoringCase(*owner, email)) {
                 reply.body["error"] =
@@ -126,16 +146,28 @@ Reply Login(Service& service, const Form& form) {
             }
             reply.body = {{"success", true}, {"userId", *account}, {"auth", password}};
             return reply;
-        }
-        const auto grant =
-            service.Users().Login(tx, email, password, *form.Find("udid"), Service::Now());
-        if (!grant) {
-            reply.body["error"] = "Incorrect email or password";
-            return reply;
-        }
-        reply.body = {{"success", true}, {"userId", grant->account}, {"auth", grant->authKey}};
+        });
+    }
+    // Shut out after repeated failures: refused with the game's usual text, unchecked.
+    const std::string who = Engine::AsciiText::ToLower(email);
+    if (!service.Throttle().Allowed(who, form.Address())) {
+        reply.body["error"] = RefusedLogin;
         return reply;
+    }
+    // The slow check reads only; the key is written in a short transaction after it.
+    const auto account = service.Db().InTransaction(
+        false, [&](Transaction& tx) { return service.Users().CheckLogin(tx, email, password); });
+    if (!account) {
+        service.Throttle().Failed(who, form.Address());
+        reply.body["error"] = RefusedLogin;
+        return reply;
+    }
+    service.Throttle().Succeeded(who);
+    const auto key = service.Db().InTransaction(true, [&](Transaction& tx) {
+        return service.Users().IssueKey(tx, *account, *form.Find("udid"), Service::Now());
     });
+    reply.body = {{"success", true}, {"userId", *account}, {"auth", key}};
+    return reply;
 }
 
 Reply Join(Service& service, const Form& form) {
@@ -172,12 +204,25 @@ Reply Join(Service& service, const Form& form) {
 Reply DeleteAccount(Service& service, const Form& form) {
     if (auto missing = form.Missing({"auth", "udid", "password"}))
         return MissingField(*missing);
+    const auto account = service.Db().InTransaction(
+        false, [&](Transaction& tx) { return KeyAccount(service, tx, form); });
+    if (!account)
+        return Reply::Error(401, ExpiredLogin);
+    const std::string who = "account " + std::to_string(*account);
+    if (!service.Throttle().Allowed(who, form.Address()))
+        return Reply::Error(403, "Incorrect password");
+    const bool right = service.Db().InTransaction(false, [&](Transaction& tx) {
+        return service.Users().CheckPassword(tx, *account, *form.Find("password"));
+    });
+    if (!right) {
+        service.Throttle().Failed(who, form.Address());
+        return Reply::Error(403, "Incorrect password");
+    }
+    service.Throttle().Succeeded(who);
     return service.Db().InTransaction(true, [&](Transaction& tx) {
-        const auto account = KeyAccount(service, tx, form);
-        if (!account)
+        // The key may have been revoked while the password was checked.
+        if (KeyAccount(service, tx, form) != account)
             return Reply::Error(401, ExpiredLogin);
-        if (!service.Users().CheckPassword(tx, *account, *form.Find("password")))
-            return Reply::Error(403, "Incorrect password");
         FileStore::DeleteAccount(tx, *account);
         service.Users().Delete(tx, *account);
         Reply reply;
@@ -213,7 +258,7 @@ Reply Sync(Service& service, const Form& form) {
         const auto account = KeyAccount(service, tx, form);
         if (!account)
             return Reply::Error(401, ExpiredLogin);
-        const SyncPlan plan = FileStore::Plan(tx, *account, *manifest);
+        const SyncPlan plan = FileStore::Plan(tx, *account, *form.Find("udid"), *manifest);
         Reply reply;
         reply.body["upload"] = RefList(plan.upload);
         reply.body["download"] = RefList(plan.download);
@@ -233,7 +278,8 @@ Reply UpDown(Service& service, const Form& form) {
         const auto account = KeyAccount(service, tx, form);
         if (!account)
             return Reply::Error(401, ExpiredLogin);
-        const TransferResult result = FileStore::Transfer(tx, *account, *uploads, *downloads);
+        const TransferResult result =
+            FileStore::Transfer(tx, *account, *form.Find("udid"), *uploads, *downloads);
         Reply reply;
         Engine::JsonNode payload = Engine::JsonNode::array();
         for (const TransferItem& item : result.payload) {

@@ -37,16 +37,17 @@ Reply Reply::Error(int status, std::string message) {
 Service::Service(ServiceOptions given)
     : options(std::move(given)),
       database(options.data / "webservice.sqlite"),
-      accounts(options.iterations),
-      seed(options.content) {
-    const int threads = options.threads;
-    server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+      accounts(options.iterations,
+               Accounts::Lifetimes{options.keyLifetimeSeconds, options.sessionLifetimeSeconds}),
+      seed(options.content),
+      workers(options.threads) {
+    const int connections = options.connections;
+    server.new_task_queue = [connections] { return new httplib::ThreadPool(connections); };
+    server.SetRequestTimeout(std::chrono::seconds(options.requestTimeoutSeconds));
     // Form endpoints check their own size (to answer 413 in JSON); this bounds the rest.
     server.set_payload_max_length(options.maxBodyBytes + 1);
-    server.set_read_timeout(30, 0);
-    server.set_write_timeout(30, 0);
-    // A worker thread serves one connection at a time: an idle kept-alive connection would
-    // hold it from every other client, so each connection carries one request.
+    // A connection thread serves one connection at a time: an idle kept-alive connection
+    // would hold it from every other client, so each connection carries one request.
     server.set_keep_alive_max_count(1);
     server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
         fmt::print(stderr, "{} {} {}\n", request.method, request.path, response.status);
@@ -102,9 +103,9 @@ void Service::SendJson(httplib::Response& response, const Reply& reply) {
 void Service::AddFormEndpoint(const std::string& path, FormHandler handler) {
     formPaths.insert(path);
     const std::size_t cap = options.maxBodyBytes;
-    server.Post(path, [handler = std::move(handler), cap](const httplib::Request& request,
-                                                          httplib::Response& response,
-                                                          const httplib::ContentReader& reader) {
+    server.Post(path, [this, handler = std::move(handler), cap](
+                          const httplib::Request& request, httplib::Response& response,
+                          const httplib::ContentReader& reader) {
         const std::string type = request.get_header_value("Content-Type");
         if (type.rfind("application/x-www-form-urlencoded", 0) != 0) {
             response.set_header("Connection", "close");
@@ -145,7 +146,13 @@ void Service::AddFormEndpoint(const std::string& path, FormHandler handler) {
                 return;
             }
         }
-        SendJson(response, handler(Form(std::move(*fields))));
+        const Form form(std::move(*fields), request.remote_addr);
+        workers.acquire();
+        struct Release {
+            std::counting_semaphore<4096>& slots;
+            ~Release() { slots.release(); }
+        } release{workers};
+        SendJson(response, handler(form));
     });
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <semaphore>
 #include <set>
 #include <string>
 #include <string_view>
@@ -16,6 +17,8 @@
 #include "tools/webservice/AccountSeed.h"
 #include "tools/webservice/Accounts.h"
 #include "tools/webservice/Database.h"
+#include "tools/webservice/GuardedServer.h"
+#include "tools/webservice/LoginThrottle.h"
 #include "tools/webservice/ServiceOptions.h"
 
 namespace WebService {
@@ -23,13 +26,17 @@ namespace WebService {
 // The fields of a posted form; each name at most once.
 class Form {
 public:
-    explicit Form(Engine::FormFields fields) : fields(std::move(fields)) {}
+    Form(Engine::FormFields fields, std::string address)
+        : fields(std::move(fields)), address(std::move(address)) {}
     const std::string* Find(std::string_view name) const;
     // The first of the names that is missing, or none.
     std::optional<std::string> Missing(std::initializer_list<std::string_view> names) const;
+    // The client's address.
+    const std::string& Address() const { return address; }
 
 private:
     Engine::FormFields fields;
+    std::string address;
 };
 
 // A JSON reply and its status.
@@ -40,8 +47,9 @@ struct Reply {
     static Reply Error(int status, std::string message);
 };
 
-// The local web service: an HTTP server on a thread pool with its accounts and files in
-// SQLite. Endpoints are added by path; each request runs on one worker thread.
+// The local web service: an HTTP server with its accounts and files in SQLite. Each
+// connection is read by a thread of its own under a deadline; at most --threads requests
+// run at once.
 class Service {
 public:
     using FormHandler = std::function<Reply(const Form&)>;
@@ -63,6 +71,7 @@ public:
     const ServiceOptions& Options() const { return options; }
     Database& Db() { return database; }
     const Accounts& Users() const { return accounts; }
+    LoginThrottle& Throttle() { return throttle; }
     const AccountSeed& Seed() const { return seed; }
 
     static std::int64_t Now();
@@ -73,7 +82,10 @@ private:
     Database database;
     Accounts accounts;
     AccountSeed seed;
-    httplib::Server server;
+    LoginThrottle throttle;
+    GuardedServer server;
+    // Requests run at once: the rest wait here, their connections held by their own threads.
+    std::counting_semaphore<4096> workers;
     std::atomic<bool> stopRequested{false};
     std::atomic<bool> runEnded{false};
     std::set<std::string> formPaths;
