@@ -8,8 +8,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
+#include <fstream>
 #include <thread>
 
+#include "engine/Net/FormEncoding.h"
 #include "engine/Services/Base64.h"
 #include "engine/Services/Digest.h"
 #include "web/WebFixture.h"
@@ -288,6 +291,88 @@ TEST_F(ServiceDefenceTest, DeletingTheAccountIsLimitedTheSameWay) {
     EXPECT_EQ(SyncPlan(auth, "d", "{}").status, 200) << "the account is still there";
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
     EXPECT_EQ(remove("secret1").status, 200);
+}
+
+// The service's peak resident memory so far, from /proc (kB).
+long PeakResidentKb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+TEST(ServiceMemory, ALargeUploadIsStoredWithoutHoldingTheWholeBody) {
+    // Freed memory is reused at once, so the peak shows what is live, not what was freed.
+    const char* previous = getenv("ASAN_OPTIONS");
+    const std::string kept = previous != nullptr ? previous : "";
+    setenv("ASAN_OPTIONS", (kept + (kept.empty() ? "" : ":") + "quarantine_size_mb=0").c_str(), 1);
+    TempDir data{"tavrin-service"};
+    WebServicePeer peer(data.Path());
+    if (previous != nullptr)
+        setenv("ASAN_OPTIONS", kept.c_str(), 1);
+    else
+        unsetenv("ASAN_OPTIONS");
+    const int port = PortOf(peer.BaseUrl());
+    auto post = [port](const std::string& path, const std::string& body) {
+        Connection connection(port);
+        connection.Send("POST " + path +
+                        " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                        "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                        std::to_string(body.size()) + "\r\n\r\n" + body);
+        return connection.ReadToEnd(120000);
+    };
+    ASSERT_NE(post("/api/v1/join.php",
+                   "email=big%40example.org&password=secret1&firstName=A&lastName=B&gender=Male&"
+                   "country=United+Kingdom&dob=1990%2F01%2F01&weight=70&height=180&ftp=3")
+                  .find("\"success\":true"),
+              std::string::npos);
+    const std::string login =
+        post("/api/v1/login.php", "email=big%40example.org&password=secret1&udid=d&version=1");
+    const auto keyAt = login.find("\"auth\":\"");
+    ASSERT_NE(keyAt, std::string::npos) << login;
+    const std::string key = login.substr(keyAt + 8, 64);
+
+    // 24 files of 1 MiB each: a body of about 34 MB.
+    constexpr int Files = 24;
+    constexpr std::size_t FileBytes = 1024 * 1024;
+    Engine::JsonNode manifest = Engine::JsonNode::object();
+    std::string uploads = "[";
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < Files; ++i) {
+        std::string bytes(FileBytes, '\0');
+        for (char& c : bytes) {
+            seed = seed * 1664525u + 1013904223u;
+            c = static_cast<char>(seed >> 24);
+        }
+        const std::string name = "big" + std::to_string(i);
+        manifest["riders"][name] = {{"mtime", 1700000000},
+                                    {"sha1", Engine::Digest::Sha1Hex(bytes)}};
+        uploads += std::string(i > 0 ? "," : "") + R"({"file":")" + name +
+                   R"(","dataset":"riders","b64":")" + Engine::Base64::Encode(bytes) + R"("})";
+    }
+    uploads += "]";
+    const std::string plan =
+        post("/api/v1/sync.php", "auth=" + key + "&udid=d&utc=now&version=1&manifest=" +
+                                     Engine::FormEncoding::EncodeComponent(manifest.dump()));
+    ASSERT_NE(plan.find("\"file\":\"big23\""), std::string::npos) << plan.substr(0, 300);
+
+    const std::string body = "auth=" + key +
+                             "&udid=d&uploads=" + Engine::FormEncoding::EncodeComponent(uploads) +
+                             "&downloads=%5B%5D";
+    uploads = std::string();
+    const long before = PeakResidentKb(peer.Pid());
+    const std::string reply = post("/api/v1/updown.php", body);
+    const long after = PeakResidentKb(peer.Pid());
+    ASSERT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << reply.substr(0, 300);
+    EXPECT_NE(reply.find("\"errors\":[]"), std::string::npos) << reply.substr(0, 300);
+    ASSERT_GT(before, 0);
+    const long grewKb = after - before;
+    std::printf("body %zu MB, peak grew by %ld MB\n", body.size() >> 20, grewKb >> 10);
+    EXPECT_LT(grewKb, static_cast<long>(16 * FileBytes / 1024))
+        << "a few files at a time, not the " << (body.size() >> 20) << " MB body";
 }
 
 TEST(ServiceFiles, TheFolderAndTheDatabaseArePrivateWhateverTheUmask) {

@@ -47,18 +47,49 @@ struct Reply {
     static Reply Error(int status, std::string message);
 };
 
+// The one large field of a streamed form endpoint: its decoded bytes as they arrive, then the
+// rest of the form once the body is in.
+class StreamedField {
+public:
+    virtual ~StreamedField() = default;
+    // False stops reading the body; Finish then gives the reply.
+    virtual bool Write(std::string_view bytes) = 0;
+    // fieldSeen: the form had the field (perhaps empty).
+    virtual Reply Finish(const Form& form, bool fieldSeen) = 0;
+};
+
 // The local web service: an HTTP server with its accounts and files in SQLite. Each
 // connection is read by a thread of its own under a deadline; at most --threads requests
 // run at once.
 class Service {
 public:
     using FormHandler = std::function<Reply(const Form&)>;
+    // Made when the streamed field begins, with the fields before it (or at the end when the
+    // form has none).
+    using StreamedFieldOpener = std::function<std::unique_ptr<StreamedField>(const Form& before)>;
+
+    // Held while a request does its work (database, hashing): at most --threads at once.
+    class WorkerSlot {
+    public:
+        explicit WorkerSlot(Service& service) : slots(service.workers) { slots.acquire(); }
+        ~WorkerSlot() { slots.release(); }
+        WorkerSlot(const WorkerSlot&) = delete;
+        WorkerSlot& operator=(const WorkerSlot&) = delete;
+
+    private:
+        std::counting_semaphore<4096>& slots;
+    };
 
     explicit Service(ServiceOptions options);
 
     // A form post endpoint answering JSON: the body is size-checked and decoded before the
     // handler sees it, and any other method is refused.
     void AddFormEndpoint(const std::string& path, FormHandler handler);
+    // A form post endpoint whose field `field` is never held whole: it goes to the
+    // StreamedField as the body arrives, the other fields are kept as AddFormEndpoint keeps
+    // them. The StreamedField takes worker slots for its own work.
+    void AddStreamingFormEndpoint(const std::string& path, std::string field,
+                                  StreamedFieldOpener open);
     httplib::Server& Http() { return server; }
 
     // Binds the listening socket and returns its port (0 on failure).
@@ -78,6 +109,10 @@ public:
     static void SendJson(httplib::Response& response, const Reply& reply);
 
 private:
+    // False (with the reply made) when the request is no form or announces too large a body.
+    static bool AcceptForm(const httplib::Request& request, httplib::Response& response,
+                           std::size_t cap);
+
     ServiceOptions options;
     Database database;
     Accounts accounts;
