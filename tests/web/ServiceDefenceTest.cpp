@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sqlite3.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -373,6 +374,46 @@ TEST(ServiceMemory, ALargeUploadIsStoredWithoutHoldingTheWholeBody) {
     std::printf("body %zu MB, peak grew by %ld MB\n", body.size() >> 20, grewKb >> 10);
     EXPECT_LT(grewKb, static_cast<long>(16 * FileBytes / 1024))
         << "a few files at a time, not the " << (body.size() >> 20) << " MB body";
+}
+
+// A database from before pending uploads were kept per device: the old table holds only what
+// a sync in flight had asked for, so the service starts over with it and keeps every file.
+TEST(ServiceUpgrade, ADatabaseWithTheOldPendingUploadsIsTakenOver) {
+    TempDir data{"tavrin-service"};
+    fs::create_directories(data.Path());
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((data.Path() / "webservice.sqlite").c_str(), &db), SQLITE_OK);
+        const char* old =
+            "CREATE TABLE pending_uploads (account_id INTEGER NOT NULL, dataset TEXT NOT NULL, "
+            "name TEXT NOT NULL, mtime INTEGER NOT NULL, sha1 TEXT NOT NULL, PRIMARY KEY "
+            "(account_id, dataset, name));"
+            "INSERT INTO pending_uploads VALUES (1, 'riders', 'r', 1, 'x');"
+            "CREATE TABLE files (account_id INTEGER NOT NULL, dataset TEXT NOT NULL, name TEXT "
+            "NOT NULL, mtime INTEGER NOT NULL, sha1 TEXT NOT NULL, deleted INTEGER NOT NULL "
+            "DEFAULT 0, data BLOB, UNIQUE (account_id, dataset, name));"
+            "INSERT INTO files VALUES (7, 'riders', 'kept', 5, 'y', 0, x'01');";
+        ASSERT_EQ(sqlite3_exec(db, old, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    {
+        WebServicePeer peer(data.Path());
+        EXPECT_TRUE(peer.Running());
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((data.Path() / "webservice.sqlite").c_str(), &db), SQLITE_OK);
+    auto count = [db](const char* sql) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+        const int rows =
+            sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
+        sqlite3_finalize(statement);
+        return rows;
+    };
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM pragma_table_info('pending_uploads') WHERE name = 'udid'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM files WHERE name = 'kept'"), 1) << "files are kept";
+    sqlite3_close(db);
 }
 
 TEST(ServiceFiles, TheFolderAndTheDatabaseArePrivateWhateverTheUmask) {
