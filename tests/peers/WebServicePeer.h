@@ -23,6 +23,7 @@ public:
     // SIGTERM; returns the exit status.
     int Stop();
     bool Running() const { return pid > 0; }
+    pid_t Pid() const { return pid; }
     const std::string& BaseUrl() const { return baseUrl; }
     const std::filesystem::path& Data() const { return data; }
 

@@ -76,6 +76,8 @@ TEST_F(AccountTest, RegistrationNamesTheStepOfABadAnswer) {
         {"gender", "Robot", "Gender"},
         {"country", "Atlantis", "Country"},
         {"dob", "2001/02/29", "DateOfBirth"},
+        {"dob", "9999/12/31", "DateOfBirth"},
+        {"dob", "1899/12/31", "DateOfBirth"},
         {"weight", "200.5", "Weight"},
         {"weight", "7O", "Weight"},
         {"height", "99", "Height"},
@@ -147,6 +149,18 @@ TEST_F(AccountTest, MalformedRequestsGetClearErrorsAndChangeNothing) {
         {Engine::HttpMethod::Post, "/api/v1/delete.php", good, "application/json", 415},
         {Engine::HttpMethod::Post, "/api/v1/sync.php",
          "auth=" + auth + "&udid=d&utc=x&version=1&manifest=%7B%22riders%22%3A1%7D", form, 400},
+        {Engine::HttpMethod::Post, "/api/v1/sync.php",
+         "auth=" + auth +
+             "&udid=d&utc=x&version=1&manifest=%7B%22riders%22%3A%7B%22r%22%3A%7B%22mtime%22%3A"
+             "18446744073709551615%2C%22sha1%22%3A%22" +
+             std::string(40, 'a') + "%22%7D%7D%7D",
+         form, 400},
+        {Engine::HttpMethod::Post, "/api/v1/sync.php",
+         "auth=" + auth +
+             "&udid=d&utc=x&version=1&manifest=%7B%22riders%22%3A%7B%22r%22%3A%7B%22mtime%22%3A"
+             "-1%2C%22sha1%22%3A%22" +
+             std::string(40, 'a') + "%22%7D%7D%7D",
+         form, 400},
         {Engine::HttpMethod::Post, "/api/v1/updown.php",
          "auth=" + auth + "&udid=d&uploads=nope&downloads=%5B%5D", form, 400},
         {Engine::HttpMethod::Post, "/api/v1/no-such.php", good, form, 404},

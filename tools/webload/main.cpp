@@ -3,7 +3,9 @@
 // the same run, 200 requests for a static file of the same reply size from the same server.
 // Prints requests per second and the 99th-percentile latency of both.
 //
-//   tavrin-webload [--files N] [--requests N] [--rounds N]
+// Successful logins are measured the same way, with the service's own PBKDF2 rounds.
+//
+//   tavrin-webload [--files N] [--requests N] [--rounds N] [--pbkdf2-iterations N]
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -46,7 +48,7 @@ struct Service {
     }
 };
 
-void StartService(Service& service, const fs::path& data, const fs::path& files) {
+void StartService(Service& service, const fs::path& data, const fs::path& files, int iterations) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
@@ -55,9 +57,15 @@ void StartService(Service& service, const fs::path& data, const fs::path& files)
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_addopen(&actions, 2, (data / "service.log").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> args = {
-        TAVRIN_WEBSERVICE_BIN, "--port", "0", "--data", data, "--static", files,
-        "--pbkdf2-iterations", "1000"};
+    std::vector<std::string> args = {TAVRIN_WEBSERVICE_BIN,
+                                     "--port",
+                                     "0",
+                                     "--data",
+                                     data,
+                                     "--static",
+                                     files,
+                                     "--pbkdf2-iterations",
+                                     std::to_string(iterations)};
     std::vector<char*> argv;
     for (auto& arg : args)
         argv.push_back(arg.data());
@@ -159,7 +167,7 @@ int Number(const std::string& text) {
 
 int main(int argc, char** argv) {
     try {
-        int fileCount = 3000, requestCount = 200, rounds = 3;
+        int fileCount = 3000, requestCount = 200, rounds = 3, iterations = 210000;
         for (int i = 1; i + 1 < argc; i += 2) {
             const std::string arg = argv[i];
             if (arg == "--files")
@@ -168,6 +176,8 @@ int main(int argc, char** argv) {
                 requestCount = Number(argv[i + 1]);
             else if (arg == "--rounds")
                 rounds = Number(argv[i + 1]);
+            else if (arg == "--pbkdf2-iterations")
+                iterations = Number(argv[i + 1]);
             else
                 throw std::runtime_error("unknown option " + arg);
         }
@@ -180,7 +190,7 @@ int main(int argc, char** argv) {
             ~Cleanup() { fs::remove_all(root); }
         } cleanup{root};
         Service service;
-        StartService(service, root / "data", root / "static");
+        StartService(service, root / "data", root / "static", iterations);
         Engine::HttpClient client;
         const std::string api = service.url + "/api/v1/";
 
@@ -233,8 +243,8 @@ int main(int argc, char** argv) {
         if (!Engine::Json::Parse(stored->Body()).Value()["errors"].empty())
             throw std::runtime_error("the files were not all stored");
 
-        fmt::print("{} concurrent requests, {} files, median of {} rounds\n", requestCount,
-                   fileCount, rounds);
+        fmt::print("{} concurrent requests, {} files, PBKDF2 {} rounds, median of {} rounds\n",
+                   requestCount, fileCount, iterations, rounds);
         fmt::print("{:<44} {:>10} {:>12} {:>10}\n", "request", "reply B", "requests/s", "p99 ms");
         const std::pair<const char*, std::string> scenarios[] = {
             {"sync, device in step (3,000-file manifest)", manifest},
@@ -256,6 +266,26 @@ int main(int argc, char** argv) {
             });
             fmt::print("{:<44} {:>10} {:>12.0f} {:>10.1f}\n", label, size, sync.requestsPerSecond,
                        sync.p99Ms);
+            fmt::print("{:<44} {:>10} {:>12.0f} {:>10.1f}\n", "  anchor: static file, same size",
+                       size, anchor.requestsPerSecond, anchor.p99Ms);
+        }
+        // Successful password logins, each making a key (last: they prune the oldest keys).
+        {
+            const std::size_t size = login->Body().size();
+            const std::string staticName = fmt::format("login-{}.json", size);
+            std::ofstream(root / "static" / staticName) << std::string(size, 'x');
+            const Figures logins = Measure(client, requestCount, rounds, [&] {
+                return Engine::HttpRequest::PostForm(api + "login.php",
+                                                     {{"email", "load@example.org"},
+                                                      {"password", "loadtest"},
+                                                      {"udid", "load"},
+                                                      {"version", "0.1"}});
+            });
+            const Figures anchor = Measure(client, requestCount, rounds, [&] {
+                return Engine::HttpRequest::Get(service.url + "/static/" + staticName);
+            });
+            fmt::print("{:<44} {:>10} {:>12.0f} {:>10.1f}\n", "login, right password", size,
+                       logins.requestsPerSecond, logins.p99Ms);
             fmt::print("{:<44} {:>10} {:>12.0f} {:>10.1f}\n", "  anchor: static file, same size",
                        size, anchor.requestsPerSecond, anchor.p99Ms);
         }

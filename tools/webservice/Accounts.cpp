@@ -16,6 +16,11 @@ std::optional<PasswordHash> StoredPassword(Transaction& tx, std::int64_t account
 
 }  // namespace
 
+Accounts::Accounts(int iterations, Lifetimes lifetimes)
+    : iterations(iterations),
+      lifetimes(lifetimes),
+      dummy(Secrets::HashPassword("not a password", iterations)) {}
+
 std::optional<std::int64_t> Accounts::FindByEmail(Transaction& tx, std::string_view email) const {
     Statement find = tx.Db().Prepare("SELECT id FROM accounts WHERE email = ?");
     find.Bind(1, email);
@@ -40,31 +45,42 @@ std::int64_t Accounts::Create(Transaction& tx, const NewAccount& account,
     return tx.Db().LastInsertId();
 }
 
-std::optional<LoginGrant> Accounts::Login(Transaction& tx, std::string_view email,
-                                          std::string_view password, std::string_view udid,
-                                          std::int64_t now) const {
+std::optional<std::int64_t> Accounts::CheckLogin(Transaction& tx, std::string_view email,
+                                                 std::string_view password) const {
     const auto account = FindByEmail(tx, email);
     if (!account) {
-        // The same work as a real check, so that the time taken tells nothing.
-        Secrets::VerifyPassword(password, Secrets::HashPassword("", iterations));
+        Secrets::VerifyPassword(password, dummy);
         return std::nullopt;
     }
     if (!CheckPassword(tx, *account, password))
         return std::nullopt;
-    LoginGrant grant{*account, Secrets::RandomToken()};
-    Statement issue = tx.Db().Prepare(
-        "INSERT INTO auth_keys (key_hash, account_id, udid, created) VALUES (?, ?, ?, ?)");
-    issue.Bind(1, Secrets::TokenHash(grant.authKey)).Bind(2, *account).Bind(3, udid).Bind(4, now);
-    issue.Run();
-    return grant;
+    return account;
 }
 
-std::optional<std::int64_t> Accounts::AccountForKey(Transaction& tx, std::string_view key) const {
+std::string Accounts::IssueKey(Transaction& tx, std::int64_t account, std::string_view udid,
+                               std::int64_t now) const {
+    Statement prune = tx.Db().Prepare(
+        "DELETE FROM auth_keys WHERE account_id = ? AND (revoked <> 0 OR created < ? OR "
+        "key_hash NOT IN (SELECT key_hash FROM auth_keys WHERE account_id = ? ORDER BY "
+        "created DESC LIMIT ?))");
+    prune.Bind(1, account).Bind(2, now - lifetimes.key).Bind(3, account);
+    prune.Bind(4, MaxKeysPerAccount - 1);
+    prune.Run();
+    const std::string key = Secrets::RandomToken();
+    Statement issue = tx.Db().Prepare(
+        "INSERT INTO auth_keys (key_hash, account_id, udid, created) VALUES (?, ?, ?, ?)");
+    issue.Bind(1, Secrets::TokenHash(key)).Bind(2, account).Bind(3, udid).Bind(4, now);
+    issue.Run();
+    return key;
+}
+
+std::optional<std::int64_t> Accounts::AccountForKey(Transaction& tx, std::string_view key,
+                                                    std::int64_t now) const {
     if (key.empty())
         return std::nullopt;
-    Statement find =
-        tx.Db().Prepare("SELECT account_id FROM auth_keys WHERE key_hash = ? AND revoked = 0");
-    find.Bind(1, Secrets::TokenHash(key));
+    Statement find = tx.Db().Prepare(
+        "SELECT account_id FROM auth_keys WHERE key_hash = ? AND revoked = 0 AND created >= ?");
+    find.Bind(1, Secrets::TokenHash(key)).Bind(2, now - lifetimes.key);
     if (!find.Step())
         return std::nullopt;
     return find.Int(0);
@@ -115,6 +131,9 @@ void Accounts::Delete(Transaction& tx, std::int64_t account) const {
 
 std::string Accounts::OpenWebSession(Transaction& tx, std::int64_t account,
                                      std::int64_t now) const {
+    Statement prune = tx.Db().Prepare("DELETE FROM web_sessions WHERE created < ?");
+    prune.Bind(1, now - lifetimes.session);
+    prune.Run();
     const std::string token = Secrets::RandomToken();
     Statement open = tx.Db().Prepare(
         "INSERT INTO web_sessions (token_hash, account_id, csrf, created) VALUES (?, ?, ?, ?)");
@@ -124,13 +143,14 @@ std::string Accounts::OpenWebSession(Transaction& tx, std::int64_t account,
     return token;
 }
 
-std::optional<WebSession> Accounts::FindWebSession(Transaction& tx, std::string_view token) const {
+std::optional<WebSession> Accounts::FindWebSession(Transaction& tx, std::string_view token,
+                                                   std::int64_t now) const {
     if (token.empty())
         return std::nullopt;
     Statement find = tx.Db().Prepare(
         "SELECT s.account_id, a.email, s.csrf FROM web_sessions s JOIN accounts a ON "
-        "a.id = s.account_id WHERE s.token_hash = ?");
-    find.Bind(1, Secrets::TokenHash(token));
+        "a.id = s.account_id WHERE s.token_hash = ? AND s.created >= ?");
+    find.Bind(1, Secrets::TokenHash(token)).Bind(2, now - lifetimes.session);
     if (!find.Step())
         return std::nullopt;
     return WebSession{find.Int(0), find.Text(1), find.Text(2)};

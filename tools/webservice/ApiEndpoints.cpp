@@ -10,6 +10,7 @@
 #include "engine/Services/NumberFormat.h"
 #include "tools/webservice/FileStore.h"
 #include "tools/webservice/Registration.h"
+#include "tools/webservice/UploadListParser.h"
 
 namespace WebService {
 
@@ -19,8 +20,28 @@ constexpr const char* ExpiredLogin = "Your login has expired. Please log in agai
 // Bounds on what one request may name.
 constexpr std::size_t MaxFilesPerRequest = 100000;
 
+constexpr const char* RefusedLogin = "Incorrect email or password";
+// The last second of the year 9999: a file time past it is no time a device could have.
+constexpr std::int64_t LatestMtime = 253402300799;
+
 std::optional<std::int64_t> KeyAccount(Service& service, Transaction& tx, const Form& form) {
-    return service.Users().AccountForKey(tx, *form.Find("auth"));
+    return service.Users().AccountForKey(tx, *form.Find("auth"), Service::Now());
+}
+
+// An mtime as a whole number of seconds from 1970 up to LatestMtime.
+std::optional<std::int64_t> ReadMtime(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) {
+        const auto seconds = value.get<std::uint64_t>();
+        if (seconds > static_cast<std::uint64_t>(LatestMtime))
+            return std::nullopt;
+        return static_cast<std::int64_t>(seconds);
+    }
+    if (!value.is_number_integer())
+        return std::nullopt;
+    const auto seconds = value.get<std::int64_t>();
+    if (seconds < 0 || seconds > LatestMtime)
+        return std::nullopt;
+    return seconds;
 }
 
 Reply MissingField(const std::string& name) {
@@ -64,12 +85,12 @@ std::optional<std::vector<ManifestEntry>> ReadManifest(const std::string& text) 
             return std::nullopt;
         for (const auto& [file, info] : files.items()) {
             if (!FileStore::ValidFileName(file) || !info.is_object() || !info.contains("mtime") ||
-                !info["mtime"].is_number_integer() || !info.contains("sha1") ||
-                !info["sha1"].is_string())
+                !info.contains("sha1") || !info["sha1"].is_string())
                 return std::nullopt;
-            ManifestEntry entry{{dataset, file},
-                                info["mtime"].get<std::int64_t>(),
-                                info["sha1"].get<std::string>()};
+            const auto mtime = ReadMtime(info["mtime"]);
+            if (!mtime)
+                return std::nullopt;
+            ManifestEntry entry{{dataset, file}, *mtime, info["sha1"].get<std::string>()};
             if (!IsSha1Hex(entry.sha1) || entries.size() >= MaxFilesPerRequest)
                 return std::nullopt;
             entries.push_back(std::move(entry));
@@ -78,13 +99,12 @@ std::optional<std::vector<ManifestEntry>> ReadManifest(const std::string& text) 
     return entries;
 }
 
-// A JSON array of objects with text "file" and "dataset" (and "b64" when withContent).
-template <typename Item>
-std::optional<std::vector<Item>> ReadFileList(const std::string& text, bool withContent) {
+// A JSON array of objects with text "file" and "dataset".
+std::optional<std::vector<FileRef>> ReadFileList(const std::string& text) {
     auto parsed = ParseUnordered(text);
     if (!parsed || !parsed->is_array() || parsed->size() > MaxFilesPerRequest)
         return std::nullopt;
-    std::vector<Item> items;
+    std::vector<FileRef> refs;
     for (const nlohmann::json& node : *parsed) {
         auto text = [&node](const char* key) -> const std::string* {
             if (!node.is_object() || !node.contains(key) || !node[key].is_string())
@@ -95,15 +115,9 @@ std::optional<std::vector<Item>> ReadFileList(const std::string& text, bool with
         const std::string* dataset = text("dataset");
         if (file == nullptr || dataset == nullptr)
             return std::nullopt;
-        if constexpr (std::is_same_v<Item, UploadItem>) {
-            const std::string* b64 = text("b64");
-            items.push_back(UploadItem{{*dataset, *file}, b64 != nullptr ? *b64 : std::string()});
-        } else {
-            (void)withContent;
-            items.push_back(FileRef{*dataset, *file});
-        }
+        refs.push_back(FileRef{*dataset, *file});
     }
-    return items;
+    return refs;
 }
 
 Reply Login(Service& service, const Form& form) {
@@ -112,10 +126,10 @@ Reply Login(Service& service, const Form& form) {
     const std::string& email = *form.Find("email");
     const std::string& password = *form.Find("password");
     const std::string* isAuth = form.Find("isAuth");
-    return service.Db().InTransaction(false, [&](Transaction& tx) {
-        Reply reply;
-        if (isAuth != nullptr && *isAuth == "true") {
-            const auto account = service.Users().AccountForKey(tx, password);
+    Reply reply;
+    if (isAuth != nullptr && *isAuth == "true") {
+        return service.Db().InTransaction(false, [&](Transaction& tx) {
+            const auto account = service.Users().AccountForKey(tx, password, Service::Now());
             const auto owner = account ? service.Users().EmailOf(tx, *account) : std::nullopt;
             if (!owner || !Engine::AsciiText::EqualsIgnoringCase(*owner, email)) {
                 reply.body["error"] =
@@ -126,16 +140,28 @@ Reply Login(Service& service, const Form& form) {
             }
             reply.body = {{"success", true}, {"userId", *account}, {"auth", password}};
             return reply;
-        }
-        const auto grant =
-            service.Users().Login(tx, email, password, *form.Find("udid"), Service::Now());
-        if (!grant) {
-            reply.body["error"] = "Incorrect email or password";
-            return reply;
-        }
-        reply.body = {{"success", true}, {"userId", grant->account}, {"auth", grant->authKey}};
+        });
+    }
+    // Shut out after repeated failures: refused with the game's usual text, unchecked.
+    const std::string who = Engine::AsciiText::ToLower(email);
+    if (!service.Throttle().Allowed(who, form.Address())) {
+        reply.body["error"] = RefusedLogin;
         return reply;
+    }
+    // The slow check reads only; the key is written in a short transaction after it.
+    const auto account = service.Db().InTransaction(
+        false, [&](Transaction& tx) { return service.Users().CheckLogin(tx, email, password); });
+    if (!account) {
+        service.Throttle().Failed(who, form.Address());
+        reply.body["error"] = RefusedLogin;
+        return reply;
+    }
+    service.Throttle().Succeeded(who);
+    const auto key = service.Db().InTransaction(true, [&](Transaction& tx) {
+        return service.Users().IssueKey(tx, *account, *form.Find("udid"), Service::Now());
     });
+    reply.body = {{"success", true}, {"userId", *account}, {"auth", key}};
+    return reply;
 }
 
 Reply Join(Service& service, const Form& form) {
@@ -172,12 +198,25 @@ Reply Join(Service& service, const Form& form) {
 Reply DeleteAccount(Service& service, const Form& form) {
     if (auto missing = form.Missing({"auth", "udid", "password"}))
         return MissingField(*missing);
+    const auto account = service.Db().InTransaction(
+        false, [&](Transaction& tx) { return KeyAccount(service, tx, form); });
+    if (!account)
+        return Reply::Error(401, ExpiredLogin);
+    const std::string who = "account " + std::to_string(*account);
+    if (!service.Throttle().Allowed(who, form.Address()))
+        return Reply::Error(403, "Incorrect password");
+    const bool right = service.Db().InTransaction(false, [&](Transaction& tx) {
+        return service.Users().CheckPassword(tx, *account, *form.Find("password"));
+    });
+    if (!right) {
+        service.Throttle().Failed(who, form.Address());
+        return Reply::Error(403, "Incorrect password");
+    }
+    service.Throttle().Succeeded(who);
     return service.Db().InTransaction(true, [&](Transaction& tx) {
-        const auto account = KeyAccount(service, tx, form);
-        if (!account)
+        // The key may have been revoked while the password was checked.
+        if (KeyAccount(service, tx, form) != account)
             return Reply::Error(401, ExpiredLogin);
-        if (!service.Users().CheckPassword(tx, *account, *form.Find("password")))
-            return Reply::Error(403, "Incorrect password");
         FileStore::DeleteAccount(tx, *account);
         service.Users().Delete(tx, *account);
         Reply reply;
@@ -213,7 +252,7 @@ Reply Sync(Service& service, const Form& form) {
         const auto account = KeyAccount(service, tx, form);
         if (!account)
             return Reply::Error(401, ExpiredLogin);
-        const SyncPlan plan = FileStore::Plan(tx, *account, *manifest);
+        const SyncPlan plan = FileStore::Plan(tx, *account, *form.Find("udid"), *manifest);
         Reply reply;
         reply.body["upload"] = RefList(plan.upload);
         reply.body["download"] = RefList(plan.download);
@@ -222,36 +261,104 @@ Reply Sync(Service& service, const Form& form) {
     });
 }
 
-Reply UpDown(Service& service, const Form& form) {
-    if (auto missing = form.Missing({"auth", "udid", "uploads", "downloads"}))
-        return MissingField(*missing);
-    const auto uploads = ReadFileList<UploadItem>(*form.Find("uploads"), true);
-    const auto downloads = ReadFileList<FileRef>(*form.Find("downloads"), false);
-    if (!uploads || !downloads)
-        return Reply::Error(400, "The lists of files could not be read");
-    return service.Db().InTransaction(!uploads->empty(), [&](Transaction& tx) {
-        const auto account = KeyAccount(service, tx, form);
-        if (!account)
+// The uploads of one updown.php request, stored in short transactions of a few files each as
+// the body arrives, so that memory holds a few files at a time and never the whole body.
+class UpDownTransfer : public StreamedField {
+public:
+    UpDownTransfer(Service& service, const Form& before)
+        : service(service),
+          parser(MaxFilesPerRequest, [this](UploadItem&& item) { return Take(std::move(item)); }) {
+        if (const std::string* auth = before.Find("auth"))
+            this->auth = *auth;
+        if (const std::string* udid = before.Find("udid"))
+            this->udid = *udid;
+    }
+
+    bool Write(std::string_view bytes) override {
+        if (!parser.Feed(bytes))
+            badList = badList || !expired;
+        return !badList && !expired;
+    }
+
+    Reply Finish(const Form& form, bool fieldSeen) override {
+        if (expired)
             return Reply::Error(401, ExpiredLogin);
-        const TransferResult result = FileStore::Transfer(tx, *account, *uploads, *downloads);
-        Reply reply;
-        Engine::JsonNode payload = Engine::JsonNode::array();
-        for (const TransferItem& item : result.payload) {
-            payload.push_back({{"file", item.ref.file},
-                               {"dataset", item.ref.dataset},
-                               {"b64", item.b64},
-                               {"mtime", item.mtime}});
-        }
-        Engine::JsonNode errors = Engine::JsonNode::array();
-        for (const TransferError& error : result.errors) {
-            errors.push_back(
-                {{"file", error.ref.file}, {"dataset", error.ref.dataset}, {"error", error.error}});
-        }
-        reply.body["payload"] = std::move(payload);
-        reply.body["errors"] = std::move(errors);
-        return reply;
-    });
-}
+        if (auto missing = form.Missing({"auth", "udid", "downloads"}))
+            return MissingField(*missing);
+        if (!fieldSeen)
+            return MissingField("uploads");
+        const auto downloads = ReadFileList(*form.Find("downloads"));
+        if (badList || !parser.Finish() || !downloads)
+            return Reply::Error(400, "The lists of files could not be read");
+        auth = *form.Find("auth");
+        udid = *form.Find("udid");
+        const Service::WorkerSlot slot(service);
+        return service.Db().InTransaction(!batch.empty(), [&](Transaction& tx) {
+            const auto account = service.Users().AccountForKey(tx, auth, Service::Now());
+            if (!account)
+                return Reply::Error(401, ExpiredLogin);
+            TransferResult last = FileStore::Transfer(tx, *account, udid, batch, *downloads);
+            errors.insert(errors.end(), last.errors.begin(), last.errors.end());
+            Reply reply;
+            Engine::JsonNode payload = Engine::JsonNode::array();
+            for (const TransferItem& item : last.payload) {
+                payload.push_back({{"file", item.ref.file},
+                                   {"dataset", item.ref.dataset},
+                                   {"b64", item.b64},
+                                   {"mtime", item.mtime}});
+            }
+            Engine::JsonNode list = Engine::JsonNode::array();
+            for (const TransferError& error : errors) {
+                list.push_back({{"file", error.ref.file},
+                                {"dataset", error.ref.dataset},
+                                {"error", error.error}});
+            }
+            reply.body["payload"] = std::move(payload);
+            reply.body["errors"] = std::move(list);
+            return reply;
+        });
+    }
+
+private:
+    // Files stored together in one transaction: up to this many, or this much text.
+    static constexpr std::size_t BatchFiles = 64;
+    static constexpr std::size_t BatchBytes = std::size_t{4} * 1024 * 1024;
+
+    bool Take(UploadItem&& item) {
+        batchBytes += item.b64.size();
+        batch.push_back(std::move(item));
+        // Before the key is known (a client that sends it after the files) they wait whole.
+        if (auth.empty() || (batch.size() < BatchFiles && batchBytes < BatchBytes))
+            return true;
+        return Store();
+    }
+
+    bool Store() {
+        const Service::WorkerSlot slot(service);
+        const bool stored = service.Db().InTransaction(true, [&](Transaction& tx) {
+            const auto account = service.Users().AccountForKey(tx, auth, Service::Now());
+            if (!account)
+                return false;
+            TransferResult result = FileStore::Transfer(tx, *account, udid, batch, {});
+            errors.insert(errors.end(), result.errors.begin(), result.errors.end());
+            return true;
+        });
+        batch.clear();
+        batchBytes = 0;
+        expired = !stored;
+        return stored;
+    }
+
+    Service& service;
+    UploadListParser parser;
+    std::string auth;
+    std::string udid;
+    std::vector<UploadItem> batch;
+    std::size_t batchBytes = 0;
+    std::vector<TransferError> errors;
+    bool badList = false;
+    bool expired = false;
+};
 
 }  // namespace
 
@@ -262,8 +369,11 @@ void AddApiEndpoints(Service& service) {
         {"/api/v1/delete-account.php", &DeleteAccount},
         {"/api/v1/delete.php", &DeleteFile},
         {"/api/v1/sync.php", &Sync},
-        {"/api/v1/updown.php", &UpDown},
     };
+    service.AddStreamingFormEndpoint("/api/v1/updown.php", "uploads",
+                                     [&service](const Form& before) {
+                                         return std::make_unique<UpDownTransfer>(service, before);
+                                     });
     for (const auto& endpoint : endpoints) {
         auto* handler = endpoint.second;
         service.AddFormEndpoint(endpoint.first, [&service, handler](const Form& form) {

@@ -1,5 +1,9 @@
 #include "tools/webservice/Database.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace WebService {
 
 namespace {
@@ -128,6 +132,17 @@ void Transaction::Commit() {
 }
 
 Database::Database(std::filesystem::path file) : file(std::move(file)) {
+    // Emails, password hashes and every player's files: readable by the service's user alone,
+    // whatever the umask. SQLite gives its -wal and -shm files the mode of the database.
+    const int fd = ::open(this->file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0 || ::fchmod(fd, 0600) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        throw DatabaseError("cannot make " + this->file.string() + " private", SQLITE_CANTOPEN);
+    }
+    ::close(fd);
+    for (const char* suffix : {"-wal", "-shm"})
+        ::chmod((this->file.string() + suffix).c_str(), 0600);
     auto lease = Acquire();
     CreateSchema(*lease);
 }
@@ -150,6 +165,21 @@ Database::Lease Database::Acquire() {
 }
 
 void Database::CreateSchema(Connection& connection) {
+    // Pending uploads are kept per device; a table from before that holds only what a sync in
+    // flight asked for, so it is dropped rather than converted (the next sync asks again).
+    bool perDevice = true;
+    {
+        Statement columns = connection.Prepare("PRAGMA table_info(pending_uploads)");
+        bool any = false;
+        bool udid = false;
+        while (columns.Step()) {
+            any = true;
+            udid = udid || columns.Text(1) == "udid";
+        }
+        perDevice = !any || udid;
+    }
+    if (!perDevice)
+        connection.Exec("DROP TABLE pending_uploads");
     connection.Exec(R"sql(
         CREATE TABLE IF NOT EXISTS accounts (
             id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -178,11 +208,12 @@ void Database::CreateSchema(Connection& connection) {
             UNIQUE (account_id, dataset, name));
         CREATE TABLE IF NOT EXISTS pending_uploads (
             account_id INTEGER NOT NULL,
+            udid TEXT NOT NULL,
             dataset TEXT NOT NULL,
             name TEXT NOT NULL,
             mtime INTEGER NOT NULL,
             sha1 TEXT NOT NULL,
-            PRIMARY KEY (account_id, dataset, name));
+            PRIMARY KEY (account_id, udid, dataset, name));
         CREATE TABLE IF NOT EXISTS web_sessions (
             token_hash TEXT PRIMARY KEY,
             account_id INTEGER NOT NULL,

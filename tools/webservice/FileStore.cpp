@@ -53,7 +53,7 @@ void FileStore::Put(Transaction& tx, std::int64_t account, const FileRef& ref, s
     put.Run();
 }
 
-SyncPlan FileStore::Plan(Transaction& tx, std::int64_t account,
+SyncPlan FileStore::Plan(Transaction& tx, std::int64_t account, std::string_view udid,
                          const std::vector<ManifestEntry>& manifest) {
     std::map<Key, Stored> stored = ListStored(tx, account);
     SyncPlan plan;
@@ -84,21 +84,25 @@ SyncPlan FileStore::Plan(Transaction& tx, std::int64_t account,
             plan.download.push_back(FileRef{key.first, key.second});
     }
 
-    Statement stale = tx.Db().Prepare("SELECT 1 FROM pending_uploads WHERE account_id = ? LIMIT 1");
-    stale.Bind(1, account);
+    // A new sync of this device replaces what its last one asked for; other devices of the
+    // account keep theirs, so their transfers can run at the same time.
+    Statement stale =
+        tx.Db().Prepare("SELECT 1 FROM pending_uploads WHERE account_id = ? AND udid = ? LIMIT 1");
+    stale.Bind(1, account).Bind(2, udid);
     if (stale.Step()) {
-        Statement clear = tx.Db().Prepare("DELETE FROM pending_uploads WHERE account_id = ?");
-        clear.Bind(1, account);
+        Statement clear =
+            tx.Db().Prepare("DELETE FROM pending_uploads WHERE account_id = ? AND udid = ?");
+        clear.Bind(1, account).Bind(2, udid);
         clear.Run();
     }
     if (!wanted.empty()) {
         Statement remember = tx.Db().Prepare(
-            "INSERT OR REPLACE INTO pending_uploads (account_id, dataset, name, mtime, sha1) "
-            "VALUES (?, ?, ?, ?, ?)");
+            "INSERT OR REPLACE INTO pending_uploads (account_id, udid, dataset, name, mtime, "
+            "sha1) VALUES (?, ?, ?, ?, ?, ?)");
         for (const ManifestEntry* entry : wanted) {
             remember.Reset();
-            remember.Bind(1, account).Bind(2, entry->ref.dataset).Bind(3, entry->ref.file);
-            remember.Bind(4, entry->mtime).Bind(5, entry->sha1);
+            remember.Bind(1, account).Bind(2, udid).Bind(3, entry->ref.dataset);
+            remember.Bind(4, entry->ref.file).Bind(5, entry->mtime).Bind(6, entry->sha1);
             remember.Run();
             plan.upload.push_back(entry->ref);
         }
@@ -106,7 +110,7 @@ SyncPlan FileStore::Plan(Transaction& tx, std::int64_t account,
     return plan;
 }
 
-TransferResult FileStore::Transfer(Transaction& tx, std::int64_t account,
+TransferResult FileStore::Transfer(Transaction& tx, std::int64_t account, std::string_view udid,
                                    const std::vector<UploadItem>& uploads,
                                    const std::vector<FileRef>& downloads) {
     TransferResult result;
@@ -114,17 +118,19 @@ TransferResult FileStore::Transfer(Transaction& tx, std::int64_t account,
         result.errors.push_back(TransferError{ref, std::move(error)});
     };
     Statement pending = tx.Db().Prepare(
-        "SELECT mtime, sha1 FROM pending_uploads WHERE account_id = ? AND dataset = ? AND "
-        "name = ?");
+        "SELECT mtime, sha1 FROM pending_uploads WHERE account_id = ? AND udid = ? AND "
+        "dataset = ? AND name = ?");
     Statement done = tx.Db().Prepare(
-        "DELETE FROM pending_uploads WHERE account_id = ? AND dataset = ? AND name = ?");
+        "DELETE FROM pending_uploads WHERE account_id = ? AND udid = ? AND dataset = ? AND "
+        "name = ?");
     for (const UploadItem& upload : uploads) {
         if (!ValidDataset(upload.ref.dataset) || !ValidFileName(upload.ref.file)) {
             refuse(upload.ref, "invalid file name");
             continue;
         }
         pending.Reset();
-        pending.Bind(1, account).Bind(2, upload.ref.dataset).Bind(3, upload.ref.file);
+        pending.Bind(1, account).Bind(2, udid).Bind(3, upload.ref.dataset);
+        pending.Bind(4, upload.ref.file);
         if (!pending.Step()) {
             refuse(upload.ref, "this file was not asked for");
             continue;
@@ -142,7 +148,7 @@ TransferResult FileStore::Transfer(Transaction& tx, std::int64_t account,
         }
         Put(tx, account, upload.ref, mtime, *bytes);
         done.Reset();
-        done.Bind(1, account).Bind(2, upload.ref.dataset).Bind(3, upload.ref.file);
+        done.Bind(1, account).Bind(2, udid).Bind(3, upload.ref.dataset).Bind(4, upload.ref.file);
         done.Run();
     }
     Statement fetch = tx.Db().Prepare(

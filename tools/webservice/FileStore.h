@@ -62,10 +62,11 @@ public:
     static void Put(Transaction& tx, std::int64_t account, const FileRef& ref, std::int64_t mtime,
                     std::span<const std::uint8_t> bytes);
     // Compares the device's manifest with the stored files and remembers what it asks the
-    // device to upload (with the manifest's time and hash, which the upload must match).
-    static SyncPlan Plan(Transaction& tx, std::int64_t account,
+    // device to upload (with the manifest's time and hash, which the upload must match), for
+    // that device (udid) alone.
+    static SyncPlan Plan(Transaction& tx, std::int64_t account, std::string_view udid,
                          const std::vector<ManifestEntry>& manifest);
-    static TransferResult Transfer(Transaction& tx, std::int64_t account,
+    static TransferResult Transfer(Transaction& tx, std::int64_t account, std::string_view udid,
                                    const std::vector<UploadItem>& uploads,
                                    const std::vector<FileRef>& downloads);
     // Marks the file deleted (also when it was never stored).

@@ -1,5 +1,6 @@
 #include "tools/webservice/Registration.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "Scripts/Content/Rider.h"
@@ -12,6 +13,7 @@ namespace {
 
 constexpr std::size_t MaxNameLength = 100;
 constexpr std::size_t MaxPasswordLength = 1024;
+constexpr int EarliestBirthYear = 1900;
 
 bool PlainText(std::string_view text, std::size_t maxLength) {
     if (text.empty() || text.size() > maxLength || !Engine::FormEncoding::IsValidUtf8(text))
@@ -40,7 +42,15 @@ bool ValidDate(const std::string& text) {
         return false;
     static constexpr int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return day <= Days[month - 1] + (month == 2 && leap ? 1 : 0);
+    if (day > Days[month - 1] + (month == 2 && leap ? 1 : 0))
+        return false;
+    // A date of birth lies between 1900 and today.
+    const std::chrono::year_month_day today(
+        std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
+    const std::chrono::year_month_day born{std::chrono::year(year),
+                                           std::chrono::month(static_cast<unsigned>(month)),
+                                           std::chrono::day(static_cast<unsigned>(day))};
+    return year >= EarliestBirthYear && born <= today;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/Services/NumberFormat.h"
+#include "tools/webservice/FormStream.h"
 
 namespace WebService {
 
@@ -37,16 +38,17 @@ Reply Reply::Error(int status, std::string message) {
 Service::Service(ServiceOptions given)
     : options(std::move(given)),
       database(options.data / "webservice.sqlite"),
-      accounts(options.iterations),
-      seed(options.content) {
-    const int threads = options.threads;
-    server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+      accounts(options.iterations,
+               Accounts::Lifetimes{options.keyLifetimeSeconds, options.sessionLifetimeSeconds}),
+      seed(options.content),
+      workers(options.threads) {
+    const int connections = options.connections;
+    server.new_task_queue = [connections] { return new httplib::ThreadPool(connections); };
+    server.SetRequestTimeout(std::chrono::seconds(options.requestTimeoutSeconds));
     // Form endpoints check their own size (to answer 413 in JSON); this bounds the rest.
     server.set_payload_max_length(options.maxBodyBytes + 1);
-    server.set_read_timeout(30, 0);
-    server.set_write_timeout(30, 0);
-    // A worker thread serves one connection at a time: an idle kept-alive connection would
-    // hold it from every other client, so each connection carries one request.
+    // A connection thread serves one connection at a time: an idle kept-alive connection
+    // would hold it from every other client, so each connection carries one request.
     server.set_keep_alive_max_count(1);
     server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
         fmt::print(stderr, "{} {} {}\n", request.method, request.path, response.status);
@@ -99,35 +101,44 @@ void Service::SendJson(httplib::Response& response, const Reply& reply) {
         "application/json");
 }
 
+bool Service::AcceptForm(const httplib::Request& request, httplib::Response& response,
+                         std::size_t cap) {
+    const std::string type = request.get_header_value("Content-Type");
+    if (type.rfind("application/x-www-form-urlencoded", 0) != 0) {
+        response.set_header("Connection", "close");
+        SendJson(response,
+                 Reply::Error(415, "Expected a form (application/x-www-form-urlencoded)"));
+        return false;
+    }
+    std::int64_t announced = 0;
+    const std::string length = request.get_header_value("Content-Length");
+    if (!length.empty() && (!Engine::NumberFormat::TryParseInt64(length, announced) ||
+                            announced < 0 || static_cast<std::uint64_t>(announced) > cap)) {
+        response.set_header("Connection", "close");
+        SendJson(response, Reply::Error(413, "The request is too large"));
+        return false;
+    }
+    return true;
+}
+
 void Service::AddFormEndpoint(const std::string& path, FormHandler handler) {
     formPaths.insert(path);
     const std::size_t cap = options.maxBodyBytes;
-    server.Post(path, [handler = std::move(handler), cap](const httplib::Request& request,
-                                                          httplib::Response& response,
-                                                          const httplib::ContentReader& reader) {
-        const std::string type = request.get_header_value("Content-Type");
-        if (type.rfind("application/x-www-form-urlencoded", 0) != 0) {
-            response.set_header("Connection", "close");
-            SendJson(response, Reply::Error(415,
-                                            "Expected a form (application/x-www-form-"
-                                            "urlencoded)"));
+    server.Post(path, [this, handler = std::move(handler), cap](
+                          const httplib::Request& request, httplib::Response& response,
+                          const httplib::ContentReader& reader) {
+        if (!AcceptForm(request, response, cap))
             return;
-        }
         std::string body;
-        std::int64_t announced = 0;
-        const std::string length = request.get_header_value("Content-Length");
-        bool tooLarge =
-            !length.empty() && (!Engine::NumberFormat::TryParseInt64(length, announced) ||
-                                announced < 0 || static_cast<std::uint64_t>(announced) > cap);
-        if (!tooLarge)
-            reader([&](const char* data, std::size_t length) {
-                if (length > cap - body.size()) {
-                    tooLarge = true;
-                    return false;
-                }
-                body.append(data, length);
-                return true;
-            });
+        bool tooLarge = false;
+        reader([&](const char* data, std::size_t length) {
+            if (length > cap - body.size()) {
+                tooLarge = true;
+                return false;
+            }
+            body.append(data, length);
+            return true;
+        });
         if (tooLarge) {
             response.set_header("Connection", "close");
             SendJson(response, Reply::Error(413, "The request is too large"));
@@ -138,6 +149,7 @@ void Service::AddFormEndpoint(const std::string& path, FormHandler handler) {
             SendJson(response, Reply::Error(400, "The form could not be read"));
             return;
         }
+        body = std::string();
         std::set<std::string> names;
         for (const auto& field : *fields) {
             if (!names.insert(field.first).second) {
@@ -145,7 +157,55 @@ void Service::AddFormEndpoint(const std::string& path, FormHandler handler) {
                 return;
             }
         }
-        SendJson(response, handler(Form(std::move(*fields))));
+        const Form form(std::move(*fields), request.remote_addr);
+        const WorkerSlot slot(*this);
+        SendJson(response, handler(form));
+    });
+}
+
+void Service::AddStreamingFormEndpoint(const std::string& path, std::string field,
+                                       StreamedFieldOpener open) {
+    formPaths.insert(path);
+    const std::size_t cap = options.maxBodyBytes;
+    server.Post(path, [field = std::move(field), open = std::move(open), cap](
+                          const httplib::Request& request, httplib::Response& response,
+                          const httplib::ContentReader& reader) {
+        if (!AcceptForm(request, response, cap))
+            return;
+        std::unique_ptr<StreamedField> consumer;
+        FormStream form(field, [&](const Engine::FormFields& before) -> FormStream::Sink {
+            consumer = open(Form(before, request.remote_addr));
+            return [&consumer](std::string_view bytes) { return consumer->Write(bytes); };
+        });
+        std::size_t received = 0;
+        bool tooLarge = false;
+        reader([&](const char* data, std::size_t length) {
+            if (length > cap - received) {
+                tooLarge = true;
+                return false;
+            }
+            received += length;
+            return form.Feed(std::string_view(data, length));
+        });
+        if (tooLarge) {
+            response.set_header("Connection", "close");
+            SendJson(response, Reply::Error(413, "The request is too large"));
+            return;
+        }
+        if (form.Failure() == FormStream::Error::None)
+            form.Finish();
+        if (form.Failure() == FormStream::Error::Malformed) {
+            SendJson(response, Reply::Error(400, "The form could not be read"));
+            return;
+        }
+        if (form.Failure() == FormStream::Error::Repeated) {
+            SendJson(response, Reply::Error(400, "A form field is given twice"));
+            return;
+        }
+        const Form all(form.Fields(), request.remote_addr);
+        if (!consumer)
+            consumer = open(all);
+        SendJson(response, consumer->Finish(all, form.StreamedSeen()));
     });
 }
 

@@ -1,5 +1,6 @@
 #include "tools/webservice/ServiceOptions.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/Services/ContentIndex.h"
@@ -47,6 +48,22 @@ std::optional<ServiceOptions> ServiceOptions::Parse(const std::vector<std::strin
             if (!number(arg, value, 1, 256, n))
                 return std::nullopt;
             options.threads = static_cast<int>(n);
+        } else if (arg == "--connections") {
+            if (!number(arg, value, 8, 4096, n))
+                return std::nullopt;
+            options.connections = static_cast<int>(n);
+        } else if (arg == "--request-timeout") {
+            if (!number(arg, value, 1, 600, n))
+                return std::nullopt;
+            options.requestTimeoutSeconds = static_cast<int>(n);
+        } else if (arg == "--key-lifetime") {
+            if (!number(arg, value, 1, std::int64_t{3650} * 24 * 3600, n))
+                return std::nullopt;
+            options.keyLifetimeSeconds = n;
+        } else if (arg == "--session-lifetime") {
+            if (!number(arg, value, 1, std::int64_t{365} * 24 * 3600, n))
+                return std::nullopt;
+            options.sessionLifetimeSeconds = n;
         } else if (arg == "--max-body") {
             if (!number(arg, value, 1024, std::numeric_limits<std::int32_t>::max(), n))
                 return std::nullopt;
@@ -62,6 +79,7 @@ std::optional<ServiceOptions> ServiceOptions::Parse(const std::vector<std::strin
             return std::nullopt;
         }
     }
+    options.connections = std::max(options.connections, options.threads);
     if (options.data.empty()) {
         error = "--data is required";
         return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,7 +20,16 @@ struct ServiceOptions {
     // Files served as they are under "/static/" (load tests compare against them).
     std::optional<std::filesystem::path> staticFolder;
     int iterations = 210000;  // PBKDF2 rounds for new passwords
+    // Workers that run requests at once; connections are read by threads of their own, up to
+    // this many clients at a time.
     int threads = 8;
+    int connections = 256;
+    // Each client has this long for its request line and headers (its body and the reply get
+    // more time by their size); a slower one is cut off.
+    int requestTimeoutSeconds = 10;
+    // How long an auth key and a web-page session stay valid after they are made.
+    std::int64_t keyLifetimeSeconds = std::int64_t{90} * 24 * 3600;
+    std::int64_t sessionLifetimeSeconds = std::int64_t{12} * 3600;
     std::size_t maxBodyBytes = std::size_t{256} * 1024 * 1024;
     // Set: reset that account's password (read from standard input) and exit.
     std::optional<std::string> resetPasswordEmail;
@@ -28,7 +38,9 @@ struct ServiceOptions {
     static constexpr const char* Usage =
         "usage: tavrin-webservice --data DIR [--port N] [--host ADDRESS] [--content DIR]\n"
         "                         [--bundles DIR] [--static DIR] [--threads N] [--max-body BYTES]\n"
-        "                         [--pbkdf2-iterations N]\n"
+        "                         [--pbkdf2-iterations N] [--connections N]\n"
+        "                         [--request-timeout SECONDS] [--key-lifetime SECONDS]\n"
+        "                         [--session-lifetime SECONDS]\n"
         "       tavrin-webservice --data DIR --reset-password EMAIL   (new password on stdin)\n";
 
     // Nullopt (with the reason in error) for a bad command line.

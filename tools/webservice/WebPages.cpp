@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/Net/FormEncoding.h"
+#include "engine/Services/AsciiText.h"
 #include "tools/webservice/FileStore.h"
 
 namespace WebService {
@@ -124,7 +125,7 @@ std::string AccountPage(const WebSession& session, std::string_view message) {
 std::optional<WebSession> PostSession(Service& service, Transaction& tx,
                                       const httplib::Request& request,
                                       const Engine::FormFields& fields) {
-    auto session = service.Users().FindWebSession(tx, SessionToken(request));
+    auto session = service.Users().FindWebSession(tx, SessionToken(request), Service::Now());
     if (!session || Field(fields, "csrf") != session->csrf)
         return std::nullopt;
     return session;
@@ -142,13 +143,21 @@ void AddWebPages(Service& service) {
             Engine::FormEncoding::Decode(request.body).value_or(Engine::FormFields{});
         const std::string email = Field(fields, "email");
         const std::string password = Field(fields, "password");
-        const auto token = service.Db().InTransaction(false, [&](Transaction& tx) {
-            const auto account = service.Users().FindByEmail(tx, email);
-            std::optional<std::string> opened;
-            if (account && service.Users().CheckPassword(tx, *account, password))
-                opened = service.Users().OpenWebSession(tx, *account, Service::Now());
-            return opened;
-        });
+        const std::string who = Engine::AsciiText::ToLower(email);
+        std::optional<std::string> token;
+        if (service.Throttle().Allowed(who, request.remote_addr)) {
+            const auto account = service.Db().InTransaction(false, [&](Transaction& tx) {
+                return service.Users().CheckLogin(tx, email, password);
+            });
+            if (account) {
+                service.Throttle().Succeeded(who);
+                token = service.Db().InTransaction(true, [&](Transaction& tx) {
+                    return service.Users().OpenWebSession(tx, *account, Service::Now());
+                });
+            } else {
+                service.Throttle().Failed(who, request.remote_addr);
+            }
+        }
         if (!token) {
             SendPage(response, 401, "Log in", LoginForm("Incorrect email or password"));
             return;
@@ -159,7 +168,7 @@ void AddWebPages(Service& service) {
     });
     http.Get("/account", [&service](const httplib::Request& request, httplib::Response& response) {
         const auto session = service.Db().InTransaction(false, [&](Transaction& tx) {
-            return service.Users().FindWebSession(tx, SessionToken(request));
+            return service.Users().FindWebSession(tx, SessionToken(request), Service::Now());
         });
         if (!session) {
             Redirect(response, "/login");
@@ -172,20 +181,28 @@ void AddWebPages(Service& service) {
         const auto fields =
             Engine::FormEncoding::Decode(request.body).value_or(Engine::FormFields{});
         const std::string password = Field(fields, "password");
-        const PasswordHash newHash = service.Users().HashNew(password);
+        // The session and the current password first: nothing slow is done for a post
+        // without them, and nothing slow runs under the write lock.
         std::optional<WebSession> kept;
-        const auto outcome = service.Db().InTransaction(true, [&](Transaction& tx) -> int {
-            auto session = PostSession(service, tx, request, fields);
-            if (!session)
+        int outcome = service.Db().InTransaction(false, [&](Transaction& tx) -> int {
+            kept = PostSession(service, tx, request, fields);
+            if (!kept)
                 return 0;
-            kept = session;
-            if (!service.Users().CheckPassword(tx, session->account, Field(fields, "current")))
+            if (!service.Users().CheckPassword(tx, kept->account, Field(fields, "current")))
                 return 1;
             if (password.size() <= 3 || password.size() > 1024)
                 return 2;
-            service.Users().SetPassword(tx, session->account, newHash);
             return 3;
         });
+        if (outcome == 3) {
+            const PasswordHash newHash = service.Users().HashNew(password);
+            outcome = service.Db().InTransaction(true, [&](Transaction& tx) -> int {
+                if (!PostSession(service, tx, request, fields))
+                    return 0;
+                service.Users().SetPassword(tx, kept->account, newHash);
+                return 3;
+            });
+        }
         if (outcome == 0) {
             Redirect(response, "/login");
         } else if (outcome == 3) {
@@ -203,17 +220,22 @@ void AddWebPages(Service& service) {
         const auto fields =
             Engine::FormEncoding::Decode(request.body).value_or(Engine::FormFields{});
         std::optional<WebSession> kept;
-        const auto outcome = service.Db().InTransaction(true, [&](Transaction& tx) -> int {
-            auto session = PostSession(service, tx, request, fields);
-            if (!session)
+        int outcome = service.Db().InTransaction(false, [&](Transaction& tx) -> int {
+            kept = PostSession(service, tx, request, fields);
+            if (!kept)
                 return 0;
-            kept = session;
-            if (!service.Users().CheckPassword(tx, session->account, Field(fields, "password")))
-                return 1;
-            FileStore::DeleteAccount(tx, session->account);
-            service.Users().Delete(tx, session->account);
-            return 2;
+            return service.Users().CheckPassword(tx, kept->account, Field(fields, "password")) ? 2
+                                                                                               : 1;
         });
+        if (outcome == 2) {
+            outcome = service.Db().InTransaction(true, [&](Transaction& tx) -> int {
+                if (!PostSession(service, tx, request, fields))
+                    return 0;
+                FileStore::DeleteAccount(tx, kept->account);
+                service.Users().Delete(tx, kept->account);
+                return 2;
+            });
+        }
         if (outcome == 0) {
             Redirect(response, "/login");
         } else if (outcome == 1) {

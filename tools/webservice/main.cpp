@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -55,8 +56,14 @@ int main(int argc, char** argv) {
         fmt::print(stderr, "{}\n{}", error, ServiceOptions::Usage);
         return 2;
     }
+    // Everything the service writes is for its own user alone, whatever the umask it got.
+    umask(077);
     if (auto made = Engine::FileSystem::CreateDirectories(options->data); !made) {
         fmt::print(stderr, "{}\n", made.Error());
+        return 1;
+    }
+    if (chmod(options->data.c_str(), 0700) != 0) {
+        fmt::print(stderr, "cannot make {} private\n", options->data.string());
         return 1;
     }
     // Stop signals are taken by one waiting thread, not by whichever thread they hit.
