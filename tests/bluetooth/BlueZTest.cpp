@@ -39,7 +39,6 @@ protected:
         peer = std::make_unique<FakeBlueZ>(options);
         ASSERT_EQ(peer->Failure(), "");
         MainThreadDispatcher::Bootstrap();
-        Kelm::Bluetooth::BracBluetoothData::ResetCounters();
         auto object = runtime.CreateObject("Bluetooth");
         object->SetActive(false);
         auto added = object->AddComponent<BracBluetoothComponent>();
