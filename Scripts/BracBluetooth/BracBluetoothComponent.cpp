@@ -599,22 +599,25 @@ void BracBluetoothComponent::UpdateReadings() {
 
     if (range)
         ResistanceRange = *range;
-    ApplyTestOverride();
-    EstimatePowerFromSpeed();
+    const bool overridden = ApplyTestOverride();
+    EstimatePowerFromSpeed(PowerReadingAvailable || overridden);
 }
 
-void BracBluetoothComponent::ApplyTestOverride() {
+bool BracBluetoothComponent::ApplyTestOverride() {
     const World* world = World::Instance();
     if (world == nullptr || !world->TestReading.enabled)
-        return;
+        return false;
     Readings.Power = world->TestReading.Power;
     Readings.Heartrate = world->TestReading.Heartrate;
     Readings.Cadence = world->TestReading.Cadence;
     Readings.Speed = world->TestReading.SpeedMph * 1.609;
+    return true;
 }
 
-void BracBluetoothComponent::EstimatePowerFromSpeed() {
-    if (Readings.Speed <= 0.0 || Readings.Power >= 1)
+void BracBluetoothComponent::EstimatePowerFromSpeed(bool powerGiven) {
+    // Without a measured power this frame the estimate follows the speed at once, rather than
+    // holding an earlier estimate as if it had been measured.
+    if (Readings.Speed <= 0.0 || (powerGiven && Readings.Power >= 1))
         return;
     // The own rider's mass (body and bike) and the wind it rides against; outside a ride the
     // profile's weight and still air.

@@ -120,8 +120,10 @@ private:
     // Holds a reading for nullReadingTimeout of real time after its source stops.
     template <typename T>
     void Hold(const std::optional<T>& value, T& reading, double& lastNull, double now);
-    void ApplyTestOverride();
-    void EstimatePowerFromSpeed();
+    // True when the test override set the readings.
+    bool ApplyTestOverride();
+    // powerGiven: a source (or the override) gave the power this frame.
+    void EstimatePowerFromSpeed(bool powerGiven);
     bool LogMalformed(const std::string& deviceId, double now);
     void SetIndoorBikeData(const std::string& deviceId,
                            Kelm::Bluetooth::Characteristic& characteristic,

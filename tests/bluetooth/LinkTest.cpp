@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "Scripts/BracBluetooth/CyclingPowerCalculator.h"
+#include "Scripts/Content/Map.h"
+#include "Scripts/Content/Route.h"
+#include "Scripts/Riders/RiderController.h"
+#include "Scripts/World/Player.h"
+#include "Scripts/World/SessionTraining.h"
 #include "Scripts/World/World.h"
 #include "bluetooth/LinkFixture.h"
 
@@ -384,6 +390,45 @@ TEST_F(InjectedDevice, AControlPointAnswerCountsOnlyForItsOwnOpCode) {
     Send("1826", "2AD9", {0x80, 0x00, 0x05});
     runtime.Step();
     EXPECT_TRUE(component->ControlRefused());
+}
+
+TEST_F(InjectedDevice, TheEstimateTakesTheOwnRidersMassAndTheSessionsWind) {
+    using Kelm::Bluetooth::CyclingPowerCalculator;
+    auto worldObject = runtime.CreateObject("World");
+    World& world = *worldObject->AddComponent<World>();
+    auto riderObject = runtime.CreateObject("Own");
+    auto own = riderObject->AddComponent<Player>();
+    auto controller = riderObject->AddComponent<RiderController>();
+    own->riderController = controller;
+    auto session = std::make_shared<Kelm::SessionTraining>(
+        nullptr, std::make_shared<Kelm::Map>(), std::make_shared<Kelm::Route>(),
+        Kelm::Discipline::Road, std::vector<std::shared_ptr<Kelm::Rider>>{}, 0.0f,
+        Kelm::Weather::Clear);
+    session->myPlayer = own;
+    world.session = session;
+    Manager().SetConnectedDevice(ServiceType::Speed, device);
+    runtime.Step();
+    const auto expected = [](double mass, double headwindMph) {
+        return static_cast<int>(CyclingPowerCalculator::CalculateWattsPerKg(
+                                    30.0 / 1.609, headwindMph, mass, 0.3, 0.005, 0) *
+                                mass * 0.95);
+    };
+    struct WindCase {
+        float kmh, angleDelta;
+        double headwindMph;
+    };
+    for (const WindCase& wind :
+         {WindCase{0, 1, 0}, WindCase{16.09f, 1, 10}, WindCase{16.09f, -0.5f, -5}}) {
+        SCOPED_TRACE(wind.headwindMph);
+        own->weightKgTotal = 95;
+        controller->windAngleDelta = wind.angleDelta;
+        session->windSpeed = wind.kmh;
+        Send("1826", "2AD2", {0x00, 0x00, 0xB8, 0x0B});  // 30 km/h
+        runtime.Step();
+        EXPECT_NEAR(component->Readings.Power, expected(95, wind.headwindMph), 1);
+    }
+    EXPECT_NE(expected(95, 0), 130);  // not the 75 kg of a rider nobody knows
+    world.session.reset();
 }
 
 TEST_F(InjectedDevice, AMalformedPacketIsDroppedAndLoggedOncePerMinute) {
