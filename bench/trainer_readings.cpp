@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include "Scripts/BracBluetooth/BracBluetoothComponent.h"
-#include "Scripts/BracBluetooth/BracBluetoothData.h"
 #include "Scripts/Core/MainThreadDispatcher.h"
 #include "Scripts/Core/Vendor.h"
 #include "engine/Engine.h"
@@ -40,7 +39,6 @@ void UpdateReadingsAllSlots(benchmark::State& state) {
         component->UpdateReadings();
         benchmark::DoNotOptimize(component->Readings.Power);
     }
-    Kelm::Bluetooth::BracBluetoothData::ResetCounters();
 }
 BENCHMARK(UpdateReadingsAllSlots)->Unit(benchmark::kNanosecond);
 

@@ -5,7 +5,12 @@
 #include "Scripts/BracBluetooth/BluetoothMeta.h"
 #include "Scripts/BracBluetooth/BracBluetoothData.h"
 #include "Scripts/BracBluetooth/CyclingPowerCalculator.h"
+#include "Scripts/Content/PlayerData.h"
 #include "Scripts/Core/Vendor.h"
+#include "Scripts/Riders/RiderController.h"
+#include "Scripts/World/MenuScreens.h"
+#include "Scripts/World/Player.h"
+#include "Scripts/World/Session.h"
 #include "Scripts/World/World.h"
 #include "engine/Bluetooth/BluetoothPlugins.h"
 
@@ -24,6 +29,37 @@ double RealTime() {
 
 std::string RoleName(Kelm::Bluetooth::ServiceType type) {
     return EnumName(type).value_or("Unknown");
+}
+
+// A role as the player calls it.
+std::string RoleWord(Kelm::Bluetooth::ServiceType type) {
+    using Kelm::Bluetooth::ServiceType;
+    switch (type) {
+        case ServiceType::Controllable:
+            return "trainer";
+        case ServiceType::Power:
+            return "power";
+        case ServiceType::Heartrate:
+            return "heart rate";
+        case ServiceType::Speed:
+            return "speed";
+        case ServiceType::Cadence:
+            return "cadence";
+        case ServiceType::None:
+            break;
+    }
+    return "sensor";
+}
+
+std::string LostText(const std::map<Kelm::Bluetooth::ServiceType, std::string>& lost) {
+    std::string names, roles;
+    for (const auto& [role, name] : lost) {
+        if (names.find(name) == std::string::npos)
+            names += (names.empty() ? "" : ", ") + name;
+        roles += (roles.empty() ? "" : ", ") + RoleWord(role);
+    }
+    return "Connection to " + names + " lost (" + roles +
+           "). Pair it again on the equipment screen; the ride goes on.";
 }
 
 }  // namespace
@@ -69,6 +105,7 @@ void BracBluetoothComponent::Update() {
     manager->Poll(RealTime());
     if (connectingToDevice && RealTime() - startConnectTime > BluetoothMeta::ConnectionTimeout)
         OnDeviceConnectionResolved(false, true);
+    WatchControl(RealTime());
     UpdateReadings();
 }
 
@@ -123,8 +160,22 @@ void BracBluetoothComponent::HandleDisconnect(const std::string& id) {
         for (const auto& [charKey, characteristic] : service->characteristics)
             characteristic->Unsubscribe();
     }
+    bool lost = false;
+    for (const auto& [role, held] : manager->ConnectedDevicesByService) {
+        if (role != ServiceType::None && held && held->id == id) {
+            lostRoles[role] = device->name;
+            lost = true;
+        }
+    }
     manager->UnassociateConnectedDevice(*device);
+    // A sensor that comes back starts counting from a new baseline.
+    counters.erase(id);
+    indoorBikeFragments.erase(id);
     Log::Info("Device disconnected: {}", device->name);
+    if (lost) {
+        LinkNotice = LostText(lostRoles);
+        TellPlayer(LinkNotice);
+    }
 }
 
 void BracBluetoothComponent::HandleDiscoverServices(const std::string& id,
@@ -210,7 +261,105 @@ void BracBluetoothComponent::HandleReceiveData(const std::string& id,
                          device->name, problem);
         return;
     }
+    const std::string uuid = characteristic->FullUUID();
+    if (uuid == BluetoothMeta::CHARACTERISTIC_INDOOR_BIKE_DATA) {
+        SetIndoorBikeData(id, *characteristic, data);
+        return;
+    }
     characteristic->SetData(data);
+    const std::shared_ptr<Device> trainer = manager->GetConnectedDevice(ServiceType::Controllable);
+    if (uuid == BluetoothMeta::CHARACTERISTIC_FITNESS_MACHINE_CONTROL_POINT && trainer &&
+        trainer->id == id) {
+        if (const auto response = BracBluetoothData::ParseControlPointResponse(data))
+            OnControlPointResponse(*response);
+    }
+}
+
+void BracBluetoothComponent::SetIndoorBikeData(const std::string& deviceId,
+                                               Characteristic& characteristic,
+                                               const std::vector<std::uint8_t>& packet) {
+    // A record may come in several notifications; all but the last have "More Data" set.
+    // Fragments of the record under way are decoded over the last whole record, so no field
+    // is lost, whether they arrive in one frame or in several.
+    IndoorBikeRecord& record = indoorBikeFragments[deviceId];
+    const bool last = (packet[0] & 0x01) == 0;
+    if (last && record.pending.empty()) {
+        record.complete = packet;
+        characteristic.SetData(packet);
+        return;
+    }
+    record.pending.push_back(packet);
+    if (record.pending.size() > MaxIndoorBikeFragments)
+        record.pending.erase(record.pending.begin());
+    if (last) {
+        record.complete = BracBluetoothData::MergeIndoorBikeData(record.pending);
+        record.pending.clear();
+        characteristic.SetData(record.complete);
+        return;
+    }
+    std::vector<std::vector<std::uint8_t>> parts;
+    if (!record.complete.empty())
+        parts.push_back(record.complete);
+    parts.insert(parts.end(), record.pending.begin(), record.pending.end());
+    characteristic.SetData(BracBluetoothData::MergeIndoorBikeData(parts));
+}
+
+void BracBluetoothComponent::OnControlPointResponse(
+    const Kelm::Bluetooth::ControlPointResponse& response) {
+    constexpr std::uint8_t NotPermitted = 0x05;
+    // An answer counts only for the request whose op code it echoes.
+    if (response.requestOpCode == BluetoothMeta::FITNESS_MACHINE_SET_TARGET_RESISTANCE) {
+        // Control taken away: the plug-in asks for it again and repeats the command.
+        if (response.result == NotPermitted)
+            unansweredSince = RealTime();
+        else
+            unansweredSince.reset();
+    } else if (response.requestOpCode == BluetoothMeta::FITNESS_MACHINE_REQUEST_CONTROL) {
+        if (!response.Succeeded())
+            unansweredSince.reset();
+    } else {
+        Log::Info("Ignored a control point answer to op code {}", response.requestOpCode);
+        return;
+    }
+    ControlResponse = response;
+    if (TrainerUnresponsive) {
+        TrainerUnresponsive = false;
+        Log::Info("The trainer answers again");
+    }
+}
+
+void BracBluetoothComponent::WatchControl(double now) {
+    const bool there = ControlPoint() != nullptr;
+    if (!there) {
+        unansweredSince.reset();
+    } else if (!controlPointWasThere && wantedLevel) {
+        // A trainer back after a lost link knows nothing of the level it had.
+        Log::Info("Sending the resistance level {} again", *wantedLevel);
+        WriteResistanceLevel(*wantedLevel);
+    }
+    controlPointWasThere = there;
+    if (unansweredSince && now - *unansweredSince > ControlAnswerTimeout) {
+        unansweredSince.reset();
+        if (!TrainerUnresponsive) {
+            TrainerUnresponsive = true;
+            TellPlayer(TrainerSilentText);
+        }
+    }
+}
+
+void BracBluetoothComponent::TellPlayer(const std::string& message) {
+    Log::Warning("{}", message);
+    World* world = World::Instance();
+    if (world == nullptr || !world->InGame())
+        return;
+    MenuScreens* screens = world->ui ? world->ui.Get() : MenuScreens::Main();
+    if (screens != nullptr)
+        screens->Notice(message);
+}
+
+Kelm::Bluetooth::RevolutionCounters& BracBluetoothComponent::CountersOf(ServiceType slot) {
+    const std::shared_ptr<Device> device = manager->GetConnectedDevice(slot);
+    return counters[device ? device->id : std::string()];
 }
 
 // --- Scanning and connecting --------------------------------------------------------------
@@ -314,6 +463,14 @@ Engine::Routine BracBluetoothComponent::SubscribeOnceConnected(ServiceType type,
     while (!device->Connected)
         co_await Engine::NextFrame{};
     FindAndSubscribeToRelevantCharacteristics(type, *device);
+    if (lostRoles.erase(type) > 0) {
+        if (lostRoles.empty()) {
+            LinkNotice.clear();
+            TellPlayer(device->name + " is paired again.");
+        } else {
+            LinkNotice = LostText(lostRoles);
+        }
+    }
 }
 
 void BracBluetoothComponent::FindAndSubscribeToRelevantCharacteristics(ServiceType type,
@@ -346,11 +503,14 @@ Characteristic* BracBluetoothComponent::ControlPoint() const {
 }
 
 bool BracBluetoothComponent::WriteResistanceLevel(double level) {
+    wantedLevel = level;
     Characteristic* controlPoint = ControlPoint();
     if (controlPoint == nullptr)
         return false;
     const auto command = BracBluetoothData::SetTargetResistanceLevel(level, ResistanceRange);
     controlPoint->Write({command.begin(), command.end()});
+    if (!unansweredSince)
+        unansweredSince = RealTime();
     return true;
 }
 
@@ -399,12 +559,13 @@ void BracBluetoothComponent::UpdateReadings() {
         if (!speed)
             speed = D::ParseCSCSpeedData(packet(ServiceType::Speed, M::SERVICE_SPEED_AND_CADENCE,
                                                 M::CHARACTERISTIC_CYCLING_SPEED_CADENCE),
-                                         WheelCircumference);
+                                         WheelCircumference, CountersOf(ServiceType::Speed));
     }
     std::optional<int> cadence;
     if (manager->GetConnectedDevice(ServiceType::Cadence)) {
         cadence = D::ParseCSCCadenceData(packet(ServiceType::Cadence, M::SERVICE_SPEED_AND_CADENCE,
-                                                M::CHARACTERISTIC_CYCLING_SPEED_CADENCE));
+                                                M::CHARACTERISTIC_CYCLING_SPEED_CADENCE),
+                                         CountersOf(ServiceType::Cadence));
         if (!cadence)
             cadence = D::ParseIndoorBikeCadenceData(packet(ServiceType::Cadence,
                                                            M::SERVICE_FITNESS_MACHINE,
@@ -412,18 +573,16 @@ void BracBluetoothComponent::UpdateReadings() {
         if (!cadence)
             cadence =
                 D::ParseCPMCadenceFrom2A63(packet(ServiceType::Cadence, M::SERVICE_CYCLING_POWER,
-                                                  M::CHARACTERISTIC_POWER_MEASUREMENT));
+                                                  M::CHARACTERISTIC_POWER_MEASUREMENT),
+                                           CountersOf(ServiceType::Cadence));
     }
     std::optional<Kelm::SupportedResistanceRange> range;
-    std::optional<Kelm::Bluetooth::ControlPointResponse> response;
-    if (manager->GetConnectedDevice(ServiceType::Controllable)) {
+    if (manager->GetConnectedDevice(ServiceType::Controllable))
         range =
             D::ParseControllableSRR(packet(ServiceType::Controllable, M::SERVICE_FITNESS_MACHINE,
                                            M::CHARACTERISTIC_SUPPORTED_RESISTANCE_LEVEL_RANGE));
-        response = D::ParseControlPointResponse(
-            packet(ServiceType::Controllable, M::SERVICE_FITNESS_MACHINE,
-                   M::CHARACTERISTIC_FITNESS_MACHINE_CONTROL_POINT));
-    }
+    else
+        ControlResponse.reset();
 
     PowerReadingAvailable = power.has_value();
     HeartrateReadingAvailable = heartrate.has_value();
@@ -440,32 +599,49 @@ void BracBluetoothComponent::UpdateReadings() {
 
     if (range)
         ResistanceRange = *range;
-    ControlResponse = response;
-    ApplyTestOverride();
-    EstimatePowerFromSpeed();
+    const bool overridden = ApplyTestOverride();
+    EstimatePowerFromSpeed(PowerReadingAvailable || overridden);
 }
 
-void BracBluetoothComponent::ApplyTestOverride() {
+bool BracBluetoothComponent::ApplyTestOverride() {
     const World* world = World::Instance();
     if (world == nullptr || !world->TestReading.enabled)
-        return;
+        return false;
     Readings.Power = world->TestReading.Power;
     Readings.Heartrate = world->TestReading.Heartrate;
     Readings.Cadence = world->TestReading.Cadence;
     Readings.Speed = world->TestReading.SpeedMph * 1.609;
+    return true;
 }
 
-void BracBluetoothComponent::EstimatePowerFromSpeed() {
-    if (Readings.Speed <= 0.0 || Readings.Power >= 1)
+void BracBluetoothComponent::EstimatePowerFromSpeed(bool powerGiven) {
+    // Without a measured power this frame the estimate follows the speed at once, rather than
+    // holding an earlier estimate as if it had been measured.
+    if (Readings.Speed <= 0.0 || (powerGiven && Readings.Power >= 1))
         return;
-    // The rider's mass and the headwind come from the ride once riders carry them; until
-    // then the component's mass and still air.
-    const double mass = riderMassKg;
-    const double headwindMph = 0.0;
+    // The own rider's mass (body and bike) and the wind it rides against; outside a ride the
+    // profile's weight and still air.
+    double mass = 0.0;
+    double headwindMph = 0.0;
+    const World* world = World::Instance();
+    const Kelm::Session* session = world != nullptr ? world->Session().get() : nullptr;
+    if (const Player* rider = session != nullptr ? session->myPlayer.Get() : nullptr) {
+        mass = rider->weightKgTotal;
+        if (const RiderController* controller = rider->riderController.Get())
+            headwindMph = session->WindSpeedMph() * controller->windAngleDelta;
+    }
+    if (!(mass > 0.0))
+        if (const Vendor* store = Vendor::Instance(); store != nullptr && store->myPlayerData)
+            mass = store->myPlayerData->weight;
+    if (!(mass > 0.0))
+        mass = riderMassKg;
     const double watts = Kelm::Bluetooth::CyclingPowerCalculator::CalculateWattsPerKg(
                              Readings.Speed / 1.609, headwindMph, mass, 0.3, 0.005, 0.0) *
                          mass * 0.95;
-    Readings.Power = std::isfinite(watts) && watts >= 0.0 ? static_cast<int>(watts) : 0;
+    // Truncated toward zero; a value out of int's range, negative or not a number gives 0.
+    const std::optional<int> whole =
+        watts >= 0.0 ? BracBluetoothData::ToInt(std::trunc(watts)) : std::nullopt;
+    Readings.Power = whole.value_or(0);
 }
 
 TAVRIN_REGISTER_COMPONENT(BracBluetoothComponent);

@@ -27,13 +27,23 @@ std::uint32_t U32(const Bytes& d, std::size_t at) {
 bool Bit(unsigned flags, int bit) {
     return ((flags >> bit) & 1u) != 0;
 }
-// Differences of 16-bit counters that wrap at 65536.
-int Wrapped16(std::uint16_t now, std::uint16_t before) {
-    return static_cast<std::uint16_t>(now - before);
+// How a cumulative counter moved since the previous packet. Counters wrap, so a forward
+// move is the difference modulo the counter's range while it is under half of it; beyond
+// that the counter went back.
+enum class Move { Forward, Jitter, Restart };
+
+template <typename Counter>
+Move MoveOf(Counter now, Counter before, std::uint32_t smallBackStep) {
+    const Counter forward = static_cast<Counter>(now - before);
+    if (forward <= std::numeric_limits<Counter>::max() / 2)
+        return Move::Forward;
+    const Counter back = static_cast<Counter>(before - now);
+    return back <= smallBackStep ? Move::Jitter : Move::Restart;
 }
-// Rounds to the nearest integer, halves to the even neighbour.
-int RoundEven(double value) {
-    return static_cast<int>(std::nearbyint(value));
+
+template <typename Counter>
+Counter Difference(Counter now, Counter before) {
+    return static_cast<Counter>(now - before);
 }
 
 // Byte offsets of the Indoor Bike Data fields after the flags, by flag bit.
@@ -52,13 +62,14 @@ std::size_t IndoorBikeOffset(unsigned flags, int beforeBit) {
 
 }  // namespace
 
-void BracBluetoothData::ResetCounters() {
-    _lastCrankRevs.reset();
-    _lastCrankTime.reset();
-    _lastWheelRevs.reset();
-    _lastWheelTime.reset();
-    _lastCpmCrankRevs.reset();
-    _lastCpmCrankTime.reset();
+std::optional<int> BracBluetoothData::ToInt(double value) {
+    if (!std::isfinite(value))
+        return std::nullopt;
+    const double rounded = std::nearbyint(value);
+    if (rounded < static_cast<double>(std::numeric_limits<int>::min()) ||
+        rounded > static_cast<double>(std::numeric_limits<int>::max()))
+        return std::nullopt;
+    return static_cast<int>(rounded);
 }
 
 std::optional<int> BracBluetoothData::ParseHeartRateData(const Packet& data) {
@@ -78,7 +89,8 @@ std::optional<int> BracBluetoothData::ParsePowerMeterWattsData(const Packet& dat
     return S16(*data, 2);
 }
 
-std::optional<int> BracBluetoothData::ParseCPMCadenceFrom2A63(const Packet& data) {
+std::optional<int> BracBluetoothData::ParseCPMCadenceFrom2A63(const Packet& data,
+                                                              RevolutionCounters& saved) {
     if (!data || data->size() < 4)
         return std::nullopt;
     const Bytes& d = *data;
@@ -94,21 +106,25 @@ std::optional<int> BracBluetoothData::ParseCPMCadenceFrom2A63(const Packet& data
         return std::nullopt;
     const std::uint16_t revs = U16(d, offset);
     const std::uint16_t time = U16(d, offset + 2);
-    if (!_lastCpmCrankRevs || !_lastCpmCrankTime) {
-        _lastCpmCrankRevs = revs;
-        _lastCpmCrankTime = time;
+    const auto rebase = [&] {
+        saved.cpmCrankRevs = revs;
+        saved.cpmCrankTime = time;
         return std::nullopt;
-    }
-    const int revDiff = Wrapped16(revs, *_lastCpmCrankRevs);
-    const int timeDiff = Wrapped16(time, *_lastCpmCrankTime);
-    if (timeDiff == 0 || timeDiff / 1024.0 < 0.1)
+    };
+    if (!saved.cpmCrankRevs || !saved.cpmCrankTime)
+        return rebase();
+    const Move revMove = MoveOf(revs, *saved.cpmCrankRevs, SmallBackStep);
+    if (revMove == Move::Restart || MoveOf(time, *saved.cpmCrankTime, 0) == Move::Restart)
+        return rebase();
+    const int timeDiff = Difference(time, *saved.cpmCrankTime);
+    if (revMove == Move::Jitter || timeDiff == 0 || timeDiff / 1024.0 < 0.1)
         return std::nullopt;
-    const double cadence = revDiff / (timeDiff / 1024.0) * 60.0;
-    if (cadence < 0.0 || cadence > 220.0)
+    const double cadence = Difference(revs, *saved.cpmCrankRevs) / (timeDiff / 1024.0) * 60.0;
+    const std::optional<int> value = ToInt(cadence);
+    rebase();
+    if (!value || cadence > MaxCadenceRpm)
         return std::nullopt;
-    _lastCpmCrankRevs = revs;
-    _lastCpmCrankTime = time;
-    return RoundEven(cadence);
+    return value;
 }
 
 std::optional<double> BracBluetoothData::ParseIndoorBikeSpeedData(const Packet& data) {
@@ -143,7 +159,8 @@ std::optional<int> BracBluetoothData::ParseIndoorBikeWattsData(const Packet& dat
     return S16(d, offset);
 }
 
-std::optional<int> BracBluetoothData::ParseCSCCadenceData(const Packet& data) {
+std::optional<int> BracBluetoothData::ParseCSCCadenceData(const Packet& data,
+                                                          RevolutionCounters& saved) {
     if (!data || data->size() < 5 || !Bit((*data)[0], 1))
         return std::nullopt;
     const Bytes& d = *data;
@@ -154,34 +171,47 @@ std::optional<int> BracBluetoothData::ParseCSCCadenceData(const Packet& data) {
     const std::uint16_t revs = U16(d, offset);
     const std::uint16_t time = U16(d, offset + 2);
     std::optional<int> cadence;
-    if (_lastCrankRevs && _lastCrankTime) {
-        const int revDiff = Wrapped16(revs, *_lastCrankRevs);
-        const int timeDiff = Wrapped16(time, *_lastCrankTime);
-        if (timeDiff >= 1)
-            cadence = RoundEven(revDiff / (timeDiff / 1024.0) * 60.0);
+    if (saved.crankRevs && saved.crankTime) {
+        const Move revMove = MoveOf(revs, *saved.crankRevs, SmallBackStep);
+        const Move timeMove = MoveOf(time, *saved.crankTime, 0);
+        if (revMove == Move::Jitter && timeMove == Move::Forward)
+            return std::nullopt;
+        const int timeDiff = Difference(time, *saved.crankTime);
+        if (revMove == Move::Forward && timeMove == Move::Forward && timeDiff >= 1) {
+            const double rpm = Difference(revs, *saved.crankRevs) / (timeDiff / 1024.0) * 60.0;
+            if (rpm <= MaxCadenceRpm)
+                cadence = ToInt(rpm);
+        }
     }
-    _lastCrankRevs = revs;
-    _lastCrankTime = time;
+    saved.crankRevs = revs;
+    saved.crankTime = time;
     return cadence;
 }
 
 std::optional<double> BracBluetoothData::ParseCSCSpeedData(const Packet& data,
-                                                           double wheelCircumference) {
+                                                           double wheelCircumference,
+                                                           RevolutionCounters& saved) {
     if (!data || data->size() < 7 || !Bit((*data)[0], 0))
         return std::nullopt;
     const Bytes& d = *data;
     const std::uint32_t revs = U32(d, 1);
     const std::uint16_t time = U16(d, 5);
     std::optional<double> speed;
-    if (_lastWheelRevs && _lastWheelTime) {
-        const int timeDiff = Wrapped16(time, *_lastWheelTime);
-        if (timeDiff >= 1) {
-            const std::uint32_t revDiff = revs - *_lastWheelRevs;
-            speed = revDiff * wheelCircumference / (timeDiff / 1024.0) * 3.6;
+    if (saved.wheelRevs && saved.wheelTime) {
+        const Move revMove = MoveOf(revs, *saved.wheelRevs, SmallBackStep);
+        const Move timeMove = MoveOf(time, *saved.wheelTime, 0);
+        if (revMove == Move::Jitter && timeMove == Move::Forward)
+            return std::nullopt;
+        const int timeDiff = Difference(time, *saved.wheelTime);
+        if (revMove == Move::Forward && timeMove == Move::Forward && timeDiff >= 1) {
+            const double kmh =
+                Difference(revs, *saved.wheelRevs) * wheelCircumference / (timeDiff / 1024.0) * 3.6;
+            if (std::isfinite(kmh) && kmh >= 0.0 && kmh <= MaxSpeedKmh)
+                speed = kmh;
         }
     }
-    _lastWheelRevs = revs;
-    _lastWheelTime = time;
+    saved.wheelRevs = revs;
+    saved.wheelTime = time;
     return speed;
 }
 
@@ -216,6 +246,42 @@ std::array<std::uint8_t, 3> BracBluetoothData::SetTargetResistanceLevel(
     const auto value = static_cast<std::uint16_t>(static_cast<std::int16_t>(clamped));
     return {BluetoothMeta::FITNESS_MACHINE_SET_TARGET_RESISTANCE,
             static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>(value >> 8)};
+}
+
+std::vector<std::uint8_t> BracBluetoothData::MergeIndoorBikeData(
+    std::span<const std::vector<std::uint8_t>> fragments) {
+    constexpr int Fields = static_cast<int>(IndoorBikeFieldSizes.size());
+    std::array<std::optional<std::span<const std::uint8_t>>, Fields> fields;
+    for (const std::vector<std::uint8_t>& fragment : fragments) {
+        if (fragment.size() < 2)
+            continue;
+        const unsigned flags = U16(fragment, 0);
+        std::size_t offset = 2;
+        for (int bit = 0; bit < Fields; ++bit) {
+            const bool present = bit == 0 ? !Bit(flags, 0) : Bit(flags, bit);
+            if (!present)
+                continue;
+            const std::size_t size = IndoorBikeFieldSizes[static_cast<std::size_t>(bit)];
+            if (offset + size > fragment.size())
+                break;
+            fields[static_cast<std::size_t>(bit)] =
+                std::span<const std::uint8_t>(fragment).subspan(offset, size);
+            offset += size;
+        }
+    }
+    unsigned flags = fields[0] ? 0u : 1u;
+    std::vector<std::uint8_t> merged{0, 0};
+    for (int bit = 0; bit < Fields; ++bit) {
+        const auto& field = fields[static_cast<std::size_t>(bit)];
+        if (!field)
+            continue;
+        if (bit > 0)
+            flags |= 1u << bit;
+        merged.insert(merged.end(), field->begin(), field->end());
+    }
+    merged[0] = static_cast<std::uint8_t>(flags & 0xFF);
+    merged[1] = static_cast<std::uint8_t>(flags >> 8);
+    return merged;
 }
 
 namespace {

@@ -549,6 +549,17 @@ void BlueZPlugin::Deinitialize() {
     impl->Stop();
 }
 
+void BlueZPlugin::Poll(double /*realTime*/) {
+    {
+        std::lock_guard lock(impl->mutex);
+        for (auto& [path, device] : impl->devices) {
+            if (device.control)
+                device.control->Poll(impl->Now());
+        }
+    }
+    impl->Flush();
+}
+
 void BlueZPlugin::PingMe() {
     {
         std::lock_guard lock(impl->mutex);

@@ -40,6 +40,8 @@ public:
     // BlueZ has no client-side notify; a peripheral role is not offered.
     void NotifyCharacteristic(const std::string&, const std::string&, const std::string&,
                               const Bytes&) override {}
+    // Control point procedures past their time-out are sent again or given up here.
+    void Poll(double realTime) override;
 
 private:
     struct Impl;

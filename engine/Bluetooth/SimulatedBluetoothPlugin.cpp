@@ -28,6 +28,8 @@ SimulatedBluetoothPlugin::SimulatedBluetoothPlugin(Options options)
           [] {},  // indications of the simulated machine are always delivered
           [this](const Bytes& bytes) {
               controlWrites.push_back(bytes);
+              if (!this->options.answersControl)
+                  return;
               const Bytes response = trainer.HandleControlPoint(bytes);
               Later(0.0, [this, response] {
                   control.OnIndication(response);
@@ -113,6 +115,10 @@ void SimulatedBluetoothPlugin::Discover() {
     wanted.clear();
 }
 
+void SimulatedBluetoothPlugin::DropLink() {
+    DisconnectFromDevice(options.deviceId);
+}
+
 void SimulatedBluetoothPlugin::DisconnectFromDevice(const std::string& deviceId) {
     if (!Knows(deviceId))
         return;
@@ -123,6 +129,8 @@ void SimulatedBluetoothPlugin::DisconnectFromDevice(const std::string& deviceId)
         discovered = false;
         notifying.clear();
         control.Reset();
+        // A machine whose link dropped forgets who controlled it.
+        trainer.DropControl();
         if (callbacks.OnDisconnectFromDevice)
             callbacks.OnDisconnectFromDevice(deviceId);
     });
@@ -203,6 +211,7 @@ void SimulatedBluetoothPlugin::Poll(double realTime) {
         due.pop_front();
         report();
     }
+    control.Poll(now);
     if (initialized && scanning && now >= nextAdvertisement) {
         nextAdvertisement = now + 1.0;
         std::vector<std::string> advertised{FitnessMachine, CyclingPower, HeartRate};
@@ -217,8 +226,14 @@ void SimulatedBluetoothPlugin::Poll(double realTime) {
         return;
     if (now >= nextNotification) {
         nextNotification = now + options.notifyInterval;
-        if (notifying.contains(IndoorBikeData))
-            Report(IndoorBikeData, trainer.IndoorBikeData());
+        if (notifying.contains(IndoorBikeData)) {
+            if (options.splitIndoorBikeData) {
+                for (const Bytes& fragment : trainer.IndoorBikeDataFragments())
+                    Report(IndoorBikeData, fragment);
+            } else {
+                Report(IndoorBikeData, trainer.IndoorBikeData());
+            }
+        }
         if (notifying.contains(PowerMeasurement))
             Report(PowerMeasurement, trainer.CyclingPowerMeasurement());
     }

@@ -26,6 +26,10 @@ public:
         // Seconds between notifications of the trainer's measurements.
         double notifyInterval = 0.25;
         double rssi = -55.0;
+        // The machine answers its control point (else every write goes unanswered).
+        bool answersControl = true;
+        // Indoor Bike Data goes out in two notifications ("More Data").
+        bool splitIndoorBikeData = false;
     };
 
     SimulatedBluetoothPlugin();
@@ -56,6 +60,10 @@ public:
     void Poll(double realTime) override;
 
     const SimulatedTrainer& Trainer() const { return trainer; }
+    SimulatedTrainer& Trainer() { return trainer; }
+    // The radio link is lost, as when the trainer is switched off: a disconnect report.
+    void DropLink();
+    void SetSplitIndoorBikeData(bool split) { options.splitIndoorBikeData = split; }
     bool IsConnected() const { return connected; }
     bool IsScanning() const { return scanning; }
     // Every control point write that reached the trainer, in order.

@@ -71,13 +71,29 @@ void SimulatedTrainer::Advance(double dt) {
 }
 
 SimulatedTrainer::Bytes SimulatedTrainer::IndoorBikeData() const {
-    // Speed, cadence, resistance level and power present.
-    Bytes out{0x64, 0x00};
-    PutU16(out, static_cast<unsigned>(std::lround(SpeedKmh() * 100.0)));
-    PutU16(out, static_cast<unsigned>(std::lround(cadence * 2.0)));
-    PutU16(out, static_cast<std::uint16_t>(level));
-    PutU16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(power))));
+    // Speed, (cadence,) resistance level and power present.
+    const std::vector<Bytes> parts = IndoorBikeDataFragments();
+    Bytes out{static_cast<std::uint8_t>(parts[0][0] & ~0x01u), 0x00};
+    out.insert(out.end(), parts[1].begin() + 2, parts[1].end());
+    out.insert(out.end(), parts[0].begin() + 2, parts[0].end());
     return out;
+}
+
+std::vector<SimulatedTrainer::Bytes> SimulatedTrainer::IndoorBikeDataFragments() const {
+    const bool withCadence = options.cadenceInIndoorBikeData;
+    Bytes first{static_cast<std::uint8_t>(withCadence ? 0x65 : 0x61), 0x00};
+    if (withCadence)
+        PutU16(first, static_cast<unsigned>(std::lround(cadence * 2.0)));
+    PutU16(first, static_cast<std::uint16_t>(level));
+    PutU16(first, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(power))));
+    Bytes last{0x00, 0x00};
+    PutU16(last, static_cast<unsigned>(std::lround(SpeedKmh() * 100.0)));
+    return {first, last};
+}
+
+void SimulatedTrainer::RestartCounters() {
+    crankRevolutions = 0.0;
+    crankEventTime = counterOrigin = time;
 }
 
 SimulatedTrainer::Bytes SimulatedTrainer::CyclingPowerMeasurement() const {
@@ -86,7 +102,8 @@ SimulatedTrainer::Bytes SimulatedTrainer::CyclingPowerMeasurement() const {
     PutU16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(power))));
     PutU16(out, static_cast<unsigned>(static_cast<std::uint64_t>(crankRevolutions) & 0xFFFF));
     PutU16(out,
-           static_cast<unsigned>(static_cast<std::uint64_t>(crankEventTime * 1024.0) & 0xFFFF));
+           static_cast<unsigned>(
+               static_cast<std::uint64_t>((crankEventTime - counterOrigin) * 1024.0) & 0xFFFF));
     return out;
 }
 

@@ -24,6 +24,9 @@ public:
         // The machine refuses Request Control (another app holds it).
         bool refuseControl = false;
         double riderMassKg = 80.0;
+        // Whether Indoor Bike Data carries the cadence (else only the power meter's crank
+        // data gives it).
+        bool cadenceInIndoorBikeData = true;
     };
 
     explicit SimulatedTrainer(Options options);
@@ -41,11 +44,20 @@ public:
 
     // Packets.
     Bytes IndoorBikeData() const;
+    // The same record in two notifications: everything but the speed with "More Data" set,
+    // then the speed.
+    std::vector<Bytes> IndoorBikeDataFragments() const;
     Bytes CyclingPowerMeasurement() const;
     Bytes HeartRateMeasurement() const;
     Bytes SupportedResistanceLevelRange() const;
     // The machine's response to a control point write (0x80, op code, result).
     Bytes HandleControlPoint(const Bytes& command);
+
+    // The machine forgets who controls it (a reset, another app), so its next command is
+    // refused until control is asked for again.
+    void DropControl() { controlled = false; }
+    // The crank counters start again from 0, as after a battery change.
+    void RestartCounters();
 
 private:
     // The speed at which the power holds the rider on the level's gradient, in m/s.
@@ -62,6 +74,7 @@ private:
     double heartRate = 70.0;
     double crankRevolutions = 0.0;
     double crankEventTime = 0.0;  // seconds of the last whole revolution
+    double counterOrigin = 0.0;   // seconds at which the crank counters last started
     std::int16_t level;
     bool controlled = false;
 };

@@ -39,7 +39,6 @@ protected:
         peer = std::make_unique<FakeBlueZ>(options);
         ASSERT_EQ(peer->Failure(), "");
         MainThreadDispatcher::Bootstrap();
-        Kelm::Bluetooth::BracBluetoothData::ResetCounters();
         auto object = runtime.CreateObject("Bluetooth");
         object->SetActive(false);
         auto added = object->AddComponent<BracBluetoothComponent>();
@@ -161,6 +160,44 @@ TEST_F(BlueZLink, ATrainerThatRefusesControlIsReported) {
     ASSERT_TRUE(component->WriteResistanceLevel(750));
     ASSERT_TRUE(Until([&] { return component->ControlRefused(); }));
     EXPECT_EQ(Calls("WriteValue"), std::vector<std::string>{"WriteValue 2ad9 00"});
+}
+
+TEST_F(BlueZLink, ATrainerThatNeverAnswersIsAskedABoundedNumberOfTimesAndThePlayerTold) {
+    Start({.silentControl = true});
+    std::shared_ptr<Device> trainer = ConnectTrainer();
+    ASSERT_TRUE(trainer);
+    Vendor::Bluetooth->SetConnectedDevice(ServiceType::Controllable, trainer);
+    ASSERT_TRUE(Until([&] { return component->ResistanceRange.Max == 2000; }));
+    ASSERT_TRUE(component->WriteResistanceLevel(750));
+    ASSERT_TRUE(Until([&] { return component->TrainerUnresponsive; }));
+    EXPECT_EQ(Calls("WriteValue"), std::vector<std::string>(3, "WriteValue 2ad9 00"));
+}
+
+TEST_F(BlueZLink, ARecordSplitOverTwoNotificationsIsDecodedWhole) {
+    Start({.splitBikeData = true});
+    std::shared_ptr<Device> trainer = ConnectTrainer();
+    ASSERT_TRUE(trainer);
+    for (ServiceType role : {ServiceType::Power, ServiceType::Speed, ServiceType::Cadence})
+        Vendor::Bluetooth->SetConnectedDevice(role, trainer);
+    ASSERT_TRUE(Until([&] {
+        return component->Readings.Power == 200 && component->Readings.Cadence == 90 &&
+               component->Readings.Speed == 25.0;
+    }));
+    // Every frame from here on has the whole record, whichever fragment came last.
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::seconds(1);
+    int frames = 0;
+    while (Clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        runtime.Step(0.005f);
+        ++frames;
+        ASSERT_TRUE(component->SpeedReadingAvailable && component->PowerReadingAvailable &&
+                    component->CadenceReadingAvailable)
+            << "frame " << frames;
+        ASSERT_EQ(component->Readings.Power, 200);
+        ASSERT_EQ(component->Readings.Cadence, 90);
+        ASSERT_EQ(component->Readings.Speed, 25.0);
+    }
 }
 
 TEST_F(BlueZLink, DisconnectAndReconnect) {

@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "Scripts/BracBluetooth/BluetoothMeta.h"
 #include "Scripts/BracBluetooth/BracBluetoothData.h"
 #include "Scripts/BracBluetooth/CyclingPowerCalculator.h"
+#include "Scripts/BracBluetooth/RevolutionCounters.h"
 
 using Kelm::Bluetooth::BluetoothMeta;
 using Kelm::Bluetooth::BracBluetoothData;
@@ -31,9 +33,18 @@ void Check(const std::vector<Case>& cases, Parse parse) {
     }
 }
 
+// One sensor's saved counters, fresh for each test.
 struct Counters : ::testing::Test {
-    Counters() { BracBluetoothData::ResetCounters(); }
-    ~Counters() override { BracBluetoothData::ResetCounters(); }
+    Kelm::Bluetooth::RevolutionCounters saved;
+    std::optional<int> Cadence(const std::optional<Bytes>& packet) {
+        return BracBluetoothData::ParseCSCCadenceData(packet, saved);
+    }
+    std::optional<double> Speed(const std::optional<Bytes>& packet) {
+        return BracBluetoothData::ParseCSCSpeedData(packet, 2.07, saved);
+    }
+    std::optional<int> PowerMeterCadence(const std::optional<Bytes>& packet) {
+        return BracBluetoothData::ParseCPMCadenceFrom2A63(packet, saved);
+    }
 };
 
 }  // namespace
@@ -129,79 +140,211 @@ TEST(Decoding, ControlPointResponses) {
 TEST_F(Counters, CscCadenceCountsCrankRevolutionsBetweenEvents) {
     const Bytes first{0x02, 0x0A, 0x00, 0x00, 0x04};
     const Bytes second{0x02, 0x0B, 0x00, 0x00, 0x08};
-    EXPECT_FALSE(BracBluetoothData::ParseCSCCadenceData(first));
-    EXPECT_EQ(BracBluetoothData::ParseCSCCadenceData(second), 60);
-    EXPECT_FALSE(BracBluetoothData::ParseCSCCadenceData(second));  // same event time
+    EXPECT_FALSE(Cadence(first));
+    EXPECT_EQ(Cadence(second), 60);
+    EXPECT_FALSE(Cadence(second));  // same event time
 }
 
 TEST_F(Counters, CscCountersWrapAt65536) {
     // Revolutions 0xFFFF -> 0x0001 (2) and event time 0xFF00 -> 0x0300 (1024 ticks).
-    EXPECT_FALSE(BracBluetoothData::ParseCSCCadenceData(Bytes{0x02, 0xFF, 0xFF, 0x00, 0xFF}));
-    EXPECT_EQ(BracBluetoothData::ParseCSCCadenceData(Bytes{0x02, 0x01, 0x00, 0x00, 0x03}), 120);
+    EXPECT_FALSE(Cadence(Bytes{0x02, 0xFF, 0xFF, 0x00, 0xFF}));
+    EXPECT_EQ(Cadence(Bytes{0x02, 0x01, 0x00, 0x00, 0x03}), 120);
 }
 
 TEST_F(Counters, CscCadenceAfterWheelDataAndLengthsMustMatch) {
     const Bytes a{0x03, 1, 0, 0, 0, 0, 0, 0x0A, 0x00, 0x00, 0x04};
     const Bytes b{0x03, 2, 0, 0, 0, 0, 4, 0x0B, 0x00, 0x00, 0x08};
-    EXPECT_FALSE(BracBluetoothData::ParseCSCCadenceData(a));
-    EXPECT_EQ(BracBluetoothData::ParseCSCCadenceData(b), 60);
-    EXPECT_FALSE(BracBluetoothData::ParseCSCCadenceData(Bytes(b.begin(), b.end() - 1)));
-    EXPECT_FALSE(BracBluetoothData::ParseCSCCadenceData(Bytes{0x01, 1, 0, 0, 0, 0, 0}));
+    EXPECT_FALSE(Cadence(a));
+    EXPECT_EQ(Cadence(b), 60);
+    EXPECT_FALSE(Cadence(Bytes(b.begin(), b.end() - 1)));
+    EXPECT_FALSE(Cadence(Bytes{0x01, 1, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(Counters, CscSpeedFromWheelRevolutions) {
-    EXPECT_FALSE(BracBluetoothData::ParseCSCSpeedData(Bytes{0x01, 10, 0, 0, 0, 0x00, 0x04}, 2.07));
-    const auto speed =
-        BracBluetoothData::ParseCSCSpeedData(Bytes{0x01, 12, 0, 0, 0, 0x00, 0x08}, 2.07);
+    EXPECT_FALSE(Speed(Bytes{0x01, 10, 0, 0, 0, 0x00, 0x04}));
+    const auto speed = Speed(Bytes{0x01, 12, 0, 0, 0, 0x00, 0x08});
     ASSERT_TRUE(speed);
     EXPECT_NEAR(*speed, 14.904, 1e-9);
     // 32-bit revolutions wrap, the event time wraps at 65536.
-    BracBluetoothData::ResetCounters();
-    EXPECT_FALSE(BracBluetoothData::ParseCSCSpeedData(
-        Bytes{0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0xFF}, 2.07));
-    const auto wrapped =
-        BracBluetoothData::ParseCSCSpeedData(Bytes{0x01, 1, 0, 0, 0, 0x00, 0x03}, 2.07);
+    saved = {};
+    EXPECT_FALSE(Speed(Bytes{0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0xFF}));
+    const auto wrapped = Speed(Bytes{0x01, 1, 0, 0, 0, 0x00, 0x03});
     ASSERT_TRUE(wrapped);
     EXPECT_NEAR(*wrapped, 14.904, 1e-9);
-    EXPECT_FALSE(BracBluetoothData::ParseCSCSpeedData(Bytes{0x01, 1, 0, 0, 0, 0x00}, 2.07));
-    EXPECT_FALSE(BracBluetoothData::ParseCSCSpeedData(Bytes{0x02, 1, 0, 0, 0, 0x00, 0x03}, 2.07));
+    EXPECT_FALSE(Speed(Bytes{0x01, 1, 0, 0, 0, 0x00}));
+    EXPECT_FALSE(Speed(Bytes{0x02, 1, 0, 0, 0, 0x00, 0x03}));
 }
 
 TEST_F(Counters, PowerMeterCadenceFindsTheCrankFieldsByTheFlags) {
     // Flags 0x20: crank data right after the power, at offset 4.
-    EXPECT_FALSE(
-        BracBluetoothData::ParseCPMCadenceFrom2A63(Bytes{0x20, 0, 0xC8, 0, 10, 0, 0x00, 0x04}));
-    EXPECT_EQ(
-        BracBluetoothData::ParseCPMCadenceFrom2A63(Bytes{0x20, 0, 0xC8, 0, 11, 0, 0x00, 0x08}), 60);
+    EXPECT_FALSE(PowerMeterCadence(Bytes{0x20, 0, 0xC8, 0, 10, 0, 0x00, 0x04}));
+    EXPECT_EQ(PowerMeterCadence(Bytes{0x20, 0, 0xC8, 0, 11, 0, 0x00, 0x08}), 60);
     // Flags 0x30: wheel data (6 bytes) first, crank data at offset 10.
     const Bytes withWheel{0x30, 0, 0xC8, 0, 1, 2, 3, 4, 5, 6, 13, 0, 0x00, 0x0C};
-    EXPECT_EQ(BracBluetoothData::ParseCPMCadenceFrom2A63(withWheel), 120);
+    EXPECT_EQ(PowerMeterCadence(withWheel), 120);
     // Balance and torque (bits 0 and 2) move it on by 3 more.
     const Bytes all{0x35, 0, 0xC8, 0, 50, 0, 0, 1, 2, 3, 4, 5, 6, 14, 0, 0x00, 0x10};
-    EXPECT_EQ(BracBluetoothData::ParseCPMCadenceFrom2A63(all), 60);
-    EXPECT_FALSE(BracBluetoothData::ParseCPMCadenceFrom2A63(Bytes(all.begin(), all.end() - 1)));
-    EXPECT_FALSE(
-        BracBluetoothData::ParseCPMCadenceFrom2A63(Bytes{0x00, 0, 0xC8, 0, 14, 0, 0, 0x14}));
+    EXPECT_EQ(PowerMeterCadence(all), 60);
+    EXPECT_FALSE(PowerMeterCadence(Bytes(all.begin(), all.end() - 1)));
+    EXPECT_FALSE(PowerMeterCadence(Bytes{0x00, 0, 0xC8, 0, 14, 0, 0, 0x14}));
 }
 
-TEST_F(Counters, PowerMeterCadenceDropsImplausibleValuesAndKeepsTheCounters) {
-    EXPECT_FALSE(
-        BracBluetoothData::ParseCPMCadenceFrom2A63(Bytes{0x20, 0, 0, 0, 0, 0, 0x00, 0x00}));
-    // 23 revolutions in 6 s is 230 rpm: dropped, the saved pair stays.
-    EXPECT_FALSE(
-        BracBluetoothData::ParseCPMCadenceFrom2A63(Bytes{0x20, 0, 0, 0, 23, 0, 0x00, 0x18}));
-    EXPECT_EQ(BracBluetoothData::ParseCPMCadenceFrom2A63(Bytes{0x20, 0, 0, 0, 9, 0, 0x00, 0x18}),
-              90);
+TEST_F(Counters, PowerMeterCadenceDropsImplausibleValuesAndStartsAgainFromThem) {
+    EXPECT_FALSE(PowerMeterCadence(Bytes{0x20, 0, 0, 0, 0, 0, 0x00, 0x00}));
+    // 23 revolutions in 6 s is 230 rpm: no value, and the packet is the new baseline.
+    EXPECT_FALSE(PowerMeterCadence(Bytes{0x20, 0, 0, 0, 23, 0, 0x00, 0x18}));
+    EXPECT_EQ(PowerMeterCadence(Bytes{0x20, 0, 0, 0, 32, 0, 0x00, 0x24}), 180);
     // Under 0.1 s apart: no value.
+    EXPECT_FALSE(PowerMeterCadence(Bytes{0x20, 0, 0, 0, 33, 0, 0x50, 0x24}));
+}
+
+namespace {
+
+enum class Sensor { Crank, Wheel, PowerMeter };
+
+struct CounterCase {
+    const char* name;
+    Sensor sensor;
+    // Cumulative revolutions and event time (1/1024 s) of each packet, and what it gives.
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> packets;
+    std::vector<std::optional<double>> expected;
+};
+
+Bytes CounterPacket(Sensor sensor, std::uint32_t revs, std::uint16_t time) {
+    const auto lo = [](unsigned v) { return static_cast<std::uint8_t>(v & 0xFF); };
+    const auto hi = [](unsigned v) { return static_cast<std::uint8_t>((v >> 8) & 0xFF); };
+    switch (sensor) {
+        case Sensor::Crank:
+            return {0x02, lo(revs), hi(revs), lo(time), hi(time)};
+        case Sensor::Wheel:
+            return {0x01, lo(revs), hi(revs), lo(revs >> 16), hi(revs >> 16), lo(time), hi(time)};
+        case Sensor::PowerMeter:
+            break;
+    }
+    return {0x20, 0x00, 0xC8, 0x00, lo(revs), hi(revs), lo(time), hi(time)};
+}
+
+}  // namespace
+
+TEST(CounterRestarts, EachSensorTellsAWrapFromARestartAndAStandStill) {
+    const std::optional<double> none;
+    // One wheel revolution a second on a 2.07 m wheel is 7.452 km/h.
+    const std::vector<CounterCase> cases{
+        {"crank: forward wrap", Sensor::Crank, {{0xFFFF, 0xFF00}, {0x0001, 0x0300}}, {none, 120}},
+        {"crank: restart 5000 -> 1 gives nothing, then counts from 1",
+         Sensor::Crank,
+         {{5000, 0x0400}, {5002, 0x0800}, {1, 0x0C00}, {3, 0x1000}},
+         {none, 120, none, 120}},
+        {"crank: stand-still",
+         Sensor::Crank,
+         {{100, 0x0400}, {100, 0x0800}, {100, 0x0800}},
+         {none, 0, none}},
+        {"crank: event time restarts",
+         Sensor::Crank,
+         {{100, 0x8000}, {102, 0x0400}, {104, 0x0800}},
+         {none, none, 120}},
+        {"crank: a small step back is skipped",
+         Sensor::Crank,
+         {{100, 0x0400}, {99, 0x0800}, {102, 0x0C00}},
+         {none, none, 60}},
+        {"crank: a jump no rider makes",
+         Sensor::Crank,
+         {{100, 0x0400}, {40000, 0x0800}, {40002, 0x0C00}},
+         {none, none, 120}},
+        {"wheel: stand-still, then a restart from a standstill",
+         Sensor::Wheel,
+         {{100000, 0x0400}, {100000, 0x0800}, {1, 0x0C00}, {3, 0x1000}},
+         {none, 0, none, 14.904}},
+        {"wheel: forward wrap of 32 bits",
+         Sensor::Wheel,
+         {{0xFFFFFFFF, 0xFF00}, {1, 0x0300}},
+         {none, 14.904}},
+        {"wheel: a small step back is skipped",
+         Sensor::Wheel,
+         {{100, 0x0400}, {99, 0x0800}, {102, 0x0C00}},
+         {none, none, 7.452}},
+        {"wheel: a jump no bike makes",
+         Sensor::Wheel,
+         {{100, 0x0400}, {5000, 0x0800}, {5002, 0x0C00}},
+         {none, none, 14.904}},
+        {"power meter: forward wrap",
+         Sensor::PowerMeter,
+         {{0xFFFF, 0xFF00}, {0x0001, 0x0300}},
+         {none, 120}},
+        {"power meter: restart 5000 -> 0 counts again at once",
+         Sensor::PowerMeter,
+         {{5000, 0x0400}, {5002, 0x0800}, {0, 0x0C00}, {2, 0x1000}},
+         {none, 120, none, 120}},
+        {"power meter: stand-still", Sensor::PowerMeter, {{100, 0x0400}, {100, 0x0800}}, {none, 0}},
+    };
+    for (const CounterCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Kelm::Bluetooth::RevolutionCounters saved;
+        ASSERT_EQ(c.packets.size(), c.expected.size());
+        for (std::size_t i = 0; i < c.packets.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Bytes packet = CounterPacket(c.sensor, c.packets[i].first, c.packets[i].second);
+            std::optional<double> got;
+            if (c.sensor == Sensor::Crank)
+                got = BracBluetoothData::ParseCSCCadenceData(packet, saved);
+            else if (c.sensor == Sensor::Wheel)
+                got = BracBluetoothData::ParseCSCSpeedData(packet, 2.07, saved);
+            else
+                got = BracBluetoothData::ParseCPMCadenceFrom2A63(packet, saved);
+            ASSERT_EQ(got.has_value(), c.expected[i].has_value());
+            if (got)
+                EXPECT_NEAR(*got, *c.expected[i], 1e-9);
+        }
+    }
+}
+
+TEST(CounterRestarts, TwoSensorsKeepTheirOwnCounters) {
+    Kelm::Bluetooth::RevolutionCounters first, second;
+    EXPECT_FALSE(BracBluetoothData::ParseCSCCadenceData(Bytes{0x02, 0x88, 0x13, 0x00, 0x04},
+                                                        first));  // 5000 revolutions
+    // Another sensor's first packet is its own baseline, not a difference to the first one.
     EXPECT_FALSE(
-        BracBluetoothData::ParseCPMCadenceFrom2A63(Bytes{0x20, 0, 0, 0, 10, 0, 0x50, 0x18}));
+        BracBluetoothData::ParseCSCCadenceData(Bytes{0x02, 0x01, 0x00, 0x00, 0x08}, second));
+    EXPECT_EQ(BracBluetoothData::ParseCSCCadenceData(Bytes{0x02, 0x03, 0x00, 0x00, 0x0C}, second),
+              120);
+}
+
+TEST(Decoding, ValuesBecomeIntsOnlyWhenTheyFit) {
+    EXPECT_EQ(BracBluetoothData::ToInt(2.5), 2);
+    EXPECT_EQ(BracBluetoothData::ToInt(-3.5), -4);
+    EXPECT_FALSE(BracBluetoothData::ToInt(1e29));
+    EXPECT_FALSE(BracBluetoothData::ToInt(-1e29));
+    EXPECT_FALSE(BracBluetoothData::ToInt(NAN));
+    EXPECT_FALSE(BracBluetoothData::ToInt(INFINITY));
+}
+
+TEST(Decoding, MoreDataFragmentsMergeIntoOneRecord) {
+    // Cadence and power first ("More Data" set), then the speed.
+    const std::vector<Bytes> split{{0x45, 0x00, 0xB4, 0x00, 0xC8, 0x00}, {0x00, 0x00, 0xC4, 0x09}};
+    const Bytes merged = BracBluetoothData::MergeIndoorBikeData(split);
+    EXPECT_EQ(merged, (Bytes{0x44, 0x00, 0xC4, 0x09, 0xB4, 0x00, 0xC8, 0x00}));
+    EXPECT_DOUBLE_EQ(*BracBluetoothData::ParseIndoorBikeSpeedData(merged), 25.0);
+    EXPECT_EQ(BracBluetoothData::ParseIndoorBikeCadenceData(merged), 90);
+    EXPECT_EQ(BracBluetoothData::ParseIndoorBikeWattsData(merged), 200);
+    // Without the last fragment the record has no speed yet; a later fragment's value of the
+    // same field wins; total distance (3 bytes) and heart rate (bit 9) keep their sizes.
+    const std::vector<Bytes> three{{0x51, 0x00, 0x10, 0x00, 0x00, 0x64, 0x00},
+                                   {0x41, 0x02, 0xC8, 0x00, 0x8E},
+                                   {0x00, 0x00, 0xC4, 0x09}};
+    const Bytes all = BracBluetoothData::MergeIndoorBikeData(three);
+    EXPECT_EQ(all, (Bytes{0x50, 0x02, 0xC4, 0x09, 0x10, 0x00, 0x00, 0xC8, 0x00, 0x8E}));
+    EXPECT_TRUE(BracBluetoothData::CheckPacket(BluetoothMeta::CHARACTERISTIC_INDOOR_BIKE_DATA, all)
+                    .empty());
+    const Bytes partial = BracBluetoothData::MergeIndoorBikeData(std::span(three).first(2));
+    EXPECT_FALSE(BracBluetoothData::ParseIndoorBikeSpeedData(partial));
+    EXPECT_EQ(BracBluetoothData::ParseIndoorBikeWattsData(partial), 200);
 }
 
 TEST_F(Counters, CadenceHalvesRoundToTheEvenNeighbour) {
     // 1 revolution in 8192 ticks is 7.5 rpm, 5 in 24576 ticks 12.5 rpm.
-    EXPECT_FALSE(BracBluetoothData::ParseCSCCadenceData(Bytes{0x02, 0, 0, 0, 0}));
-    EXPECT_EQ(BracBluetoothData::ParseCSCCadenceData(Bytes{0x02, 1, 0, 0x00, 0x20}), 8);
-    EXPECT_EQ(BracBluetoothData::ParseCSCCadenceData(Bytes{0x02, 6, 0, 0x00, 0x80}), 12);
+    EXPECT_FALSE(Cadence(Bytes{0x02, 0, 0, 0, 0}));
+    EXPECT_EQ(Cadence(Bytes{0x02, 1, 0, 0x00, 0x20}), 8);
+    EXPECT_EQ(Cadence(Bytes{0x02, 6, 0, 0x00, 0x80}), 12);
 }
 
 TEST(Decoding, PacketChecksCatchWhatTheFlagsAnnounce) {

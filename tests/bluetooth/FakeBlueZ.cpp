@@ -52,6 +52,10 @@ FakeBlueZ::FakeBlueZ(Options options) {
                                        "--journal",        (folder / "journal").string()};
     if (options.refuseControl)
         arguments.push_back("--refuse-control");
+    if (options.silentControl)
+        arguments.push_back("--silent-control");
+    if (options.splitBikeData)
+        arguments.push_back("--split-bike-data");
     if (options.connectDelay > 0.0) {
         arguments.push_back("--connect-delay");
         arguments.push_back(std::to_string(options.connectDelay));

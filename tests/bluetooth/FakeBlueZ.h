@@ -16,6 +16,10 @@ public:
         bool refuseControl = false;
         // Seconds the trainer takes to answer a connect.
         double connectDelay = 0.0;
+        // The control point takes writes and never answers them.
+        bool silentControl = false;
+        // Indoor Bike Data comes in two notifications per record.
+        bool splitBikeData = false;
     };
 
     explicit FakeBlueZ(Options options);

@@ -24,11 +24,7 @@ protected:
     using ServiceType = Kelm::Bluetooth::ServiceType;
     using Meta = Kelm::Bluetooth::BluetoothMeta;
 
-    LinkFixture() {
-        MainThreadDispatcher::Bootstrap();
-        Kelm::Bluetooth::BracBluetoothData::ResetCounters();
-    }
-    ~LinkFixture() override { Kelm::Bluetooth::BracBluetoothData::ResetCounters(); }
+    LinkFixture() { MainThreadDispatcher::Bootstrap(); }
 
     void Make(std::vector<Sim::Options> trainers = {Sim::Options{}}) {
         auto object = runtime.CreateObject("Bluetooth");

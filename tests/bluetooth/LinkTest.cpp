@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "Scripts/BracBluetooth/CyclingPowerCalculator.h"
+#include "Scripts/Content/Map.h"
+#include "Scripts/Content/Route.h"
+#include "Scripts/Riders/RiderController.h"
+#include "Scripts/World/Player.h"
+#include "Scripts/World/SessionTraining.h"
 #include "Scripts/World/World.h"
 #include "bluetooth/LinkFixture.h"
 
@@ -132,6 +138,76 @@ TEST_F(LinkFixture, ATrainerThatRefusesControlIsReported) {
     EXPECT_EQ(sims[0]->Trainer().Level(), 500);
 }
 
+TEST_F(LinkFixture, ATrainerThatTakesControlAwayIsAskedAgainAndGetsTheLevelAgain) {
+    Make();
+    ASSERT_TRUE(Pair(ServiceType::Controllable));
+    ASSERT_TRUE(component->WriteResistanceLevel(750));
+    Seconds(0.1);
+    ASSERT_EQ(sims[0]->Trainer().Level(), 750);
+    sims[0]->Trainer().DropControl();
+    ASSERT_TRUE(component->WriteResistanceLevel(600));
+    Seconds(0.1);
+    EXPECT_EQ(sims[0]->ControlPointWrites(),
+              (std::vector<Bytes>{
+                  {0x00}, {0x04, 0xEE, 0x02}, {0x04, 0x58, 0x02}, {0x00}, {0x04, 0x58, 0x02}}));
+    EXPECT_EQ(sims[0]->Trainer().Level(), 600);
+    EXPECT_FALSE(component->ControlRefused());
+}
+
+TEST_F(LinkFixture, ATrainerThatNeverAnswersIsAskedABoundedNumberOfTimesAndThePlayerTold) {
+    Sim::Options silent;
+    silent.answersControl = false;
+    Make({silent});
+    ASSERT_TRUE(Pair(ServiceType::Controllable));
+    Engine::LogCapture log;
+    ASSERT_TRUE(component->WriteResistanceLevel(750));
+    Seconds(1.0);
+    EXPECT_EQ(sims[0]->ControlPointWrites(), (std::vector<Bytes>{{0x00}}));
+    Seconds(6.0);
+    // Asked three times in all, each after the last went unanswered, then given up.
+    EXPECT_EQ(sims[0]->ControlPointWrites(), (std::vector<Bytes>(3, Bytes{0x00})));
+    EXPECT_FALSE(component->TrainerUnresponsive);
+    Seconds(9.0);
+    EXPECT_TRUE(component->TrainerUnresponsive);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "The trainer does not answer"), 1);
+    Seconds(30.0);
+    EXPECT_EQ(sims[0]->ControlPointWrites().size(), 3u);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "The trainer does not answer"), 1);
+    // A new level starts over with a request for control.
+    ASSERT_TRUE(component->WriteResistanceLevel(600));
+    Seconds(0.1);
+    EXPECT_EQ(sims[0]->ControlPointWrites().size(), 4u);
+    EXPECT_EQ(sims[0]->ControlPointWrites().back(), Bytes{0x00});
+}
+
+TEST_F(LinkFixture, ALostTrainerIsNamedUntilEveryRoleIsPairedAgainAndGetsItsLevelBack) {
+    Make();
+    for (ServiceType role : {ServiceType::Power, ServiceType::Heartrate, ServiceType::Controllable})
+        ASSERT_TRUE(Pair(role));
+    ASSERT_TRUE(component->WriteResistanceLevel(750));
+    Seconds(0.5);
+    EXPECT_EQ(component->LinkNotice, "");
+    Engine::LogCapture log;
+    sims[0]->DropLink();
+    Seconds(0.5);
+    EXPECT_EQ(component->LinkNotice,
+              "Connection to Simulated Trainer lost (power, trainer, heart rate). Pair it again "
+              "on the equipment screen; the ride goes on.");
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "Connection to Simulated Trainer lost"), 1);
+    const std::size_t writesBefore = sims[0]->ControlPointWrites().size();
+    ASSERT_TRUE(Pair(ServiceType::Power));
+    EXPECT_NE(component->LinkNotice.find("(trainer, heart rate)"), std::string::npos);
+    ASSERT_TRUE(Pair(ServiceType::Controllable));
+    ASSERT_TRUE(Pair(ServiceType::Heartrate));
+    EXPECT_EQ(component->LinkNotice, "");
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "Simulated Trainer is paired again."), 1);
+    // The trainer forgot everything with its link: control is asked for, the level sent again.
+    const std::vector<Bytes>& writes = sims[0]->ControlPointWrites();
+    EXPECT_EQ(std::vector<Bytes>(writes.begin() + static_cast<long>(writesBefore), writes.end()),
+              (std::vector<Bytes>{{0x00}, {0x04, 0xEE, 0x02}}));
+    EXPECT_EQ(sims[0]->Trainer().Level(), 750);
+}
+
 TEST_F(LinkFixture, WithoutAControllableTrainerNothingIsWritten) {
     Make();
     EXPECT_FALSE(component->WriteResistanceLevel(500));
@@ -233,6 +309,126 @@ TEST_F(InjectedDevice, SpeedAloneGivesAnEstimatedPower) {
     Send("1826", "2AD2", {0x00, 0x00, 0x00, 0x00});  // stopped: power 0 at once
     runtime.Step();
     EXPECT_EQ(component->Readings.Power, 0);
+}
+
+TEST_F(InjectedDevice, ARecordSplitOverTwoNotificationsKeepsEveryField) {
+    for (ServiceType role : {ServiceType::Power, ServiceType::Cadence, ServiceType::Speed})
+        Manager().SetConnectedDevice(role, device);
+    runtime.Step();
+    // Both fragments within one frame: cadence and power ("More Data"), then the speed.
+    Send("1826", "2AD2", {0x45, 0x00, 0xB4, 0x00, 0xC8, 0x00});
+    Send("1826", "2AD2", {0x00, 0x00, 0xC4, 0x09});
+    runtime.Step();
+    EXPECT_EQ(component->Readings.Power, 200);
+    EXPECT_EQ(component->Readings.Cadence, 90);
+    EXPECT_DOUBLE_EQ(component->Readings.Speed, 25.0);
+    // The first fragment of the next record alone: its new values over the last whole
+    // record, so the speed stays available until its fragment comes.
+    Send("1826", "2AD2", {0x45, 0x00, 0xB8, 0x00, 0xD2, 0x00});
+    runtime.Step();
+    EXPECT_EQ(component->Readings.Power, 210);
+    EXPECT_EQ(component->Readings.Cadence, 92);
+    EXPECT_TRUE(component->SpeedReadingAvailable);
+    EXPECT_DOUBLE_EQ(component->Readings.Speed, 25.0);
+    Send("1826", "2AD2", {0x00, 0x00, 0xB8, 0x0B});
+    runtime.Step();
+    EXPECT_DOUBLE_EQ(component->Readings.Speed, 30.0);
+    EXPECT_EQ(component->Readings.Power, 210);
+}
+
+// The device with a speed and cadence sensor as well.
+class InjectedSensor : public InjectedDevice {
+protected:
+    void SetUp() override {
+        InjectedDevice::SetUp();
+        component->HandleDiscoverDevice("X", "Sensor X", {"1816"}, -70);
+        component->HandleDiscoverCharacteristics("X", "1816", {"2A5B"});
+    }
+};
+
+TEST_F(InjectedSensor, AWheelCounterRestartingFromAStandstillGivesNoAbsurdPower) {
+    Manager().SetConnectedDevice(ServiceType::Speed, device);
+    runtime.Step();
+    for (const Bytes& packet : std::vector<Bytes>{{0x01, 0xA0, 0x86, 0x01, 0x00, 0x00, 0x04},
+                                                  {0x01, 0xA0, 0x86, 0x01, 0x00, 0x00, 0x08},
+                                                  {0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x0C},
+                                                  {0x01, 0x03, 0x00, 0x00, 0x00, 0x00, 0x10}}) {
+        Send("1816", "2A5B", packet);
+        runtime.Step();
+        EXPECT_GE(component->Readings.Speed, 0.0);
+        EXPECT_LT(component->Readings.Speed, 100.0);
+        EXPECT_GE(component->Readings.Power, 0);
+        EXPECT_LT(component->Readings.Power, 500);
+    }
+    // Two revolutions in a second after the restart: about 15 km/h.
+    EXPECT_NEAR(component->Readings.Speed, 14.904, 1e-9);
+}
+
+TEST_F(InjectedSensor, ACrankCounterRestartNeverReadsAsAHugeCadence) {
+    Manager().SetConnectedDevice(ServiceType::Cadence, device);
+    runtime.Step();
+    std::vector<int> seen;
+    for (const Bytes& packet : std::vector<Bytes>{{0x02, 0x88, 0x13, 0x00, 0x04},     // 5000
+                                                  {0x02, 0x8A, 0x13, 0x00, 0x08},     // 5002
+                                                  {0x02, 0x01, 0x00, 0x00, 0x0C},     // 1
+                                                  {0x02, 0x03, 0x00, 0x00, 0x10}}) {  // 3
+        Send("1816", "2A5B", packet);
+        runtime.Step();
+        seen.push_back(component->Readings.Cadence);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{0, 120, 120, 120}));
+}
+
+TEST_F(InjectedDevice, AControlPointAnswerCountsOnlyForItsOwnOpCode) {
+    component->HandleDiscoverCharacteristics("X", "1826", {"2AD9"});
+    Manager().SetConnectedDevice(ServiceType::Controllable, device);
+    runtime.Step();
+    Send("1826", "2AD9", {0x80, 0x07, 0x05});  // an answer to Start, never asked for here
+    runtime.Step();
+    EXPECT_FALSE(component->ControlResponse);
+    EXPECT_FALSE(component->ControlRefused());
+    Send("1826", "2AD9", {0x80, 0x00, 0x05});
+    runtime.Step();
+    EXPECT_TRUE(component->ControlRefused());
+}
+
+TEST_F(InjectedDevice, TheEstimateTakesTheOwnRidersMassAndTheSessionsWind) {
+    using Kelm::Bluetooth::CyclingPowerCalculator;
+    auto worldObject = runtime.CreateObject("World");
+    World& world = *worldObject->AddComponent<World>();
+    auto riderObject = runtime.CreateObject("Own");
+    auto own = riderObject->AddComponent<Player>();
+    auto controller = riderObject->AddComponent<RiderController>();
+    own->riderController = controller;
+    auto session = std::make_shared<Kelm::SessionTraining>(
+        nullptr, std::make_shared<Kelm::Map>(), std::make_shared<Kelm::Route>(),
+        Kelm::Discipline::Road, std::vector<std::shared_ptr<Kelm::Rider>>{}, 0.0f,
+        Kelm::Weather::Clear);
+    session->myPlayer = own;
+    world.session = session;
+    Manager().SetConnectedDevice(ServiceType::Speed, device);
+    runtime.Step();
+    const auto expected = [](double mass, double headwindMph) {
+        return static_cast<int>(CyclingPowerCalculator::CalculateWattsPerKg(
+                                    30.0 / 1.609, headwindMph, mass, 0.3, 0.005, 0) *
+                                mass * 0.95);
+    };
+    struct WindCase {
+        float kmh, angleDelta;
+        double headwindMph;
+    };
+    for (const WindCase& wind :
+         {WindCase{0, 1, 0}, WindCase{16.09f, 1, 10}, WindCase{16.09f, -0.5f, -5}}) {
+        SCOPED_TRACE(wind.headwindMph);
+        own->weightKgTotal = 95;
+        controller->windAngleDelta = wind.angleDelta;
+        session->windSpeed = wind.kmh;
+        Send("1826", "2AD2", {0x00, 0x00, 0xB8, 0x0B});  // 30 km/h
+        runtime.Step();
+        EXPECT_NEAR(component->Readings.Power, expected(95, wind.headwindMph), 1);
+    }
+    EXPECT_NE(expected(95, 0), 130);  // not the 75 kg of a rider nobody knows
+    world.session.reset();
 }
 
 TEST_F(InjectedDevice, AMalformedPacketIsDroppedAndLoggedOncePerMinute) {

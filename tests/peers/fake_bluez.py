@@ -11,8 +11,12 @@ Every method call that changes something is appended to the journal file, one li
 so the test can check the order of calls. A file named "ready" appears beside the journal
 once the bus name is owned.
 
+With --silent-control the control point takes writes but never answers them; with
+--split-bike-data each Indoor Bike Data record goes out as two notifications, the speed
+last ("More Data" set on the first).
+
 Usage: fake_bluez.py --address BUS_ADDRESS --journal FILE [--refuse-control]
-                    [--connect-delay SECONDS]
+                    [--connect-delay SECONDS] [--silent-control] [--split-bike-data]
 """
 
 import argparse
@@ -53,6 +57,8 @@ RECORDED = {
     # Heart Rate Measurement, 8-bit: 142 bpm.
     "2a37": [[0x00, 0x8E]],
 }
+# The same Indoor Bike Data record in two notifications: cadence and power, then the speed.
+SPLIT_BIKE_DATA = [[0x45, 0x00, 0xB4, 0x00, 0xC8, 0x00], [0x00, 0x00, 0xC4, 0x09]]
 # The trainer's resistance range: -100 .. 2000 in steps of 5.
 RESISTANCE_RANGE = [0x9C, 0xFF, 0xD0, 0x07, 0x05, 0x00]
 
@@ -150,6 +156,8 @@ class Characteristic(Object):
 
     def play(self):
         packets = RECORDED[self.short]
+        if self.short == "2ad2" and self.trainer.split_bike_data:
+            packets = SPLIT_BIKE_DATA
         self.value(packets[self.played % len(packets)])
         self.played += 1
         return True
@@ -174,6 +182,8 @@ class Characteristic(Object):
         GLib.idle_add(self.answer, data)
 
     def answer(self, data):
+        if self.trainer.silent_control:
+            return False
         op = data[0] if data else 0
         if op == 0x00:
             self.trainer.controlled = not self.trainer.refuse
@@ -224,6 +234,8 @@ class Trainer(Object):
         self.refuse = refuse
         self.connect_delay = connect_delay
         self.controlled = False
+        self.silent_control = False
+        self.split_bike_data = False
         self.gatt = []
 
     @dbus.service.method(DEVICE, async_callbacks=("reply", "error"))
@@ -317,6 +329,8 @@ def main():
     parser.add_argument("--journal", required=True)
     parser.add_argument("--refuse-control", action="store_true")
     parser.add_argument("--connect-delay", type=float, default=0.0)
+    parser.add_argument("--silent-control", action="store_true")
+    parser.add_argument("--split-bike-data", action="store_true")
     args = parser.parse_args()
 
     dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
@@ -324,6 +338,8 @@ def main():
     journal = Journal(args.journal)
     root = Root(bus)
     trainer = Trainer(bus, root, journal, args.refuse_control, args.connect_delay)
+    trainer.silent_control = args.silent_control
+    trainer.split_bike_data = args.split_bike_data
     root.add(Adapter(bus, root, trainer, journal))
     name = dbus.service.BusName(BLUEZ, bus)
     with open(os.path.join(os.path.dirname(args.journal), "ready"), "w", encoding="utf-8"):
