@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "Scripts/Core/FrontEndScreens.h"
 #include "Scripts/Core/PlayerDialogs.h"
@@ -22,6 +23,28 @@ constexpr float kMeasurePanelDelay = 0.6f;
 constexpr float kPauseAfterFailure = 1.5f;
 constexpr int kRetrySeconds = 5;
 constexpr double kScreenAfterSeconds = 1.0;
+
+// Sets the manager's loading flag and clears it however the download ends, also when the
+// routine is stopped or a step of it throws: a flag left set would hold every later load for
+// ever. Held through a handle, as the routine may outlive its manager.
+class LoadingFlag {
+public:
+    explicit LoadingFlag(Engine::Handle<RemoteAssetManager> manager) : manager(std::move(manager)) {
+        if (RemoteAssetManager* m = this->manager.Get()) {
+            m->loadingAssetBundle = true;
+        }
+    }
+    ~LoadingFlag() {
+        if (RemoteAssetManager* m = manager.Get()) {
+            m->loadingAssetBundle = false;
+        }
+    }
+    LoadingFlag(const LoadingFlag&) = delete;
+    LoadingFlag& operator=(const LoadingFlag&) = delete;
+
+private:
+    Engine::Handle<RemoteAssetManager> manager;
+};
 }  // namespace
 
 void RemoteAssetManager::Awake() {
@@ -38,7 +61,8 @@ void RemoteAssetManager::Start() {
 void RemoteAssetManager::Update() {
     if (reloadRemoteAssets) {
         reloadRemoteAssets = false;
-        LoadRemoteAssetsDelayed();
+        ContentDownloadRejected = false;
+        StartRoutine(LoadRemoteAssetsAfterDelay(RetryDelay()));
     }
 }
 
@@ -92,11 +116,16 @@ std::filesystem::path RemoteAssetManager::ManifestCachePath() {
 
 void RemoteAssetManager::LoadRemoteAssetsDelayed() {
     ContentDownloadRejected = false;
-    StartRoutine(LoadRemoteAssetsAfterDelay());
+    StartRoutine(LoadRemoteAssetsAfterDelay(FirstRetryDelay));
 }
 
-Engine::Routine RemoteAssetManager::LoadRemoteAssetsAfterDelay() {
-    co_await Engine::WaitForSeconds{0.5f};
+float RemoteAssetManager::RetryDelay() const {
+    const int doublings = std::clamp(failedPasses - 1, 0, 16);
+    return std::min(FirstRetryDelay * static_cast<float>(1 << doublings), LongestRetryDelay);
+}
+
+Engine::Routine RemoteAssetManager::LoadRemoteAssetsAfterDelay(float delay) {
+    co_await Engine::WaitForSeconds{delay};
     co_await LoadRemoteAssets();
 }
 
@@ -157,10 +186,13 @@ Engine::Routine RemoteAssetManager::LoadRemoteAssets() {
                         : Engine::Result<std::string>::Failure("no stored copy");
         if (!text) {
             Log::Error("No cached asset manifest available. Aborting.");
+            ++failedPasses;
             if (ui) {
                 ui->HideLoadingMini();
-                // A service that answered, if wrongly, is retried without troubling the player.
-                if (!replyRefused) {
+                // The player is asked once; the retries that follow back off quietly, so the
+                // notice can be dismissed and the game left. A service that answered, if
+                // wrongly, is retried without troubling the player.
+                if (!replyRefused && failedPasses == 1) {
                     ui->Notice(FetchFailedNotice);
                 }
             }
@@ -172,6 +204,7 @@ Engine::Routine RemoteAssetManager::LoadRemoteAssets() {
         auto read = AssetManifest::Read(text.Value());
         if (!read) {
             Log::Error("{}", read.Error());
+            ++failedPasses;
             if (ui) {
                 ui->HideLoadingMini();
             }
@@ -181,6 +214,7 @@ Engine::Routine RemoteAssetManager::LoadRemoteAssets() {
         }
         manifest = std::move(read).Value();
     }
+    failedPasses = 0;
     if (ui) {
         ui->HideLoadingMini();
     }
@@ -347,7 +381,7 @@ Engine::Routine RemoteAssetManager::LoadAssetBundle(
         co_return;
     }
     for (int attempt = 1; attempt <= MaximumAttempts; ++attempt) {
-        loadingAssetBundle = true;
+        std::optional<LoadingFlag> loading(std::in_place, SelfAs<RemoteAssetManager>());
         const double began = Engine::Time::UnscaledTime();
         const std::string message = "Downloading " + b.title;
         Log::Info("{} from {}", message, b.url);
@@ -379,7 +413,7 @@ Engine::Routine RemoteAssetManager::LoadAssetBundle(
             StartRoutine(HideSyncNextFrame());
         }
         DownloadOperation->operation.reset();
-        loadingAssetBundle = false;
+        loading.reset();
 
         if (request->failed && properLoad) {
             if (Engine::AsciiText::ToLower(request->error).find("no space") != std::string::npos) {

@@ -32,6 +32,10 @@ public:
     static constexpr float ManifestTimeout = 10.0f;
     static constexpr std::size_t MaximumManifestBytes = std::size_t{16} * 1024 * 1024;
     static constexpr int MaximumAttempts = 3;
+    // A pass that finds neither the service nor a stored manifest is retried after a pause
+    // that doubles each time, from the first delay up to the longest.
+    static constexpr float FirstRetryDelay = 0.5f;
+    static constexpr float LongestRetryDelay = 60.0f;
     static constexpr const char* FetchFailedNotice =
         "Could not fetch content. Please connect to the internet and re-try.";
 
@@ -50,6 +54,8 @@ public:
     bool ContentDownloadRejected = false;
     int BundlesDownloaded = 0;
     bool ErrorLoadingEssential = false;
+    // Passes that ended without any manifest since the last good one.
+    int failedPasses = 0;
 
     int BundlesToDownload() const;
     bool Ready() const { return isRemoteAssetsReady; }
@@ -87,7 +93,9 @@ protected:
     void Update() override;
 
 private:
-    Engine::Routine LoadRemoteAssetsAfterDelay();
+    Engine::Routine LoadRemoteAssetsAfterDelay(float delay);
+    // The pause before the next pass after `failedPasses` failures in a row.
+    float RetryDelay() const;
     Engine::Routine HideSyncNextFrame();
     Engine::Routine PauseBeforeRetry();
     // A status text for the current download operation (and the log when `debug`); the log

@@ -119,6 +119,17 @@ void SyncUserData::StartSync(Request request) {
         Log::Warning("Skipping sync request as offline mode is enabled.");
         return;
     }
+    if (vendor != nullptr && !vendor->DataFolderWritable()) {
+        // Nothing that came down could be kept: the service is not asked, and whoever waits
+        // learns why.
+        Log::Warning("Skipping sync: the data folder cannot be written");
+        const std::string why = Vendor::DataFolderNotice();
+        for (const OnSyncComplete& callback : request.callbacks) {
+            if (callback)
+                callback(false, why);
+        }
+        return;
+    }
     std::shared_ptr<Kelm::PlayerData> player = request.player;
     if (!player && vendor != nullptr)
         player = vendor->myPlayerData;
@@ -134,6 +145,7 @@ void SyncUserData::StartSync(Request request) {
     Kelm::DataFileHashes* hashes = vendor != nullptr ? vendor->dataFileHashes.get() : nullptr;
     const std::string manifest = DataManagement::MakeManifest(myPlayerData->id, hashes);
     listed.clear();
+    requested.clear();
     for (const auto& [dataset, files] : DataManagement::GetManifest(myPlayerData->id, hashes)) {
         for (const auto& [file, info] : files)
             listed[{dataset, file}] = info.sha1;
@@ -260,8 +272,10 @@ void SyncUserData::OnSyncResponse(bool result, const std::string& data) {
             {{"file", upload.file}, {"dataset", upload.dataset}, {"b64", upload.b64}});
     }
     Engine::JsonNode downloadList = Engine::JsonNode::array();
-    for (const FileEntry& download : *downloads)
+    for (const FileEntry& download : *downloads) {
         downloadList.push_back({{"file", download.file}, {"dataset", download.dataset}});
+        requested.emplace(download.dataset, download.file);
+    }
     const std::size_t n = toSend.size();
     const std::size_t m = downloads->size();
     Log::Info("*SYNC* Uploading {} file(s). Downloading {} file(s)", n, m);
@@ -337,6 +351,10 @@ void SyncUserData::HandlePayload(const Engine::JsonNode& payload) {
             }
             if (!DataManagement::IsValidFileName(*file)) {
                 Log::Warning("Ignoring the downloaded file with an invalid name {:?}", *file);
+                continue;
+            }
+            if (!requested.contains({*dataset, *file})) {
+                Log::Warning("Ignoring {} of dataset {}: it was not asked for", *file, *dataset);
                 continue;
             }
             const auto bytes = Engine::Base64::Decode(*b64);

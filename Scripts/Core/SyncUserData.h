@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,4 +80,6 @@ private:
     // What the manifest of the running sync said of each file (dataset/file -> SHA-1), so a
     // download never replaces a file that changed after it.
     std::map<std::pair<std::string, std::string>, std::string> listed;
+    // The files the running sync asked for (dataset, file): a reply writes no others.
+    std::set<std::pair<std::string, std::string>> requested;
 };

@@ -219,6 +219,7 @@ void Vendor::ScheduleEndOfFrame() {
 }
 
 void Vendor::SyncAtEndOfFrame() {
+    TellDataFolderUnwritable();
     ReportWriteFailures();
     if (toSync && !rideInProgress) {
         Sync();
@@ -238,10 +239,43 @@ std::string Vendor::LookupGroupCategory(const std::string& group) {
 
 void Vendor::CheckResourceIntegrity() {
     const fs::path folder = FileSystem::DataFolder();
+    std::string problem;
     if (!FileSystem::IsDirectory(folder)) {
         if (auto made = FileSystem::CreateDirectories(folder); !made) {
-            Log::Error("Could not create the data folder: {}", made.Error());
+            problem = made.Error();
         }
+    }
+    // Permission bits alone do not tell (the superuser ignores them): a file is written.
+    if (problem.empty()) {
+        const fs::path probe = folder / ".write-check";
+        if (auto written = FileSystem::WriteText(probe, "ok"); !written) {
+            problem = written.Error();
+        } else {
+            (void)FileSystem::DeleteFile(probe);
+        }
+    }
+    dataFolderWritable = problem.empty();
+    if (!dataFolderWritable) {
+        Log::Error("The data folder {} cannot be written: {}", folder.string(), problem);
+        dataFolderNoticePending = true;
+        TellDataFolderUnwritable();
+    }
+}
+
+std::string Vendor::DataFolderNotice() {
+    return fmt::format(
+        "The data folder cannot be written, so nothing can be saved or synced:\n{}\nMake it "
+        "writable, or set TAVRIN_DATA_DIR to a folder that is, and start the game again.",
+        FileSystem::DataFolder().string());
+}
+
+void Vendor::TellDataFolderUnwritable() {
+    if (!dataFolderNoticePending) {
+        return;
+    }
+    if (PlayerDialogs* ui = PlayerDialogs::Main()) {
+        dataFolderNoticePending = false;
+        ui->Notice(DataFolderNotice());
     }
 }
 

@@ -190,6 +190,11 @@ public:
     std::map<std::string, std::string> resourcePaths;
     bool OfflineMode() const { return offlineMode; }
     void SetOfflineMode(bool value) { offlineMode = value; }
+    // False when the start found that the data folder cannot be written: nothing is saved or
+    // synced then, and the player was told once (DataFolderNotice).
+    bool DataFolderWritable() const { return dataFolderWritable; }
+    // What the player is told when the data folder cannot be written, with its place.
+    static std::string DataFolderNotice();
     // The store's own menu container (child "UI"): its notices and confirmations go there.
     PlayerDialogs* gameUI() const;
     std::map<int, std::shared_ptr<Kelm::PlayerData>> savedPlayers;
@@ -462,8 +467,10 @@ private:
 
     Engine::OrderedFileWriter& DataWriter();
     // Queues the bytes as the file's content unless they equal its latest queued or stored
-    // content; true when queued.
-    bool QueueFileIfDifferent(const std::filesystem::path& path, std::vector<std::uint8_t> bytes);
+    // content; true when queued. With `syncWhenWritten` the sync flag is set once they are on
+    // disk.
+    bool QueueFileIfDifferent(const std::filesystem::path& path, std::vector<std::uint8_t> bytes,
+                              bool syncWhenWritten);
     // Shows the failures of background saves as save errors; returns the files not written.
     std::vector<std::filesystem::path> ReportWriteFailures();
     bool WriteDataFile(const std::string& file, const std::string& dataset, bool created,
@@ -516,6 +523,10 @@ private:
     static std::string LookupGroupCategory(const std::string& group);
 
     bool offlineMode = false;
+    bool dataFolderWritable = true;
+    // The notice waits for the menu container when the store starts before it.
+    bool dataFolderNoticePending = false;
+    void TellDataFolderUnwritable();
     std::shared_ptr<Engine::OrderedFileWriter> dataWriter;
     Engine::Handle<PlayerDialogs> storeUI;
     // The account whose seasons and tuner are loaded (0: none yet).

@@ -348,6 +348,11 @@ bool Vendor::WriteDataFile(const std::string& file, const std::string& dataset, 
     if (!path) {
         return false;
     }
+    if (!dataFolderWritable) {
+        // The player was told once; each refused save is only logged.
+        Log::Warning("Not saved (the data folder cannot be written): {}/{}", dataset, file);
+        return false;
+    }
     try {
         if (auto made = FileSystem::CreateDirectories(path->parent_path()); !made) {
             throw std::runtime_error(made.Error());
@@ -355,9 +360,9 @@ bool Vendor::WriteDataFile(const std::string& file, const std::string& dataset, 
         if (authKey != nullptr && !authKey->empty() && !StoreAuthKey(myPlayerData->id, *authKey)) {
             throw std::runtime_error("the account's auth key could not be stored");
         }
-        if (QueueFileIfDifferent(*path, Engine::Gzip::Compress(json())) && shouldSync) {
-            SetToSync();
-        }
+        // The sync flag is set once the write is on disk (ReportWriteFailures): a failed
+        // write leaves nothing new to send.
+        QueueFileIfDifferent(*path, Engine::Gzip::Compress(json()), shouldSync);
     } catch (const std::exception& e) {
         if (PlayerDialogs* ui = PlayerDialogs::Main()) {
             ui->Notice(std::string("Save error: ") + e.what());
@@ -441,7 +446,8 @@ std::vector<fs::path> Vendor::FlushDataFiles() {
     return ReportWriteFailures();
 }
 
-bool Vendor::QueueFileIfDifferent(const fs::path& path, std::vector<std::uint8_t> bytes) {
+bool Vendor::QueueFileIfDifferent(const fs::path& path, std::vector<std::uint8_t> bytes,
+                                  bool syncWhenWritten) {
     Engine::OrderedFileWriter& writer = DataWriter();
     if (auto pending = writer.Pending(path)) {
         // The file is about to hold the latest queued version: compare with that one.
@@ -454,7 +460,7 @@ bool Vendor::QueueFileIfDifferent(const fs::path& path, std::vector<std::uint8_t
             return false;
         }
     }
-    writer.Write(path, std::move(bytes));
+    writer.Write(path, std::move(bytes), syncWhenWritten);
     return true;
 }
 
@@ -462,6 +468,9 @@ std::vector<fs::path> Vendor::ReportWriteFailures() {
     std::vector<fs::path> unwritten;
     if (!dataWriter) {
         return unwritten;
+    }
+    if (!dataWriter->TakeWritten().empty()) {
+        SetToSync();
     }
     for (const Engine::OrderedFileWriter::Failure& failure : dataWriter->TakeFailures()) {
         if (failure.removal) {

@@ -31,6 +31,12 @@ struct IndexEntry {
 
 using Entries = std::map<std::string, std::vector<std::uint8_t>, std::less<>>;
 
+// libarchive may have no message to give (a stream cut short, for one): never format a null.
+std::string ArchiveError(archive* reader, std::string_view fallback) {
+    const char* error = archive_error_string(reader);
+    return error ? std::string(error) : std::string(fallback);
+}
+
 bool IsEntryCharacter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
            c == '_' || c == '-' || c == ' ';
@@ -60,7 +66,7 @@ Result<Entries> ReadEntries(std::span<const std::uint8_t> bytes,
     archive_read_support_format_tar(reader.get());
     if (archive_read_open_memory(reader.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) {
         return Result<Entries>::Failure(
-            fmt::format("not a bundle archive: {}", archive_error_string(reader.get())));
+            fmt::format("not a bundle archive: {}", ArchiveError(reader.get(), "unreadable")));
     }
     Entries entries;
     std::size_t total = 0;
@@ -71,9 +77,8 @@ Result<Entries> ReadEntries(std::span<const std::uint8_t> bytes,
             break;
         }
         if (status != ARCHIVE_OK) {
-            const char* error = archive_error_string(reader.get());
-            return Result<Entries>::Failure(
-                fmt::format("corrupt archive: {}", error ? error : "unreadable header"));
+            return Result<Entries>::Failure(fmt::format(
+                "corrupt archive: {}", ArchiveError(reader.get(), "unreadable header")));
         }
         const char* rawPath = archive_entry_pathname(entry);
         const std::string path = rawPath ? rawPath : "";
@@ -99,8 +104,9 @@ Result<Entries> ReadEntries(std::span<const std::uint8_t> bytes,
         for (;;) {
             const la_ssize_t got = archive_read_data(reader.get(), buffer.data(), buffer.size());
             if (got < 0) {
-                return Result<Entries>::Failure(fmt::format("corrupt archive at {:?}: {}", path,
-                                                            archive_error_string(reader.get())));
+                return Result<Entries>::Failure(
+                    fmt::format("corrupt archive at {:?}: {}", path,
+                                ArchiveError(reader.get(), "data cut short")));
             }
             if (got == 0) {
                 break;

@@ -30,6 +30,8 @@ namespace {
 struct DataFolderChoice {
     std::mutex mutex;
     std::optional<fs::path> override;
+    // The folder that could not be made, told once (every file access asks for the folder).
+    std::optional<fs::path> reportedFailure;
 };
 
 DataFolderChoice& Choice() {
@@ -169,17 +171,22 @@ std::vector<std::string> ListEntries(const fs::path& folder, bool folders) {
 }  // namespace
 
 fs::path FileSystem::DataFolder() {
+    DataFolderChoice& choice = Choice();
     fs::path folder;
     {
-        DataFolderChoice& choice = Choice();
         std::lock_guard lock(choice.mutex);
         folder = choice.override ? *choice.override : EnvironmentDataFolder();
     }
     std::error_code error;
     if (!fs::is_directory(folder, error)) {
         fs::create_directories(folder, error);
-        if (error) {
-            Log::Error("Cannot create the data folder {}: {}", folder.string(), error.message());
+        std::lock_guard lock(choice.mutex);
+        if (!error) {
+            choice.reportedFailure.reset();
+        } else if (choice.reportedFailure != folder) {
+            // A warning: what the player must know is told by the store that needs the folder.
+            Log::Warning("Cannot create the data folder {}: {}", folder.string(), error.message());
+            choice.reportedFailure = folder;
         }
     }
     return folder;

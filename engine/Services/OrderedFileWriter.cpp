@@ -11,21 +11,23 @@ OrderedFileWriter::~OrderedFileWriter() {
     Flush();
 }
 
-void OrderedFileWriter::Write(const std::filesystem::path& path, Bytes bytes) {
-    Queue(path, std::make_shared<const Bytes>(std::move(bytes)));
+void OrderedFileWriter::Write(const std::filesystem::path& path, Bytes bytes, bool reportWritten) {
+    Queue(path, std::make_shared<const Bytes>(std::move(bytes)), reportWritten);
 }
 
 void OrderedFileWriter::Remove(const std::filesystem::path& path) {
-    Queue(path, nullptr);
+    Queue(path, nullptr, false);
 }
 
 void OrderedFileWriter::Queue(const std::filesystem::path& path,
-                              std::shared_ptr<const Bytes> content) {
+                              std::shared_ptr<const Bytes> content, bool report) {
     bool start = false;
     {
         std::lock_guard lock(state->mutex);
         Slot& slot = state->slots[path];
         slot.latest = std::move(content);
+        // A waiting version that is replaced hands its report on to the one that replaces it.
+        slot.report = slot.latest != nullptr && (report || (slot.waiting && slot.report));
         // A worker on this file takes the new version when it is done; a waiting version is
         // simply replaced.
         if (!slot.waiting && !slot.running)
@@ -55,6 +57,7 @@ void OrderedFileWriter::Work(const std::shared_ptr<State>& state) {
                 break;
             }
             std::shared_ptr<const Bytes> content = slot.latest;
+            const bool report = slot.report;
             slot.waiting = false;
             slot.running = true;
             lock.unlock();
@@ -64,6 +67,8 @@ void OrderedFileWriter::Work(const std::shared_ptr<State>& state) {
             state->slots[path].running = false;
             if (!done)
                 state->failures.push_back({path, done.Error(), content == nullptr});
+            else if (report)
+                state->written.push_back(path);
         }
     }
     --state->workers;
@@ -93,6 +98,13 @@ std::vector<OrderedFileWriter::Failure> OrderedFileWriter::TakeFailures() {
     std::lock_guard lock(state->mutex);
     std::vector<Failure> taken;
     taken.swap(state->failures);
+    return taken;
+}
+
+std::vector<std::filesystem::path> OrderedFileWriter::TakeWritten() {
+    std::lock_guard lock(state->mutex);
+    std::vector<std::filesystem::path> taken;
+    taken.swap(state->written);
     return taken;
 }
 

@@ -38,8 +38,9 @@ public:
     OrderedFileWriter(const OrderedFileWriter&) = delete;
     OrderedFileWriter& operator=(const OrderedFileWriter&) = delete;
 
-    // The folder must exist when the write runs.
-    void Write(const std::filesystem::path& path, Bytes bytes);
+    // The folder must exist when the write runs. With `reportWritten` the file is listed by
+    // TakeWritten once a version of it is on disk.
+    void Write(const std::filesystem::path& path, Bytes bytes, bool reportWritten = false);
     // No error when the file is already gone.
     void Remove(const std::filesystem::path& path);
 
@@ -52,11 +53,14 @@ public:
 
     // The operations that failed since the last call, in the order they failed.
     std::vector<Failure> TakeFailures();
+    // The files written with `reportWritten` since the last call, in the order written.
+    std::vector<std::filesystem::path> TakeWritten();
 
 private:
     struct Slot {
         std::shared_ptr<const Bytes> latest;  // null: removal
         bool waiting = false;                 // latest not taken by a worker yet
+        bool report = false;                  // latest replaces a version to be reported
         bool running = false;
     };
     struct State {
@@ -66,9 +70,11 @@ private:
         std::deque<std::filesystem::path> ready;  // files with a waiting version, none running
         int workers = 0;
         std::vector<Failure> failures;
+        std::vector<std::filesystem::path> written;
     };
 
-    void Queue(const std::filesystem::path& path, std::shared_ptr<const Bytes> content);
+    void Queue(const std::filesystem::path& path, std::shared_ptr<const Bytes> content,
+               bool report);
     static void Work(const std::shared_ptr<State>& state);
 
     ThreadPool& pool;

@@ -124,6 +124,9 @@ TEST_F(SettingsTest, TheScreenAppliesAChangeAtOnceAndSavesItIntoTheProfileFile) 
     game.harness->Click("GameUI/Settings/Panel/SaveAndClose");
     game.Settle(0.3f);
     EXPECT_FALSE(game.Global().IsMenuShowing("Settings"));
+    // Marked once the save is on disk: the end of the next frame starts the sync.
+    game.Store().FlushDataFiles();
+    game.Settle(0.1f);
     EXPECT_GT(game.Store().GetSync()->SyncRequests(), requests) << "marked for sync";
     game.Store().FlushDataFiles();
     game.Store().LoadSavedPlayer(42);

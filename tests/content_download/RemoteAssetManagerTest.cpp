@@ -98,21 +98,61 @@ TEST_F(ContentDownloadTest, ARaisedVersionIsDownloadedAgainAndReplacesTheCachedO
     EXPECT_FALSE(Assets().IsBundleAlreadyOnDisk(hills));
 }
 
-TEST_F(ContentDownloadTest, WithoutNetworkOrStoredCopyTheNoticeShowsAndThePassRepeats) {
+// Without network or a stored copy the player is asked once; the passes go on quietly with a
+// pause that doubles, the notice can be dismissed and stays so, and once the network is back
+// the next pass completes. Counted on the fixed clock.
+TEST_F(ContentDownloadTest, WithoutNetworkOrStoredCopyThePlayerIsAskedOnceAndRetriesBackOff) {
     transport->offline = true;
     LogCapture log;
     Boot();
-    ASSERT_TRUE(
-        RunUntil([&] { return log.Contains("No cached asset manifest available. Aborting."); }));
-    runtime->RunFrames(60);
-    EXPECT_EQ(TextOf("GameUI/Notice/Panel/Message"), kNotice);
-    EXPECT_GE(log.Count(LogLevel::Info, "Loading remote asset bundle list..."), 2);
+    const std::string manifest = RemoteAssetManager::ManifestAddress();
+    int notices = 0;
+    bool showing = false;
+    bool tapped = false;
+    std::vector<double> passStarts;
+    // Steps one frame: counts the notices as they come up (the player taps OK on each once it
+    // can be reached) and the passes as their requests go out.
+    auto step = [&] {
+        runtime->Step();
+        const bool now = UI().IsMenuShowing("Notice");
+        if (now && !showing) {
+            ++notices;
+            tapped = false;
+            EXPECT_EQ(TextOf("GameUI/Notice/Panel/Message"), kNotice);
+        }
+        if (now && !tapped)
+            tapped = Engine::UITestHarness(*runtime).Tap("GameUI/Notice/Panel/OK");
+        showing = now;
+        if (transport->RequestsFor(manifest) > static_cast<int>(passStarts.size()))
+            passStarts.push_back(Engine::Time::UnscaledTime());
+    };
+    // 20 s: passes 0.5 s after the start, then 0.5, 1, 2, 4 and 8 s after each failed one.
+    for (int i = static_cast<int>(20.0f / runtime->FrameTime()); i > 0; --i)
+        step();
+    EXPECT_EQ(notices, 1);
+    EXPECT_TRUE(tapped);
+    EXPECT_FALSE(showing) << "the notice was dismissed and stayed so";
+    ASSERT_EQ(passStarts.size(), 6u);
+    EXPECT_EQ(log.Count(LogLevel::Error, "No cached asset manifest available. Aborting."), 6);
+    for (std::size_t i = 2; i < passStarts.size(); ++i) {
+        const double gap = passStarts[i] - passStarts[i - 1];
+        const double previous = passStarts[i - 1] - passStarts[i - 2];
+        EXPECT_NEAR(gap, 2.0 * previous, 0.1) << "pass " << i;
+    }
     EXPECT_FALSE(Assets().ReadyToPlay());
     EXPECT_FALSE(Assets().loadingRemoteAssets);
-    // Once the network is back, the pass completes.
+
+    // The network is back: the next pass, 16 s after the last, completes unasked.
     ServeManifest(nlohmann::json::object());
     transport->offline = false;
-    ASSERT_TRUE(RunUntil([&] { return Assets().ReadyToPlay(); }));
+    for (int i = static_cast<int>(14.0f / runtime->FrameTime()); i > 0 && !Assets().ReadyToPlay();
+         --i)
+        step();
+    EXPECT_TRUE(Assets().ReadyToPlay());
+    ASSERT_EQ(passStarts.size(), 7u);
+    EXPECT_NEAR(passStarts[6] - passStarts[5], 16.0, 0.1);
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(Assets().failedPasses, 0) << "the pauses start again from the first";
 }
 
 TEST_F(ContentDownloadTest, AReplyThatIsNotAManifestKeepsTheStoredCopy) {
@@ -175,6 +215,42 @@ TEST_F(ContentDownloadTest, ABundleThatDoesNotMatchTheManifestIsRefusedThreeTime
     EXPECT_FALSE(Assets().IsBundleAlreadyOnDisk(*Assets().AssetBundles.Get("hills")));
     ASSERT_NE(Assets().DownloadOperation, nullptr);
     EXPECT_EQ(Assets().DownloadOperation->state, "Asset bundle 'hills' could not be loaded.");
+}
+
+// A bundle that matches its manifest entry but is a gzip header with its data cut: the reader
+// refuses it (it has no message from the archive library to give), the load gives up after its
+// attempts, and the next load is not held up by it.
+TEST_F(ContentDownloadTest, ABundleCutShortIsRefusedAndLaterLoadsGoOn) {
+    const std::vector<std::uint8_t> cut = {0x1f, 0x8b, 0x08, 0x00, 0xf8, 0xc7, 0x30,
+                                           0x01, 0x1f, 0x8b, 0x6b, 0x00, 0x00};
+    ASSERT_TRUE(FileSystem::WriteFile(served / "cut.bundle", cut));
+    auto manifest = SampleManifest();
+    manifest["remoteAssetBundles"][0]["essential"] = false;
+    manifest["remoteAssetBundles"].push_back({{"name", "cut"},
+                                              {"title", "cut pack"},
+                                              {"url", BundleUrl("cut.bundle")},
+                                              {"version", 1},
+                                              {"essential", true},
+                                              {"size", cut.size()},
+                                              {"sha256", Engine::Digest::Sha256Hex(cut)}});
+    ServeManifest(manifest);
+    LogCapture log;
+    Boot();
+    ASSERT_TRUE(RunUntil([&] { return ConfirmShowing(); }));
+    UI().ConfirmChoice();
+    ASSERT_TRUE(RunUntil([&] { return Assets().Ready(); }, 3000));
+    EXPECT_EQ(transport->GetsFor(BundleUrl("cut.bundle")), 3);
+    EXPECT_EQ(log.Count(LogLevel::Error, "Content bundle 'cut' refused"), 3);
+    EXPECT_FALSE(log.Contains("Routine stopped by an exception"));
+    EXPECT_FALSE(Assets().AssetBundles.Get("cut")->Loaded);
+    EXPECT_FALSE(Assets().loadingAssetBundle);
+
+    // The world's on-demand load of another bundle goes through.
+    auto hills = Assets().AssetBundles.Get("hills");
+    ASSERT_TRUE(hills);
+    Assets().StartRoutine(Assets().LoadAssetBundle(hills, false));
+    ASSERT_TRUE(RunUntil([&] { return hills->Loaded; }));
+    EXPECT_NE(Assets().BundleOf("Scenes_Hills"), nullptr);
 }
 
 TEST_F(ContentDownloadTest, FailedEssentialDownloadsRetryExceptWhenOutOfStorage) {

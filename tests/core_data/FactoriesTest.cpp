@@ -108,6 +108,7 @@ TEST_F(StoreTest, DraftsAreNeverWrittenAndCreatedRecordsAreWrittenOnce) {
 
     team->created = true;
     store->SaveTeam(team, true);
+    store->FlushDataFiles();
     EXPECT_TRUE(store->toSync);
     store->toSync = false;
     store->SaveTeam(team, true);

@@ -205,6 +205,7 @@ TEST_F(StoreTest, ASaveDuringARideSyncsInTheFirstFrameAfterIt) {
     world->SetInGame(true);
     Rider rider;
     store->SaveDataFile("r", "riders", &rider, true);
+    store->FlushDataFiles();
     EXPECT_TRUE(store->toSync);
     runtime.RunFrames(3);
     EXPECT_EQ(sync->SyncRequests(), 0);

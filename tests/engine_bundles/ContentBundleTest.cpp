@@ -125,6 +125,10 @@ TEST(ContentBundle, RefusesArchivesThatDoNotMatchTheirIndexOrAreNotBundles) {
     auto packed = BundleWriter::Pack(SampleEntries()).Value();
     cases.push_back(
         {"truncated", std::vector<std::uint8_t>(packed.begin(), packed.begin() + 40), "archive"});
+    // A gzip header with its data cut: libarchive has no message to give for it.
+    cases.push_back({"gzip header cut",
+                     {0x1f, 0x8b, 0x08, 0x00, 0xf8, 0xc7, 0x30, 0x01, 0x1f, 0x8b, 0x6b, 0x00, 0x00},
+                     "archive"});
     for (const Case& c : cases) {
         TempDir folder;
         auto opened = ContentBundle::Open(c.archive, folder / "assets", c.what);

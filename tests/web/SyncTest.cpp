@@ -99,6 +99,22 @@ TEST_F(SyncTest, TheFirstSyncDeliversTheSeed) {
     EXPECT_EQ(tour->type, Kelm::RaceTypes::StageRace);
     EXPECT_EQ(tour->StageCount(), 3);
 
+    // The career's seasons are the built-in season file, and the store reads them.
+    ASSERT_TRUE(files.contains("misc/CAREER"));
+    auto builtIn = Engine::FileSystem::ReadText(Engine::ContentIndex::DefaultRoot() / "data" /
+                                                "career-seasons.json");
+    ASSERT_TRUE(builtIn);
+    auto delivered = Engine::Gzip::DecompressText(files.at("misc/CAREER"), 1 << 24);
+    ASSERT_TRUE(delivered);
+    EXPECT_EQ(delivered.Value(), builtIn.Value());
+    store->LoadCareer();
+    EXPECT_FALSE(log.Contains("Could not load career seasons file"));
+    EXPECT_FALSE(log.Contains("Could not read career seasons file"));
+    const auto seasons = Engine::Json::Parse(builtIn.Value());
+    ASSERT_TRUE(seasons && seasons.Value().is_array());
+    EXPECT_EQ(store->careerSeasons.size(), seasons.Value().size());
+    EXPECT_FALSE(store->careerSeasons.empty());
+
     // In step now: the next sync sends nothing further.
     log.Clear();
     EXPECT_TRUE(SyncAccount(id, auth).first);

@@ -160,15 +160,23 @@ Status BundlePacker::Verify(const fs::path& output) {
     if (!manifest.is_object() || !manifest.contains("remoteAssetBundles")) {
         return Status::Failure("the manifest lists no bundles");
     }
+    if (!manifest["remoteAssetBundles"].is_array()) {
+        return Status::Failure("the manifest's bundles are not a list");
+    }
     for (const auto& bundle : manifest["remoteAssetBundles"]) {
-        const std::string name = bundle.value("name", "");
+        if (!bundle.is_object() || !bundle.contains("name") || !bundle["name"].is_string() ||
+            !bundle.contains("size") || !bundle["size"].is_number_unsigned() ||
+            !bundle.contains("sha256") || !bundle["sha256"].is_string()) {
+            return Status::Failure("a bundle of the manifest lacks its name, size or SHA-256");
+        }
+        const std::string name = bundle["name"].get<std::string>();
         auto bytes = IsBundleName(name) ? FileSystem::ReadFile(output / (name + ".bundle"))
                                         : Result<std::vector<std::uint8_t>>::Failure("bad name");
         if (!bytes) {
             return Status::Failure(fmt::format("bundle {:?}: {}", name, bytes.Error()));
         }
-        if (bytes.Value().size() != bundle.value("size", std::uint64_t{0}) ||
-            Engine::Digest::Sha256Hex(bytes.Value()) != bundle.value("sha256", "")) {
+        if (bytes.Value().size() != bundle["size"].get<std::uint64_t>() ||
+            Engine::Digest::Sha256Hex(bytes.Value()) != bundle["sha256"].get<std::string>()) {
             return Status::Failure(fmt::format("bundle {} differs from the manifest", name));
         }
         const fs::path scratch = output / ".verify";

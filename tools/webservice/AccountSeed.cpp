@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 
+#include "Scripts/Content/Career/Season.h"
 #include "Scripts/Content/Map.h"
 #include "Scripts/Content/Race.h"
 #include "Scripts/Content/Rider.h"
@@ -111,6 +112,20 @@ void AccountSeed::LoadWorld() {
     AddDataset<Kelm::Staff>(world, records, "staff");
     AddDataset<Kelm::Sponsor>(world, records, "sponsors");
     world.push_back(MakeFile("misc", "TUNER", Kelm::Tuner()));
+    AddCareerSeasons();
+}
+
+void AccountSeed::AddCareerSeasons() {
+    // The career's seasons: the built-in season file as it is, once the game's own season
+    // records have read it.
+    const fs::path file = contentRoot / "data" / "career-seasons.json";
+    auto text = Engine::FileSystem::ReadText(file);
+    std::vector<Kelm::Career::Season> seasons;
+    if (!text || !Engine::Json::FromText(text.Value(), seasons, "career-seasons")) {
+        fmt::print(stderr, "seed: no readable career seasons in {}\n", file.string());
+        return;
+    }
+    world.push_back(SeedFile{"misc", "CAREER", Engine::Gzip::Compress(text.Value())});
 }
 
 std::vector<SeedFile> AccountSeed::Files(const Kelm::PlayerData& profile) const {

@@ -18,8 +18,9 @@ struct SeedFile {
 };
 
 // The files a new account receives at its first sync, written with the game's own records:
-// the profile, the balance tuner, and the read-only career world of the built-in content
-// (content/records: maps and routes, computer teams, riders, staff and sponsors).
+// the profile, the balance tuner, the career's seasons ("CAREER", from the built-in season
+// file), and the read-only career world of the built-in content (content/records: maps and
+// routes, computer teams, riders, staff and sponsors).
 class AccountSeed {
 public:
     explicit AccountSeed(std::filesystem::path contentRoot);
@@ -31,6 +32,7 @@ public:
 
 private:
     void LoadWorld();
+    void AddCareerSeasons();
 
     std::filesystem::path contentRoot;
     std::vector<Kelm::Country> countries;
