@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup-deps.sh
+# The sources changed on this branch keep to .clang-format.
+./scripts/check-format.sh
 jobs=$(nproc)
 # The compiler cache, when there is one, is shared by every checkout of this machine.
 launcher=()

@@ -20,10 +20,6 @@ using Engine::LogCapture;
 using Engine::LogLevel;
 namespace fs = std::filesystem;
 
-namespace {
-
-}  // namespace
-
 TEST_F(StoreTest, LoadAllFollowsTheOrderRepairsRidersAndSkipsBadFiles) {
     InstallAccount("account77", "77");
     BecomePlayer(77);
