@@ -55,6 +55,10 @@ int main(int argc, char** argv) {
         fmt::print(stderr, "{}\n{}", error, ServiceOptions::Usage);
         return 2;
     }
+    if (options->help) {
+        fmt::print("{}", ServiceOptions::Usage);
+        return 0;
+    }
     if (auto made = Engine::FileSystem::CreateDirectories(options->data); !made) {
         fmt::print(stderr, "{}\n", made.Error());
         return 1;
