@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <chrono>
-#include <thread>
-
 #include "Scripts/Core/SyncUserData.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/UI/GameUIHelper.h"
@@ -16,6 +13,7 @@
 #include "engine/Services/Json.h"
 #include "engine/UI/Text.h"
 #include "peers/WebServicePeer.h"
+#include "support/FrameWait.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -33,12 +31,11 @@ protected:
         Engine::FileSystem::SetDataFolder(std::nullopt);
         unsetenv("TAVRIN_WEB_URL");
     }
+    // Waits for the service's reply. Fixed frames here would run the game clock about 16
+    // times faster than the wall clock, so the sync's 10 s time-out would end after well under
+    // a second of a slow service.
     bool Pump(const std::function<bool()>& condition) {
-        for (int i = 0; i < 20000 && !condition(); ++i) {
-            runtime.Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return condition();
+        return RunFramesUntilReply(runtime, condition);
     }
     std::string Post(const std::string& path, const Engine::FormFields& form) {
         auto request = Engine::HttpRequest::PostForm(service.BaseUrl() + path, form);
