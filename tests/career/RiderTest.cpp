@@ -215,7 +215,9 @@ TEST_P(RiderZones, ConvertBothWays) {
             << "zone " << zone;
         EXPECT_TRUE(backWithinTolerance(rider.WattsToZone(wpkg * 80.0f, 80.0f), zone, wpkg))
             << "zone " << zone;
-        EXPECT_NEAR(rider.WattsToZone(wpkg * 70.0f, 0.0f), rider.WPKGToZone(wpkg), 1e-6f);
+        // The same zone from watts and from W/kg, up to the search's precision (7 millionths
+        // of a zone; the two divisions round apart).
+        EXPECT_NEAR(rider.WattsToZone(wpkg * 70.0f, 0.0f), rider.WPKGToZone(wpkg), 1e-5f);
         if (zone > 0.0f) {
             EXPECT_GT(wpkg, rider.ZoneToWPKG(zone - 0.25f)) << "zones rise";
         }
