@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup-deps.sh
+# The sources changed on this branch keep to .clang-format.
+./scripts/check-format.sh
 jobs=$(nproc)
 # The compiler cache, when there is one, speeds a second run of the same checkout. Its keys
 # hold the checkout's own paths, so two checkouts never share an object built from other headers.

@@ -1,6 +1,7 @@
 #include <charconv>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -21,14 +22,34 @@ struct Arguments {
     bool headless = false;
     long frames = -1;  // run until stopped
     std::string screenshot;
+    bool help = false;
     bool ok = true;
 };
+
+constexpr const char* Usage =
+    "usage: tavrin [--headless] [--frames N] [--screenshot FILE.png]\n"
+    "  --headless           run without a window, even when a display is there\n"
+    "  --frames N           run N frames on the fixed frame time, then exit\n"
+    "  --screenshot FILE    draw frames in a window (10 unless --frames says) and write the\n"
+    "                       last one as a PNG; exits 3 when no OpenGL can be had\n"
+    "  --help               print this and exit\n"
+    "environment:\n"
+    "  TAVRIN_WEB_URL       the web service's base address, http:// or https:// without a\n"
+    "                       trailing slash (default http://127.0.0.1:8080)\n"
+    "  TAVRIN_DATA_DIR      the persistent data folder (default $XDG_DATA_HOME/tavrin or\n"
+    "                       ~/.local/share/tavrin)\n"
+    "  TAVRIN_CONTENT_DIR   the built-in content folder (default the repository's content/)\n"
+    "  TAVRIN_BLUETOOTH     the trainer link: simulated, bluez or off (default both)\n"
+    "  TAVRIN_LOG_QUIET=1   no log output\n"
+    "  SDL_VIDEODRIVER      offscreen draws without a display\n";
 
 Arguments Parse(int argc, char** argv) {
     Arguments args;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
-        if (arg == "--headless") {
+        if (arg == "--help") {
+            args.help = true;
+        } else if (arg == "--headless") {
             args.headless = true;
         } else if (arg == "--frames" && i + 1 < argc) {
             std::string_view value = argv[++i];
@@ -43,8 +64,8 @@ Arguments Parse(int argc, char** argv) {
             args.ok = false;
         }
     }
-    // A screenshot needs a window.
-    if (!args.screenshot.empty() && args.headless)
+    // A screenshot needs a window and at least one frame to capture.
+    if (!args.screenshot.empty() && (args.headless || args.frames == 0))
         args.ok = false;
     return args;
 }
@@ -72,8 +93,12 @@ bool WriteScreenshot(Engine::DesktopBackEnd& backEnd, const std::string& file) {
 
 int main(int argc, char** argv) {
     Arguments args = Parse(argc, argv);
+    if (args.help) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
     if (!args.ok) {
-        std::fputs("usage: tavrin [--headless] [--frames N] [--screenshot FILE.png]\n", stderr);
+        std::fputs(Usage, stderr);
         return 2;
     }
     std::signal(SIGINT, [](int) { stopRequested = 1; });

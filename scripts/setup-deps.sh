@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config ccache python3
+  cmake ninja-build g++ clang clang-format libclang-rt-14-dev pkg-config ccache python3
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev zlib1g-dev libssl-dev libstb-dev fonts-dejavu-core
   libglm-dev libhowardhinnant-date-dev libfmt-dev libspdlog-dev

@@ -45,13 +45,16 @@ float Curves::FindTimeForValue(const Engine::AnimationCurve& curve, float target
         return 0.0f;
     float lo = curve[0].time;
     float hi = curve[curve.length() - 1].time;
+    // The bracket is halved to a millionth of the curve's span (about 20 steps): a stop on
+    // the value alone ends early where the curve is flat, and a rider's threshold power then
+    // reads as a zone well below 4.
+    const float precision = (hi - lo) * 1e-6f;
     for (;;) {
         float mid = (lo + hi) / 2.0f;
-        // Float halving reaches a bracket of 0.001 long before it could stall.
-        if (hi - lo <= 0.001f || mid == lo || mid == hi)
+        if (hi - lo <= precision || mid == lo || mid == hi)
             return mid;
         float v = curve.Evaluate(mid);
-        if (std::fabs(v - targetValue) < 0.001f)
+        if (v == targetValue)
             return mid;
         if (v < targetValue) {
             lo = mid;

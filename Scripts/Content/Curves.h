@@ -47,7 +47,8 @@ public:
     Engine::Gradient difficultyGradient;
 
     // The input at which an increasing curve reaches the target, by bisection between its
-    // first and last key times; never fails (the last midpoint is returned).
+    // first and last key times to a millionth of that span; never fails (a target outside the
+    // curve's values gives an end of the span).
     static float FindTimeForValue(const Engine::AnimationCurve& curve, float targetValue);
 
     // A curve key as plain data, for exchanging a curve.

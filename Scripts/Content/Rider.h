@@ -31,8 +31,9 @@ public:
     // W/kg: the highest target any rider may be given, and the top of the anaerobic threshold.
     static constexpr float AnaerobicMaxThreshold = 22.85f;
     // What a stored rider may hold: body sizes the speed model can divide by, and times
-    // before the end of the year 9999.
-    static constexpr float MinWeight = 30, MaxWeight = 200;  // kg
+    // before the end of the year 9999. The rider editor takes the same weights, so a saved
+    // weight loads back as it was.
+    static constexpr float MinWeight = 1, MaxWeight = 120;   // kg
     static constexpr float MinHeight = 1, MaxHeight = 2.5f;  // m
     static constexpr double MaxUnixSeconds = 253402300799.0;
 

@@ -33,7 +33,8 @@ struct FieldCodec<TemplateRef> {
         out.name = j["template"].get<std::string>();
     }
     static nlohmann::json Write(const TemplateRef& v, FieldContext&) {
-        if (v.name.empty()) return nullptr;
+        if (v.name.empty())
+            return nullptr;
         return {{"template", v.name}};
     }
 };

@@ -215,7 +215,9 @@ TEST_P(RiderZones, ConvertBothWays) {
             << "zone " << zone;
         EXPECT_TRUE(backWithinTolerance(rider.WattsToZone(wpkg * 80.0f, 80.0f), zone, wpkg))
             << "zone " << zone;
-        EXPECT_NEAR(rider.WattsToZone(wpkg * 70.0f, 0.0f), rider.WPKGToZone(wpkg), 1e-6f);
+        // The same zone from watts and from W/kg, up to the search's precision (7 millionths
+        // of a zone; the two divisions round apart).
+        EXPECT_NEAR(rider.WattsToZone(wpkg * 70.0f, 0.0f), rider.WPKGToZone(wpkg), 1e-5f);
         if (zone > 0.0f) {
             EXPECT_GT(wpkg, rider.ZoneToWPKG(zone - 0.25f)) << "zones rise";
         }
@@ -228,6 +230,34 @@ TEST_P(RiderZones, ConvertBothWays) {
 
 // From a weak rider (FTP far below the threshold) to the strongest.
 INSTANTIATE_TEST_SUITE_P(Ftps, RiderZones, ::testing::Values(1.0f, 3.0f, 4.0f, 6.8f));
+
+// Zone 4 is the rider's FTP by definition, for weak and strong riders, sprinters and
+// climbers, light and heavy; and every zone's power reads back as that zone.
+TEST_F(CareerFixture, ThresholdPowerIsZoneFourForATableOfRiders) {
+    const float ftps[] = {1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.8f};
+    const float sprints[] = {0.0f, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f};
+    int checked = 0;
+    for (const float ftpStat : ftps) {
+        for (const float sprint : sprints) {
+            const float weight = 50.0f + 40.0f * sprint;
+            Rider rider = MakeRider(sprint, 1.0f - sprint, 0.5f, 0.3f, weight);
+            rider.stats.ftp = ftpStat;
+            rider.stats.fitness = 0.25f + 0.5f * sprint;
+            const float ftp = rider.FTP();
+            SCOPED_TRACE("FTP " + std::to_string(ftpStat) + " sprint " + std::to_string(sprint));
+            EXPECT_NEAR(rider.WattsToZone(ftp * weight, weight), 4.0f, 1e-3f);
+            EXPECT_NEAR(rider.WattsToZone(ftp * (weight + 8.0f), weight + 8.0f), 4.0f, 1e-3f)
+                << "with the bike's weight";
+            EXPECT_NEAR(rider.WPKGToZone(ftp), 4.0f, 1e-3f);
+            for (float zone = 0.0f; zone <= 7.0f; zone += 0.25f) {
+                EXPECT_NEAR(rider.WattsToZone(rider.ZoneToWPKG(zone) * weight, weight), zone,
+                            1e-3f);
+            }
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 36);
+}
 
 TEST_F(CareerFixture, ZoneCurveFollowsARebuild) {
     Rider rider = MakeRider(0.5f, 0.5f, 0.5f, 0.5f, 70);

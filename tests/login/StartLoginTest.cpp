@@ -145,6 +145,49 @@ TEST_F(StartLoginTest, WithoutAServiceASavedAccountPlaysOfflineAndAnEmailLoginSt
     EXPECT_FALSE(run.LoadingShown());
 }
 
+// Without a browser, the account pages say where to go instead of failing silently; with one,
+// the page opens and nothing is shown.
+TEST_F(StartLoginTest, WithoutABrowserANoticeGivesTheAccountPagesAddress) {
+    GameRun run{device};
+    std::vector<std::string> opened;
+    bool browser = false;
+    run.Start().openUrl = [&](const std::string& url) {
+        opened.push_back(url);
+        return browser;
+    };
+    const std::string host = device.service.BaseUrl();
+    const std::string noBrowser = UIStart::NoBrowserText;
+    EXPECT_EQ(noBrowser,
+              "No web browser could be opened. Please open this address in your browser: ");
+
+    run.StartUI().ShowMenuImmediate("LoginNew");
+    run.Settle();
+    run.Press("UIStart/LoginNew/Panel/ButtonForgot");
+    EXPECT_EQ(run.NoticeText(), noBrowser + host + "/recovery");
+    EXPECT_TRUE(run.NoticeShown());
+    run.CloseNotice();
+    browser = true;
+    run.Press("UIStart/LoginNew/Panel/ButtonForgot");
+    EXPECT_FALSE(run.NoticeShown()) << run.NoticeText();
+
+    run.Register("browser@example.org", "secret1");
+    run.LogIn("browser@example.org", "secret1");
+    ASSERT_EQ(run.Menu(), "Dashboard") << run.NoticeText();
+    browser = false;
+    run.Press("UIStart/Dashboard/Panel/ButtonAccount");
+    EXPECT_EQ(run.NoticeText(), noBrowser + host + "/account");
+    run.CloseNotice();
+
+    // The profile's account editor, after its question.
+    run.StartUI().ShowMenuImmediate("Profile");
+    run.Settle();
+    run.Press("UIStart/Profile/Panel/ButtonEdit");
+    run.Press("GameUI/Confirm/Panel/Yes");
+    EXPECT_EQ(run.NoticeText(), noBrowser + host + "/account");
+    EXPECT_EQ(opened, (std::vector<std::string>{host + "/recovery", host + "/recovery",
+                                                host + "/account", host + "/account"}));
+}
+
 TEST_F(StartLoginTest, ASavedAccountWithoutAKeyAsksForThePasswordInsteadOfSendingOne) {
     GameRun run{device};
     auto account = std::make_shared<Kelm::PlayerData>();

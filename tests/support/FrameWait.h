@@ -38,3 +38,19 @@ inline bool RunFramesOnWallClock(Engine::Runtime& runtime, const std::function<b
     }
     return true;
 }
+
+// Steps frames that take no game time until the condition holds; false after maxMs of wall
+// time. For waits on a reply of a real peer: the game's own time-outs count on the game clock,
+// which stands still here, so a slow peer (a loaded machine, a sanitizer build) cannot run
+// them out, and the wall-clock deadline only catches a peer that never answers.
+inline bool RunFramesUntilReply(Engine::Runtime& runtime, const std::function<bool()>& condition,
+                                int maxMs = 120000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        runtime.Step(0.0f);
+    }
+    return true;
+}

@@ -91,6 +91,29 @@ TEST_F(RiderEditor, TheEntriesAreCheckedInOrderAndNothingIsStoredOnARefusal) {
     }
 }
 
+// Every weight the editor takes is one a stored rider may hold: the saved file loads back
+// with the weight typed, and a file's weight beyond the editor's range loads at its end.
+TEST_F(RiderEditor, ASavedWeightLoadsBackAsTyped) {
+    auto rider = AddRider("mine", "Jan", "Vos");
+    for (const char* typed : {"1", "29.5", "61.5", "120"}) {
+        SCOPED_TRACE(typed);
+        Open(rider);
+        Type("Tabs/Metrics/InputFieldWeight", typed);
+        Save();
+        ASSERT_FALSE(NoticeShown()) << NoticeText();
+        Kelm::Rider loaded;
+        ASSERT_TRUE(Engine::Json::FromJson(WrittenRecord("riders", "mine"), loaded));
+        EXPECT_FLOAT_EQ(loaded.weight, std::stof(typed));
+    }
+    for (const auto& [stored, loads] : {std::pair{0.5f, 1.0f}, std::pair{150.0f, 120.0f}}) {
+        Engine::JsonNode file = WrittenRecord("riders", "mine");
+        file["weight"] = stored;
+        Kelm::Rider loaded;
+        ASSERT_TRUE(Engine::Json::FromJson(file, loaded));
+        EXPECT_FLOAT_EQ(loaded.weight, loads) << stored;
+    }
+}
+
 TEST_F(RiderEditor, AnEmptyNameRemovesANewRiderSilentlyAndIsRefusedForASavedOne) {
     auto draft = store->NewRider();
     Open(draft);

@@ -185,11 +185,7 @@ TEST(ServiceLimits, AnOversizedBodyIsRefused) {
     auto request = Engine::HttpRequest::PostForm(small.BaseUrl() + "/api/v1/sync.php",
                                                  {{"manifest", std::string(20000, 'x')}});
     runtime.Http().Send(request);
-    for (int i = 0; i < 20000 && !request->IsDone(); ++i) {
-        runtime.Step();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    ASSERT_TRUE(request->IsDone());
+    ASSERT_TRUE(RunFramesUntilReply(runtime, [&] { return request->IsDone(); }));
     EXPECT_EQ(request->Status(), 413);
 }
 

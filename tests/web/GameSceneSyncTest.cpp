@@ -4,7 +4,9 @@
 #include <stdlib.h>
 
 #include <chrono>
-#include <thread>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "Scripts/Core/SyncUserData.h"
 #include "Scripts/Core/Vendor.h"
@@ -16,6 +18,7 @@
 #include "engine/Services/Json.h"
 #include "engine/UI/Text.h"
 #include "peers/WebServicePeer.h"
+#include "support/FrameWait.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -33,18 +36,31 @@ protected:
         Engine::FileSystem::SetDataFolder(std::nullopt);
         unsetenv("TAVRIN_WEB_URL");
     }
+    // Waits for the service's reply. Fixed frames here would run the game clock about 16
+    // times faster than the wall clock, so the sync's 10 s time-out would end after well under
+    // a second of a slow service.
     bool Pump(const std::function<bool()>& condition) {
-        for (int i = 0; i < 20000 && !condition(); ++i) {
-            runtime.Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return condition();
+        return RunFramesUntilReply(runtime, condition);
     }
+    // The account is made over a client of its own, polled without frames: the game's client
+    // is polled once a frame, and the service closes a connection whose request has not come
+    // within 5 s, which one slow frame of the booting scene on a loaded machine can take.
     std::string Post(const std::string& path, const Engine::FormFields& form) {
         auto request = Engine::HttpRequest::PostForm(service.BaseUrl() + path, form);
-        runtime.Http().Send(request);
-        EXPECT_TRUE(Pump([&] { return request->IsDone(); }));
+        Engine::HttpClient client;
+        client.Send(request);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!request->IsDone() && std::chrono::steady_clock::now() < deadline)
+            client.WaitAndPoll(100);
+        EXPECT_TRUE(request->Succeeded() && request->Status() == 200)
+            << path << ": status " << request->Status() << " " << request->Error() << " "
+            << request->Body() << "\nthe service's log:\n"
+            << ReadText(serviceData.Path() / "service.log");
         return request->Body();
+    }
+    static std::string ReadText(const std::filesystem::path& file) {
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
     std::string IndicatorText() const {
         GameUIHelper* helper = GameUIHelper::Instance();
@@ -79,6 +95,7 @@ TEST_F(GameSceneSyncTest, TheStoresSyncShowsItsOutcomeOnTheIndicator) {
                                                                 {"udid", "d"},
                                                                 {"version", "0.1"}}));
     ASSERT_TRUE(login);
+    ASSERT_TRUE(login.Value().value("success", false)) << Engine::Json::Dump(login.Value());
     const int id = login.Value()["userId"];
     const std::string auth = login.Value()["auth"];
 

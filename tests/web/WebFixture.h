@@ -59,9 +59,10 @@ protected:
     void PointAtService() { setenv("TAVRIN_WEB_URL", service.BaseUrl().c_str(), 1); }
     void UseDevice(const TempDir& device) { Engine::FileSystem::SetDataFolder(device.Path()); }
 
-    // Steps frames on the wall clock until the condition holds (false after maxMs).
-    bool Pump(const std::function<bool()>& condition, int maxMs = 20000) {
-        return RunFramesOnWallClock(runtime, condition, maxMs);
+    // Steps frames until the condition holds (false after maxMs). The game clock stands still
+    // meanwhile, so the requests' time-outs wait however slow the service is.
+    bool Pump(const std::function<bool()>& condition, int maxMs = 120000) {
+        return RunFramesUntilReply(runtime, condition, maxMs);
     }
 
     WebReply Post(const std::string& path, WebForm form) {

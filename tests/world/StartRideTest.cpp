@@ -18,10 +18,10 @@
 #include "engine/Engine.h"
 #include "engine/Services/ContentIndex.h"
 #include "engine/Services/Json.h"
+#include "engine/UI/UI.h"
 #include "engine/Weather/GlobalWeatherController.h"
 #include "engine/Weather/SharedTimeAndWeather.h"
 #include "engine/Weather/SkyController.h"
-#include "engine/UI/UI.h"
 #include "support/FrameWait.h"
 #include "support/TestMapRecords.h"
 

@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ContentGenerator.h"
@@ -22,13 +23,23 @@
 
 namespace {
 
+constexpr const char* UsageText =
+    "usage: tavrin_contentgen --data-dir DIR --account ID generate --team ID --country CC\n"
+    "           --first-names FILE --last-names FILE [--amount N] [--fitness MIN MAX]\n"
+    "           [--ftp MIN MAX] [--seed N]\n"
+    "       tavrin_contentgen --data-dir DIR --account ID repair --team-name NAME\n"
+    "  --data-dir DIR       the data folder to change (the only one touched)\n"
+    "  --account ID         the saved account whose career data is changed\n"
+    "  generate             adds N riders (default 10) to the team, named from the name\n"
+    "                       lists, with abilities between the given bounds\n"
+    "  repair               removes the riders of the team of that name\n"
+    "  --help               print this and exit\n"
+    "environment:\n"
+    "  TAVRIN_CONTENT_DIR   the built-in content folder (default the repository's content/)\n"
+    "  TAVRIN_LOG_QUIET=1   no log output\n";
+
 int Usage() {
-    std::fputs(
-        "usage: tavrin_contentgen --data-dir DIR --account ID generate --team ID --country CC\n"
-        "           --first-names FILE --last-names FILE [--amount N] [--fitness MIN MAX]\n"
-        "           [--ftp MIN MAX] [--seed N]\n"
-        "       tavrin_contentgen --data-dir DIR --account ID repair --team-name NAME\n",
-        stderr);
+    std::fputs(UsageText, stderr);
     return 2;
 }
 
@@ -91,6 +102,12 @@ bool ParseFloats(const Arguments& args, const std::string& key, float& min, floa
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--help") {
+            std::fputs(UsageText, stdout);
+            return 0;
+        }
+    }
     Arguments args;
     if (!Parse(argc, argv, args) || !args.One("--data-dir") || !args.One("--account")) {
         return Usage();

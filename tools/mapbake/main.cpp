@@ -11,6 +11,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -82,8 +83,19 @@ json PointGraphObjects(const Engine::ObjectPointGraph& graph) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: mapbake <content folder> <map scene name>\n");
+    constexpr const char* usage =
+        "usage: mapbake <content folder> <map scene name>\n"
+        "  bakes the map's road point graph and terrain tiles from its roads into the\n"
+        "  scene <content folder>/scenes/<map scene name>.json and its terrain files\n"
+        "  --help               print this and exit\n"
+        "environment:\n"
+        "  TAVRIN_LOG_QUIET=1   no log output\n";
+    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (argc != 3 || std::string_view(argv[1]).starts_with("--")) {
+        std::fputs(usage, stderr);
         return 2;
     }
     const std::filesystem::path content = argv[1];

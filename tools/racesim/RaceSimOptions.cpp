@@ -84,5 +84,10 @@ const char* RaceSimOptions::Usage() {
            "                   (default RidersParadise-Classic)\n"
            "  --route NAME     a route of the race's map (default the race's own)\n"
            "  --threaded       the session worker on its own thread instead of the\n"
-           "                   deterministic path\n";
+           "                   deterministic path\n"
+           "  --help           print this and exit\n"
+           "environment:\n"
+           "  TAVRIN_CONTENT_DIR   the built-in content folder (default the repository's\n"
+           "                       content/); the game's data goes to a temporary folder\n"
+           "  TAVRIN_LOG_QUIET=1   no log output\n";
 }

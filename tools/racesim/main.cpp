@@ -1,5 +1,6 @@
 // Developer tool: rides one seeded race headless and prints its finishing table, its speed
 // and a hash of its final state.
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -10,6 +11,10 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
+    if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+        std::cout << RaceSimOptions::Usage();
+        return 0;
+    }
     std::string error;
     const auto options = RaceSimOptions::Parse(args, error);
     if (!options) {

@@ -22,6 +22,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Net/HttpClient.h"
@@ -156,31 +157,54 @@ Figures Measure(Engine::HttpClient& client, int count, int rounds,
     return all[all.size() / 2];  // the median round
 }
 
-int Number(const std::string& text) {
-    int value = 0;
-    if (!Engine::NumberFormat::TryParseInt(text, value) || value <= 0)
-        throw std::runtime_error("not a positive whole number: " + text);
-    return value;
+constexpr const char* Usage =
+    "usage: tavrin-webload [--files N] [--requests N] [--rounds N] [--pbkdf2-iterations N]\n"
+    "  --files N            the account's files (default 3000)\n"
+    "  --requests N         concurrent requests of each measurement (default 200)\n"
+    "  --rounds N           rounds measured; the median is printed (default 3)\n"
+    "  --pbkdf2-iterations N  PBKDF2 rounds of the service's passwords (default 210000)\n"
+    "  --help               print this and exit\n"
+    "environment: none read; the web service it starts on a temporary data folder reads\n"
+    "  TAVRIN_CONTENT_DIR   the built-in content folder (default the repository's content/)\n"
+    "  TAVRIN_LOG_QUIET=1   no log output\n";
+
+// The command line's counts; false, with the reason printed, for a bad one.
+bool ParseCounts(int argc, char** argv, int& fileCount, int& requestCount, int& rounds,
+                 int& iterations) {
+    for (int i = 1; i < argc; i += 2) {
+        const std::string arg = argv[i];
+        int* count = arg == "--files"               ? &fileCount
+                     : arg == "--requests"          ? &requestCount
+                     : arg == "--rounds"            ? &rounds
+                     : arg == "--pbkdf2-iterations" ? &iterations
+                                                    : nullptr;
+        if (count == nullptr || i + 1 >= argc) {
+            fmt::print(stderr, "tavrin-webload: {} {}\n{}",
+                       count == nullptr ? "unknown option" : "missing value after", arg, Usage);
+            return false;
+        }
+        *count = 0;
+        if (!Engine::NumberFormat::TryParseInt(argv[i + 1], *count) || *count <= 0) {
+            fmt::print(stderr, "tavrin-webload: {} needs a positive whole number\n{}", arg, Usage);
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    try {
-        int fileCount = 3000, requestCount = 200, rounds = 3, iterations = 210000;
-        for (int i = 1; i + 1 < argc; i += 2) {
-            const std::string arg = argv[i];
-            if (arg == "--files")
-                fileCount = Number(argv[i + 1]);
-            else if (arg == "--requests")
-                requestCount = Number(argv[i + 1]);
-            else if (arg == "--rounds")
-                rounds = Number(argv[i + 1]);
-            else if (arg == "--pbkdf2-iterations")
-                iterations = Number(argv[i + 1]);
-            else
-                throw std::runtime_error("unknown option " + arg);
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--help") {
+            fmt::print("{}", Usage);
+            return 0;
         }
+    }
+    int fileCount = 3000, requestCount = 200, rounds = 3, iterations = 210000;
+    if (!ParseCounts(argc, argv, fileCount, requestCount, rounds, iterations))
+        return 2;
+    try {
         const fs::path root =
             fs::temp_directory_path() / fmt::format("tavrin-webload-{}", getpid());
         fs::create_directories(root / "data");

@@ -22,6 +22,12 @@ std::optional<ServiceOptions> ServiceOptions::Parse(const std::vector<std::strin
         }
         return true;
     };
+    for (const std::string& arg : args) {
+        if (arg == "--help") {
+            options.help = true;
+            return options;
+        }
+    }
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (i + 1 >= args.size()) {

@@ -33,6 +33,8 @@ struct ServiceOptions {
     std::size_t maxBodyBytes = std::size_t{256} * 1024 * 1024;
     // Set: reset that account's password (read from standard input) and exit.
     std::optional<std::string> resetPasswordEmail;
+    // Set by --help: print the usage and exit; nothing else is read.
+    bool help = false;
 
     static constexpr int MinIterations = 1000;
     static constexpr const char* Usage =
@@ -41,7 +43,28 @@ struct ServiceOptions {
         "                         [--pbkdf2-iterations N] [--connections N]\n"
         "                         [--request-timeout SECONDS] [--key-lifetime SECONDS]\n"
         "                         [--session-lifetime SECONDS]\n"
-        "       tavrin-webservice --data DIR --reset-password EMAIL   (new password on stdin)\n";
+        "       tavrin-webservice --data DIR --reset-password EMAIL   (new password on stdin)\n"
+        "       tavrin-webservice --help\n"
+        "  --data DIR               accounts and files, in DIR/webservice.sqlite\n"
+        "  --port N                 the port on the host (default 8080; 0 picks a free one)\n"
+        "  --host ADDRESS           the address listened on (default 127.0.0.1)\n"
+        "  --content DIR            the built-in content folder (default TAVRIN_CONTENT_DIR)\n"
+        "  --bundles DIR            the packed downloadable content (default the build's\n"
+        "                           content-bundles)\n"
+        "  --static DIR             files served as they are under /static/\n"
+        "  --threads N              requests worked on at once, 1 to 256 (default 8)\n"
+        "  --connections N          clients read at once, 8 to 4096 (default 256)\n"
+        "  --request-timeout S      seconds a client has for its request line and headers\n"
+        "                           (default 10; its body and the reply get more by size)\n"
+        "  --key-lifetime S         seconds an auth key stays valid (default 90 days)\n"
+        "  --session-lifetime S     seconds a web-page session stays valid (default 12 hours)\n"
+        "  --max-body BYTES         the largest request body (default 256 MiB)\n"
+        "  --pbkdf2-iterations N    PBKDF2 rounds of new passwords (default 210000)\n"
+        "  --reset-password EMAIL   set that account's password and exit\n"
+        "environment:\n"
+        "  TAVRIN_CONTENT_DIR       the built-in content folder (default the repository's\n"
+        "                           content/)\n"
+        "  TAVRIN_LOG_QUIET=1       no log output\n";
 
     // Nullopt (with the reason in error) for a bad command line.
     static std::optional<ServiceOptions> Parse(const std::vector<std::string>& args,

@@ -56,6 +56,10 @@ int main(int argc, char** argv) {
         fmt::print(stderr, "{}\n{}", error, ServiceOptions::Usage);
         return 2;
     }
+    if (options->help) {
+        fmt::print("{}", ServiceOptions::Usage);
+        return 0;
+    }
     // Everything the service writes is for its own user alone, whatever the umask it got.
     umask(077);
     if (auto made = Engine::FileSystem::CreateDirectories(options->data); !made) {

@@ -75,10 +75,10 @@ void UIProfileMenu::EditProfileTap() {
     LookUp();
     if (GameUI* global = ui.Get()) {
         global->Confirm(
-            "User account editor will now open in your browser. Do you want to continue?", [] {
-                const std::string url = Vendor::CurrentHost() + "/account";
-                if (!Engine::Device::Instance().OpenUrl(url))
-                    Log::Warning("Could not open {} in the browser", url);
+            "User account editor will now open in your browser. Do you want to continue?",
+            [start = uiStart] {
+                if (const UIStart* screen = start.Get())
+                    screen->OpenPage("/account");
             });
     }
 }

@@ -581,6 +581,7 @@ std::optional<std::string> UIRiderMenu::ReadEntries(Entries& entries) const {
     const auto cadence = ParsedFloat(ScreenChildren::InputText(Panel(), CadencePath));
     if (!weight || *weight < MinWeight)
         return "Enter a valid weight";
+    static_assert(MaxWeight == 120, "the refusal names the highest weight");
     if (*weight > MaxWeight)
         return "Maximum weight is 120kg";
     if (!height || *height < MinHeight)

@@ -30,8 +30,9 @@ public:
     static void Reflect(Engine::TypeBuilder<UIRiderMenu>& t);
     static std::vector<ScreenPath> RequiredPaths(const UIRiderMenu& screen);
 
-    static constexpr float MinWeight = 1, MaxWeight = 120;  // kg
-    static constexpr float MinHeight = 0.1f;                // m
+    // The weights a stored rider may hold.
+    static constexpr float MinWeight = Kelm::Rider::MinWeight, MaxWeight = Kelm::Rider::MaxWeight;
+    static constexpr float MinHeight = 0.1f;  // m
     static constexpr const char* FaceCamPath =
         "Character/ArmatureContainer/Armature/root/spine05/spine04/spine03/spine02/spine01/"
         "neck01/head/FaceCam";

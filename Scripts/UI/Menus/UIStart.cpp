@@ -520,8 +520,10 @@ void UIStart::Quit() {
 
 void UIStart::OpenPage(const std::string& page) const {
     const std::string url = Vendor::CurrentHost() + page;
-    if (!openUrl || !openUrl(url))
+    if (!openUrl || !openUrl(url)) {
         Log::Warning("Could not open {} in the browser", url);
+        Notice(NoBrowserText + url);
+    }
 }
 
 void UIStart::OpenAccountSettingsTap() {

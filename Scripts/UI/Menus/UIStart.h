@@ -93,6 +93,11 @@ public:
     // The web site's pages named in notices.
     static std::string HelpAddress();
     static std::string JoinAddress();
+    // Opens a page of the web service ("/account") in the browser; when no browser can be
+    // started, a notice gives the address to open by hand.
+    void OpenPage(const std::string& page) const;
+    static constexpr const char* NoBrowserText =
+        "No web browser could be opened. Please open this address in your browser: ";
 
 protected:
     void Awake() override;
@@ -110,7 +115,6 @@ private:
     void Notice(const std::string& message) const;
     void HideLoading() const;
     void Click() const;
-    void OpenPage(const std::string& page) const;
     Engine::InputField* Field(const char* path) const;
     void Quit();
     Engine::CanvasGroup* BackgroundGroup() const;
