@@ -121,9 +121,11 @@ void RiderController::Start() {
 
 // --- Queries ---
 
-bool RiderController::IsRemote() const {
-    const Player* p = player.Get();
-    return p != nullptr && p->IsRemote;
+const RiderPowerSource& RiderController::PowerSource() const {
+    const RiderPowerSource::Kind kind = RiderPowerSource::KindFor(*this);
+    if (!powerSource || powerSource->GetKind() != kind)
+        powerSource = RiderPowerSource::Make(kind);
+    return *powerSource;
 }
 
 float RiderController::CheckedWeight() const {
@@ -148,10 +150,7 @@ float RiderController::GetWPKG() const {
     const float w = CheckedWeight();
     if (w <= 0.0f)
         return 0.0f;
-    float result = (watts + w * InjectedWPKG + w * attractWpkg) / w;
-    if (ReadFromDevice() && DraftAdvantage() > 0.0f)
-        result /= DraftAdvantage();
-    return result;
+    return PowerSource().ForceWpkg(*this, (watts + w * InjectedWPKG + w * attractWpkg) / w);
 }
 
 Engine::SplineFollower* RiderController::MouseController() const {
@@ -249,6 +248,8 @@ double RiderController::SceneLoadedTime() const {
 // --- Each frame ---
 
 void RiderController::Update() {
+    // 0. This frame's power, before anything reads it.
+    PowerSource().TakePower(*this);
     const Kelm::Curves* c = curves.Get();
     // 1. The tuner's speed factors.
     const RiderSpeedModel::Tuning tuning = RiderSpeedModel::Tuning::From(*Kelm::Tuner::Instance());
@@ -386,7 +387,7 @@ void RiderController::UpdateMotion() {
         if (body.y > lastPosition.y)
             elevationClimbed += body.y - lastPosition.y;
     }
-    if (IsRemote())
+    if (PowerSource().FollowsServer())
         return;
     const float speed = CalculateControllerSpeed();
     // Stand-in for the rider animation's body-bob factor until the animation exists.
@@ -400,7 +401,7 @@ void RiderController::UpdateMotion() {
 }
 
 void RiderController::UpdateAero() {
-    if (IsRemote())
+    if (PowerSource().FollowsServer())
         return;
     // Stand-ins for the rider animation's time-trial bars and pedal mode.
     constexpr bool inTTBars = false;
@@ -497,7 +498,7 @@ void RiderController::UpdateSounds() {
 // --- Physics step ---
 
 void RiderController::FixedUpdate() {
-    if (!IsRemote())
+    if (!PowerSource().FollowsServer())
         StepBody(Engine::Time::FixedDeltaTime());
     if (ShouldRaycastVerticalPosition())
         PlaceOnRoad();
@@ -565,11 +566,10 @@ void RiderController::OnDestroy() {
 
 void RiderController::LateUpdate() {
     const Vector3 body = transform->Position();
-    if (IsRemote())
+    if (PowerSource().FollowsServer())
         displacement = Vector3::Distance(lastPosition, body);
     lastPosition = body;
-    if (!IsRemote())
-        ReadTrainer();
+    ReadTrainer();
 }
 
 TAVRIN_REGISTER_COMPONENT(RiderController);

@@ -7,6 +7,7 @@
 
 #include "Scripts/BracBluetooth/SupportedResistanceRange.h"
 #include "Scripts/Riders/PedalMode.h"
+#include "Scripts/Riders/RiderPowerSource.h"
 #include "Scripts/Riders/RiderSpeedModel.h"
 #include "Scripts/Riders/RiderWorkerPositions.h"
 #include "engine/Engine.h"
@@ -154,9 +155,12 @@ public:
     static float ResistanceLevel(const Engine::AnimationCurve& curve, float gradAngle,
                                  float difficulty, float downhill,
                                  const Kelm::SupportedResistanceRange& range, float testLevel = 0);
-    // Each frame, after every update: the trainer's readings into watts, heart rate and
-    // cadence, then the template's overrides.
+    // Each frame, after every update: the power source's late step. A rider on the trainer
+    // takes its readings into watts, heart rate and cadence; then every rider the server does
+    // not place takes the template's overrides.
     void ReadTrainer();
+    // The template's power and cadence overrides, where set.
+    void ApplyPowerOverrides();
     // Each frame: sends the gradient's resistance level to the paired smart trainer.
     void UpdateControllable();
 
@@ -395,7 +399,14 @@ public:
     bool IsPedalling() const { return NetWpkg() > 0.1f; }
     float NetWpkg() const;
     float Cadence() const;
+    // Whether the rider reads the trainer: the session's own rider (asked of the world's
+    // session until the rider's first update takes it over) or ReadMetricsFromDevice.
     bool ReadFromDevice() const;
+    // The cadence of a rider not on the trainer, from its base cadence, speed and the road.
+    float ModelledCadence() const;
+    // Where the rider's power comes from, as its data names it: made when first asked and
+    // made again only when that data changes. Main thread.
+    const RiderPowerSource& PowerSource() const;
     float GetWPKG() const;
     Engine::SplineFollower* MouseController() const;
     Engine::Handle<GameSpline> CurrentSpline() const;
@@ -439,7 +450,6 @@ private:
     Engine::SharedSnapshot<const WorkerRoute> workerRoute;
     std::atomic<float> mouseTF{0};
 
-    bool IsRemote() const;
     RiderSpeedModel::Inputs SpeedInputs(float wpkgForForce) const;
     float CalculateControllerSpeed();
     void UpdateGradient();
@@ -467,6 +477,7 @@ private:
     double startedAt = 0;
     float gearshiftGradThreshold = 1.5f;
     RiderSpeedModel::Terms remoteTerms;
+    mutable std::unique_ptr<RiderPowerSource> powerSource;
 
     // Route following (RiderControllerRoute.cpp).
     std::vector<Engine::Handle<Kelm::JunctionOption>> GatherJunctionCandidates() const;

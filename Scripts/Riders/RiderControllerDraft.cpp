@@ -151,8 +151,8 @@ void RiderController::UpdateAttraction() {
     attractWpkg = 0;
     const RiderAI* aiState = riderAI.Get();
     const Player* partner = closestRider.Get();
-    if (IsRemote() || IsITT() || !IsMoving() || aiState == nullptr || !aiState->rolledOut ||
-        partner == nullptr)
+    if (PowerSource().FollowsServer() || IsITT() || !IsMoving() || aiState == nullptr ||
+        !aiState->rolledOut || partner == nullptr)
         return;
     const float d =
         (partner->gameObject->transform.Position() - gameObject->transform.Position()).Magnitude();

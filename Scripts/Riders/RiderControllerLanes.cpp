@@ -85,7 +85,7 @@ const RiderController* RiderController::DraftPartner() const {
 
 void RiderController::UpdateCloseFollowing(float dt) {
     const RiderController* partner = DraftPartner();
-    if (partner == nullptr || IsRemote() || IsITT() || !IsMoving())
+    if (partner == nullptr || PowerSource().FollowsServer() || IsITT() || !IsMoving())
         return;
     const RiderAI* ai = riderAI.Get();
     if (ai == nullptr || !ai->StartedRiding())

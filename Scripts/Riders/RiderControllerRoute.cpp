@@ -290,7 +290,7 @@ Engine::Routine RiderController::FollowJunctionSpline(Engine::Handle<GameSpline>
 
 void RiderController::SetRoute(Engine::Handle<GameSpline> newSpline, MovementDirection direction,
                                float position) {
-    if (IsRemote()) {
+    if (PowerSource().FollowsServer()) {
         const Player* p = player.Get();
         if (RemotePlayer* remote = p != nullptr ? p->remotePlayer.Get() : nullptr)
             remote->SetNewSpline(newSpline);
@@ -310,7 +310,7 @@ void RiderController::SetRoute(Engine::Handle<GameSpline> newSpline, MovementDir
 }
 
 void RiderController::RevertToNearestBaseRouteSpline() {
-    if (IsRemote())
+    if (PowerSource().FollowsServer())
         return;
     const Engine::Handle<GameSpline> road = closestSpline;
     Engine::Log::Info("Closest spline: {}", road ? road->gameObject->name : std::string("none"));

@@ -1,5 +1,5 @@
-// The player's rider and the trainer: readings in, resistance out, and the cadence every rider
-// shows.
+// The player's rider and the trainer: the late power step, resistance out, and the cadence
+// every rider shows. The readings themselves are the trainer power source's.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -11,8 +11,6 @@
 #include "Scripts/BracBluetooth/Characteristic.h"
 #include "Scripts/Content/Curves.h"
 #include "Scripts/Content/IntRange.h"
-#include "Scripts/Content/PlayerData.h"
-#include "Scripts/Content/Rider.h"
 #include "Scripts/Core/GameSetting.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Riders/RiderAI.h"
@@ -43,28 +41,26 @@ float ResistanceFactor(const char* id) {
     return std::max(value, 0.0f);
 }
 
-// The body weight of the signed-in player; the rider's own without an account.
-float SignedInWeightKg(const Player* player) {
-    if (const Vendor* store = Vendor::Instance(); store != nullptr && store->myPlayerData)
-        return static_cast<float>(store->myPlayerData->weight);
-    return player != nullptr && player->rider ? player->rider->weight : 0.0f;
-}
-
-// Before roll-out a trainer gives at most this many watts per kilogram of the player.
-constexpr float RollOutWpkgLimit = 3.0f;
-// Shown while power comes in without a cadence sensor.
-constexpr float AssumedCadence = 80.0f;
 constexpr float MaxShownCadence = 105.0f;
 
 }  // namespace
 
 bool RiderController::ReadFromDevice() const {
-    return ReadMetricsFromDevice || IsOwnRider();
+    if (ReadMetricsFromDevice)
+        return true;
+    const Kelm::Session* riding = session.get();
+    if (riding == nullptr) {
+        const World* w = world.Get();
+        riding = w != nullptr ? w->session.get() : nullptr;
+    }
+    return riding != nullptr && riding->myPlayer.Alive() && riding->myPlayer == player;
 }
 
 float RiderController::Cadence() const {
-    if (ReadFromDevice())
-        return cadence;
+    return PowerSource().Cadence(*this);
+}
+
+float RiderController::ModelledCadence() const {
     if (const RiderAI* tactics = riderAI.Get(); tactics != nullptr && tactics->NoPedalDescending)
         return 0.0f;
     const float g = gradAngle;
@@ -79,21 +75,10 @@ float RiderController::Cadence() const {
 }
 
 void RiderController::ReadTrainer() {
-    if (ReadFromDevice()) {
-        const BracBluetoothComponent* link = Link();
-        const Kelm::Readings readings = link != nullptr ? link->Readings : Kelm::Readings{};
-        const float bonus = session ? session->selfPowerMult : 0.0f;
-        float power = (1.0f + bonus) * static_cast<float>(readings.Power);
-        bpm = readings.Heartrate;
-        cadence = static_cast<float>(readings.Cadence);
-        // Before the start nobody rides away on a hard effort.
-        if (const RiderAI* tactics = riderAI.Get(); tactics == nullptr || !tactics->rolledOut)
-            power = std::clamp(power, 0.0f,
-                               std::max(0.0f, RollOutWpkgLimit * SignedInWeightKg(player.Get())));
-        watts = power;
-        if (power > 10.0f && readings.Cadence <= 1)
-            cadence = AssumedCadence;
-    }
+    PowerSource().TakeLatePower(*this);
+}
+
+void RiderController::ApplyPowerOverrides() {
     if (masterOverrideWatts > 0.0f)
         watts = masterOverrideWatts;
     if (masterOverrideCadence > 0.0f)

@@ -129,7 +129,7 @@ float RiderController::PowerReading() const {
 // --- Published for the worker (main thread) ---
 
 void RiderController::PublishWorkerPositions() {
-    if (!IsRemote())
+    if (!PowerSource().FollowsServer())
         positions.Write(*transform);
     const Engine::SplineFollower* follower = MouseController();
     mouseTF = follower != nullptr ? follower->TF() : 0.0f;

@@ -267,19 +267,21 @@ void RiderEngine::Update() {
     fps = FrameRate();
     PublishSnapshot();
     PublishRecordSnapshot();
+}
+
+void RiderEngine::StepEffort(RiderController& controller) {
     const World* w = world.Get();
     if (!active || (w != nullptr && w->Paused))
         return;
-    RiderController* controller = rcontroller.Get();
-    if (controller != nullptr) {
-        const float r =
-            std::min(WPKG() * anaerobicOutputCurve.Evaluate(tank), anaerobicThreshold.load());
-        wpkgResult = r;
-        const float current = controller->watts;
-        controller->watts = current + (r * WeightKgTotal() - current) *
-                                          Mathf::Clamp01(2.5f * Engine::Time::DeltaTime());
-        PublishSnapshot();
-    }
+    // The tank steps on this frame's rate, whichever of the two components ran first.
+    fps = FrameRate();
+    const float r =
+        std::min(WPKG() * anaerobicOutputCurve.Evaluate(tank), anaerobicThreshold.load());
+    wpkgResult = r;
+    const float current = controller.watts;
+    controller.watts = current + (r * WeightKgTotal() - current) *
+                                     Mathf::Clamp01(2.5f * Engine::Time::DeltaTime());
+    PublishSnapshot();
     StepTank();
 }
 

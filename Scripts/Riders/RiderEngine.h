@@ -112,6 +112,10 @@ public:
 
     // The once-a-second step of the session's worker: threshold, zone curve and zones.
     void UpdateWorker();
+    // One frame of effort on the rider's own controller: its watts ease towards the target the
+    // tank allows, then the tank steps. The effort power source calls it each frame before the
+    // speed model; nothing while inactive or paused.
+    void StepEffort(RiderController& controller);
 
     // The tank's change per second at a rounded zone: negative at threshold and above.
     float TankRate(float zoneRounded);

@@ -74,7 +74,7 @@ void RiderSphere::Step(float fixedStep) {
     if (overlappingPlayers.empty() || self == nullptr || !self->avoidanceEnabled)
         return;
     const Engine::Transform& body = RiderTransform();
-    const bool remote = player && player->IsRemote;
+    const bool placedByServer = self->PowerSource().FollowsServer();
     const float pinch = Kelm::Tuner::Instance() ? Kelm::Tuner::Instance()->pinchCoeff : 0.2f;
     for (const Engine::Handle<Player>& handle : overlappingPlayers) {
         const Player* other = handle.Get();
@@ -91,7 +91,7 @@ void RiderSphere::Step(float fixedStep) {
         if (onRight)
             push = -push;
         // An online rider's lane belongs to its peer; its push is not applied here.
-        if (!remote)
+        if (!placedByServer)
             self->AddAvoidance(push);
         const float target = inFront ? 1.0f - pinch : 1.0f;
         self->AvoidanceCoeff +=

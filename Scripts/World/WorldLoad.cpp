@@ -8,7 +8,6 @@
 #include "Scripts/Core/GameRandom.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Riders/RiderController.h"
-#include "Scripts/Riders/RiderEngine.h"
 #include "Scripts/Routes/GameSpline.h"
 #include "Scripts/Routes/PointGraphManager.h"
 #include "Scripts/Routes/TerrainStreaming.h"
@@ -211,11 +210,9 @@ Engine::Handle<Player> World::AddCampaignRider(const std::shared_ptr<Kelm::Rider
     }
     if (session && session->rider == rider) {
         made->name = Player::MyPlayerName;
+        // The session's own rider: its power source is the trainer, not its physiology.
         session->myPlayer = player;
         session->myPlayerGob = made;
-        // The trainer drives the player's own rider, not its physiology.
-        if (auto physiology = made->GetComponent<RiderEngine>())
-            physiology->active = false;
     }
     const Vendor* store = Vendor::Instance();
     std::shared_ptr<Kelm::Team> team =
