@@ -164,7 +164,8 @@ void UiPainter::DrawGraphic(const Graphic& graphic, const Clip& clip, GpuTexture
     ++drawn;
     if (const auto* image = dynamic_cast<const Image*>(&graphic)) {
         if (alpha > 0.0f) {
-            UseTexture(textures.White());
+            UseTexture(image->spriteTexture ? textures.Texture(image->spriteTexture)
+                                            : textures.White());
             DrawImage(*image, alpha, clip);
         }
         return;
@@ -242,7 +243,13 @@ void UiPainter::DrawImage(const Image& image, float alpha, const Clip& clip) {
     const Rect r = image.FilledRect();
     const Vector2 a = ToPixels(image, {r.x, r.y});
     const Vector2 b = ToPixels(image, {r.x + r.width, r.y + r.height});
-    Quad({a, b - a}, {0, 0, 1, 1}, color, clip);
+    // A partly filled sprite shows the matching part of its pixels.
+    const Rect whole = image.DrawRect();
+    Rect uv{0.0f, 0.0f, 1.0f, 1.0f};
+    if (whole.width > 0.0f && whole.height > 0.0f)
+        uv = {(r.x - whole.x) / whole.width, (r.y - whole.y) / whole.height, r.width / whole.width,
+              r.height / whole.height};
+    Quad({a, b - a}, uv, color, clip);
 }
 
 void UiPainter::DrawText(const Text& text, float alpha, const Clip& clip) {
