@@ -14,6 +14,7 @@
 #include "engine/UI/RawImage.h"
 #include "engine/UI/RectMask2D.h"
 #include "engine/UI/RectTransform.h"
+#include "engine/UI/Selectable.h"
 #include "engine/UI/Text.h"
 #include "engine/UI/TextAnchor.h"
 #include "engine/UI/Utf8.h"
@@ -156,9 +157,30 @@ Vector2 UiPainter::ToPixels(const Graphic& graphic, const Vector2& local) const 
     return (rt != nullptr ? rt->LocalToCanvas(local) : local) * scale;
 }
 
+namespace {
+
+// The state tint (hovered, pressed, disabled, a lit tab) of the widget this graphic shows, or
+// white when it shows none.
+Color StateTintOf(const Graphic& graphic) {
+    for (const auto& component : graphic.gameObject->Components()) {
+        const auto* widget = dynamic_cast<const Selectable*>(component.get());
+        if (widget != nullptr && !widget->IsDestroyed() && widget->targetGraphic.Get() == &graphic)
+            return widget->TintColor();
+    }
+    return Color::white;
+}
+
+Color Clamped(Color c) {
+    return {std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f),
+            std::clamp(c.a, 0.0f, 1.0f)};
+}
+
+}  // namespace
+
 void UiPainter::DrawGraphic(const Graphic& graphic, const Clip& clip, GpuTextures& textures) {
     const float groupAlpha = CanvasGroup::EffectiveAlphaOf(*graphic.gameObject);
-    const float alpha = graphic.color.a * groupAlpha;
+    const Color tint = StateTintOf(graphic);
+    const float alpha = Clamped(graphic.color * tint).a * groupAlpha;
     if (graphic.GetRectTransform() == nullptr)
         return;
     ++drawn;
@@ -166,7 +188,7 @@ void UiPainter::DrawGraphic(const Graphic& graphic, const Clip& clip, GpuTexture
         if (alpha > 0.0f) {
             UseTexture(image->spriteTexture ? textures.Texture(image->spriteTexture)
                                             : textures.White());
-            DrawImage(*image, alpha, clip);
+            DrawImage(*image, tint, alpha, clip);
         }
         return;
     }
@@ -178,7 +200,7 @@ void UiPainter::DrawGraphic(const Graphic& graphic, const Clip& clip, GpuTexture
         const Vector2 a = ToPixels(graphic, {local.x, local.y});
         const Vector2 b = ToPixels(graphic, {local.x + local.width, local.y + local.height});
         const Rect uv = raw->uvRect;
-        Color c = raw->color;
+        Color c = Clamped(raw->color * tint);
         c.a = alpha;
         Quad({a, b - a}, uv, c, clip);
         return;
@@ -206,8 +228,8 @@ void UiPainter::DrawGraphic(const Graphic& graphic, const Clip& clip, GpuTexture
     }
 }
 
-void UiPainter::DrawImage(const Image& image, float alpha, const Clip& clip) {
-    Color color = image.color;
+void UiPainter::DrawImage(const Image& image, const Color& tint, float alpha, const Clip& clip) {
+    Color color = Clamped(image.color * tint);
     color.a = alpha;
     if (image.type == Image::ImageType::Filled &&
         image.fillMethod == Image::FillMethod::Radial360) {

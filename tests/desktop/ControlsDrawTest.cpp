@@ -112,6 +112,48 @@ TEST_F(Controls, ASliderShowsItsHandleAndFillWhereItsValueIs) {
     }
 }
 
+// The settings' graphics tab: its tab button is lit among the others, and its list, longer
+// than the view, shows a scroll bar at the right edge whose length is the part in view.
+TEST_F(Controls, TheSettingsMarkTheirTabAndShowAScrollBar) {
+    Open(false);
+    if (!backEnd)
+        return;
+    GameUI::Instance()->ShowMenuImmediate("Settings");
+    runtime->RunFrames(5);
+    auto tabs = runtime->Find("GameUI/Settings/Panel/Tabs");
+    ASSERT_TRUE(tabs);
+    tabs->GetComponent<GameUI>()->ShowMenuImmediate("Graphics");
+    runtime->RunFrames(30);
+    GameUI::Instance()->HideMenuImmediate("Notice");
+    const Png::Image image = Frame();
+    if (const char* keep = std::getenv("TAVRIN_KEEP_SHOTS"))
+        FileSystem::WriteFile(std::string(keep) + "/settings.png", Png::Encode(image).Value());
+    auto middleOf = [&](const char* path) {
+        auto object = runtime->Find(path);
+        EXPECT_TRUE(object) << path;
+        const Rect r = object ? Pixels(*object) : Rect{};
+        return Pictures::At(image, static_cast<int>(r.x + 6), static_cast<int>(r.y + 6));
+    };
+    const Rgb graphics = middleOf("GameUI/Settings/Panel/TabButtons/Graphics");
+    const Rgb sound = middleOf("GameUI/Settings/Panel/TabButtons/Sound");
+    EXPECT_GT(graphics.Brightness(), sound.Brightness() + 20) << "the tab on show stands out";
+
+    auto view = runtime->Find("GameUI/Settings/Panel/Tabs/Graphics");
+    auto bar = runtime->Find("GameUI/Settings/Panel/Tabs/Graphics/ScrollBar");
+    ASSERT_TRUE(view && bar);
+    const ScrollRect& scroll = *view->GetComponent<ScrollRect>();
+    const float shown = scroll.ViewBounds().height / scroll.ContentBounds().height;
+    ASSERT_LT(shown, 0.99f) << "the list is longer than its view";
+    const Rect viewRect = Pixels(*view);
+    const Rect barRect = Pixels(*bar);
+    EXPECT_NEAR(barRect.height, viewRect.height * shown, 2.0f);
+    EXPECT_NEAR(barRect.y + barRect.height, viewRect.y + viewRect.height, 2.0f) << "at the top";
+    EXPECT_TRUE(Near(Pictures::At(image, static_cast<int>(barRect.x + barRect.width / 2),
+                                  static_cast<int>(barRect.y + barRect.height / 2)),
+                     {0x90, 0xA4, 0xAE}))
+        << "drawn";
+}
+
 // A country's flag is drawn from its picture: France's three bands, not a white box.
 TEST_F(Controls, AFlagIsDrawnInItsColours) {
     Open(false);
