@@ -208,10 +208,12 @@ void EventSystem::TextInput(std::string_view utf8) {
 void EventSystem::KeyDown(UIKey key) {
     // The form is found before the field hears the key: Return and Escape end its edit and
     // give up the focus.
+    // A dialog drawn over the focused field's form takes the keys.
     GameObject* focused = selected.Get();
     Form* form = focused != nullptr ? Form::Of(focused) : nullptr;
-    if (form == nullptr)
-        form = Form::Shown(gameObject->Owner());
+    Form* top = Form::Shown(gameObject->Owner());
+    if (form == nullptr || (top != nullptr && top->DrawOrder() > form->DrawOrder()))
+        form = top;
     Execute<IKeyHandler>(focused, [&](IKeyHandler& h) { h.OnKey(key); });
     if (form == nullptr || !form->IsShown())
         return;

@@ -7,6 +7,7 @@
 #include "engine/Core/HandleCodec.h"
 #include "engine/Core/Runtime.h"
 #include "engine/UI/Button.h"
+#include "engine/UI/Canvas.h"
 #include "engine/UI/CanvasGroup.h"
 #include "engine/UI/EventSystem.h"
 #include "engine/UI/RectTransform.h"
@@ -33,11 +34,23 @@ bool Form::IsShown() const {
            CanvasGroup::EffectiveInteractableOf(*gameObject);
 }
 
+int Form::DrawOrder() const {
+    const Canvas* canvas = Canvas::RootOf(*gameObject);
+    return canvas != nullptr ? canvas->SortingOrder() : 0;
+}
+
 Form* Form::Shown(Runtime& runtime) {
+    // A dialog over a screen takes the keys: the form on the canvas drawn last wins.
     Form* shown = nullptr;
+    int shownOrder = 0;
     for (const Handle<Form>& form : runtime.FindObjectsOfType<Form>(false)) {
-        if (form && form->IsShown())
+        if (!form || !form->IsShown())
+            continue;
+        const int order = form->DrawOrder();
+        if (shown == nullptr || order >= shownOrder) {
             shown = form.Get();
+            shownOrder = order;
+        }
     }
     return shown;
 }

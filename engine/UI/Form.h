@@ -27,10 +27,12 @@ public:
 
     // The nearest live form from the object upwards, or nullptr.
     static Form* Of(GameObject* object);
-    // The form shown now (active, visible and interactable) when there is exactly one; the
-    // last in the runtime's order when several are; nullptr when none is.
+    // The form shown now (active, visible and interactable): of several, the one on the canvas
+    // drawn last (a dialog over a screen); nullptr when none is.
     static Form* Shown(Runtime& runtime);
     bool IsShown() const;
+    // The sorting order of the canvas the form is drawn on.
+    int DrawOrder() const;
 
     // The fields that take the keyboard focus now, in layout order.
     std::vector<GameObject*> Fields() const;

@@ -57,9 +57,12 @@ TEST_F(KeyboardFormsTest, EscapeLeavesTheLoginAndReturnWithEmptyFieldsAsksForThe
     run.StartUI().ShowMenuImmediate("LoginNew");
     run.Settle();
     Key(run, Engine::UIKey::Return);
+    ASSERT_TRUE(run.NoticeShown());
     EXPECT_EQ(run.NoticeText(), "Please enter a username and password");
-    run.CloseNotice();
-    run.Settle();
+    // Return again answers the notice over the form, not the form below it.
+    Key(run, Engine::UIKey::Return);
+    EXPECT_FALSE(run.NoticeShown());
+    EXPECT_EQ(run.Menu(), "LoginNew");
     run.harness->PressKey(Engine::UIKey::Tab);
     run.harness->TypeText("a@example.org");
     Key(run, Engine::UIKey::Escape);
