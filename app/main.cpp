@@ -114,6 +114,9 @@ int main(int argc, char** argv) {
         // A screenshot is drawn as fast as it can be, with no sound.
         options.window.vsync = !wantScreenshot;
         options.audio = !wantScreenshot;
+        // An open-ended run is the player's: frames are paced. Runs with a frame count go
+        // as fast as they can.
+        options.framePacing = args.frames < 0 && !wantScreenshot;
         std::string error;
         window = Engine::DesktopBackEnd::Start(runtime, options, error);
         if (!window) {

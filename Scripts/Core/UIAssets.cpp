@@ -64,6 +64,7 @@ std::shared_ptr<SpriteAsset> SpriteAsset::LoadResource(const std::filesystem::pa
     auto asset = std::make_shared<SpriteAsset>();
     asset->name = name;
     asset->size = {static_cast<float>(image->width), static_cast<float>(image->height)};
+    asset->texture = TextureAsset::TextureOf(*image, name);
     return asset;
 }
 

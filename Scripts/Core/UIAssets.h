@@ -24,6 +24,8 @@ struct UIClipAsset {
 struct SpriteAsset {
     std::string name;
     Engine::Vector2 size;
+    // The pixels, for drawing.
+    std::shared_ptr<Engine::Texture2D> texture;
     static std::shared_ptr<SpriteAsset> LoadResource(const std::filesystem::path& file,
                                                      const std::string& name);
 };

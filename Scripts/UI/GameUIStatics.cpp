@@ -24,6 +24,7 @@ Engine::RectTransform* ChildRect(GameObject& parent, std::string_view name) {
 void SetSprite(Engine::Image& image, const std::shared_ptr<SpriteAsset>& sprite) {
     image.sprite = sprite ? sprite->name : "";
     image.spriteSize = sprite ? sprite->size : Vector2{0.0f, 0.0f};
+    image.spriteTexture = sprite ? sprite->texture : nullptr;
 }
 
 std::string Lower(std::string text) {

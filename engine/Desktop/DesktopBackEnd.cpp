@@ -38,10 +38,14 @@ std::unique_ptr<DesktopBackEnd> DesktopBackEnd::Start(Runtime& runtime, const Op
         if (!backEnd->audio)
             Log::Warning("Playing without sound: {}", audioError);
     }
+    if (options.framePacing)
+        backEnd->pacer = std::make_unique<FramePacer>(FramePacer::Rates{});
     DesktopBackEnd* self = backEnd.get();
     backEnd->inputHook = runtime.AddInputHook([self] {
         if (!self->window->PumpEvents(self->runtime.Input()))
             self->closeRequested = true;
+        if (self->pacer && self->window->PumpedEvents() > 0)
+            self->pacer->NoteActivity();
     });
     backEnd->drawHook = runtime.AddDrawHook([self] { self->Draw(); });
     return backEnd;
@@ -82,8 +86,15 @@ void DesktopBackEnd::Draw() {
         capture = window->ReadPixels();
     }
     window->Present();
+    ++framesDrawn;
     textures->Prune();
     meshes->Prune();
+    if (pacer) {
+        // A world on screen moves; a menu alone waits for the player.
+        if (stats.renderers > 0)
+            pacer->NoteActivity();
+        pacer->Wait();
+    }
 }
 
 }  // namespace Engine

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Desktop/DesktopWindow.h"
+#include "engine/Desktop/FramePacer.h"
 #include "engine/Services/Png.h"
 
 namespace Engine {
@@ -25,11 +26,16 @@ public:
     struct Options {
         DesktopWindow::Options window;
         bool audio = true;
+        // Sleep out the rest of each frame (FramePacer): on for a player's window; off for runs
+        // that go as fast as they can (screenshots, tests).
+        bool framePacing = false;
     };
     struct FrameStats {
         int renderers = 0;
         int graphics = 0;
     };
+    // Frames drawn since the window opened.
+    long FramesDrawn() const { return framesDrawn; }
 
     // nullptr and the reason when no window with OpenGL can be had.
     static std::unique_ptr<DesktopBackEnd> Start(Runtime& runtime, const Options& options,
@@ -62,8 +68,10 @@ private:
     int drawHook = 0;
     bool closeRequested = false;
     bool captureNext = false;
+    long framesDrawn = 0;
     std::optional<Png::Image> capture;
     FrameStats stats;
+    std::unique_ptr<FramePacer> pacer;
 };
 
 }  // namespace Engine

@@ -81,6 +81,7 @@ int Button(Uint8 sdlButton) {
 struct DesktopWindow::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    int pumped = 0;
 
     ~Impl() {
         if (context != nullptr)
@@ -149,10 +150,16 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const Options& options, std::
     return window;
 }
 
+int DesktopWindow::PumpedEvents() const {
+    return impl->pumped;
+}
+
 bool DesktopWindow::PumpEvents(InputSystem& input) {
     bool open = true;
     SDL_Event e;
+    impl->pumped = 0;
     while (SDL_PollEvent(&e) != 0) {
+        ++impl->pumped;
         InputEvent event;
         switch (e.type) {
             case SDL_QUIT:

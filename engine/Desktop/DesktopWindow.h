@@ -34,6 +34,8 @@ public:
 
     // Hands the window's events to the input queue; false once the player closed the window.
     bool PumpEvents(InputSystem& input);
+    // How many events the last PumpEvents took from the window.
+    int PumpedEvents() const;
     // The drawable size in pixels.
     Vector2 PixelSize() const;
     void Present();

@@ -14,6 +14,7 @@
 #include "engine/UI/RawImage.h"
 #include "engine/UI/RectMask2D.h"
 #include "engine/UI/RectTransform.h"
+#include "engine/UI/Selectable.h"
 #include "engine/UI/Text.h"
 #include "engine/UI/TextAnchor.h"
 #include "engine/UI/Utf8.h"
@@ -156,16 +157,38 @@ Vector2 UiPainter::ToPixels(const Graphic& graphic, const Vector2& local) const 
     return (rt != nullptr ? rt->LocalToCanvas(local) : local) * scale;
 }
 
+namespace {
+
+// The state tint (hovered, pressed, disabled, a lit tab) of the widget this graphic shows, or
+// white when it shows none.
+Color StateTintOf(const Graphic& graphic) {
+    for (const auto& component : graphic.gameObject->Components()) {
+        const auto* widget = dynamic_cast<const Selectable*>(component.get());
+        if (widget != nullptr && !widget->IsDestroyed() && widget->targetGraphic.Get() == &graphic)
+            return widget->TintColor();
+    }
+    return Color::white;
+}
+
+Color Clamped(Color c) {
+    return {std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f),
+            std::clamp(c.a, 0.0f, 1.0f)};
+}
+
+}  // namespace
+
 void UiPainter::DrawGraphic(const Graphic& graphic, const Clip& clip, GpuTextures& textures) {
     const float groupAlpha = CanvasGroup::EffectiveAlphaOf(*graphic.gameObject);
-    const float alpha = graphic.color.a * groupAlpha;
+    const Color tint = StateTintOf(graphic);
+    const float alpha = Clamped(graphic.color * tint).a * groupAlpha;
     if (graphic.GetRectTransform() == nullptr)
         return;
     ++drawn;
     if (const auto* image = dynamic_cast<const Image*>(&graphic)) {
         if (alpha > 0.0f) {
-            UseTexture(textures.White());
-            DrawImage(*image, alpha, clip);
+            UseTexture(image->spriteTexture ? textures.Texture(image->spriteTexture)
+                                            : textures.White());
+            DrawImage(*image, tint, alpha, clip);
         }
         return;
     }
@@ -177,7 +200,7 @@ void UiPainter::DrawGraphic(const Graphic& graphic, const Clip& clip, GpuTexture
         const Vector2 a = ToPixels(graphic, {local.x, local.y});
         const Vector2 b = ToPixels(graphic, {local.x + local.width, local.y + local.height});
         const Rect uv = raw->uvRect;
-        Color c = raw->color;
+        Color c = Clamped(raw->color * tint);
         c.a = alpha;
         Quad({a, b - a}, uv, c, clip);
         return;
@@ -205,8 +228,8 @@ void UiPainter::DrawGraphic(const Graphic& graphic, const Clip& clip, GpuTexture
     }
 }
 
-void UiPainter::DrawImage(const Image& image, float alpha, const Clip& clip) {
-    Color color = image.color;
+void UiPainter::DrawImage(const Image& image, const Color& tint, float alpha, const Clip& clip) {
+    Color color = Clamped(image.color * tint);
     color.a = alpha;
     if (image.type == Image::ImageType::Filled &&
         image.fillMethod == Image::FillMethod::Radial360) {
@@ -242,7 +265,13 @@ void UiPainter::DrawImage(const Image& image, float alpha, const Clip& clip) {
     const Rect r = image.FilledRect();
     const Vector2 a = ToPixels(image, {r.x, r.y});
     const Vector2 b = ToPixels(image, {r.x + r.width, r.y + r.height});
-    Quad({a, b - a}, {0, 0, 1, 1}, color, clip);
+    // A partly filled sprite shows the matching part of its pixels.
+    const Rect whole = image.DrawRect();
+    Rect uv{0.0f, 0.0f, 1.0f, 1.0f};
+    if (whole.width > 0.0f && whole.height > 0.0f)
+        uv = {(r.x - whole.x) / whole.width, (r.y - whole.y) / whole.height, r.width / whole.width,
+              r.height / whole.height};
+    Quad({a, b - a}, uv, color, clip);
 }
 
 void UiPainter::DrawText(const Text& text, float alpha, const Clip& clip) {

@@ -45,7 +45,7 @@ private:
 
     void Visit(const GameObject& object, const Canvas& sortRoot, Clip clip, GpuTextures& textures);
     void DrawGraphic(const Graphic& graphic, const Clip& clip, GpuTextures& textures);
-    void DrawImage(const Image& image, float alpha, const Clip& clip);
+    void DrawImage(const Image& image, const Color& tint, float alpha, const Clip& clip);
     void DrawText(const Text& text, float alpha, const Clip& clip);
     // Code-placed controls, over every tree.
     void DrawImmediate(const ImmediateGui& gui);

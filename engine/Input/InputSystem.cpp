@@ -112,6 +112,10 @@ void InputSystem::Apply(const InputEvent& e) {
                     events->KeyDown(UIKey::Return);
                 else if (e.key == KeyCode::Escape)
                     events->KeyDown(UIKey::Escape);
+                else if (e.key == KeyCode::Tab)
+                    events->KeyDown(GetKey(KeyCode::LeftShift) || GetKey(KeyCode::RightShift)
+                                        ? UIKey::TabBackwards
+                                        : UIKey::Tab);
             }
             break;
         case InputEvent::Kind::KeyUp:

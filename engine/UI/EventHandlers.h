@@ -83,7 +83,8 @@ public:
     virtual void OnDeselect() = 0;
 };
 
-enum class UIKey { Backspace, Return, Escape };
+// TabBackwards is Shift+Tab.
+enum class UIKey { Backspace, Return, Escape, Tab, TabBackwards };
 
 class ITextInputHandler {
 public:

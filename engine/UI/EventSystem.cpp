@@ -2,6 +2,8 @@
 
 #include "engine/Core/Runtime.h"
 #include "engine/Core/Singleton.h"
+#include "engine/UI/Button.h"
+#include "engine/UI/Form.h"
 #include "engine/UI/UIRaycaster.h"
 
 namespace Engine {
@@ -204,7 +206,31 @@ void EventSystem::TextInput(std::string_view utf8) {
 }
 
 void EventSystem::KeyDown(UIKey key) {
-    Execute<IKeyHandler>(selected.Get(), [&](IKeyHandler& h) { h.OnKey(key); });
+    // The form is found before the field hears the key: Return and Escape end its edit and
+    // give up the focus.
+    // A dialog drawn over the focused field's form takes the keys.
+    GameObject* focused = selected.Get();
+    Form* form = focused != nullptr ? Form::Of(focused) : nullptr;
+    Form* top = Form::Shown(gameObject->Owner());
+    if (form == nullptr || (top != nullptr && top->DrawOrder() > form->DrawOrder()))
+        form = top;
+    Execute<IKeyHandler>(focused, [&](IKeyHandler& h) { h.OnKey(key); });
+    if (form == nullptr || !form->IsShown())
+        return;
+    switch (key) {
+        case UIKey::Tab:
+        case UIKey::TabBackwards:
+            form->MoveFocus(selected.Get(), key == UIKey::Tab);
+            return;
+        case UIKey::Return:
+            Form::PressIfReady(form->submit.Get());
+            return;
+        case UIKey::Escape:
+            Form::PressIfReady(form->back.Get());
+            return;
+        case UIKey::Backspace:
+            return;
+    }
 }
 
 void EventSystem::SetSelectedGameObject(GameObject* object) {

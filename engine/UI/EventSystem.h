@@ -25,7 +25,9 @@ class Runtime;
 //             ends the pending click: the pressed object gets its OnPointerUp at once);
 //   release after a drag → OnEndDrag;
 //   wheel   → OnScroll on the first object up from the hit that answers it.
-// The selected object (keyboard focus) receives typed text and keys. One event system per
+// The selected object (keyboard focus) receives typed text and keys; then the form (Form.h) of
+// the focused field, or else the one form on show, takes Tab and Shift+Tab (focus to the
+// next or previous field), Return (its submit) and Escape (its back). One event system per
 // runtime (the first to wake wins); positions are screen pixels, origin bottom left.
 class EventSystem : public Component {
     TAVRIN_COMPONENT(EventSystem, Component)

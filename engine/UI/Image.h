@@ -1,7 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "engine/Render/Texture2D.h"
 #include "engine/UI/Graphic.h"
 #include "engine/UI/LayoutInterfaces.h"
 
@@ -27,6 +29,9 @@ public:
     // The sprite's size in pixels when known (0, 0 otherwise): its preferred layout size and
     // the aspect preserveAspect keeps.
     Vector2 spriteSize{0.0f, 0.0f};
+    // The sprite's pixels, handed over by whoever looked the sprite up (not saved with the
+    // layout); without them the sprite shows as its plain colour.
+    std::shared_ptr<Texture2D> spriteTexture;
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     float fillAmount = 1.0f;

@@ -84,8 +84,9 @@ std::string InputField::DisplayedText() const {
 }
 
 void InputField::UpdateLabel() {
+    // While the field has the focus, a caret stands where typing goes: at the end.
     if (Text* label = textComponent.Get())
-        label->SetPlainText(DisplayedText());
+        label->SetPlainText(focused ? DisplayedText() + Caret : DisplayedText());
     if (Graphic* p = placeholder.Get())
         p->SetEnabled(text.empty());
 }
@@ -95,6 +96,7 @@ void InputField::ActivateInputField() {
         return;
     focused = true;
     textAtFocus = text;
+    UpdateLabel();
     if (EventSystem* events = EventSystem::Current())
         events->SetSelectedGameObject(gameObject);
 }
@@ -103,6 +105,7 @@ void InputField::DeactivateInputField() {
     if (!focused)
         return;
     focused = false;
+    UpdateLabel();
     if (EventSystem* events = EventSystem::Current();
         events && events->SelectedGameObject() == gameObject)
         events->SetSelectedGameObject(nullptr);
@@ -154,6 +157,9 @@ void InputField::OnKey(UIKey key) {
         case UIKey::Return:
             DeactivateInputField();
             return;
+        case UIKey::Tab:
+        case UIKey::TabBackwards:
+            return;  // the form moves the focus on
     }
 }
 

@@ -14,8 +14,8 @@ class Text;
 // against the content type and characterLimit (code points; 0 means no limit), then shown in
 // textComponent (as "*" per character for Password) and raised through onValueChanged.
 // Return ends the edit (onEndEdit), Escape restores the text from before the edit and ends it;
-// so does focus moving elsewhere. The placeholder shows while the text is empty. Text set by
-// code passes the same checks.
+// so does focus moving elsewhere. The placeholder shows while the text is empty; while the field
+// has the focus its label ends in a caret. Text set by code passes the same checks.
 class InputField : public Selectable,
                    public IPointerClickHandler,
                    public ISelectHandler,
@@ -26,6 +26,8 @@ class InputField : public Selectable,
 public:
     enum class ContentType { Standard = 0, IntegerNumber = 1, DecimalNumber = 2, Password = 3 };
     static constexpr char32_t MaskCharacter = U'*';
+    // Shown after the text while the field has the focus.
+    static constexpr const char* Caret = "|";
 
     static void Reflect(TypeBuilder<InputField>& t);
 
@@ -43,7 +45,7 @@ public:
     void SetText(std::string_view value) { Set(value, true); }
     void SetTextWithoutNotify(std::string_view value) { Set(value, false); }
     void SetContentType(ContentType type);
-    // What textComponent shows: the text, or its mask.
+    // The text, or its mask: what textComponent shows (with the caret while focused).
     std::string DisplayedText() const;
     // The part of `input` this field would keep when typed at the end of `current`.
     std::string Validate(std::string_view current, std::string_view input) const;

@@ -7,6 +7,7 @@
 #include "engine/Core/HandleCodec.h"
 #include "engine/Core/Runtime.h"
 #include "engine/UI/Canvas.h"
+#include "engine/UI/Graphic.h"
 #include "engine/UI/PointerEventData.h"
 #include "engine/UI/RectTransform.h"
 
@@ -21,7 +22,8 @@ void ScrollRect::Reflect(TypeBuilder<ScrollRect>& t) {
         .Field("elasticity", &ScrollRect::elasticity)
         .Field("inertia", &ScrollRect::inertia)
         .Field("decelerationRate", &ScrollRect::decelerationRate)
-        .Field("scrollSensitivity", &ScrollRect::scrollSensitivity);
+        .Field("scrollSensitivity", &ScrollRect::scrollSensitivity)
+        .Field("verticalBar", &ScrollRect::verticalBar);
 }
 TAVRIN_REGISTER_COMPONENT(ScrollRect);
 
@@ -290,6 +292,23 @@ void ScrollRect::LateUpdate() {
         // A listener may have moved the content again.
         lastSeen = NormalizedPosition();
     }
+    UpdateBar(bounds, view);
+}
+
+void ScrollRect::UpdateBar(const Rect& bounds, const Rect& view) {
+    RectTransform* bar = verticalBar.Get();
+    if (bar == nullptr)
+        return;
+    const float shown = bounds.height > 0.0f ? Mathf::Clamp01(view.height / bounds.height) : 1.0f;
+    const bool needed = shown < 0.999f;
+    if (Graphic* graphic = bar->gameObject->GetComponent<Graphic>().Get())
+        graphic->SetEnabled(needed);
+    if (!needed)
+        return;
+    // 1 shows the top: the bar then sits at the top of its track.
+    const float bottom = (1.0f - shown) * Mathf::Clamp01(lastSeen.y);
+    bar->anchorMin.y = bottom;
+    bar->anchorMax.y = bottom + shown;
 }
 
 void ScrollRect::NotifyIfMoved(const Vector2& before) {

@@ -42,6 +42,10 @@ public:
     bool inertia = true;
     float decelerationRate = 0.135f;
     float scrollSensitivity = 1.0f;
+    // A bar along the view's side that shows how much of the content is in view and where:
+    // its vertical anchors are set to the shown part each frame, and its graphic shows only
+    // while the content is taller than the view.
+    Handle<RectTransform> verticalBar;
 
     Vector2 velocity;
 
@@ -77,6 +81,7 @@ protected:
 
 private:
     void SetNormalizedPositionAlong(int axis, float value);
+    void UpdateBar(const Rect& bounds, const Rect& view);
     // How far content moved by `delta` would have to move back to cover the viewport.
     Vector2 CalculateOffset(const Vector2& delta) const;
     Vector2 OffsetWithin(const Rect& content, const Rect& view, const Vector2& delta) const;

@@ -17,7 +17,8 @@ void Slider::Reflect(TypeBuilder<Slider>& t) {
         .Field("value", &Slider::value)
         .Field("direction", &Slider::direction)
         .Field("fillRect", &Slider::fillRect)
-        .Field("handleRect", &Slider::handleRect);
+        .Field("handleRect", &Slider::handleRect)
+        .Field("stepSize", &Slider::stepSize);
 }
 TAVRIN_REGISTER_COMPONENT(Slider);
 
@@ -70,7 +71,7 @@ void Slider::UpdateVisuals() {
     }
 }
 
-void Slider::UpdateDrag(const PointerEventData& data) {
+std::optional<float> Slider::PointerFraction(const PointerEventData& data) const {
     // The area the value maps onto: the handle's parent, else the fill's, else the slider.
     RectTransform* area = nullptr;
     if (RectTransform* handle = handleRect.Get())
@@ -81,27 +82,62 @@ void Slider::UpdateDrag(const PointerEventData& data) {
         area = RectTransform::Of(*gameObject);
     Canvas* canvas = Canvas::RootOf(*gameObject);
     if (area == nullptr || canvas == nullptr)
-        return;
+        return std::nullopt;
     Vector2 local = area->CanvasToLocal(data.position / canvas->ScaleFactor());
     Rect r = area->LocalRect();
     int axis = (direction == Direction::LeftToRight || direction == Direction::RightToLeft) ? 0 : 1;
     float length = axis == 0 ? r.width : r.height;
     if (length <= 0.0f || !std::isfinite(local[axis]))
-        return;
+        return std::nullopt;
     float n = Mathf::Clamp01((local[axis] - r.min()[axis]) / length);
     if (direction == Direction::RightToLeft || direction == Direction::TopToBottom)
         n = 1.0f - n;
-    SetNormalizedValue(n);
+    return n;
+}
+
+bool Slider::PointerOnHandle(const PointerEventData& data) const {
+    RectTransform* handle = handleRect.Get();
+    Canvas* canvas = Canvas::RootOf(*gameObject);
+    if (handle == nullptr || canvas == nullptr || !handle->gameObject->ActiveInHierarchy())
+        return false;
+    return RectTransform::CanvasRectOf(*handle->gameObject)
+        .Contains(data.position / canvas->ScaleFactor());
+}
+
+float Slider::TrackStep() const {
+    float range = std::abs(maxValue - minValue);
+    float step = stepSize > 0.0f ? stepSize : range / 20.0f;
+    return wholeNumbers ? std::max(1.0f, Mathf::Round(step)) : step;
+}
+
+void Slider::UpdateDrag(const PointerEventData& data) {
+    if (std::optional<float> n = PointerFraction(data))
+        SetNormalizedValue(*n);
 }
 
 void Slider::OnPointerDown(PointerEventData& data) {
     Selectable::OnPointerDown(data);
-    if (data.button == PointerButton::Left && IsInteractable())
-        UpdateDrag(data);
+    pressOnHandle = false;
+    if (data.button != PointerButton::Left || !IsInteractable())
+        return;
+    pressOnHandle = PointerOnHandle(data);
+    if (pressOnHandle)
+        return;
+    std::optional<float> n = PointerFraction(data);
+    if (!n)
+        return;
+    // One step towards the pointer, stopping where the pointer is.
+    float target = Mathf::Lerp(minValue, maxValue, *n);
+    float current = Value();
+    float step = TrackStep();
+    float moved =
+        target > current ? std::min(current + step, target) : std::max(current - step, target);
+    SetValue(moved);
 }
 
 void Slider::OnInitializePotentialDrag(PointerEventData& data) {
-    data.useDragThreshold = false;
+    // The handle follows the pointer at once; from the track only a real drag does.
+    data.useDragThreshold = !pressOnHandle;
 }
 
 void Slider::OnDrag(PointerEventData& data) {

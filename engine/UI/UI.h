@@ -9,6 +9,7 @@
 #include "engine/UI/Dropdown.h"
 #include "engine/UI/EventSystem.h"
 #include "engine/UI/Font.h"
+#include "engine/UI/Form.h"
 #include "engine/UI/GridLayoutGroup.h"
 #include "engine/UI/HorizontalLayoutGroup.h"
 #include "engine/UI/Image.h"

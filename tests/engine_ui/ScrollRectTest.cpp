@@ -46,6 +46,39 @@ TEST_F(ScrollViews, NormalizedPositionMapsTopToOneAndBottomToZero) {
     EXPECT_FLOAT_EQ(content->anchoredPosition.y, 0.0f);
 }
 
+// The bar covers the part of the view's height that is in view, at its place; it hides while
+// the whole content fits.
+TEST_F(ScrollViews, TheScrollBarShowsThePartInViewAndHidesWhenAllFits) {
+    GameObject& barObject = Make("Bar", scroll->gameObject, {10, 0});
+    RectTransform& bar = RectOf(barObject);
+    bar.anchorMin = {1, 0};
+    bar.anchorMax = {1, 1};
+    Image& barImage = *barObject.AddComponent<Image>();
+    scroll->verticalBar = bar.SelfAs<RectTransform>();
+    struct Case {
+        float contentHeight, position, barBottom, barTop;
+        bool shown;
+    };
+    const Case cases[] = {
+        {1000, 1.0f, 0.8f, 1.0f, true},  // a fifth in view, at the top
+        {1000, 0.0f, 0.0f, 0.2f, true},  // at the bottom
+        {1000, 0.5f, 0.4f, 0.6f, true},  // half way
+        {400, 1.0f, 0.5f, 1.0f, true},   // half in view
+        {150, 1.0f, 0.0f, 1.0f, false},  // all fits: no bar
+    };
+    for (const Case& c : cases) {
+        content->sizeDelta = {0, c.contentHeight};
+        scroll->SetVerticalNormalizedPosition(c.position);
+        ui.Advance();
+        SCOPED_TRACE(c.contentHeight);
+        EXPECT_EQ(barImage.Enabled(), c.shown);
+        if (!c.shown)
+            continue;
+        EXPECT_NEAR(bar.anchorMin.y, c.barBottom, 1e-4f);
+        EXPECT_NEAR(bar.anchorMax.y, c.barTop, 1e-4f);
+    }
+}
+
 TEST_F(ScrollViews, ContentShorterThanTheViewCountsAsViewSized) {
     content->sizeDelta = {0, 50};
     EXPECT_FLOAT_EQ(scroll->ContentBounds().height, 200.0f);

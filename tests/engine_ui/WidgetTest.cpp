@@ -106,18 +106,70 @@ TEST_F(Widgets, SliderClampsRoundsAndFollowsThePointer) {
     slider.SetValue(6.6f);
     EXPECT_FLOAT_EQ(slider.Value(), 7);
 
-    // Pressing at three quarters of the track sets the value there; dragging follows.
+    // Pressing the track at three quarters moves one step (a twentieth of the range) towards
+    // the pointer; a drag from there follows it.
     slider.wholeNumbers = false;
+    slider.SetValueWithoutNotify(4);
     EventSystem& events2 = ui.Events();
     // The track spans x 300..500.
     events2.PointerDown({450, 300});
-    EXPECT_FLOAT_EQ(slider.Value(), 7.5f);
+    EXPECT_FLOAT_EQ(slider.Value(), 4.5f);
+    events2.PointerMove({452, 300});
+    EXPECT_FLOAT_EQ(slider.Value(), 4.5f) << "a jitter below the drag threshold is no drag";
     events2.PointerMove({420, 300});
     EXPECT_FLOAT_EQ(slider.Value(), 6.0f);
     events2.PointerUp({420, 300});
     slider.direction = Slider::Direction::RightToLeft;
     slider.UpdateVisuals();
     EXPECT_FLOAT_EQ(RectOf(fill).anchorMin.x, 0.4f);
+}
+
+// A press on the track steps towards the pointer and stops there; a press on the handle does
+// not move the value until it is dragged.
+TEST_F(Widgets, SliderClicksStepAndTheHandleDrags) {
+    Slider& slider = Widget<Slider>("Power", {0, 0}, {200, 20});  // x 300..500
+    GameObject& handle = Make("Handle", slider.gameObject, {10, 0});
+    RectOf(handle).anchorMin = {0, 0};
+    RectOf(handle).anchorMax = {0, 1};
+    slider.handleRect = RectOf(handle).SelfAs<RectTransform>();
+    EventSystem& events = ui.Events();
+    auto click = [&](float x) {
+        events.PointerDown({x, 300});
+        events.PointerUp({x, 300});
+    };
+    struct Case {
+        float minValue, maxValue, stepSize;
+        bool wholeNumbers;
+        float start, clickX, expected;
+    };
+    const Case cases[] = {
+        {0, 1, 0, false, 0.44f, 490, 0.49f},   // far right: one twentieth, not a jump to 0.95
+        {0, 1, 0, false, 0.44f, 310, 0.39f},   // and left
+        {0, 1, 0, false, 0.44f, 395, 0.475f},  // near the pointer: stops at it
+        {0, 39, 0, true, 10, 500, 12},         // whole numbers: 1.95 rounds to 2
+        {0, 4, 0, true, 1, 500, 2},            // and never less than 1
+        {0, 100, 25, false, 10, 500, 35},      // a step the screen names
+    };
+    for (const Case& c : cases) {
+        slider.minValue = c.minValue;
+        slider.maxValue = c.maxValue;
+        slider.stepSize = c.stepSize;
+        slider.wholeNumbers = c.wholeNumbers;
+        slider.SetValue(c.start);
+        click(c.clickX);
+        EXPECT_NEAR(slider.Value(), c.expected, 1e-4f) << c.start << " clicked at " << c.clickX;
+    }
+    // The handle (value 0.5: centred at x 400) moves only with the pointer's drag.
+    slider.minValue = 0;
+    slider.maxValue = 1;
+    slider.stepSize = 0;
+    slider.wholeNumbers = false;
+    slider.SetValue(0.5f);
+    events.PointerDown({402, 300});
+    EXPECT_FLOAT_EQ(slider.Value(), 0.5f);
+    events.PointerMove({405, 300});
+    EXPECT_NEAR(slider.Value(), 0.525f, 1e-4f);
+    events.PointerUp({405, 300});
 }
 
 TEST_F(Widgets, DropdownPicksAndRefreshesItsCaption) {

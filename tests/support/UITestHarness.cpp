@@ -188,6 +188,18 @@ void UITestHarness::Type(std::string_view path, std::string_view text, bool subm
         events.KeyDown(UIKey::Return);
 }
 
+void UITestHarness::PressKey(UIKey key) {
+    Events().KeyDown(key);
+}
+
+void UITestHarness::TypeText(std::string_view text) {
+    Events().TextInput(text);
+}
+
+GameObject* UITestHarness::Focused() const {
+    return Events().SelectedGameObject();
+}
+
 void UITestHarness::PickDropdown(std::string_view path, int index) {
     Dropdown& dropdown = Get<Dropdown>(path);
     if (index < 0 || index >= static_cast<int>(dropdown.options.size())) {

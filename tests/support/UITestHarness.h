@@ -10,6 +10,7 @@
 
 #include "engine/Core/GameObject.h"
 #include "engine/Math/Vector2.h"
+#include "engine/UI/EventHandlers.h"
 
 namespace Engine {
 
@@ -70,6 +71,12 @@ public:
     // Taps the input field to focus it, types the text (checked as the field checks typing) and
     // with submit presses Return. Throws when the tap does not focus the field.
     void Type(std::string_view path, std::string_view text, bool submit = true);
+    // Keyboard, as the window delivers it: a key to the event system (the focused widget, then
+    // the form's Tab, Return and Escape), and text to whatever has the focus.
+    void PressKey(UIKey key);
+    void TypeText(std::string_view text);
+    // The object with the keyboard focus, or nullptr.
+    GameObject* Focused() const;
     void PickDropdown(std::string_view path, int index);
     void PickDropdown(std::string_view path, std::string_view optionText);
     // Taps the toggle; returns its state afterwards.

@@ -94,14 +94,15 @@ protected:
         TapAndWait("GameUI/Notice/Panel/OK");
         EXPECT_FALSE(ui->IsMenuShowing("Notice"));
     }
-    // Empties the field with the backspace key, then types the text as the player would.
+    // Empties the field with the backspace key, then types the text as the player would. No
+    // Return: in the editor's form that would save, and the tests tap Save themselves.
     void Retype(const std::string& path, const std::string& text) {
         harness.Type(path, "", false);
         auto& field = harness.Get<InputField>(path);
         for (int i = 0; i < 200 && !field.text.empty(); ++i)
             harness.Events().KeyDown(UIKey::Backspace);
         ASSERT_TRUE(field.text.empty()) << path;
-        harness.Type(path, text);
+        harness.Type(path, text, false);
     }
     // Taps the row of the list whose `element` reads `text`.
     void TapRow(const std::string& list, const std::string& element, const std::string& text) {

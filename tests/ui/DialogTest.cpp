@@ -164,7 +164,9 @@ TEST_F(DialogTest, InputCallsBackWithTheTextBeforeItHides) {
               "Your password");
     Settle();
     harness.Type("GameUI/Input/Panel/InputField", "s3cret", false);
-    EXPECT_EQ(harness.TextOf("GameUI/Input/Panel/InputField/Text Area/Text"), "******");
+    // Masked, with the caret of the field being typed in.
+    EXPECT_EQ(harness.TextOf("GameUI/Input/Panel/InputField/Text Area/Text"),
+              std::string("******") + InputField::Caret);
     ui->ConfirmInput();
     EXPECT_EQ(entered.back(), "s3cret");
     ui->Input("Plain again", [](const std::string&) {});

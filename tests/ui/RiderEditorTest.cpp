@@ -155,6 +155,27 @@ TEST_F(RiderEditor, SavingStoresTheIdentityRoleAndAbilities) {
     EXPECT_EQ(file.value("lastName", ""), "Brink");
 }
 
+// The editor is a form: Tab walks the fields of the tab on show, Return saves.
+TEST_F(RiderEditor, TheKeyboardFillsTheNamesAndReturnSaves) {
+    auto draft = store->NewRider();
+    Open(draft);
+    Type("Tabs/Identity/InputFieldFirstName", "");
+    Type("Tabs/Identity/InputFieldLastName", "");
+    harness.PressKey(Engine::UIKey::Tab);
+    ASSERT_NE(harness.Focused(), nullptr);
+    EXPECT_EQ(harness.Focused()->name, "InputFieldFirstName");
+    harness.TypeText("Lena");
+    harness.PressKey(Engine::UIKey::Tab);
+    ASSERT_NE(harness.Focused(), nullptr);
+    EXPECT_EQ(harness.Focused()->name, "InputFieldLastName");
+    harness.TypeText("Brink");
+    harness.PressKey(Engine::UIKey::Return);
+    EXPECT_TRUE(draft->created);
+    const Engine::JsonNode file = WrittenRecord("riders", draft->id);
+    EXPECT_EQ(file.value("firstName", ""), "Lena");
+    EXPECT_EQ(file.value("lastName", ""), "Brink");
+}
+
 TEST_F(RiderEditor, PedalExpressionsWrapAround) {
     auto rider = AddRider("mine", "Jan", "Vos");
     rider->pex = 7;
