@@ -84,8 +84,8 @@ TEST_F(StoreTest, SaveWritesOnlyChangedBytesAndMarksForSync) {
     const fs::path file = AccountFile(3, "riders", "r1");
 
     store->SaveDataFile("r1", "riders", &rider, true);
-    EXPECT_TRUE(store->toSync);
     store->FlushDataFiles();
+    EXPECT_TRUE(store->toSync) << "the write is on disk";
     ASSERT_TRUE(FileSystem::IsFile(file));
     EXPECT_EQ(ReadGzip(file), Engine::Json::ToText(rider));
     auto bytes = FileSystem::ReadFile(file);
@@ -111,6 +111,7 @@ TEST_F(StoreTest, SaveWritesOnlyChangedBytesAndMarksForSync) {
     EXPECT_EQ(ReadGzip(file), Engine::Json::ToText(rider));
     rider.teamId = "v";
     store->SaveDataFile("r1", "riders", &rider, true);
+    store->FlushDataFiles();
     EXPECT_TRUE(store->toSync);
 }
 
@@ -126,9 +127,9 @@ TEST_F(StoreTest, QueuedSavesAreAllOnDiskWhenTheStoreReadsSyncsOrGoes) {
             store->SaveDataFile("r" + std::to_string(i), "riders", &squad[i], true);
         }
     }
-    EXPECT_TRUE(store->toSync);
     store->SaveDataFile<Rider>("r7", "riders", nullptr, false);  // queued after its saves
     store->LoadAllUserDataFiles();
+    EXPECT_TRUE(store->toSync);
     EXPECT_EQ(store->riders.Size(), 39u);
     EXPECT_FALSE(store->riders.Contains("r7"));
     for (std::size_t i = 0; i < squad.size(); ++i) {
@@ -165,6 +166,19 @@ TEST_F(StoreTest, AFailedWriteIsShownAsANoticeAndKeepsTheRecord) {
     EXPECT_EQ(message->text.rfind("Save error: ", 0), 0u) << message->text;
     EXPECT_TRUE(log.Contains("HIDE loading"));
     EXPECT_EQ(store->riders.Get("r1"), rider);
+    // Nothing new was stored, so nothing is marked to go up, also at the end of the frame.
+    EXPECT_FALSE(store->toSync);
+    auto sync = object->GetComponent<SyncUserData>();
+    const int syncs = sync->SyncRequests();
+    runtime.Step();
+    EXPECT_EQ(sync->SyncRequests(), syncs);
+
+    // Once the file can be written, the next save of the record marks it.
+    fs::remove(AccountFile(9, "riders", "r1"));
+    store->SaveDataFile("r1", "riders", rider.get(), true);
+    store->FlushDataFiles();
+    EXPECT_TRUE(FileSystem::IsFile(AccountFile(9, "riders", "r1")));
+    EXPECT_TRUE(store->toSync);
 }
 
 TEST_F(StoreTest, SaveRefusalsWriteNothing) {
