@@ -175,7 +175,8 @@ TEST_F(RiderTactics, TeamMatesAheadHoldADomestiqueBack) {
     RunSeconds(1.1f);
     EXPECT_TRUE(domestique->riderAI->LeaderBehindUs);
     EXPECT_FALSE(domestique->riderAI->TeamMateInFrontBunch);
-    EXPECT_LE(Effort(domestique).zoneTo, 2.0f);
+    // The zone is read back from the watts, exact to a millionth of the zone curve's span.
+    EXPECT_LE(Effort(domestique).zoneTo, 2.0f + 1e-5f);
 }
 
 TEST_F(RiderTactics, PacingFollowsTheDistanceLeftOnlyWithTheAssist) {
