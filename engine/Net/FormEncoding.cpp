@@ -1,20 +1,8 @@
 #include "engine/Net/FormEncoding.h"
 
+#include "engine/Net/HexDigit.h"
+
 namespace Engine {
-
-namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
 
 std::string FormEncoding::EncodeComponent(std::string_view text) {
     static constexpr char Hex[] = "0123456789ABCDEF";
@@ -57,8 +45,8 @@ std::optional<std::string> FormEncoding::DecodeComponent(std::string_view text) 
         if (c == '+') {
             out.push_back(' ');
         } else if (c == '%') {
-            const int high = i + 1 < text.size() ? HexValue(text[i + 1]) : -1;
-            const int low = i + 2 < text.size() ? HexValue(text[i + 2]) : -1;
+            const int high = i + 1 < text.size() ? HexDigitValue(text[i + 1]) : -1;
+            const int low = i + 2 < text.size() ? HexDigitValue(text[i + 2]) : -1;
             if (high < 0 || low < 0)
                 return std::nullopt;
             out.push_back(static_cast<char>(high * 16 + low));

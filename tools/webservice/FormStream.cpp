@@ -1,21 +1,13 @@
 #include "tools/webservice/FormStream.h"
 
+#include "engine/Net/HexDigit.h"
+
 namespace WebService {
 
 namespace {
 
 // Decoded bytes are handed on in pieces of about this size.
 constexpr std::size_t SinkPiece = 64 * 1024;
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 }  // namespace
 
@@ -106,11 +98,12 @@ bool FormStream::EndPair() {
 
 bool FormStream::StreamByte(char c) {
     if (!escape.empty()) {
-        if (HexValue(c) < 0)
+        if (Engine::HexDigitValue(c) < 0)
             return Fail(Error::Malformed);
         escape.push_back(c);
         if (escape.size() == 3) {
-            decoded.push_back(static_cast<char>(HexValue(escape[1]) * 16 + HexValue(escape[2])));
+            decoded.push_back(static_cast<char>(Engine::HexDigitValue(escape[1]) * 16 +
+                                                Engine::HexDigitValue(escape[2])));
             escape.clear();
         }
         return true;

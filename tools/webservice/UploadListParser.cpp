@@ -1,21 +1,13 @@
 #include "tools/webservice/UploadListParser.h"
 
+#include "engine/Net/HexDigit.h"
+
 namespace WebService {
 
 namespace {
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 void AppendUtf8(std::string& out, char32_t code) {
@@ -116,14 +108,14 @@ bool UploadListParser::String(std::string_view chunk, std::size_t& i) {
             escape.clear();
             continue;
         }
-        if (HexValue(c) < 0)
+        if (Engine::HexDigitValue(c) < 0)
             return false;
         escape.push_back(c);
         if (escape.size() < 6)
             continue;
         char32_t code = 0;
         for (std::size_t k = 2; k < 6; ++k)
-            code = code * 16 + static_cast<char32_t>(HexValue(escape[k]));
+            code = code * 16 + static_cast<char32_t>(Engine::HexDigitValue(escape[k]));
         escape.clear();
         if (code >= 0xD800 && code <= 0xDBFF) {
             if (highSurrogate != 0)
