@@ -148,9 +148,8 @@ Reply Login(Service& service, const Form& form) {
         reply.body["error"] = RefusedLogin;
         return reply;
     }
-    // The slow check reads only; the key is written in a short transaction after it.
-    const auto account = service.Db().InTransaction(
-        false, [&](Transaction& tx) { return service.Users().CheckLogin(tx, email, password); });
+    // The slow check runs outside any transaction; the key is written in a short one after it.
+    const auto account = service.Users().CheckLogin(service.Db(), email, password);
     if (!account) {
         service.Throttle().Failed(who, form.Address());
         reply.body["error"] = RefusedLogin;
@@ -205,9 +204,8 @@ Reply DeleteAccount(Service& service, const Form& form) {
     const std::string who = "account " + std::to_string(*account);
     if (!service.Throttle().Allowed(who, form.Address()))
         return Reply::Error(403, "Incorrect password");
-    const bool right = service.Db().InTransaction(false, [&](Transaction& tx) {
-        return service.Users().CheckPassword(tx, *account, *form.Find("password"));
-    });
+    const bool right =
+        service.Users().CheckPassword(service.Db(), *account, *form.Find("password"));
     if (!right) {
         service.Throttle().Failed(who, form.Address());
         return Reply::Error(403, "Incorrect password");

@@ -97,8 +97,9 @@ SyncPlan FileStore::Plan(Transaction& tx, std::int64_t account, std::string_view
     }
     if (!wanted.empty()) {
         Statement remember = tx.Db().Prepare(
-            "INSERT OR REPLACE INTO pending_uploads (account_id, udid, dataset, name, mtime, "
-            "sha1) VALUES (?, ?, ?, ?, ?, ?)");
+            "INSERT INTO pending_uploads (account_id, udid, dataset, name, mtime, sha1) VALUES "
+            "(?, ?, ?, ?, ?, ?) ON CONFLICT (account_id, udid, dataset, name) DO UPDATE SET "
+            "mtime = excluded.mtime, sha1 = excluded.sha1");
         for (const ManifestEntry* entry : wanted) {
             remember.Reset();
             remember.Bind(1, account).Bind(2, udid).Bind(3, entry->ref.dataset);

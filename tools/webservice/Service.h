@@ -58,9 +58,9 @@ public:
     virtual Reply Finish(const Form& form, bool fieldSeen) = 0;
 };
 
-// The local web service: an HTTP server with its accounts and files in SQLite. Each
-// connection is read by a thread of its own under a deadline; at most --threads requests
-// run at once.
+// The local web service: an HTTP server with its accounts and files in its storage (SQLite
+// or PostgreSQL). Each connection is read by a thread of its own under a deadline; at most
+// --threads requests run at once.
 class Service {
 public:
     using FormHandler = std::function<Reply(const Form&)>;
