@@ -22,13 +22,14 @@ for program in "$webload" "$service" ab curl; do
   command -v "$program" >/dev/null || { echo "missing $program" >&2; exit 1; }
 done
 
-made=0
-# The service options of a fresh database: none for SQLite.
+# The service options of a fresh database: none for SQLite. (Run in a subshell: the name
+# comes from the clock, not from a counter.)
 database() {
   [ "$inside" -eq 1 ] || return 0
-  made=$((made + 1))
-  psql -q "$TAVRIN_TEST_POSTGRESQL/postgres" -c "CREATE DATABASE load_$made" >/dev/null
-  echo "--database $TAVRIN_TEST_POSTGRESQL/load_$made"
+  local name
+  name=load_$(date +%s%N)
+  psql -q "$TAVRIN_TEST_POSTGRESQL/postgres" -c "CREATE DATABASE $name" >/dev/null
+  echo "--database $TAVRIN_TEST_POSTGRESQL/$name"
 }
 
 # ab's requests per second and 99th percentile (ms): "RPS P99".

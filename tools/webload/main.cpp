@@ -16,8 +16,10 @@
 #include <unistd.h>
 
 #include <fmt/format.h>
+#include <openssl/evp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +27,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/Net/HttpClient.h"
@@ -182,6 +185,31 @@ Figures Measure(Engine::HttpClient& client, int count, int clients, int rounds,
         return a.requestsPerSecond < b.requestsPerSecond;
     });
     return all[all.size() / 2];  // the median round
+}
+
+// The ceiling of successful logins on this machine now: password checks per second of
+// `threads` threads hashing as the service does (PBKDF2-HMAC-SHA256, 32 bytes), nothing else.
+double HashesPerSecond(int threads, int iterations) {
+    std::atomic<int> done{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> workers;
+    const auto start = Clock::now();
+    for (int i = 0; i < threads; ++i) {
+        workers.emplace_back([&] {
+            const unsigned char salt[16] = {};
+            unsigned char out[32];
+            while (!stop) {
+                PKCS5_PBKDF2_HMAC("loadtest", 8, salt, sizeof salt, iterations, EVP_sha256(),
+                                  sizeof out, out);
+                ++done;
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    stop = true;
+    for (auto& worker : workers)
+        worker.join();
+    return done / std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 constexpr const char* Usage =
@@ -350,10 +378,15 @@ int main(int argc, char** argv) {
             const Figures anchor = Measure(client, requestCount, clients, rounds, [&] {
                 return Engine::HttpRequest::Get(service.url + "/static/" + staticName);
             });
+            const int threads = settings.threads > 0 ? settings.threads : 8;
+            const double ceiling = HashesPerSecond(threads, settings.iterations);
             fmt::print("{:<44} {:>10} {:>12.0f} {:>10.1f}\n", "login, right password", size,
                        logins.requestsPerSecond, logins.p99Ms);
             fmt::print("{:<44} {:>10} {:>12.0f} {:>10.1f}\n", "  anchor: static file, same size",
                        size, anchor.requestsPerSecond, anchor.p99Ms);
+            fmt::print("{:<44} {:>10} {:>12.0f} {:>10}\n",
+                       fmt::format("  ceiling: PBKDF2 alone, {} threads", threads), "", ceiling,
+                       "");
         }
         return 0;
     } catch (const std::exception& e) {

@@ -285,6 +285,9 @@ void PostgresStorage::CreateSchema(Connection& connection) {
             deleted BIGINT NOT NULL DEFAULT 0,
             data BYTEA,
             UNIQUE (account_id, dataset, name));
+        -- A sync compares the device's manifest with this listing alone, read from the index.
+        CREATE INDEX IF NOT EXISTS files_listing
+            ON files(account_id, dataset, name) INCLUDE (mtime, sha1, deleted);
         CREATE TABLE IF NOT EXISTS pending_uploads (
             account_id BIGINT NOT NULL,
             udid TEXT NOT NULL,

@@ -185,6 +185,10 @@ void SqliteStorage::CreateSchema(Connection& connection) {
             deleted INTEGER NOT NULL DEFAULT 0,
             data BLOB,
             UNIQUE (account_id, dataset, name));
+        -- A sync compares the device's manifest with this listing alone: read from the index,
+        -- it never touches the pages that hold the files' bytes.
+        CREATE INDEX IF NOT EXISTS files_listing
+            ON files(account_id, dataset, name, mtime, sha1, deleted);
         CREATE TABLE IF NOT EXISTS pending_uploads (
             account_id INTEGER NOT NULL,
             udid TEXT NOT NULL,
