@@ -2,6 +2,8 @@
 // request may reach either, so an account's keys, pending uploads and files live in the
 // database alone. On SQLite both share the data folder; on PostgreSQL (with-postgresql.sh)
 // both take the same URL.
+#include <sys/wait.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -114,3 +116,16 @@ TEST_F(SharedDatabaseTest, TheDatabasePasswordIsNeverLogged) {
 }
 
 }  // namespace
+
+TEST(DatabaseOption, OnlyAReachablePostgresqlUrlIsTaken) {
+    auto exitCode = [](std::vector<std::string> args) {
+        const int status = WebServicePeer::RunCommand(args, "new password\n");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(exitCode({"--database", "mysql://user@127.0.0.1/db"}), 2);
+    EXPECT_EQ(exitCode({"--port", "0"}), 2) << "neither --data nor --database";
+    // Nothing listens on port 1: the service says so and ends before it serves.
+    EXPECT_EQ(exitCode({"--database", "postgresql://tavrin@127.0.0.1:1/none?connect_timeout=5",
+                        "--reset-password", "a@example.org"}),
+              1);
+}

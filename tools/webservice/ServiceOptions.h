@@ -42,9 +42,8 @@ struct ServiceOptions {
     static constexpr int MinIterations = 1000;
     static constexpr const char* Usage =
         "usage: tavrin-webservice (--data DIR | --database URL) [--port N] [--host ADDRESS]\n"
-        "                         [--content DIR]\n"
-        "                         [--bundles DIR] [--static DIR] [--threads N] [--max-body BYTES]\n"
-        "                         [--pbkdf2-iterations N] [--connections N]\n"
+        "                         [--content DIR] [--bundles DIR] [--static DIR] [--threads N]\n"
+        "                         [--max-body BYTES] [--pbkdf2-iterations N] [--connections N]\n"
         "                         [--request-timeout SECONDS] [--key-lifetime SECONDS]\n"
         "                         [--session-lifetime SECONDS]\n"
         "       tavrin-webservice (--data DIR | --database URL) --reset-password EMAIL\n"
