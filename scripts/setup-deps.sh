@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev zlib1g-dev libssl-dev libstb-dev fonts-dejavu-core
   libglm-dev libhowardhinnant-date-dev libfmt-dev libspdlog-dev
-  libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev libasio-dev
+  libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev libasio-dev postgresql libpq-dev
   libbullet-dev libarchive-dev libicu-dev
   libsdbus-c++-dev dbus-daemon python3-dbus python3-gi
   libsdl2-dev libepoxy-dev libvorbis-dev

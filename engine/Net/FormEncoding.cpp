@@ -38,23 +38,26 @@ std::string FormEncoding::Encode(const FormFields& fields) {
 }
 
 std::optional<std::string> FormEncoding::DecodeComponent(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
+    // Written in place and cut to length at the end: a decoded text is never longer, and a
+    // sync's manifest of thousands of files is decoded on every sync.
+    std::string out(text.size(), '\0');
+    std::size_t length = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '+') {
-            out.push_back(' ');
+            out[length++] = ' ';
         } else if (c == '%') {
             const int high = i + 1 < text.size() ? HexDigitValue(text[i + 1]) : -1;
             const int low = i + 2 < text.size() ? HexDigitValue(text[i + 2]) : -1;
             if (high < 0 || low < 0)
                 return std::nullopt;
-            out.push_back(static_cast<char>(high * 16 + low));
+            out[length++] = static_cast<char>(high * 16 + low);
             i += 2;
         } else {
-            out.push_back(c);
+            out[length++] = c;
         }
     }
+    out.resize(length);
     if (!IsValidUtf8(out))
         return std::nullopt;
     return out;

@@ -36,15 +36,13 @@ TEST_F(AccountTest, RegistersLogsInAndRefusesAWrongPassword) {
 TEST_F(AccountTest, AResetPasswordRevokesEveryKey) {
     const auto [id, auth] = Join("bo@example.org");
     service.Stop();
-    EXPECT_EQ(
-        WebServicePeer::RunCommand({"--data", serviceData.Path().string(), "--pbkdf2-iterations",
-                                    "1000", "--reset-password", "bo@example.org"},
-                                   "brand-new\n"),
-        0);
-    EXPECT_NE(WebServicePeer::RunCommand(
-                  {"--data", serviceData.Path().string(), "--reset-password", "nobody@example.org"},
-                  "brand-new\n"),
-              0);
+    auto command = [this](std::vector<std::string> args) {
+        args.insert(args.begin(), {"--data", serviceData.Path().string()});
+        args.insert(args.end(), databaseArgs.begin(), databaseArgs.end());
+        return WebServicePeer::RunCommand(args, "brand-new\n");
+    };
+    EXPECT_EQ(command({"--pbkdf2-iterations", "1000", "--reset-password", "bo@example.org"}), 0);
+    EXPECT_NE(command({"--reset-password", "nobody@example.org"}), 0);
     service.Start();
     PointAtService();
 

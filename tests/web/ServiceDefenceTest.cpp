@@ -186,7 +186,9 @@ TEST(ServiceDeadline, ASilentOrTricklingClientIsCutOffAtItsDeadline) {
 
 TEST_F(ServiceDefenceTest, ConcurrentLoginsAllSucceedWithKeysOfTheirOwn) {
     TempDir data{"tavrin-service"};
-    WebServicePeer slowHash(data.Path(), {"--pbkdf2-iterations", "50000", "--threads", "8"});
+    std::vector<std::string> args = {"--pbkdf2-iterations", "50000", "--threads", "8"};
+    args.insert(args.end(), databaseArgs.begin(), databaseArgs.end());
+    WebServicePeer slowHash(data.Path(), args);
     setenv("TAVRIN_WEB_URL", slowHash.BaseUrl().c_str(), 1);
     const auto [id, firstKey] = Join("many@example.org");
     const int port = PortOf(slowHash.BaseUrl());

@@ -342,6 +342,57 @@ TEST_F(SyncTest, ARefusedKeyFailsWithTheServicesError) {
     EXPECT_FALSE(fs::exists(FileOf(12345, "player", "USERDATA")));
 }
 
+TEST_F(SyncTest, TheManifestIsReadAsItStandsAndAnythingElseIsRefused) {
+    const std::string auth = Join("manifest@example.org").second;
+    const std::string hash = "\"" + std::string(40, 'a') + "\"";
+    auto entry = [&hash](const std::string& mtime) {
+        return R"({"mtime":)" + mtime + R"(,"sha1":)" + hash + "}";
+    };
+    auto plan = [&](const std::string& manifest) {
+        return Post("/api/v1/sync.php", {{"auth", auth},
+                                         {"udid", "d"},
+                                         {"utc", "now"},
+                                         {"manifest", manifest},
+                                         {"version", "0.1"}});
+    };
+    // Files come back in name order; other fields of an entry, nested or not, are passed over.
+    const WebReply good = plan(R"({"riders":{"b":)" + entry("1") +
+                               R"(,"a":{"extra":{"x":[1,{"y":null}]},"mtime":2,"more":true,)"
+                               R"("sha1":)" +
+                               hash + R"(}},"teams":{}})");
+    ASSERT_EQ(good.status, 200) << good.data;
+    const Engine::JsonNode upload = good.Json()["upload"];
+    ASSERT_EQ(upload.size(), 2u) << good.data;
+    EXPECT_EQ(upload[0]["file"], "a");
+    EXPECT_EQ(upload[1]["file"], "b");
+    EXPECT_EQ(upload[1]["dataset"], "riders");
+
+    const std::string refused[] = {
+        R"({"riders":{"a":)" + entry("1.5") + "}}",
+        R"({"riders":{"a":)" + entry("\"1\"") + "}}",
+        R"({"riders":{"a":)" + entry("-1") + "}}",
+        R"({"riders":{"a":)" + entry("253402300800") + "}}",
+        R"({"riders":{"a":)" + entry(R"({"s":1})") + "}}",
+        R"({"riders":{"a":{"mtime":1,"sha1":")" + std::string(40, 'A') + R"("}}})",
+        R"({"riders":{"a":{"mtime":1,"sha1":")" + std::string(39, 'a') + R"("}}})",
+        R"({"riders":{"a":{"mtime":1,"sha1":7}}})",
+        R"({"riders":{"a":{"mtime":1}}})",
+        R"({"riders":{"a":[1]}})",
+        R"({"riders":[]})",
+        R"({"../x":{}})",
+        R"({"riders":{"a.b":)" + entry("1") + "}}",
+        R"({"riders":{"a":)" + entry("1") + R"(,"a":)" + entry("2") + "}}",
+        "[]",
+        R"({"riders":{"a":)" + entry("1"),
+    };
+    for (const std::string& manifest : refused) {
+        const WebReply reply = plan(manifest);
+        EXPECT_EQ(reply.status, 400) << manifest;
+        EXPECT_EQ(reply.Json().value("error", std::string()), "The manifest could not be read")
+            << manifest;
+    }
+}
+
 TEST_F(SyncTest, AServiceThatIsGoneFailsAsNotParsed) {
     service.Stop();
     const auto [result, error] = SyncAccount(1, "key");

@@ -23,6 +23,7 @@
 #include "peers/WebServicePeer.h"
 #include "support/FrameWait.h"
 #include "support/TempDir.h"
+#include "web/TestDatabase.h"
 
 struct WebReply {
     bool result = false;
@@ -35,7 +36,8 @@ struct WebReply {
 };
 
 // A device (a data store with its sync in a data folder of its own) and the real web
-// service on loopback with a temporary data folder. Frames follow the wall clock, as in the
+// service on loopback with a temporary data folder (and a fresh PostgreSQL database when the
+// run names a server: TestDatabase). Frames follow the wall clock, as in the
 // game, so a reply from the service arrives well inside the 10 s limit.
 class WebTest : public ::testing::Test {
 protected:
@@ -117,7 +119,8 @@ protected:
     }
 
     TempDir serviceData{"tavrin-service"};
-    WebServicePeer service{serviceData.Path()};
+    std::vector<std::string> databaseArgs = TestDatabase::FreshArgs();
+    WebServicePeer service{serviceData.Path(), databaseArgs};
     std::unique_ptr<TempDir> deviceA;
     Engine::Runtime runtime;
     Engine::Handle<Engine::GameObject> object;

@@ -1,11 +1,13 @@
-// tavrin-webload: starts the local web service on loopback with a temporary data folder,
-// gives one account 3,000 files, then sends 200 sync requests at once and, as the anchor in
-// the same run, 200 requests for a static file of the same reply size from the same server.
-// Prints requests per second and the 99th-percentile latency of both.
+// tavrin-webload: starts the local web service on loopback with a temporary data folder (or
+// on a PostgreSQL database), gives one account 3,000 files, then sends 200 sync requests, at
+// most --clients at a time, and, as the anchor in the same run, 200 requests for a static file
+// of the same reply size from the same server. Prints requests per second and the
+// 99th-percentile latency of both.
 //
 // Successful logins are measured the same way, with the service's own PBKDF2 rounds.
 //
-//   tavrin-webload [--files N] [--requests N] [--rounds N] [--pbkdf2-iterations N]
+//   tavrin-webload [--files N] [--requests N] [--clients N] [--rounds N]
+//                  [--pbkdf2-iterations N] [--threads N] [--database URL]
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,8 +16,10 @@
 #include <unistd.h>
 
 #include <fmt/format.h>
+#include <openssl/evp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +27,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/Net/HttpClient.h"
@@ -49,7 +54,18 @@ struct Service {
     }
 };
 
-void StartService(Service& service, const fs::path& data, const fs::path& files, int iterations) {
+struct Settings {
+    int files = 3000;
+    int requests = 200;
+    int clients = 0;  // 0: every request at once
+    int rounds = 3;
+    int iterations = 210000;
+    int threads = 0;  // 0: the service's default
+    std::string database;
+};
+
+void StartService(Service& service, const fs::path& data, const fs::path& files,
+                  const Settings& settings) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
@@ -66,7 +82,11 @@ void StartService(Service& service, const fs::path& data, const fs::path& files,
                                      "--static",
                                      files,
                                      "--pbkdf2-iterations",
-                                     std::to_string(iterations)};
+                                     std::to_string(settings.iterations)};
+    if (settings.threads > 0)
+        args.insert(args.end(), {"--threads", std::to_string(settings.threads)});
+    if (!settings.database.empty())
+        args.insert(args.end(), {"--database", settings.database});
     std::vector<char*> argv;
     for (auto& arg : args)
         argv.push_back(arg.data());
@@ -91,29 +111,39 @@ void StartService(Service& service, const fs::path& data, const fs::path& files,
                               line.find('\n') - std::string("listening on ").size());
 }
 
-// Sends the requests at once and waits for all; each one's seconds from send to reply.
+// Sends the requests, at most `clients` in flight (all at once for 0), and waits for all;
+// each one's seconds from its send to its reply.
 std::vector<double> RunAll(Engine::HttpClient& client,
                            const std::vector<std::shared_ptr<Engine::HttpRequest>>& requests,
-                           double& wallSeconds) {
+                           int clients, double& wallSeconds) {
     std::vector<double> latency(requests.size(), 0.0);
     std::vector<bool> seen(requests.size(), false);
+    std::vector<Clock::time_point> sent(requests.size());
+    const std::size_t limit = clients > 0 ? static_cast<std::size_t>(clients) : requests.size();
     const auto start = Clock::now();
-    for (const auto& request : requests)
-        client.Send(request);
+    std::size_t next = 0;
+    auto sendMore = [&](std::size_t inFlight) {
+        for (; inFlight < limit && next < requests.size(); ++inFlight, ++next) {
+            sent[next] = Clock::now();
+            client.Send(requests[next]);
+        }
+    };
+    sendMore(0);
     std::size_t left = requests.size();
     while (left > 0) {
-        client.WaitAndPoll(5);
+        client.WaitAndPoll(1);
         const auto now = Clock::now();
-        for (std::size_t i = 0; i < requests.size(); ++i) {
+        for (std::size_t i = 0; i < next; ++i) {
             if (!seen[i] && requests[i]->IsDone()) {
                 seen[i] = true;
                 --left;
-                latency[i] = std::chrono::duration<double>(now - start).count();
+                latency[i] = std::chrono::duration<double>(now - sent[i]).count();
                 if (!requests[i]->Succeeded())
                     throw std::runtime_error(fmt::format(
                         "a request failed: {} {}", requests[i]->Status(), requests[i]->Error()));
             }
         }
+        sendMore(next - (requests.size() - left));
     }
     wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     return latency;
@@ -135,7 +165,7 @@ struct Figures {
     double p99Ms = 0;
 };
 
-Figures Measure(Engine::HttpClient& client, int count, int rounds,
+Figures Measure(Engine::HttpClient& client, int count, int clients, int rounds,
                 const std::function<std::shared_ptr<Engine::HttpRequest>()>& make) {
     std::vector<Figures> all;
     for (int round = -1; round < rounds; ++round) {  // round -1 warms up
@@ -143,7 +173,7 @@ Figures Measure(Engine::HttpClient& client, int count, int rounds,
         for (int i = 0; i < count; ++i)
             requests.push_back(make());
         double wall = 0;
-        std::vector<double> latency = RunAll(client, requests, wall);
+        std::vector<double> latency = RunAll(client, requests, clients, wall);
         if (round < 0)
             continue;
         std::sort(latency.begin(), latency.end());
@@ -157,10 +187,40 @@ Figures Measure(Engine::HttpClient& client, int count, int rounds,
     return all[all.size() / 2];  // the median round
 }
 
+// The ceiling of successful logins on this machine now: password checks per second of
+// `threads` threads hashing as the service does (PBKDF2-HMAC-SHA256, 32 bytes), nothing else.
+double HashesPerSecond(int threads, int iterations) {
+    std::atomic<int> done{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> workers;
+    const auto start = Clock::now();
+    for (int i = 0; i < threads; ++i) {
+        workers.emplace_back([&] {
+            const unsigned char salt[16] = {};
+            unsigned char out[32];
+            while (!stop) {
+                PKCS5_PBKDF2_HMAC("loadtest", 8, salt, sizeof salt, iterations, EVP_sha256(),
+                                  sizeof out, out);
+                ++done;
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    stop = true;
+    for (auto& worker : workers)
+        worker.join();
+    return done / std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 constexpr const char* Usage =
-    "usage: tavrin-webload [--files N] [--requests N] [--rounds N] [--pbkdf2-iterations N]\n"
+    "usage: tavrin-webload [--files N] [--requests N] [--clients N] [--rounds N]\n"
+    "                      [--pbkdf2-iterations N] [--threads N] [--database URL]\n"
     "  --files N            the account's files (default 3000)\n"
-    "  --requests N         concurrent requests of each measurement (default 200)\n"
+    "  --requests N         requests of each measurement (default 200)\n"
+    "  --clients N          requests in flight at a time (default all of them at once)\n"
+    "  --threads N          the service's request threads (default its own)\n"
+    "  --database URL       the service's accounts and files in this empty PostgreSQL\n"
+    "                       database (default SQLite in a temporary folder)\n"
     "  --rounds N           rounds measured; the median is printed (default 3)\n"
     "  --pbkdf2-iterations N  PBKDF2 rounds of the service's passwords (default 210000)\n"
     "  --help               print this and exit\n"
@@ -168,15 +228,20 @@ constexpr const char* Usage =
     "  TAVRIN_CONTENT_DIR   the built-in content folder (default the repository's content/)\n"
     "  TAVRIN_LOG_QUIET=1   no log output\n";
 
-// The command line's counts; false, with the reason printed, for a bad one.
-bool ParseCounts(int argc, char** argv, int& fileCount, int& requestCount, int& rounds,
-                 int& iterations) {
+// The command line; false, with the reason printed, for a bad one.
+bool ParseSettings(int argc, char** argv, Settings& settings) {
     for (int i = 1; i < argc; i += 2) {
         const std::string arg = argv[i];
-        int* count = arg == "--files"               ? &fileCount
-                     : arg == "--requests"          ? &requestCount
-                     : arg == "--rounds"            ? &rounds
-                     : arg == "--pbkdf2-iterations" ? &iterations
+        if (arg == "--database" && i + 1 < argc) {
+            settings.database = argv[i + 1];
+            continue;
+        }
+        int* count = arg == "--files"               ? &settings.files
+                     : arg == "--requests"          ? &settings.requests
+                     : arg == "--clients"           ? &settings.clients
+                     : arg == "--rounds"            ? &settings.rounds
+                     : arg == "--pbkdf2-iterations" ? &settings.iterations
+                     : arg == "--threads"           ? &settings.threads
                                                     : nullptr;
         if (count == nullptr || i + 1 >= argc) {
             fmt::print(stderr, "tavrin-webload: {} {}\n{}",
@@ -201,9 +266,11 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
-    int fileCount = 3000, requestCount = 200, rounds = 3, iterations = 210000;
-    if (!ParseCounts(argc, argv, fileCount, requestCount, rounds, iterations))
+    Settings settings;
+    if (!ParseSettings(argc, argv, settings))
         return 2;
+    const int fileCount = settings.files, requestCount = settings.requests;
+    const int clients = settings.clients, rounds = settings.rounds;
     try {
         const fs::path root =
             fs::temp_directory_path() / fmt::format("tavrin-webload-{}", getpid());
@@ -214,7 +281,7 @@ int main(int argc, char** argv) {
             ~Cleanup() { fs::remove_all(root); }
         } cleanup{root};
         Service service;
-        StartService(service, root / "data", root / "static", iterations);
+        StartService(service, root / "data", root / "static", settings);
         Engine::HttpClient client;
         const std::string api = service.url + "/api/v1/";
 
@@ -267,8 +334,11 @@ int main(int argc, char** argv) {
         if (!Engine::Json::Parse(stored->Body()).Value()["errors"].empty())
             throw std::runtime_error("the files were not all stored");
 
-        fmt::print("{} concurrent requests, {} files, PBKDF2 {} rounds, median of {} rounds\n",
-                   requestCount, fileCount, iterations, rounds);
+        fmt::print(
+            "{} requests, {} at a time, {} files, PBKDF2 {} rounds, median of {} rounds, "
+            "{}\n",
+            requestCount, clients > 0 ? std::to_string(clients) : std::string("all"), fileCount,
+            settings.iterations, rounds, settings.database.empty() ? "SQLite" : "PostgreSQL");
         fmt::print("{:<44} {:>10} {:>12} {:>10}\n", "request", "reply B", "requests/s", "p99 ms");
         const std::pair<const char*, std::string> scenarios[] = {
             {"sync, device in step (3,000-file manifest)", manifest},
@@ -282,10 +352,10 @@ int main(int argc, char** argv) {
             const std::size_t size = probe->Body().size();
             const std::string staticName = fmt::format("reply-{}.json", size);
             std::ofstream(root / "static" / staticName) << std::string(size, 'x');
-            const Figures sync = Measure(client, requestCount, rounds, [&] {
+            const Figures sync = Measure(client, requestCount, clients, rounds, [&] {
                 return Engine::HttpRequest::PostForm(api + "sync.php", syncForm(listing));
             });
-            const Figures anchor = Measure(client, requestCount, rounds, [&] {
+            const Figures anchor = Measure(client, requestCount, clients, rounds, [&] {
                 return Engine::HttpRequest::Get(service.url + "/static/" + staticName);
             });
             fmt::print("{:<44} {:>10} {:>12.0f} {:>10.1f}\n", label, size, sync.requestsPerSecond,
@@ -298,20 +368,25 @@ int main(int argc, char** argv) {
             const std::size_t size = login->Body().size();
             const std::string staticName = fmt::format("login-{}.json", size);
             std::ofstream(root / "static" / staticName) << std::string(size, 'x');
-            const Figures logins = Measure(client, requestCount, rounds, [&] {
+            const Figures logins = Measure(client, requestCount, clients, rounds, [&] {
                 return Engine::HttpRequest::PostForm(api + "login.php",
                                                      {{"email", "load@example.org"},
                                                       {"password", "loadtest"},
                                                       {"udid", "load"},
                                                       {"version", "0.1"}});
             });
-            const Figures anchor = Measure(client, requestCount, rounds, [&] {
+            const Figures anchor = Measure(client, requestCount, clients, rounds, [&] {
                 return Engine::HttpRequest::Get(service.url + "/static/" + staticName);
             });
+            const int threads = settings.threads > 0 ? settings.threads : 8;
+            const double ceiling = HashesPerSecond(threads, settings.iterations);
             fmt::print("{:<44} {:>10} {:>12.0f} {:>10.1f}\n", "login, right password", size,
                        logins.requestsPerSecond, logins.p99Ms);
             fmt::print("{:<44} {:>10} {:>12.0f} {:>10.1f}\n", "  anchor: static file, same size",
                        size, anchor.requestsPerSecond, anchor.p99Ms);
+            fmt::print("{:<44} {:>10} {:>12.0f} {:>10}\n",
+                       fmt::format("  ceiling: PBKDF2 alone, {} threads", threads), "", ceiling,
+                       "");
         }
         return 0;
     } catch (const std::exception& e) {

@@ -1,5 +1,7 @@
 #include "tools/webservice/Accounts.h"
 
+#include <utility>
+
 #include "tools/webservice/Secrets.h"
 
 namespace WebService {
@@ -22,7 +24,11 @@ Accounts::Accounts(int iterations, Lifetimes lifetimes)
       dummy(Secrets::HashPassword("not a password", iterations)) {}
 
 std::optional<std::int64_t> Accounts::FindByEmail(Transaction& tx, std::string_view email) const {
-    Statement find = tx.Db().Prepare("SELECT id FROM accounts WHERE email = ?");
+    // E-mail addresses match without regard to case: SQLite's column folds it, PostgreSQL's
+    // unique index is on the folded address.
+    Statement find = tx.Db().Prepare(tx.Db().Type() == Connection::Kind::PostgreSQL
+                                         ? "SELECT id FROM accounts WHERE lower(email) = lower(?)"
+                                         : "SELECT id FROM accounts WHERE email = ?");
     find.Bind(1, email);
     if (!find.Step())
         return std::nullopt;
@@ -37,24 +43,34 @@ std::int64_t Accounts::Create(Transaction& tx, const NewAccount& account,
                               const PasswordHash& stored, std::int64_t now) const {
     Statement insert = tx.Db().Prepare(
         "INSERT INTO accounts (email, salt, hash, iterations, first_name, last_name, created) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?)");
+        "VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING id");
     insert.Bind(1, account.email).BindBlob(2, stored.salt).BindBlob(3, stored.hash);
     insert.Bind(4, stored.iterations).Bind(5, account.firstName).Bind(6, account.lastName);
     insert.Bind(7, now);
-    insert.Run();
-    return tx.Db().LastInsertId();
+    if (!insert.Step())
+        throw DatabaseError("the new account has no id", false);
+    return insert.Int(0);
 }
 
-std::optional<std::int64_t> Accounts::CheckLogin(Transaction& tx, std::string_view email,
+std::optional<std::int64_t> Accounts::CheckLogin(Database& db, std::string_view email,
                                                  std::string_view password) const {
-    const auto account = FindByEmail(tx, email);
-    if (!account) {
+    using Found = std::optional<std::pair<std::int64_t, PasswordHash>>;
+    const Found found = db.InTransaction(false, [&](Transaction& tx) -> Found {
+        const auto account = FindByEmail(tx, email);
+        if (!account)
+            return std::nullopt;
+        auto stored = StoredPassword(tx, *account);
+        if (!stored)
+            return std::nullopt;
+        return std::make_pair(*account, std::move(*stored));
+    });
+    if (!found) {
         Secrets::VerifyPassword(password, dummy);
         return std::nullopt;
     }
-    if (!CheckPassword(tx, *account, password))
+    if (!Secrets::VerifyPassword(password, found->second))
         return std::nullopt;
-    return account;
+    return found->first;
 }
 
 std::string Accounts::IssueKey(Transaction& tx, std::int64_t account, std::string_view udid,
@@ -97,6 +113,12 @@ std::optional<std::string> Accounts::EmailOf(Transaction& tx, std::int64_t accou
 bool Accounts::CheckPassword(Transaction& tx, std::int64_t account,
                              std::string_view password) const {
     const auto stored = StoredPassword(tx, account);
+    return stored && Secrets::VerifyPassword(password, *stored);
+}
+
+bool Accounts::CheckPassword(Database& db, std::int64_t account, std::string_view password) const {
+    const auto stored =
+        db.InTransaction(false, [&](Transaction& tx) { return StoredPassword(tx, account); });
     return stored && Secrets::VerifyPassword(password, *stored);
 }
 

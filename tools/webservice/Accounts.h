@@ -41,9 +41,9 @@ public:
                         std::int64_t now) const;
 
     // The account of a right e-mail and password, or none; an unknown e-mail takes the same
-    // time as a wrong password. Only reads, so it belongs in a read transaction: the slow
-    // check never runs under the write lock.
-    std::optional<std::int64_t> CheckLogin(Transaction& tx, std::string_view email,
+    // time as a wrong password. The stored hash is read in a short transaction of its own and
+    // the slow check runs after it, holding no connection, lock or snapshot.
+    std::optional<std::int64_t> CheckLogin(Database& db, std::string_view email,
                                            std::string_view password) const;
     // A new random key for the device (a short write after CheckLogin); prunes the account's
     // revoked and expired keys.
@@ -54,6 +54,8 @@ public:
                                               std::int64_t now) const;
     std::optional<std::string> EmailOf(Transaction& tx, std::int64_t account) const;
     bool CheckPassword(Transaction& tx, std::int64_t account, std::string_view password) const;
+    // The same check with the hash read in a transaction of its own, the slow part after it.
+    bool CheckPassword(Database& db, std::int64_t account, std::string_view password) const;
     // Sets a new password and revokes every key and web session of the account.
     void SetPassword(Transaction& tx, std::int64_t account, const PasswordHash& password) const;
     void RevokeKeys(Transaction& tx, std::int64_t account) const;

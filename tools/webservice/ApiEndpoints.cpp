@@ -9,6 +9,7 @@
 #include "engine/Services/Json.h"
 #include "engine/Services/NumberFormat.h"
 #include "tools/webservice/FileStore.h"
+#include "tools/webservice/ManifestReader.h"
 #include "tools/webservice/Registration.h"
 #include "tools/webservice/UploadListParser.h"
 
@@ -28,22 +29,6 @@ std::optional<std::int64_t> KeyAccount(Service& service, Transaction& tx, const 
     return service.Users().AccountForKey(tx, *form.Find("auth"), Service::Now());
 }
 
-// An mtime as a whole number of seconds from 1970 up to LatestMtime.
-std::optional<std::int64_t> ReadMtime(const nlohmann::json& value) {
-    if (value.is_number_unsigned()) {
-        const auto seconds = value.get<std::uint64_t>();
-        if (seconds > static_cast<std::uint64_t>(LatestMtime))
-            return std::nullopt;
-        return static_cast<std::int64_t>(seconds);
-    }
-    if (!value.is_number_integer())
-        return std::nullopt;
-    const auto seconds = value.get<std::int64_t>();
-    if (seconds < 0 || seconds > LatestMtime)
-        return std::nullopt;
-    return seconds;
-}
-
 Reply MissingField(const std::string& name) {
     return Reply::Error(400, "The form has no field \"" + name + "\"");
 }
@@ -53,16 +38,6 @@ Engine::JsonNode RefList(const std::vector<FileRef>& refs) {
     for (const FileRef& ref : refs)
         list.push_back({{"file", ref.file}, {"dataset", ref.dataset}});
     return list;
-}
-
-bool IsSha1Hex(const std::string& text) {
-    if (text.size() != 40)
-        return false;
-    for (const char c : text) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-            return false;
-    }
-    return true;
 }
 
 // Parses outside JSON whose key order does not matter: a sorted tree finds and inserts keys
@@ -76,27 +51,7 @@ std::optional<nlohmann::json> ParseUnordered(const std::string& text) {
 
 // The device's manifest: datasets of files with a whole "mtime" and a lower-case hex "sha1".
 std::optional<std::vector<ManifestEntry>> ReadManifest(const std::string& text) {
-    auto parsed = ParseUnordered(text);
-    if (!parsed || !parsed->is_object())
-        return std::nullopt;
-    std::vector<ManifestEntry> entries;
-    for (const auto& [dataset, files] : parsed->items()) {
-        if (!FileStore::ValidDataset(dataset) || !files.is_object())
-            return std::nullopt;
-        for (const auto& [file, info] : files.items()) {
-            if (!FileStore::ValidFileName(file) || !info.is_object() || !info.contains("mtime") ||
-                !info.contains("sha1") || !info["sha1"].is_string())
-                return std::nullopt;
-            const auto mtime = ReadMtime(info["mtime"]);
-            if (!mtime)
-                return std::nullopt;
-            ManifestEntry entry{{dataset, file}, *mtime, info["sha1"].get<std::string>()};
-            if (!IsSha1Hex(entry.sha1) || entries.size() >= MaxFilesPerRequest)
-                return std::nullopt;
-            entries.push_back(std::move(entry));
-        }
-    }
-    return entries;
+    return ManifestReader::Read(text, LatestMtime, MaxFilesPerRequest);
 }
 
 // A JSON array of objects with text "file" and "dataset".
@@ -148,9 +103,8 @@ Reply Login(Service& service, const Form& form) {
         reply.body["error"] = RefusedLogin;
         return reply;
     }
-    // The slow check reads only; the key is written in a short transaction after it.
-    const auto account = service.Db().InTransaction(
-        false, [&](Transaction& tx) { return service.Users().CheckLogin(tx, email, password); });
+    // The slow check runs outside any transaction; the key is written in a short one after it.
+    const auto account = service.Users().CheckLogin(service.Db(), email, password);
     if (!account) {
         service.Throttle().Failed(who, form.Address());
         reply.body["error"] = RefusedLogin;
@@ -205,9 +159,8 @@ Reply DeleteAccount(Service& service, const Form& form) {
     const std::string who = "account " + std::to_string(*account);
     if (!service.Throttle().Allowed(who, form.Address()))
         return Reply::Error(403, "Incorrect password");
-    const bool right = service.Db().InTransaction(false, [&](Transaction& tx) {
-        return service.Users().CheckPassword(tx, *account, *form.Find("password"));
-    });
+    const bool right =
+        service.Users().CheckPassword(service.Db(), *account, *form.Find("password"));
     if (!right) {
         service.Throttle().Failed(who, form.Address());
         return Reply::Error(403, "Incorrect password");

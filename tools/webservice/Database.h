@@ -1,13 +1,8 @@
 #pragma once
 
-#include <sqlite3.h>
-
 #include <cstdint>
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -17,58 +12,82 @@
 
 namespace WebService {
 
-// A failed SQLite call; busy tells a lock conflict that a retry may resolve.
+// A failed database call; busy tells a conflict with another transaction (a lock, a
+// serialisation failure, a row inserted at the same time) that a retry may resolve.
 class DatabaseError : public std::runtime_error {
 public:
-    DatabaseError(const std::string& what, int code) : std::runtime_error(what), code(code) {}
-    bool Busy() const { return (code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED; }
-    int code;
+    DatabaseError(const std::string& what, bool busy) : std::runtime_error(what), busy(busy) {}
+    bool Busy() const { return busy; }
+
+private:
+    bool busy;
 };
 
-// One prepared statement; values are bound by position from 1, columns read from 0.
+// What one storage does with one prepared statement.
+class StatementBackend {
+public:
+    virtual ~StatementBackend() = default;
+    virtual void Bind(int index, std::int64_t value) = 0;
+    virtual void Bind(int index, std::string_view text) = 0;
+    virtual void BindBlob(int index, std::span<const std::uint8_t> bytes) = 0;
+    virtual bool Step() = 0;
+    virtual void Reset() = 0;
+    virtual std::int64_t Int(int column) const = 0;
+    virtual std::string Text(int column) const = 0;
+    virtual std::vector<std::uint8_t> Blob(int column) const = 0;
+    virtual bool IsNull(int column) const = 0;
+};
+
+// One prepared statement; values are bound by position from 1 to the "?" in its text, columns
+// read from 0.
 class Statement {
 public:
-    Statement(sqlite3* db, std::string_view sql);
-    ~Statement();
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
+    explicit Statement(std::unique_ptr<StatementBackend> backend) : backend(std::move(backend)) {}
 
-    Statement& Bind(int index, std::int64_t value);
-    Statement& Bind(int index, std::string_view text);
-    Statement& BindBlob(int index, std::span<const std::uint8_t> bytes);
+    Statement& Bind(int index, std::int64_t value) {
+        backend->Bind(index, value);
+        return *this;
+    }
+    Statement& Bind(int index, std::string_view text) {
+        backend->Bind(index, text);
+        return *this;
+    }
+    Statement& BindBlob(int index, std::span<const std::uint8_t> bytes) {
+        backend->BindBlob(index, bytes);
+        return *this;
+    }
     // True while a row is there; false when done.
-    bool Step();
+    bool Step() { return backend->Step(); }
     void Run() { Step(); }
-    void Reset();
+    void Reset() { backend->Reset(); }
 
-    std::int64_t Int(int column) const;
-    std::string Text(int column) const;
-    std::vector<std::uint8_t> Blob(int column) const;
-    bool IsNull(int column) const;
+    std::int64_t Int(int column) const { return backend->Int(column); }
+    std::string Text(int column) const { return backend->Text(column); }
+    std::vector<std::uint8_t> Blob(int column) const { return backend->Blob(column); }
+    bool IsNull(int column) const { return backend->IsNull(column); }
 
 private:
-    sqlite3* db;
-    sqlite3_stmt* statement = nullptr;
+    std::unique_ptr<StatementBackend> backend;
 };
 
-// One connection to the service's database file.
+// One connection to the service's storage. Statements are written in the SQL both storages
+// share; where they differ the connection says which it is.
 class Connection {
 public:
-    explicit Connection(const std::filesystem::path& file);
-    ~Connection();
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
+    enum class Kind { SQLite, PostgreSQL };
+    virtual ~Connection() = default;
 
-    void Exec(std::string_view sql);
-    Statement Prepare(std::string_view sql) { return Statement(db, sql); }
-    std::int64_t LastInsertId() const { return sqlite3_last_insert_rowid(db); }
-    int Changes() const { return sqlite3_changes(db); }
-
-private:
-    sqlite3* db = nullptr;
+    virtual Kind Type() const = 0;
+    virtual void Exec(std::string_view sql) = 0;
+    virtual Statement Prepare(std::string_view sql) = 0;
+    // Begins a transaction; an immediate one takes the write lock at once where the storage
+    // has one.
+    virtual void Begin(bool immediate) = 0;
+    // False once the connection is lost: it is closed rather than used again.
+    virtual bool Healthy() const { return true; }
 };
 
-// One transaction: rolled back unless committed. Immediate ones take the write lock at once.
+// One transaction: rolled back unless committed.
 class Transaction {
 public:
     Transaction(Connection& connection, bool immediate);
@@ -83,18 +102,33 @@ private:
     bool open = true;
 };
 
-// The service's SQLite database (write-ahead log) with a pool of connections shared by the
-// server's worker threads.
+// Where the service keeps its accounts and files: opens connections, makes the tables and
+// says which failed transactions are worth running again.
+class Storage {
+public:
+    virtual ~Storage() = default;
+    virtual std::unique_ptr<Connection> Open() = 0;
+    virtual void CreateSchema(Connection& connection) = 0;
+    // attempt counts from 0; immediate: the failed run held the write lock from its start.
+    virtual bool Retry(const DatabaseError& error, bool immediate, int attempt) const = 0;
+    // Where the data is, for the log: never a password.
+    virtual std::string Describe() const = 0;
+};
+
+// The service's database with a pool of connections shared by the server's worker threads.
 class Database {
 public:
-    explicit Database(std::filesystem::path file);
+    explicit Database(std::unique_ptr<Storage> storage);
+    // SQLite in a file (the default) or PostgreSQL at a "postgresql://" or "postgres://" URL.
+    static std::unique_ptr<Storage> StorageAt(const std::string& location);
 
-    // Runs the work in one transaction and commits it. A read transaction that has to write
-    // and meets a lock conflict is run again as an immediate one.
+    // Runs the work in one transaction and commits it. A run that fails on a conflict with
+    // another transaction runs again, as immediate, while the storage allows.
     template <typename F>
     auto InTransaction(bool immediate, F&& work) {
         auto lease = Acquire();
-        for (bool writeLock = immediate;; writeLock = true) {
+        bool writeLock = immediate;
+        for (int attempt = 0;; ++attempt) {
             try {
                 Transaction transaction(*lease, writeLock);
                 if constexpr (std::is_void_v<decltype(work(transaction))>) {
@@ -107,11 +141,14 @@ public:
                     return result;
                 }
             } catch (const DatabaseError& error) {
-                if (writeLock || !error.Busy())
+                if (!storage->Retry(error, writeLock, attempt))
                     throw;
+                writeLock = true;
             }
         }
     }
+
+    const Storage& Where() const { return *storage; }
 
 private:
     struct Release {
@@ -120,9 +157,8 @@ private:
     };
     using Lease = std::unique_ptr<Connection, Release>;
     Lease Acquire();
-    void CreateSchema(Connection& connection);
 
-    std::filesystem::path file;
+    std::unique_ptr<Storage> storage;
     std::mutex mutex;
     std::vector<std::unique_ptr<Connection>> idle;
 };

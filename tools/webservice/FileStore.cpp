@@ -1,6 +1,6 @@
 #include "tools/webservice/FileStore.h"
 
-#include <map>
+#include <algorithm>
 #include <utility>
 
 #include "Scripts/Core/DataManagement.h"
@@ -12,23 +12,36 @@ namespace WebService {
 
 namespace {
 
-using Key = std::pair<std::string, std::string>;
-
 struct Stored {
+    std::string dataset;
+    std::string name;
     std::int64_t mtime = 0;
     std::string sha1;
     bool deleted = false;
 };
 
-std::map<Key, Stored> ListStored(Transaction& tx, std::int64_t account) {
-    std::map<Key, Stored> stored;
+bool Before(const std::string& dataset, const std::string& name, const std::string& otherDataset,
+            const std::string& otherName) {
+    const int byDataset = dataset.compare(otherDataset);
+    return byDataset < 0 || (byDataset == 0 && name < otherName);
+}
+
+// The account's files in the order of (dataset, name), read from the listing index alone.
+std::vector<Stored> ListStored(Transaction& tx, std::int64_t account) {
+    std::vector<Stored> stored;
     Statement list = tx.Db().Prepare(
-        "SELECT dataset, name, mtime, sha1, deleted FROM files WHERE account_id = ?");
+        "SELECT dataset, name, mtime, sha1, deleted FROM files WHERE account_id = ? "
+        "ORDER BY dataset, name");
     list.Bind(1, account);
-    while (list.Step()) {
-        stored.emplace(Key{list.Text(0), list.Text(1)},
-                       Stored{list.Int(2), list.Text(3), list.Int(4) != 0});
-    }
+    while (list.Step())
+        stored.push_back(
+            Stored{list.Text(0), list.Text(1), list.Int(2), list.Text(3), list.Int(4) != 0});
+    // A storage whose text order is not the bytes' (a PostgreSQL collation) is sorted here.
+    auto less = [](const Stored& a, const Stored& b) {
+        return Before(a.dataset, a.name, b.dataset, b.name);
+    };
+    if (!std::is_sorted(stored.begin(), stored.end(), less))
+        std::sort(stored.begin(), stored.end(), less);
     return stored;
 }
 
@@ -55,33 +68,58 @@ void FileStore::Put(Transaction& tx, std::int64_t account, const FileRef& ref, s
 
 SyncPlan FileStore::Plan(Transaction& tx, std::int64_t account, std::string_view udid,
                          const std::vector<ManifestEntry>& manifest) {
-    std::map<Key, Stored> stored = ListStored(tx, account);
-    SyncPlan plan;
-    std::vector<const ManifestEntry*> wanted;
-    for (const ManifestEntry& entry : manifest) {
-        auto found = stored.find(Key{entry.ref.dataset, entry.ref.file});
-        if (found == stored.end()) {
-            wanted.push_back(&entry);
+    // Both lists in (dataset, name) order and walked side by side: a sync of thousands of
+    // files in step compares each name once and allocates nothing per file.
+    const std::vector<Stored> stored = ListStored(tx, account);
+    std::vector<std::size_t> order(manifest.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    auto manifestLess = [&manifest](std::size_t a, std::size_t b) {
+        return Before(manifest[a].ref.dataset, manifest[a].ref.file, manifest[b].ref.dataset,
+                      manifest[b].ref.file);
+    };
+    if (!std::is_sorted(order.begin(), order.end(), manifestLess))
+        std::stable_sort(order.begin(), order.end(), manifestLess);
+
+    enum class Action { None, Upload, Download, Remove };
+    std::vector<Action> actions(manifest.size(), Action::None);
+    std::vector<bool> matched(stored.size(), false);
+    std::size_t next = 0;
+    for (const std::size_t i : order) {
+        const FileRef& ref = manifest[i].ref;
+        while (next < stored.size() &&
+               Before(stored[next].dataset, stored[next].name, ref.dataset, ref.file))
+            ++next;
+        const bool found = next < stored.size() && stored[next].dataset == ref.dataset &&
+                           stored[next].name == ref.file;
+        if (!found) {
+            actions[i] = Action::Upload;
             continue;
         }
-        const Stored here = found->second;
-        stored.erase(found);
+        const Stored& here = stored[next];
+        matched[next] = true;
+        // A second entry of the same name meets no stored file, as the first took it.
+        ++next;
         if (here.deleted) {
             // Changed on the device after it was deleted elsewhere: the change wins.
-            if (entry.mtime > here.mtime)
-                wanted.push_back(&entry);
-            else
-                plan.remove.push_back(entry.ref);
-        } else if (here.sha1 != entry.sha1) {
-            if (entry.mtime > here.mtime)
-                wanted.push_back(&entry);
-            else
-                plan.download.push_back(entry.ref);
+            actions[i] = manifest[i].mtime > here.mtime ? Action::Upload : Action::Remove;
+        } else if (here.sha1 != manifest[i].sha1) {
+            actions[i] = manifest[i].mtime > here.mtime ? Action::Upload : Action::Download;
         }
     }
-    for (const auto& [key, here] : stored) {
-        if (!here.deleted)
-            plan.download.push_back(FileRef{key.first, key.second});
+    SyncPlan plan;
+    std::vector<const ManifestEntry*> wanted;
+    for (std::size_t i = 0; i < manifest.size(); ++i) {
+        if (actions[i] == Action::Upload)
+            wanted.push_back(&manifest[i]);
+        else if (actions[i] == Action::Download)
+            plan.download.push_back(manifest[i].ref);
+        else if (actions[i] == Action::Remove)
+            plan.remove.push_back(manifest[i].ref);
+    }
+    for (std::size_t j = 0; j < stored.size(); ++j) {
+        if (!matched[j] && !stored[j].deleted)
+            plan.download.push_back(FileRef{stored[j].dataset, stored[j].name});
     }
 
     // A new sync of this device replaces what its last one asked for; other devices of the
@@ -97,8 +135,9 @@ SyncPlan FileStore::Plan(Transaction& tx, std::int64_t account, std::string_view
     }
     if (!wanted.empty()) {
         Statement remember = tx.Db().Prepare(
-            "INSERT OR REPLACE INTO pending_uploads (account_id, udid, dataset, name, mtime, "
-            "sha1) VALUES (?, ?, ?, ?, ?, ?)");
+            "INSERT INTO pending_uploads (account_id, udid, dataset, name, mtime, sha1) VALUES "
+            "(?, ?, ?, ?, ?, ?) ON CONFLICT (account_id, udid, dataset, name) DO UPDATE SET "
+            "mtime = excluded.mtime, sha1 = excluded.sha1");
         for (const ManifestEntry* entry : wanted) {
             remember.Reset();
             remember.Bind(1, account).Bind(2, udid).Bind(3, entry->ref.dataset);

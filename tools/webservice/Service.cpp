@@ -37,7 +37,9 @@ Reply Reply::Error(int status, std::string message) {
 
 Service::Service(ServiceOptions given)
     : options(std::move(given)),
-      database(options.data / "webservice.sqlite"),
+      database(Database::StorageAt(options.database.empty()
+                                       ? (options.data / "webservice.sqlite").string()
+                                       : options.database)),
       accounts(options.iterations,
                Accounts::Lifetimes{options.keyLifetimeSeconds, options.sessionLifetimeSeconds}),
       seed(options.content),

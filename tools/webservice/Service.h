@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <semaphore>
 #include <set>
 #include <string>
 #include <string_view>
@@ -17,6 +16,7 @@
 #include "tools/webservice/AccountSeed.h"
 #include "tools/webservice/Accounts.h"
 #include "tools/webservice/Database.h"
+#include "tools/webservice/FairGate.h"
 #include "tools/webservice/GuardedServer.h"
 #include "tools/webservice/LoginThrottle.h"
 #include "tools/webservice/ServiceOptions.h"
@@ -58,9 +58,9 @@ public:
     virtual Reply Finish(const Form& form, bool fieldSeen) = 0;
 };
 
-// The local web service: an HTTP server with its accounts and files in SQLite. Each
-// connection is read by a thread of its own under a deadline; at most --threads requests
-// run at once.
+// The local web service: an HTTP server with its accounts and files in its storage (SQLite
+// or PostgreSQL). Each connection is read by a thread of its own under a deadline; at most
+// --threads requests run at once.
 class Service {
 public:
     using FormHandler = std::function<Reply(const Form&)>;
@@ -71,13 +71,13 @@ public:
     // Held while a request does its work (database, hashing): at most --threads at once.
     class WorkerSlot {
     public:
-        explicit WorkerSlot(Service& service) : slots(service.workers) { slots.acquire(); }
-        ~WorkerSlot() { slots.release(); }
+        explicit WorkerSlot(Service& service) : slots(service.workers) { slots.Enter(); }
+        ~WorkerSlot() { slots.Leave(); }
         WorkerSlot(const WorkerSlot&) = delete;
         WorkerSlot& operator=(const WorkerSlot&) = delete;
 
     private:
-        std::counting_semaphore<4096>& slots;
+        FairGate& slots;
     };
 
     explicit Service(ServiceOptions options);
@@ -119,8 +119,9 @@ private:
     AccountSeed seed;
     LoginThrottle throttle;
     GuardedServer server;
-    // Requests run at once: the rest wait here, their connections held by their own threads.
-    std::counting_semaphore<4096> workers;
+    // Requests run at once: the rest wait here in the order they came, their connections held
+    // by their own threads.
+    FairGate workers;
     std::atomic<bool> stopRequested{false};
     std::atomic<bool> runEnded{false};
     std::set<std::string> formPaths;

@@ -44,6 +44,12 @@ std::optional<ServiceOptions> ServiceOptions::Parse(const std::vector<std::strin
             options.host = value;
         } else if (arg == "--data") {
             options.data = value;
+        } else if (arg == "--database") {
+            if (!value.starts_with("postgresql://") && !value.starts_with("postgres://")) {
+                error = "--database needs a postgresql:// URL";
+                return std::nullopt;
+            }
+            options.database = value;
         } else if (arg == "--content") {
             options.content = value;
         } else if (arg == "--bundles") {
@@ -86,8 +92,8 @@ std::optional<ServiceOptions> ServiceOptions::Parse(const std::vector<std::strin
         }
     }
     options.connections = std::max(options.connections, options.threads);
-    if (options.data.empty()) {
-        error = "--data is required";
+    if (options.data.empty() && options.database.empty()) {
+        error = "--data or --database is required";
         return std::nullopt;
     }
     return options;

@@ -14,6 +14,9 @@ struct ServiceOptions {
     std::string host = "127.0.0.1";
     int port = 8080;  // 0 picks a free port
     std::filesystem::path data;
+    // Set: accounts and files in this PostgreSQL database ("postgresql://…") instead of the
+    // SQLite file under data.
+    std::string database;
     std::filesystem::path content;
     // The packed downloadable content (a content manifest and its bundle files).
     std::filesystem::path bundles;
@@ -38,14 +41,19 @@ struct ServiceOptions {
 
     static constexpr int MinIterations = 1000;
     static constexpr const char* Usage =
-        "usage: tavrin-webservice --data DIR [--port N] [--host ADDRESS] [--content DIR]\n"
-        "                         [--bundles DIR] [--static DIR] [--threads N] [--max-body BYTES]\n"
-        "                         [--pbkdf2-iterations N] [--connections N]\n"
+        "usage: tavrin-webservice (--data DIR | --database URL) [--port N] [--host ADDRESS]\n"
+        "                         [--content DIR] [--bundles DIR] [--static DIR] [--threads N]\n"
+        "                         [--max-body BYTES] [--pbkdf2-iterations N] [--connections N]\n"
         "                         [--request-timeout SECONDS] [--key-lifetime SECONDS]\n"
         "                         [--session-lifetime SECONDS]\n"
-        "       tavrin-webservice --data DIR --reset-password EMAIL   (new password on stdin)\n"
+        "       tavrin-webservice (--data DIR | --database URL) --reset-password EMAIL\n"
+        "                                          (the new password on standard input)\n"
         "       tavrin-webservice --help\n"
         "  --data DIR               accounts and files, in DIR/webservice.sqlite\n"
+        "  --database URL           accounts and files in PostgreSQL instead, at a libpq URL\n"
+        "                           (postgresql://USER@HOST:PORT/DATABASE); several services\n"
+        "                           can share it. Give the password in PGPASSWORD or\n"
+        "                           ~/.pgpass rather than in the URL\n"
         "  --port N                 the port on the host (default 8080; 0 picks a free one)\n"
         "  --host ADDRESS           the address listened on (default 127.0.0.1)\n"
         "  --content DIR            the built-in content folder (default TAVRIN_CONTENT_DIR)\n"
@@ -64,7 +72,8 @@ struct ServiceOptions {
         "environment:\n"
         "  TAVRIN_CONTENT_DIR       the built-in content folder (default the repository's\n"
         "                           content/)\n"
-        "  TAVRIN_LOG_QUIET=1       no log output\n";
+        "  TAVRIN_LOG_QUIET=1       no log output\n"
+        "  PGPASSWORD, PGPASSFILE   the PostgreSQL password, as libpq reads them\n";
 
     // Nullopt (with the reason in error) for a bad command line.
     static std::optional<ServiceOptions> Parse(const std::vector<std::string>& args,

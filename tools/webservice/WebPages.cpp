@@ -146,9 +146,7 @@ void AddWebPages(Service& service) {
         const std::string who = Engine::AsciiText::ToLower(email);
         std::optional<std::string> token;
         if (service.Throttle().Allowed(who, request.remote_addr)) {
-            const auto account = service.Db().InTransaction(false, [&](Transaction& tx) {
-                return service.Users().CheckLogin(tx, email, password);
-            });
+            const auto account = service.Users().CheckLogin(service.Db(), email, password);
             if (account) {
                 service.Throttle().Succeeded(who);
                 token = service.Db().InTransaction(true, [&](Transaction& tx) {

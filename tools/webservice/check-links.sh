@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks that the web service loads the game's records and nothing of the game above them:
-# no window, drawing, sound, collision or Bluetooth library, directly or through another.
+# no window, drawing, sound, collision or Bluetooth library, directly or through another. The
+# database clients (SQLite and PostgreSQL's libpq) are its own.
 set -euo pipefail
 service=$1
 libraries=$(ldd "$service")
@@ -12,4 +13,5 @@ if found=$(grep -E "$refused" <<<"$libraries"); then
     exit 1
 fi
 grep -q 'libgame_data' <<<"$libraries" || { echo "the web service does not load the records library" >&2; exit 1; }
-echo "the web service loads the records and the engine core alone"
+grep -q 'libpq' <<<"$libraries" || { echo "the web service does not load PostgreSQL's client" >&2; exit 1; }
+echo "the web service loads the records, the engine core and its database clients alone"

@@ -1,7 +1,7 @@
 // tavrin-webservice: the game's web service on loopback, with its accounts and files in
-// SQLite under --data and the downloadable content of --bundles. Prints "listening on
-// http://HOST:PORT" as its first line of output once it accepts connections; SIGTERM or SIGINT stop
-// it cleanly.
+// SQLite under --data (or PostgreSQL at --database) and the downloadable content of
+// --bundles. Prints "listening on http://HOST:PORT" as its first line of output once it
+// accepts connections; SIGTERM or SIGINT stop it cleanly.
 #include <fmt/format.h>
 #include <pthread.h>
 #include <signal.h>
@@ -62,13 +62,15 @@ int main(int argc, char** argv) {
     }
     // Everything the service writes is for its own user alone, whatever the umask it got.
     umask(077);
-    if (auto made = Engine::FileSystem::CreateDirectories(options->data); !made) {
-        fmt::print(stderr, "{}\n", made.Error());
-        return 1;
-    }
-    if (chmod(options->data.c_str(), 0700) != 0) {
-        fmt::print(stderr, "cannot make {} private\n", options->data.string());
-        return 1;
+    if (!options->data.empty()) {
+        if (auto made = Engine::FileSystem::CreateDirectories(options->data); !made) {
+            fmt::print(stderr, "{}\n", made.Error());
+            return 1;
+        }
+        if (chmod(options->data.c_str(), 0700) != 0) {
+            fmt::print(stderr, "cannot make {} private\n", options->data.string());
+            return 1;
+        }
     }
     // Stop signals are taken by one waiting thread, not by whichever thread they hit.
     sigset_t stopSignals;
@@ -80,6 +82,7 @@ int main(int argc, char** argv) {
 
     try {
         WebService::Service service(*options);
+        fmt::print(stderr, "storage: {}\n", service.Db().Where().Describe());
         if (options->resetPasswordEmail)
             return ResetPassword(service, *options->resetPasswordEmail);
         WebService::AddApiEndpoints(service);
