@@ -126,7 +126,7 @@ protected:
         ui->HideMenuImmediate("Confirm");
     }
     // Long enough for a menu's fade.
-    void Frames(int count = 30) { harness.Advance(count); }
+    void Frames(int count = 15) { harness.Advance(count); }
 
     // The text of a cell of a list row (rows share their name, so paths do not tell them apart).
     static std::string CellText(const Engine::Transform& row, const char* cell) {
