@@ -9,6 +9,7 @@
 #include "RaceSetupFixture.h"
 #include "Scripts/UI/Menus/RaceScreens.h"
 #include "Scripts/UI/Menus/UIEnterRaceMenu.h"
+#include "Scripts/UI/Menus/UIRaceEntrantsMenu.h"
 #include "Scripts/UI/Menus/UIRaceMenu.h"
 #include "Scripts/UI/Menus/UIRacesMenu.h"
 #include "Scripts/UI/Menus/UIStageEditMenu.h"
@@ -265,4 +266,67 @@ TEST_F(RaceEditor, ACalendarRaceMadeOnTheScreensIsEnteredSavedAndReadBack) {
     EXPECT_NE(stored, editor->race);
     EXPECT_TRUE(stored->created);
     EXPECT_EQ(stored->StageCount(), 2);
+}
+
+// Each table sorts by its columns' values: the races by type name, the start list by team
+// (teamless riders first), the stages by one lap's length whatever their laps.
+TEST_F(RaceEditor, TheTablesSortByTheirColumns) {
+    const auto add = [&](const std::string& id, Kelm::RaceTypes type, const std::string& name) {
+        auto race = std::make_shared<Kelm::Race>();
+        race->id = id;
+        race->name = name;
+        race->type = type;
+        race->created = true;
+        store->races.Set(id, race);
+        return race;
+    };
+    for (const auto& [id, race] : store->races)
+        race->hideFromCalendar = true;
+    add("b", Kelm::RaceTypes::StageRace, "Bravo");
+    add("a", Kelm::RaceTypes::OneDayRace, "Alpha");
+    add("c", Kelm::RaceTypes::Stage, "Charlie");
+    add("h", Kelm::RaceTypes::OneDayRace, "Hidden")->hideFromCalendar = true;
+    add("d", Kelm::RaceTypes::OneDayRace, "Disabled")->disabled = true;
+    start->ShowMenu("Races");
+    Frames();
+    auto& races = *start->GetMenu("Races")->GetComponent<UIRacesMenu>();
+    const auto names = [](const std::vector<std::shared_ptr<Kelm::Race>>& rows) {
+        std::vector<std::string> out;
+        for (const auto& race : rows)
+            out.push_back(race->name);
+        return out;
+    };
+    EXPECT_EQ(names(races.Rows({"type", true})),
+              (std::vector<std::string>{"Alpha", "Charlie", "Bravo"}));
+    EXPECT_EQ(names(races.Rows({"name", false})),
+              (std::vector<std::string>{"Charlie", "Bravo", "Alpha"}));
+
+    auto teamless = AddRider("free-1", "Ana", "Solo", "", 0);
+    const std::vector<std::shared_ptr<Kelm::Rider>> riders{coast[0], teamless, alpine[0]};
+    const auto ids = [](const std::vector<std::shared_ptr<Kelm::Rider>>& rows) {
+        std::vector<std::string> out;
+        for (const auto& rider : rows)
+            out.push_back(rider->id);
+        return out;
+    };
+    EXPECT_EQ(ids(UIRaceEntrantsMenu::Sorted(riders, {"team", true})),
+              (std::vector<std::string>{"free-1", "alpine-0", "coast-0"}));
+    EXPECT_EQ(ids(UIRaceEntrantsMenu::Sorted(riders, {"unknown", true})), ids(riders));
+    EXPECT_EQ(ids(UIEnterRaceMenu::Sorted(career, {"name", false})),
+              (std::vector<std::string>{"career-2", "career-1", "career-0"}));
+
+    Kelm::Race tour;
+    tour.type = Kelm::RaceTypes::StageRace;
+    Kelm::RaceStage longer = Vendor::NewRaceStage(Engine::DateTime::UtcNow());
+    longer.mapId = "HighRidge";
+    longer.routeId = "HighRidge-Flat";
+    Kelm::RaceStage laps = Vendor::NewRaceStage(Engine::DateTime::UtcNow().AddDays(1));
+    laps.routeId = circuit->id;
+    laps.laps = 50;  // fifty laps of the short road, still one lap's length to the sort
+    tour.AddStage(longer);
+    tour.AddStage(laps);
+    const float flat = store->maps.Get("HighRidge")->routes.Get("HighRidge-Flat")->LengthKm();
+    ASSERT_GT(flat, circuit->LengthKm());
+    EXPECT_EQ(UIStagesMenu::Order(tour, {"length", true}), (std::vector<std::size_t>{1, 0}));
+    EXPECT_EQ(UIStagesMenu::Order(tour, {"stage", false}), (std::vector<std::size_t>{1, 0}));
 }

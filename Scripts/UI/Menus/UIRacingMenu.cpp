@@ -529,6 +529,12 @@ void UIRacingMenu::OnRouteSelected(const std::shared_ptr<Kelm::Route>& route) {
     race->routeId = route->id;
     if (GameUI* start = startUI.Get())
         start->ShowMenu(MenuName);
+    // A fresh showing opens the default tab; the Map tab follows once the screen is up.
+    StartRoutine(ShowMapTabLater());
+}
+
+Engine::Routine UIRacingMenu::ShowMapTabLater() {
+    co_await Engine::WaitForSeconds{1.0f};
     if (GameUI* tabContainer = tabs.Get())
         tabContainer->ShowMenu("Map");
 }

@@ -176,6 +176,7 @@ private:
     void DecorateEntrantRow(const std::shared_ptr<Kelm::Rider>& rider, Engine::GameObject& row);
     bool TimeTrialOnCircuit(Kelm::RaceFormat format, const Kelm::Route* route) const;
     void InitRacing();
+    Engine::Routine ShowMapTabLater();
     void Notice(const std::string& message) const;
     void Click() const;
     bool wired = false;
