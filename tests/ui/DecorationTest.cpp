@@ -163,7 +163,8 @@ TEST_F(UIServiceTest, ScreensGetTheirRecordAndShow) {
     auto race = std::make_shared<Kelm::Race>();
     Kelm::UIService::ShowEnterRaceMenu(race);
     EXPECT_EQ(Screen<UIEnterRaceMenu>("EnterRace").race, race);
-    EXPECT_EQ(start->GetCurrentPrimaryMenu(), "EnterRace");
+    // The start list overlays the screen that opened it.
+    EXPECT_TRUE(start->IsMenuShowing("EnterRace"));
     auto team = std::make_shared<Kelm::Team>();
     Kelm::UIService::ShowTeamCard(team, "Riders");
     EXPECT_EQ(Screen<UITeamCardMenu>("TeamCard").fromMenu, "Riders");
@@ -184,7 +185,7 @@ TEST_F(UIServiceTest, MissingRecordsAreIgnoredOrLogged) {
     Kelm::UIService::ShowTeamCard(nullptr, "Riders");
     Kelm::UIService::ShowRaceResult(nullptr, 0, "Riders");
     EXPECT_EQ(log.Count(LogLevel::Error, "Null race results"), 1);
-    EXPECT_EQ(start->GetCurrentPrimaryMenu(), "EnterRace");
+    EXPECT_TRUE(start->IsMenuShowing("EnterRace"));
 }
 
 TEST_F(UIServiceTest, ThePickersTakeWhatTheyEditAndShow) {
@@ -194,7 +195,7 @@ TEST_F(UIServiceTest, ThePickersTakeWhatTheyEditAndShow) {
     UIMapPicker& mapPicker = Screen<UIMapPicker>("MapPicker");
     EXPECT_EQ(mapPicker.activeMap, map);
     EXPECT_EQ(mapPicker.listenerGob.Get(), listener.Get());
-    EXPECT_EQ(start->GetCurrentPrimaryMenu(), "MapPicker");
+    EXPECT_TRUE(start->IsMenuShowing("MapPicker"));
     start->ShowMapPicker(listener.Get());  // no preselected map this time
     EXPECT_EQ(mapPicker.activeMap, nullptr);
     EXPECT_EQ(mapPicker.listenerGob.Get(), listener.Get());
