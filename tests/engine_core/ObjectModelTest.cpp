@@ -336,9 +336,9 @@ TEST_F(ObjectModel, DestroyImmediateInsideAFrameKeepsThePassSafe) {
 }
 
 namespace {
-// Overrides Update but not the other frame calls.
-class UpdateOnly : public Recorder {
-    TAVRIN_COMPONENT(UpdateOnly, Recorder)
+// Overrides nothing itself: its base's calls are its own.
+class Inheriting : public Recorder {
+    TAVRIN_COMPONENT(Inheriting, Recorder)
 };
 // A subclass without its own type macro: its type reads as its base's, yet its own
 // overrides must still be called.
@@ -353,9 +353,11 @@ public:
 
 TEST_F(ObjectModel, FrameCallsReachEveryOverrideInOrderAsComponentsComeAndGo) {
     EXPECT_EQ(Component::StaticType().FramePhases(), ComponentType::AllFramePhases);
-    EXPECT_EQ(Recorder::StaticType().FramePhases(), ComponentType::AllFramePhases);
-    // Inherited overrides count as the class's own.
-    EXPECT_EQ(UpdateOnly::StaticType().FramePhases(), ComponentType::AllFramePhases);
+    // The recorder has no OnGUI; inherited overrides count as the class's own.
+    constexpr unsigned recorded = ComponentType::FixedUpdatePhase | ComponentType::UpdatePhase |
+                                  ComponentType::LateUpdatePhase;
+    EXPECT_EQ(Recorder::StaticType().FramePhases(), recorded);
+    EXPECT_EQ(Inheriting::StaticType().FramePhases(), recorded);
     Handle<GameObject> a = runtime.CreateObject("A");
     Handle<Untyped> untyped = a->AddComponent<Untyped>();
     AddRecorder(*a, "a");

@@ -8,6 +8,7 @@
 #include "engine/Physics/BoxCollider.h"
 #include "engine/Physics/CharacterController.h"
 #include "engine/Physics/HeightFieldCollider.h"
+#include "engine/Physics/Physics.h"
 #include "engine/Physics/SphereCollider.h"
 
 using namespace Engine;
