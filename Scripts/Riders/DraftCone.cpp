@@ -1,6 +1,7 @@
 #include "Scripts/Riders/DraftCone.h"
 
 #include "Scripts/Riders/RiderController.h"
+#include "Scripts/Riders/RiderSphere.h"
 
 void DraftCone::Reflect(Engine::TypeBuilder<DraftCone>& t) {
     t.Message("OnTriggerEnter", &DraftCone::OnTriggerEnter)
@@ -9,6 +10,8 @@ void DraftCone::Reflect(Engine::TypeBuilder<DraftCone>& t) {
 
 void DraftCone::Start() {
     rcontroller = transform->Root().gameObject->GetComponent<RiderController>();
+    if (auto collider = gameObject->GetComponent<Engine::Collider>())
+        collider->triggerLayers = RiderSphere::RiderLayers();
 }
 
 Engine::Handle<RiderController> DraftCone::OtherRider(

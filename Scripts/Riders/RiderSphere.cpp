@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Scripts/Content/Tuner.h"
+#include "Scripts/Riders/CapsuleColliderSolver.h"
 #include "Scripts/Riders/RiderAI.h"
 #include "Scripts/Riders/RiderController.h"
 #include "Scripts/World/Player.h"
@@ -13,6 +14,12 @@ using Engine::Vector3;
 void RiderSphere::Reflect(Engine::TypeBuilder<RiderSphere>& t) {
     t.Message("OnTriggerEnter", &RiderSphere::OnTriggerEnter)
         .Message("OnTriggerExit", &RiderSphere::OnTriggerExit);
+}
+
+int RiderSphere::RiderLayers() {
+    return Engine::Physics::LayerMask(Player::PlayerLayer) |
+           Engine::Physics::LayerMask(Player::InvisibleLayer) |
+           CapsuleColliderSolver::CollisionLayer;
 }
 
 void RiderSphere::Start() {
@@ -26,8 +33,10 @@ void RiderSphere::Bind() {
     Engine::GameObject& root = *RiderTransform().gameObject;
     player = root.GetComponent<Player>();
     rcontroller = root.GetComponent<RiderController>();
-    if (auto collider = gameObject->GetComponent<Engine::Collider>())
+    if (auto collider = gameObject->GetComponent<Engine::Collider>()) {
         collider->isTrigger = true;
+        collider->triggerLayers = RiderLayers();
+    }
 }
 
 Engine::Handle<Player> RiderSphere::PlayerOf(const Engine::Handle<Engine::Collider>& other) const {
@@ -42,8 +51,11 @@ Engine::Handle<Player> RiderSphere::PlayerOf(const Engine::Handle<Engine::Collid
 
 void RiderSphere::OnTriggerEnter(Engine::Handle<Engine::Collider> other) {
     Bind();
-    if (auto p = PlayerOf(other))
+    if (auto p = PlayerOf(other)) {
         overlappingPlayers.push_back(p);
+        peers.push_back({p->gameObject->GetComponent<RiderAI>(),
+                         p->gameObject->GetComponent<RiderController>()});
+    }
 }
 
 void RiderSphere::OnTriggerExit(Engine::Handle<Engine::Collider> other) {
@@ -54,6 +66,8 @@ void RiderSphere::OnTriggerExit(Engine::Handle<Engine::Collider> other) {
     const auto it = std::find(overlappingPlayers.begin(), overlappingPlayers.end(), p);
     if (it == overlappingPlayers.end())
         return;
+    if (peers.size() == overlappingPlayers.size())
+        peers.erase(peers.begin() + (it - overlappingPlayers.begin()));
     overlappingPlayers.erase(it);
     if (RiderController* rc = rcontroller.Get())
         rc->AvoidanceCoeff = 1;
@@ -76,12 +90,17 @@ void RiderSphere::Step(float fixedStep) {
     const Engine::Transform& body = RiderTransform();
     const bool placedByServer = self->PowerSource().FollowsServer();
     const float pinch = Kelm::Tuner::Instance() ? Kelm::Tuner::Instance()->pinchCoeff : 0.2f;
-    for (const Engine::Handle<Player>& handle : overlappingPlayers) {
-        const Player* other = handle.Get();
+    // Entries put in by other means than a trigger have no peer: theirs are looked up.
+    const bool peered = peers.size() == overlappingPlayers.size();
+    for (std::size_t i = 0; i < overlappingPlayers.size(); ++i) {
+        const Player* other = overlappingPlayers[i].Get();
         if (other == nullptr)
             continue;
-        const RiderAI* ai = other->gameObject->GetComponent<RiderAI>().Get();
-        const RiderController* oc = other->gameObject->GetComponent<RiderController>().Get();
+        const RiderAI* ai =
+            peered ? peers[i].ai.Get() : other->gameObject->GetComponent<RiderAI>().Get();
+        const RiderController* oc = peered
+                                        ? peers[i].controller.Get()
+                                        : other->gameObject->GetComponent<RiderController>().Get();
         if (ai == nullptr || !ai->StartedRiding() || oc == nullptr || !oc->avoidanceEnabled)
             continue;
         const Vector3 towards = other->transform->Position() - body.Position();

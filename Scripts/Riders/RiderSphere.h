@@ -6,6 +6,7 @@
 #include "engine/Physics/Collider.h"
 
 class Player;
+class RiderAI;
 class RiderController;
 
 // The rider's side trigger: riders inside it push the lane away from them, and a rider in
@@ -18,6 +19,9 @@ public:
     static constexpr float RoadOffsetSpeed = 0.5f;
     static constexpr float NormalizedMph = 25;
     static constexpr float LerpSpeed = 1.2f;
+    // The layers riders' colliders are on, seen or hidden: a rider's triggers look for
+    // these alone.
+    static int RiderLayers();
 
     Engine::Handle<Player> player;
     Engine::Handle<RiderController> rcontroller;
@@ -39,5 +43,12 @@ private:
     // The rider's root transform, whose pose is the body's.
     Engine::Transform& RiderTransform() const { return transform->Root(); }
     Engine::Handle<Player> PlayerOf(const Engine::Handle<Engine::Collider>& other) const;
+    // The components of each overlapping player that a step reads, found once as it enters,
+    // one per entry of overlappingPlayers.
+    struct Peer {
+        Engine::Handle<RiderAI> ai;
+        Engine::Handle<RiderController> controller;
+    };
+    std::vector<Peer> peers;
     bool bound = false;
 };

@@ -2,13 +2,23 @@
 
 #include <stdexcept>
 
+#include "engine/Core/Component.h"
 #include "engine/Core/Log.h"
 
 namespace Engine {
 
 ComponentType::ComponentType(std::string name, const ComponentType* base,
-                             std::function<std::shared_ptr<Component>()> factory)
-    : name(std::move(name)), base(base), factory(std::move(factory)) {}
+                             std::function<std::shared_ptr<Component>()> factory,
+                             unsigned framePhases, const std::type_info* exact)
+    : name(std::move(name)),
+      base(base),
+      factory(std::move(factory)),
+      framePhases(framePhases),
+      exact(exact) {}
+
+bool ComponentType::IsExactTypeOf(const Component& component) const {
+    return exact != nullptr && typeid(component) == *exact;
+}
 
 bool ComponentType::IsA(const ComponentType& other) const {
     for (const ComponentType* t = this; t != nullptr; t = t->base) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -32,8 +33,18 @@ using MessageHandler = std::function<void(Component&, const std::any& argument)>
 // answer a message of its base with its own handler.
 class ComponentType {
 public:
+    // The per-frame calls a class may override, as bits of FramePhases().
+    enum FramePhase : unsigned {
+        FixedUpdatePhase = 1u << 0,
+        UpdatePhase = 1u << 1,
+        LateUpdatePhase = 1u << 2,
+        OnGUIPhase = 1u << 3,
+        AllFramePhases = FixedUpdatePhase | UpdatePhase | LateUpdatePhase | OnGUIPhase,
+    };
+
     ComponentType(std::string name, const ComponentType* base,
-                  std::function<std::shared_ptr<Component>()> factory);
+                  std::function<std::shared_ptr<Component>()> factory,
+                  unsigned framePhases = AllFramePhases, const std::type_info* exact = nullptr);
 
     const std::string& Name() const { return name; }
     const ComponentType* Base() const { return base; }
@@ -51,14 +62,22 @@ public:
     void AddField(FieldInfo field);
     void AddMessage(std::string messageName, MessageHandler handler);
 
+    // The per-frame calls the class or one of its bases overrides: the frame loop skips the
+    // others. Only sure for an object whose dynamic class is this type's own (IsExactTypeOf);
+    // a class without its own TAVRIN_COMPONENT gets every call.
+    unsigned FramePhases() const { return framePhases; }
+    bool IsExactTypeOf(const Component& component) const;
+
     // The single description of T, made on first use.
     template <typename T>
-    static const ComponentType& Of(const char* typeName);
+    static const ComponentType& Of(const char* typeName, unsigned framePhases = AllFramePhases);
 
 private:
     std::string name;
     const ComponentType* base;
     std::function<std::shared_ptr<Component>()> factory;
+    unsigned framePhases;
+    const std::type_info* exact;
     std::vector<FieldInfo> fields;
     std::unordered_map<std::string, MessageHandler> messages;
 };
@@ -116,8 +135,8 @@ private:
 };
 
 template <typename T>
-const ComponentType& ComponentType::Of(const char* typeName) {
-    static const ComponentType type = [typeName] {
+const ComponentType& ComponentType::Of(const char* typeName, unsigned framePhases) {
+    static const ComponentType type = [typeName, framePhases] {
         const ComponentType* baseType = nullptr;
         if constexpr (requires { T::BaseClass::StaticType(); }) {
             baseType = &T::BaseClass::StaticType();
@@ -126,7 +145,7 @@ const ComponentType& ComponentType::Of(const char* typeName) {
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
             make = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };
         }
-        ComponentType made(typeName, baseType, std::move(make));
+        ComponentType made(typeName, baseType, std::move(make), framePhases, &typeid(T));
         if constexpr (requires(TypeBuilder<T> & b) { T::Reflect(b); }) {
             TypeBuilder<T> builder(made);
             T::Reflect(builder);
@@ -155,17 +174,36 @@ struct ComponentRegistrar {
 
 }  // namespace Engine
 
+// Whether a class overrides a per-frame call of Component (it or a base between): the
+// member's pointer type names the class that declares it. An override the class cannot name
+// (private in a base) counts as one.
+#define TAVRIN_FRAME_PHASE_IF_OVERRIDDEN(T, Call, Bit)                          \
+    if constexpr (!requires {                                                   \
+                      requires std::is_same_v<decltype(&T::Call),               \
+                                              void (::Engine::Component::*)()>; \
+                  })                                                            \
+        phases |= ::Engine::ComponentType::Bit;
+
 // Declares the run-time type of a component class; put it first in the class body.
-#define TAVRIN_COMPONENT(Self, Base)                       \
-public:                                                    \
-    using BaseClass = Base;                                \
-    static const ::Engine::ComponentType& StaticType() {   \
-        return ::Engine::ComponentType::Of<Self>(#Self);   \
-    }                                                      \
-    const ::Engine::ComponentType& Type() const override { \
-        return StaticType();                               \
-    }                                                      \
-                                                           \
+#define TAVRIN_COMPONENT(Self, Base)                                                \
+public:                                                                             \
+    using BaseClass = Base;                                                         \
+    static const ::Engine::ComponentType& StaticType() {                            \
+        return ::Engine::ComponentType::Of<Self>(#Self, TavrinFramePhases());       \
+    }                                                                               \
+    const ::Engine::ComponentType& Type() const override {                          \
+        return StaticType();                                                        \
+    }                                                                               \
+    template <typename TavrinType = Self>                                           \
+    static constexpr unsigned TavrinFramePhases() {                                 \
+        unsigned phases = 0;                                                        \
+        TAVRIN_FRAME_PHASE_IF_OVERRIDDEN(TavrinType, FixedUpdate, FixedUpdatePhase) \
+        TAVRIN_FRAME_PHASE_IF_OVERRIDDEN(TavrinType, Update, UpdatePhase)           \
+        TAVRIN_FRAME_PHASE_IF_OVERRIDDEN(TavrinType, LateUpdate, LateUpdatePhase)   \
+        TAVRIN_FRAME_PHASE_IF_OVERRIDDEN(TavrinType, OnGUI, OnGUIPhase)             \
+        return phases;                                                              \
+    }                                                                               \
+                                                                                    \
 private:
 
 // Makes a component class known to scene data by its name; put it in the class's .cpp.

@@ -72,6 +72,7 @@ void GameObject::Attach(const std::shared_ptr<Component>& component) {
     component->gameObject = this;
     component->transform = &transform;
     components.push_back(component);
+    runtime.LayoutChanged();
     if (buildingSuspended || !activeInHierarchy)
         return;
     component->awoken = true;

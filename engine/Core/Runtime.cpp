@@ -4,6 +4,7 @@
 #include "engine/UI/ImmediateGui.h"
 
 #include <algorithm>
+#include <bit>
 #include <stdexcept>
 
 #include "engine/Core/Log.h"
@@ -102,6 +103,7 @@ Handle<GameObject> Runtime::CreateObject(std::string name, Transform* parent) {
     auto object = std::make_shared<GameObject>(*this, std::move(name), nextId++);
     object->sceneId = scenes->ActiveSceneId();
     objects.push_back(object);
+    LayoutChanged();
     if (parent != nullptr)
         object->transform.SetParent(parent, false);
     return object->Self();
@@ -137,8 +139,8 @@ void Runtime::DestroyImmediate(GameObject& object) {
     DestroyNow(object);
     // Inside a frame the passes walk the object list by index: the entry stays, marked
     // destroyed, until the frame's destruction phase.
-    if (!stepping)
-        std::erase_if(objects, [](const auto& o) { return o->IsDestroyed(); });
+    if (!stepping && std::erase_if(objects, [](const auto& o) { return o->IsDestroyed(); }) > 0)
+        LayoutChanged();
 }
 
 void Runtime::DontDestroyOnLoad(GameObject& object) {
@@ -253,19 +255,37 @@ void Runtime::NotifyLive(Component& component) {
     startQueue.push_back(component.weak_from_this());
 }
 
+const std::vector<Component*>& Runtime::PhaseMembers(unsigned phase) {
+    const int index = std::countr_zero(phase);
+    PhaseList& list = phaseLists[index];
+    if (list.layout == layout)
+        return list.components;
+    list.layout = layout;
+    list.components.clear();
+    for (const auto& object : objects) {
+        for (const auto& c : object->components) {
+            const ComponentType& type = c->Type();
+            // A class of its own without the type macro may override anything.
+            if ((type.FramePhases() & phase) != 0 || !type.IsExactTypeOf(*c))
+                list.components.push_back(c.get());
+        }
+    }
+    return list.components;
+}
+
 template <typename F>
-void Runtime::ForEachLive(F&& call) {
-    // Objects made during the pass are visited only once started, so the count is fixed.
-    std::size_t count = objects.size();
+void Runtime::ForEachLive(unsigned phase, F&& call) {
+    // Objects and components made during the pass are not started yet, so the members at its
+    // start are all it can visit; none is freed before the frame's destruction phase.
+    const std::vector<Component*>& members = PhaseMembers(phase);
+    const std::size_t count = members.size();
     for (std::size_t i = 0; i < count; ++i) {
-        GameObject* object = objects[i].get();
+        Component* c = members[i];
+        const GameObject* object = c->gameObject;
         if (!object->ActiveInHierarchy() || object->IsDestroyed())
             continue;
-        for (std::size_t k = 0; k < object->components.size(); ++k) {
-            Component* c = object->components[k].get();
-            if (c->live && c->started && !c->IsDestroyed())
-                call(*c);
-        }
+        if (c->live && c->started && !c->IsDestroyed())
+            call(*c);
     }
 }
 
@@ -307,7 +327,8 @@ void Runtime::RunFixedSteps() {
         ++steps;
         time.fixedTime += time.fixedDeltaTime;
         time.inFixedStep = true;
-        ForEachLive([this](Component& c) { FrameCall("FixedUpdate", c, &Component::FixedUpdate); });
+        ForEachLive(ComponentType::FixedUpdatePhase,
+                    [this](Component& c) { FrameCall("FixedUpdate", c, &Component::FixedUpdate); });
         RunHooks(physicsHooks);
         time.inFixedStep = false;
     }
@@ -345,8 +366,8 @@ void Runtime::ProcessDestruction() {
         if (!c || c->IsDestroyed())
             continue;
         DestroyComponentNow(*c);
-        if (c->gameObject != nullptr)
-            std::erase(c->gameObject->components, c);
+        if (c->gameObject != nullptr && std::erase(c->gameObject->components, c) > 0)
+            LayoutChanged();
     }
     // Destruction can queue more (an OnDestroy destroying another object): loop until done.
     while (!destroyQueue.empty()) {
@@ -359,7 +380,8 @@ void Runtime::ProcessDestruction() {
             }
         }
     }
-    std::erase_if(objects, [](const auto& o) { return o->IsDestroyed(); });
+    if (std::erase_if(objects, [](const auto& o) { return o->IsDestroyed(); }) > 0)
+        LayoutChanged();
 }
 
 int Runtime::AddInputHook(Hook hook) {
@@ -406,10 +428,13 @@ void Runtime::Step(float unscaledDeltaTime) {
     scenes->ProcessLoads();
     RunStartPhase();
     RunFixedSteps();
-    ForEachLive([this](Component& c) { FrameCall("Update", c, &Component::Update); });
+    ForEachLive(ComponentType::UpdatePhase,
+                [this](Component& c) { FrameCall("Update", c, &Component::Update); });
     routines.RunFramePhase(time);
-    ForEachLive([this](Component& c) { FrameCall("LateUpdate", c, &Component::LateUpdate); });
-    ForEachLive([](Component& c) { Guard("OnGUI", c, &Component::OnGUI); });
+    ForEachLive(ComponentType::LateUpdatePhase,
+                [this](Component& c) { FrameCall("LateUpdate", c, &Component::LateUpdate); });
+    ForEachLive(ComponentType::OnGUIPhase,
+                [](Component& c) { Guard("OnGUI", c, &Component::OnGUI); });
     RunEndOfFrame();
     stepping = false;
     ProcessDestruction();

@@ -155,6 +155,9 @@ public:
 
     // Called by the engine's object code.
     void NotifyLive(Component& component);
+    // Counts the changes of any object's local pose or parent, for caches of world poses.
+    void NoteTransformChanged() { ++transformChanges; }
+    std::uint64_t TransformChanges() const { return transformChanges; }
     // Runs one engine call on a component; an exception is logged and goes no further.
     static void Guard(const char* phase, Component& component, void (Component::*call)());
     int PersistentSceneId() const { return persistentSceneId; }
@@ -173,8 +176,16 @@ private:
         double at;
     };
 
+    // The components whose class has a per-frame call, in object and component order; made
+    // again when an object or component comes or goes.
+    struct PhaseList {
+        std::uint64_t layout = 0;
+        std::vector<Component*> components;
+    };
     template <typename F>
-    void ForEachLive(F&& call);
+    void ForEachLive(unsigned phase, F&& call);
+    const std::vector<Component*>& PhaseMembers(unsigned phase);
+    void LayoutChanged() { ++layout; }
     void RunStartPhase();
     void RunFixedSteps();
     void RunEndOfFrame();
@@ -205,6 +216,10 @@ private:
     std::uint64_t nextId = 1;
     int persistentSceneId = -1;
     std::vector<std::shared_ptr<GameObject>> objects;
+    // Counts every change of the object list or of an object's component list.
+    std::uint64_t layout = 1;
+    std::uint64_t transformChanges = 0;
+    PhaseList phaseLists[4];
     std::unordered_map<const ComponentType*, std::vector<Component*>> tracked;
     std::vector<std::weak_ptr<Component>> startQueue;
     std::vector<std::weak_ptr<GameObject>> destroyQueue;

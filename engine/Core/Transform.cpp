@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/Core/GameObject.h"
+#include "engine/Core/Runtime.h"
 
 namespace Engine {
 
@@ -15,6 +16,7 @@ Vector3 Transform::Position() const {
 
 void Transform::SetPosition(const Vector3& world) {
     localPosition = parent == nullptr ? world : parent->InverseTransformPoint(world);
+    Touched();
 }
 
 Quaternion Transform::Rotation() const {
@@ -25,6 +27,7 @@ Quaternion Transform::Rotation() const {
 
 void Transform::SetRotation(const Quaternion& world) {
     localRotation = parent == nullptr ? world : Quaternion::Inverse(parent->Rotation()) * world;
+    Touched();
 }
 
 void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
@@ -85,6 +88,7 @@ void Transform::Rotate(const Vector3& eulerDegrees, bool inWorldSpace) {
         SetRotation(turn * Rotation());
     } else {
         localRotation = localRotation * turn;
+        Touched();
     }
 }
 
@@ -99,6 +103,7 @@ void Transform::DetachFromParent() {
     if (parent != nullptr) {
         std::erase(parent->children, this);
         parent = nullptr;
+        Touched();
     }
 }
 
@@ -113,6 +118,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vector3 worldScale = LossyScale();
     DetachFromParent();
     parent = newParent;
+    Touched();
     if (parent != nullptr)
         parent->children.push_back(this);
     if (worldPositionStays) {
@@ -123,8 +129,13 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         localScale =
             Vector3(safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
                     safeDiv(worldScale.z, parentScale.z));
+        Touched();
     }
     gameObject->OnParentChanged();
+}
+
+void Transform::Touched() {
+    gameObject->Owner().NoteTransformChanged();
 }
 
 Transform& Transform::Root() {

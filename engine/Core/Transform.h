@@ -22,13 +22,25 @@ public:
     GameObject* const gameObject;
 
     const Vector3& LocalPosition() const { return localPosition; }
-    void SetLocalPosition(const Vector3& value) { localPosition = value; }
+    void SetLocalPosition(const Vector3& value) {
+        localPosition = value;
+        Touched();
+    }
     const Quaternion& LocalRotation() const { return localRotation; }
-    void SetLocalRotation(const Quaternion& value) { localRotation = value; }
+    void SetLocalRotation(const Quaternion& value) {
+        localRotation = value;
+        Touched();
+    }
     const Vector3& LocalScale() const { return localScale; }
-    void SetLocalScale(const Vector3& value) { localScale = value; }
+    void SetLocalScale(const Vector3& value) {
+        localScale = value;
+        Touched();
+    }
     Vector3 LocalEulerAngles() const { return localRotation.eulerAngles(); }
-    void SetLocalEulerAngles(const Vector3& degrees) { localRotation = Quaternion::Euler(degrees); }
+    void SetLocalEulerAngles(const Vector3& degrees) {
+        localRotation = Quaternion::Euler(degrees);
+        Touched();
+    }
 
     Vector3 Position() const;
     void SetPosition(const Vector3& world);
@@ -79,6 +91,8 @@ private:
     friend class GameObject;
     friend class Runtime;
     void DetachFromParent();
+    // Tells the runtime that a pose in the tree changed (its count of pose changes).
+    void Touched();
 
     Vector3 localPosition = Vector3::zero;
     Quaternion localRotation = Quaternion::identity;

@@ -32,6 +32,9 @@ public:
     ~Collider() override;
 
     bool isTrigger = false;
+    // For a trigger: the layers (a mask) of the colliders it looks for. A pair of triggers is
+    // reported when either looks for the other's layer.
+    int triggerLayers = -1;
     // The shape's centre in the object's local space.
     Vector3 center = Vector3::zero;
 
@@ -43,6 +46,9 @@ public:
     void ShapePose(const Vector3& position, const Quaternion& rotation, Vector3& shapePosition,
                    Quaternion& shapeRotation) const;
 
+    // The physics world's serial while the collider is registered there (rising in the order
+    // colliders became live); 0 otherwise.
+    std::uint64_t Serial() const { return serial; }
     // For the physics world: null until the collider is live.
     btCollisionObject* CollisionObject() const { return object.get(); }
     btCollisionShape* CollisionShape() const { return shape.get(); }

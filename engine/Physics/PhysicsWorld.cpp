@@ -107,8 +107,10 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
         Add(a->getCollisionObject() == query ? b->getCollisionObject() : a->getCollisionObject());
         return 0;
     }
+    // The broadphase visits each object once, so its results come in one run: a look at the
+    // last one found suffices.
     void Add(const btCollisionObject* other) const {
-        if (std::find(found.rbegin(), found.rend(), other) == found.rend())
+        if (found.empty() || found.back() != other)
             found.push_back(other);
     }
     const btCollisionObject* query;
@@ -116,14 +118,20 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     QueryTriggerInteraction triggers;
     std::vector<const btCollisionObject*>& found;
     // In the trigger pass: the earlier triggers that found the query already, and need no
-    // second test from this side.
+    // second test from this side. The pass runs in serial order, so the list is sorted by
+    // serial.
     const std::vector<const Collider*>* pairedBefore = nullptr;
     bool AlreadyPaired(const btBroadphaseProxy* proxy) const {
         if (pairedBefore == nullptr || pairedBefore->empty())
             return false;
         const Collider* other =
             ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return std::find(pairedBefore->begin(), pairedBefore->end(), other) != pairedBefore->end();
+        if (other == nullptr || other->Serial() == 0)
+            return false;
+        const auto it = std::lower_bound(
+            pairedBefore->begin(), pairedBefore->end(), other->Serial(),
+            [](const Collider* c, std::uint64_t serial) { return c->Serial() < serial; });
+        return it != pairedBefore->end() && *it == other;
     }
 };
 
@@ -254,8 +262,19 @@ void PhysicsWorld::SyncEntry(Entry& entry) {
 void PhysicsWorld::SyncTransforms() {
     if (!runtime.IsMainThread())
         throw std::logic_error("collision queries are for the main thread only");
+    const std::uint64_t poses = runtime.TransformChanges();
+    if (synced && poses == syncedPoses) {
+        // No pose or scale moved since: a collider's sync would change nothing but a layer.
+        for (Entry& entry : entries) {
+            if (entry.inWorld && entry.collider->gameObject->layer != entry.layer)
+                SyncEntry(entry);
+        }
+        return;
+    }
     for (Entry& entry : entries)
         SyncEntry(entry);
+    syncedPoses = poses;
+    synced = true;
 }
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistance, int layerMask,
@@ -403,7 +422,7 @@ void PhysicsWorld::UpdateTriggers() {
         Collider& trigger = *entry.collider;
         if (!entry.inWorld || !trigger.isTrigger)
             continue;
-        OverlapCallback callback(trigger.CollisionObject(), AllLayers,
+        OverlapCallback callback(trigger.CollisionObject(), trigger.triggerLayers,
                                  QueryTriggerInteraction::Collide, found);
         // Entries run in serial order: a later trigger learns which earlier ones found it.
         callback.pairedBefore = &trigger.pairedBefore;

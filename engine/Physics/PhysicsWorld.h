@@ -113,6 +113,10 @@ private:
     std::unique_ptr<Bullet> bullet;
     std::vector<Entry> entries;
     std::uint64_t nextSerial = 1;
+    // The runtime's count of pose changes at the last full sync: while it stands, only a
+    // layer can have changed.
+    std::uint64_t syncedPoses = 0;
+    bool synced = false;
     // The trigger contacts of the last physics step, sorted.
     std::vector<TriggerPair> contacts;
     // The current pass's pairs; kept to spare an allocation per pass.

@@ -1,5 +1,6 @@
 #include "engine/Render/LODGroup.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Core/GameObject.h"
@@ -10,6 +11,11 @@
 namespace Engine {
 
 int LODGroup::ActiveLevel(const Camera& camera) const {
+    return ActiveLevel(camera, {}, {});
+}
+
+int LODGroup::ActiveLevel(const Camera& camera, std::span<const Renderer* const> renderers,
+                          std::span<const Bounds> known) const {
     const int count = static_cast<int>(lods.size());
     if (forcedLevel >= 0)
         return forcedLevel < count ? forcedLevel : count;
@@ -20,7 +26,12 @@ int LODGroup::ActiveLevel(const Camera& camera) const {
         for (const auto& renderer : lod.renderers) {
             if (!renderer)
                 continue;
-            const Bounds b = renderer->WorldBounds();
+            const Renderer* r = renderer.Get();
+            const auto at = std::find(renderers.begin(), renderers.end(), r);
+            const Bounds b = at != renderers.end() && at - renderers.begin() <
+                                                          static_cast<std::ptrdiff_t>(known.size())
+                                 ? known[static_cast<std::size_t>(at - renderers.begin())]
+                                 : r->WorldBounds();
             if (!any) {
                 box = b;
                 any = true;

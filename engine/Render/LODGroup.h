@@ -1,10 +1,12 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "engine/Core/Component.h"
 #include "engine/Core/ComponentType.h"
 #include "engine/Core/Handle.h"
+#include "engine/Math/Bounds.h"
 
 namespace Engine {
 
@@ -30,6 +32,10 @@ public:
     int ForcedLevel() const { return forcedLevel; }
     // The level shown to a camera; lods.size() when none is.
     int ActiveLevel(const Camera& camera) const;
+    // The same, taking the world bounds of the renderers listed (known[i] of renderers[i],
+    // as WorldBounds gives them now) instead of working them out again.
+    int ActiveLevel(const Camera& camera, std::span<const Renderer* const> renderers,
+                    std::span<const Bounds> known) const;
     bool ShowsRenderer(const Renderer& renderer, const Camera& camera) const;
     // Whether the renderer belongs to the level given (as ActiveLevel returned it).
     bool ShowsRendererAt(const Renderer& renderer, int level) const;

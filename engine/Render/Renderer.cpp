@@ -1,5 +1,7 @@
 #include "engine/Render/Renderer.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 
 #include "engine/Core/GameObject.h"
@@ -80,43 +82,60 @@ bool Renderer::IsVisible() const {
 }
 
 bool Renderer::AnyVisible(std::span<const Renderer* const> renderers) {
-    struct Candidate {
-        const Renderer* renderer;
-        std::optional<Bounds> bounds;
-        std::optional<const LODGroup*> group;
-    };
-    std::vector<Candidate> candidates;
-    candidates.reserve(renderers.size());
+    // A rider's few renderers: on the stack, with each one's bounds worked out once.
+    constexpr std::size_t Few = 8;
+    if (renderers.size() > Few) {
+        for (std::size_t i = 0; i < renderers.size(); i += Few) {
+            if (AnyVisible(renderers.subspan(i, std::min(Few, renderers.size() - i))))
+                return true;
+        }
+        return false;
+    }
+    std::array<const Renderer*, Few> live{};
+    std::array<Bounds, Few> bounds{};
+    std::array<bool, Few> bounded{};
+    std::array<std::optional<const LODGroup*>, Few> groups{};
+    std::size_t count = 0;
     for (const Renderer* renderer : renderers) {
         if (renderer != nullptr && !renderer->IsDestroyed() && renderer->IsActiveAndEnabled())
-            candidates.push_back({renderer, std::nullopt, std::nullopt});
+            live[count++] = renderer;
     }
-    if (candidates.empty())
+    if (count == 0)
         return false;
+    auto boundsOf = [&](std::size_t i) -> const Bounds& {
+        if (!bounded[i]) {
+            bounds[i] = live[i]->WorldBounds();
+            bounded[i] = true;
+        }
+        return bounds[i];
+    };
     for (const Camera* camera : Camera::AllCameras()) {
         std::optional<Frustum> frustum;
         // Riders' levels of detail share one group: its level for this camera, once.
         const LODGroup* lastGroup = nullptr;
         int lastLevel = 0;
-        for (Candidate& c : candidates) {
-            if (!camera->DrawsLayer(c.renderer->gameObject->layer))
+        for (std::size_t i = 0; i < count; ++i) {
+            const Renderer* renderer = live[i];
+            if (!camera->DrawsLayer(renderer->gameObject->layer))
                 continue;
             if (!frustum)
                 frustum = camera->GetFrustum();
-            if (!c.bounds)
-                c.bounds = c.renderer->WorldBounds();
-            if (!frustum->Intersects(*c.bounds))
+            if (!frustum->Intersects(boundsOf(i)))
                 continue;
-            if (!c.group)
-                c.group = LODGroup::Owning(*c.renderer);
-            const LODGroup* group = *c.group;
+            if (!groups[i])
+                groups[i] = LODGroup::Owning(*renderer);
+            const LODGroup* group = *groups[i];
             if (group == nullptr)
                 return true;
             if (group != lastGroup) {
                 lastGroup = group;
-                lastLevel = group->ActiveLevel(*camera);
+                // The group's level reads the same bounds: those of these renderers once.
+                for (std::size_t k = 0; k < count; ++k)
+                    boundsOf(k);
+                lastLevel = group->ActiveLevel(*camera, std::span(live.data(), count),
+                                               std::span(bounds.data(), count));
             }
-            if (group->ShowsRendererAt(*c.renderer, lastLevel))
+            if (group->ShowsRendererAt(*renderer, lastLevel))
                 return true;
         }
     }

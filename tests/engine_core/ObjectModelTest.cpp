@@ -334,3 +334,50 @@ TEST_F(ObjectModel, DestroyImmediateInsideAFrameKeepsThePassSafe) {
     runtime.Step();
     EXPECT_EQ(runtime.ObjectCount(), 2u);
 }
+
+namespace {
+// Overrides nothing itself: its base's calls are its own.
+class Inheriting : public Recorder {
+    TAVRIN_COMPONENT(Inheriting, Recorder)
+};
+// A subclass without its own type macro: its type reads as its base's, yet its own
+// overrides must still be called.
+class Untyped : public Engine::Component {
+protected:
+    void LateUpdate() override { ++lateUpdates; }
+
+public:
+    int lateUpdates = 0;
+};
+}  // namespace
+
+TEST_F(ObjectModel, FrameCallsReachEveryOverrideInOrderAsComponentsComeAndGo) {
+    EXPECT_EQ(Component::StaticType().FramePhases(), ComponentType::AllFramePhases);
+    // The recorder has no OnGUI; inherited overrides count as the class's own.
+    constexpr unsigned recorded = ComponentType::FixedUpdatePhase | ComponentType::UpdatePhase |
+                                  ComponentType::LateUpdatePhase;
+    EXPECT_EQ(Recorder::StaticType().FramePhases(), recorded);
+    EXPECT_EQ(Inheriting::StaticType().FramePhases(), recorded);
+    Handle<GameObject> a = runtime.CreateObject("A");
+    Handle<Untyped> untyped = a->AddComponent<Untyped>();
+    AddRecorder(*a, "a");
+    runtime.Step();
+    EXPECT_EQ(untyped->lateUpdates, 1);
+    // A component added to an earlier object runs before those of later objects.
+    Handle<GameObject> b = runtime.CreateObject("B");
+    AddRecorder(*b, "b");
+    AddRecorder(*a, "a2");
+    runtime.Step();
+    journal.Clear();
+    runtime.Step();
+    EXPECT_EQ(Only(journal, {"Update"}),
+              (std::vector<std::string>{"a.Update", "a2.Update", "b.Update"}));
+    // A destroyed component and a deactivated object get no more calls.
+    runtime.Destroy(*a->GetComponent<Recorder>());
+    b->SetActive(false);
+    runtime.Step();
+    journal.Clear();
+    runtime.Step();
+    EXPECT_EQ(Only(journal, {"Update"}), (std::vector<std::string>{"a2.Update"}));
+    EXPECT_EQ(untyped->lateUpdates, 5);
+}

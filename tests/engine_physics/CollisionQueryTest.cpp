@@ -118,6 +118,17 @@ TEST_F(CollisionQueries, CollidersMoveWithTheirTransformsAndLayers) {
     ball->transform.SetParent(&holder->transform, false);
     holder->transform.SetPosition({0, -20, 0});
     EXPECT_NEAR(physics.Raycast(ray)->point.y, -16.0f, 1e-3f);
+    // Every way of moving a pose is seen by the next query, a parent's local moves too.
+    holder->transform.SetLocalPosition({0, -10, 0});
+    EXPECT_NEAR(physics.Raycast(ray)->point.y, -6.0f, 1e-3f);
+    ball->transform.SetLocalPosition({3, 0, 0});
+    EXPECT_FALSE(physics.Raycast(ray).has_value());
+    holder->transform.SetLocalEulerAngles({0, 0, 90});
+    ASSERT_TRUE(physics.Raycast(ray).has_value());
+    EXPECT_NEAR(physics.Raycast(ray)->point.y, -6.0f, 1e-3f);
+    ball->transform.SetParent(nullptr);
+    ball->transform.SetPosition({50, 0, 0});
+    EXPECT_FALSE(physics.Raycast(ray).has_value());
 }
 
 TEST_F(CollisionQueries, BoxAndMeshAnswerRays) {

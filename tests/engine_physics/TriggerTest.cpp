@@ -8,6 +8,7 @@
 #include "engine/Physics/BoxCollider.h"
 #include "engine/Physics/CharacterController.h"
 #include "engine/Physics/HeightFieldCollider.h"
+#include "engine/Physics/Physics.h"
 #include "engine/Physics/SphereCollider.h"
 
 using namespace Engine;
@@ -168,3 +169,23 @@ TEST(CharacterControllerMoves, FallsOntoTheGroundAndSlidesAlongWalls) {
 }  // namespace
 
 TAVRIN_REGISTER_COMPONENT(TriggerLog);
+
+// A trigger that looks only for some layers misses a collider on another, unless the other is
+// a trigger that looks for the first one's layer.
+TEST_F(Triggers, TriggerLayersChooseWhatATriggerFinds) {
+    zone->GetComponent<BoxCollider>()->triggerLayers = Physics::LayerMask(3);
+    ball->transform.SetPosition({0, 0, 0});
+    PhysicsStep();
+    EXPECT_TRUE(zoneLog->events.empty());
+    ball->layer = 3;
+    PhysicsStep();
+    EXPECT_EQ(zoneLog->events, (std::vector<std::string>{"enter Ball"}));
+    ball->layer = 0;
+    PhysicsStep();
+    EXPECT_EQ(zoneLog->events, (std::vector<std::string>{"enter Ball", "exit Ball"}));
+    // A trigger on layer 0 that looks for everything is found from its own side.
+    ball->GetComponent<SphereCollider>()->isTrigger = true;
+    ball->GetComponent<SphereCollider>()->Refresh();
+    PhysicsStep();
+    EXPECT_EQ(zoneLog->events, (std::vector<std::string>{"enter Ball", "exit Ball", "enter Ball"}));
+}

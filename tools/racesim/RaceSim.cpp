@@ -317,14 +317,26 @@ bool RaceSim::LeaveThroughThePodium(std::ostream& err) {
     return true;
 }
 
+namespace {
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
 int RaceSim::Run(std::ostream& out, std::ostream& err) {
+    const auto loadStart = std::chrono::steady_clock::now();
     if (const int started = StartRace(err); started != Ok)
         return started;
+    loadSeconds = SecondsSince(loadStart);
     RideToTheEnd();
     StateHash hash;
     HashRiders(hash, *session);
+    const auto leaveStart = std::chrono::steady_clock::now();
     if (!LeaveThroughThePodium(err))
         return Failed;
+    leaveSeconds = SecondsSince(leaveStart);
     const std::vector<Kelm::SessionResult> rows =
         session->raceResult ? session->raceResult->results : session->ResultsSorted();
     HashResults(hash, rows);
@@ -336,6 +348,11 @@ int RaceSim::Run(std::ostream& out, std::ostream& err) {
         const double frameMs = wallSeconds * 1000.0 / static_cast<double>(frames);
         err << fmt::format("racesim: {} frames, {:.3f} ms a frame, {:.1f}% of a 60 Hz frame\n",
                            frames, frameMs, frameMs / (1000.0 / 60.0) * 100.0);
+        err << fmt::format(
+            "racesim: {:.1f}x real time; outside the ride {:.2f} s wall "
+            "(loading {:.2f} s, podium and unloading {:.2f} s)\n",
+            wallSeconds > 0 ? simulated / wallSeconds : 0.0, loadSeconds + leaveSeconds,
+            loadSeconds, leaveSeconds);
     }
     out << "state-hash: " << hash.Hex() << "\n";
     return Ok;

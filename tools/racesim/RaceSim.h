@@ -70,4 +70,8 @@ private:
     double simulated = 0;
     double wallSeconds = 0;
     std::int64_t frames = 0;
+    // Wall seconds outside the ride: booting and loading up to the roll-out, and the podium
+    // with the unloading back to the start menu.
+    double loadSeconds = 0;
+    double leaveSeconds = 0;
 };
