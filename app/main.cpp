@@ -132,9 +132,11 @@ int main(int argc, char** argv) {
 
     if (!GameBoot::Boot(runtime))
         return 1;
-    // Runs with a frame count use the fixed frame time and go as fast as they can, so they
-    // are the same every time. An open-ended run keeps to the wall clock: headless it sleeps
-    // out the fixed frame time, in a window it steps by the time that really passed.
+    // Runs with a frame count draw frames of the fixed frame time and go as fast as they can,
+    // so they are the same every time. An open-ended run keeps to the wall clock: headless it
+    // sleeps out the fixed frame time, in a window it draws by the time that really passed.
+    // Either way the simulation moves in frames of the fixed frame time, several per drawn
+    // frame when the ride is fast-forwarded.
     const auto frameTime = std::chrono::duration<double>(runtime.FrameTime());
     auto next = std::chrono::steady_clock::now();
     auto last = next;
@@ -142,13 +144,13 @@ int main(int argc, char** argv) {
         if (wantScreenshot && frame + 1 == args.frames)
             window->CaptureNextFrame();
         if (args.frames >= 0) {
-            runtime.Step();
+            runtime.Advance(runtime.FrameTime());
         } else if (window) {
             auto now = std::chrono::steady_clock::now();
-            runtime.Step(std::chrono::duration<float>(now - last).count());
+            runtime.Advance(std::chrono::duration<float>(now - last).count());
             last = now;
         } else {
-            runtime.Step();
+            runtime.Advance(runtime.FrameTime());
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frameTime);
             std::this_thread::sleep_until(next);
         }

@@ -15,8 +15,22 @@ ThreadSafeRandom::Generator& ThreadSafeRandom::ForThisThread() {
     return randomGenerator;
 }
 
+ThreadSafeRandom::Generator*& ThreadSafeRandom::InUse() {
+    thread_local Generator* lent = nullptr;
+    return lent;
+}
+
 float ThreadSafeRandom::Next(float min, float max) {
-    return ForThisThread().Next(min, max);
+    Generator* lent = InUse();
+    return (lent != nullptr ? *lent : ForThisThread()).Next(min, max);
+}
+
+ThreadSafeRandom::Use::Use(Generator& generator) : previous(InUse()) {
+    InUse() = &generator;
+}
+
+ThreadSafeRandom::Use::~Use() {
+    InUse() = previous;
 }
 
 void ThreadSafeRandom::Generator::Seed(std::uint32_t seed) {

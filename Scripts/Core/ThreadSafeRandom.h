@@ -5,7 +5,7 @@
 #include <random>
 
 // Random numbers for code on any thread: one generator per thread, made on the thread's
-// first draw and seeded with the thread's numeric id.
+// first draw and seeded with the thread's numeric id, unless a Use lends the thread another.
 class ThreadSafeRandom {
 public:
     // min + (max - min) x u with u uniform in [0, 1).
@@ -26,6 +26,20 @@ public:
         std::mt19937 engine;
     };
 
+    // While it lives, the calling thread draws from `generator` instead of its own: a step
+    // that may run on either of two threads draws the same numbers on both.
+    class Use {
+    public:
+        explicit Use(Generator& generator);
+        ~Use();
+        Use(const Use&) = delete;
+        Use& operator=(const Use&) = delete;
+
+    private:
+        Generator* previous;
+    };
+
 private:
     static Generator& ForThisThread();
+    static Generator*& InUse();
 };

@@ -15,6 +15,7 @@
 #include "Scripts/Content/PointsResult.h"
 #include "Scripts/Content/SessionResult.h"
 #include "Scripts/Content/WorldScene.h"
+#include "Scripts/Core/ThreadSafeRandom.h"
 #include "Scripts/World/Bunch.h"
 #include "Scripts/World/SessionType.h"
 #include "Scripts/World/Weather.h"
@@ -173,12 +174,18 @@ public:
 
     // --- The worker: course order, bunches and timing, once a second (SessionWorker.cpp) ---
     // Threads: the worker thread (one per session, started once the session has loaded) runs
-    // WorkerStep() once a second. It reads only what the main thread publishes: the inputs
-    // below, replaced whole whenever the rider list or the route spline changes, and each
-    // rider's atomics and published copies. It writes the two sorted lists (replaced whole)
-    // and each rider's course place and bunch (atomics). It is stopped and joined by
-    // StopWorkerThread(), which the quit, the finish, the world's destruction and ~Session
-    // call; no thread outlives its session.
+    // WorkerStep() once a simulated second, when the world hands it a step at the end of a
+    // frame (HandWorkerStepToThread); the next frame starts by waiting for it
+    // (WaitForWorkerStep). Between the two the main thread only draws, so the step sees that
+    // frame's final state and its results are in place from the next frame on, as on the
+    // deterministic path, which runs the step at the same point: both ride the same race to
+    // the bit. It reads only what the main thread publishes: the inputs below, replaced whole
+    // whenever the rider list or the route spline changes, and each rider's atomics and
+    // published copies. It writes the two sorted lists (replaced whole) and each rider's
+    // course place and bunch (atomics), and draws its random numbers from the session's own
+    // generator on either path. It is stopped and joined by StopWorkerThread(), which the
+    // quit, the finish, the world's destruction and ~Session call; no thread outlives its
+    // session.
     struct WorkerRider {
         Engine::Handle<Player> player;
         Engine::Handle<RiderAI> riderAI;
@@ -212,9 +219,20 @@ public:
     // Sets Completed, stops the worker and waits for a step in progress; no step starts
     // afterwards.
     void StopWorkerThread();
-    // One step of the worker. The worker thread runs it once a second; a deterministic run
-    // calls it on the main thread instead.
+    // One step of the worker. The worker thread runs it when handed over; a deterministic
+    // run calls it on the main thread instead.
     void WorkerStep();
+    // Main thread: asks the worker thread for one step and returns at once; nothing without
+    // a running thread.
+    void HandWorkerStepToThread();
+    // Main thread: waits until the step asked for has run; at once when none is outstanding
+    // or the thread has ended.
+    void WaitForWorkerStep();
+    // Both: one step on the thread, done on return.
+    void RunWorkerStepOnThread() {
+        HandWorkerStepToThread();
+        WaitForWorkerStep();
+    }
 
     // --- Classification of finishers (SessionClassify.cpp) ---
     bool IsClassified(const Engine::Handle<Player>& player) const;
@@ -270,8 +288,13 @@ protected:
     virtual std::string FullNamePrefix() const;
 
 private:
+    struct WorkerHandoff;
     void PrepareWorker();
     Engine::SharedSnapshot<const WorkerInputs> workerInputs;
+    // Shared with the thread, which waits on it without holding the session.
+    std::shared_ptr<WorkerHandoff> workerHandoff;
+    // The step's random numbers, seeded from the main thread's when the worker is prepared.
+    std::unique_ptr<ThreadSafeRandom::Generator> workerRandom;
     std::vector<std::string> previousStageGC;  // taken once when the worker is prepared
     bool workerPrepared = false;
     bool workerOnMainThread = false;

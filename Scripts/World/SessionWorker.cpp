@@ -3,13 +3,14 @@
 // runs every rider's worker step.
 //
 // Threads: the step runs on the session's own thread, or (World::deterministicWorker) on the
-// main thread at a fixed point of the frame. On its thread it reads only the inputs the main
-// thread published (WorkerInputs, replaced whole) and the riders' atomics and published
-// copies, and writes only atomics and whole new lists. It cannot be deterministic there: the
-// main thread keeps riding frames while a step runs, so which frame's positions a step sees
-// depends on the scheduler.
+// main thread, from the same point either way: the end of a frame, once its state is final.
+// The thread steps while the main thread draws, and the next frame starts by waiting for it,
+// so the step sees that frame's state, its results are in place from the next frame on, and
+// both paths (which also draw from the session's own random generator) ride the same race.
+// On its thread the step reads only the inputs the main thread published (WorkerInputs,
+// replaced whole) and the riders' atomics and published copies, and writes only atomics and
+// whole new lists; the hand-over's lock orders the two threads.
 #include <algorithm>
-#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -64,6 +65,25 @@ std::vector<std::string> PreviousStageGC(const Session& session) {
 
 }  // namespace
 
+// One step asked of the thread at a time; the thread tells when it has run it, or ended.
+struct Session::WorkerHandoff {
+    std::mutex mutex;
+    std::condition_variable_any wake;
+    bool asked = false;        // a step waits for the thread
+    bool done = false;         // the step asked for last has run
+    bool ended = false;        // the thread is gone
+    bool outstanding = false;  // main thread: a step was asked for and not yet waited for
+
+    void Tell(bool last) {
+        {
+            std::lock_guard lock(mutex);
+            done = true;
+            ended = ended || last;
+        }
+        wake.notify_all();
+    }
+};
+
 const Session::WorkerRider* Session::WorkerInputs::Find(
     const Engine::Handle<Player>& player) const {
     const auto found = index.find(player.Get());
@@ -107,8 +127,12 @@ void Session::PublishWorkerInputsIfChanged() {
 // --- Starting and stopping (main thread) ---
 
 void Session::PrepareWorker() {
-    if (!workerPrepared)
+    if (!workerPrepared) {
         previousStageGC = PreviousStageGC(*this);
+        // From the main thread's numbers, so a seeded run seeds the step the same way.
+        workerRandom = std::make_unique<ThreadSafeRandom::Generator>(
+            static_cast<std::uint32_t>(ThreadSafeRandom::Next(0.0f, 16777216.0f)));
+    }
     workerPrepared = true;
     PublishWorkerInputs();
 }
@@ -125,24 +149,64 @@ void Session::StartWorkerThread() {
     }
     Engine::Log::Info("Start worker thread");
     PrepareWorker();
-    WorkerThread = std::make_unique<std::jthread>([self](std::stop_token stop) {
-        // The thread's own sleep: the session may go while it sleeps.
-        std::mutex sleepMutex;
-        std::condition_variable_any sleep;
-        while (!stop.stop_requested()) {
+    auto handoff = std::make_shared<WorkerHandoff>();
+    workerHandoff = handoff;
+    WorkerThread = std::make_unique<std::jthread>([self, handoff](std::stop_token stop) {
+        for (;;) {
+            {
+                // The wait holds no session: the session may go while the thread waits.
+                std::unique_lock lock(handoff->mutex);
+                const bool asked = handoff->wake.wait(lock, stop, [&] { return handoff->asked; });
+                handoff->asked = false;
+                if (!asked) {
+                    lock.unlock();
+                    handoff->Tell(true);
+                    return;
+                }
+            }
+            bool last = false;
             {
                 // Held for the step only, so the session is never freed under it. Should this
                 // be the last reference (a session dropped without being stopped), the
                 // session goes here and the loop ends without touching it again.
                 const std::shared_ptr<Session> session = self.lock();
-                if (!session || session->Completed)
-                    return;
-                session->WorkerStep();
+                last = !session || session->Completed;
+                if (!last)
+                    session->WorkerStep();
             }
-            std::unique_lock lock(sleepMutex);
-            sleep.wait_for(lock, stop, std::chrono::milliseconds(1000), [] { return false; });
+            handoff->Tell(last);
+            if (last)
+                return;
         }
     });
+}
+
+void Session::HandWorkerStepToThread() {
+    const std::shared_ptr<WorkerHandoff> handoff = workerHandoff;
+    if (!WorkerThread || !handoff || Completed)
+        return;
+    {
+        std::unique_lock lock(handoff->mutex);
+        // One step at a time: one still outstanding is waited for first.
+        handoff->wake.wait(
+            lock, [&] { return !handoff->outstanding || handoff->done || handoff->ended; });
+        if (handoff->ended)
+            return;
+        handoff->asked = true;
+        handoff->done = false;
+        handoff->outstanding = true;
+    }
+    handoff->wake.notify_all();
+}
+
+void Session::WaitForWorkerStep() {
+    const std::shared_ptr<WorkerHandoff> handoff = workerHandoff;
+    if (!handoff)
+        return;
+    std::unique_lock lock(handoff->mutex);
+    handoff->wake.wait(lock,
+                       [&] { return !handoff->outstanding || handoff->done || handoff->ended; });
+    handoff->outstanding = false;
 }
 
 void Session::StartWorkerOnMainThread() {
@@ -175,6 +239,9 @@ void Session::StopWorkerThread() {
 void Session::WorkerStep() {
     if (Completed)
         return;
+    std::optional<ThreadSafeRandom::Use> draws;
+    if (workerRandom)
+        draws.emplace(*workerRandom);
     try {
         const std::shared_ptr<const WorkerInputs> inputs = workerInputs.load();
         if (!inputs)

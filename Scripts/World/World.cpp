@@ -11,6 +11,7 @@
 void World::Start() {
     if (Vendor* store = GetComponent<Vendor>().Get())
         vendor = store->SelfAs<Vendor>();
+    HookSessionWorker();
     if (MenuScreens* menus = MenuScreens::Main())
         ui = menus->SelfAs<MenuScreens>();
     // Assets that only an unloaded scene used are let go.

@@ -114,6 +114,9 @@ public:
 
     double lastGelUpdate = 0;
     double lastSessionWorkerUpdate = 0;
+    // The session whose step is on the worker's thread until the next frame starts.
+    std::shared_ptr<Kelm::Session> sessionWorkerPending;
+    int sessionWorkerHooks[2] = {0, 0};  // the frame's start and end
     Engine::Vector3 wind;
 
     bool InGame() const { return inGame; }
@@ -303,14 +306,22 @@ public:
         "You completed the workout!\n Compliance: {0}%\nWould you like to quit now?";
 
     // --- The session worker's frame hook (SessionWorker.cpp owner) ---
-    // Deterministic runs step the session worker on the main thread, once per simulated
-    // second, instead of on its thread; set before the ride starts.
+    // Deterministic runs step the session worker on the main thread instead of on its
+    // thread (the race is the same either way); set before the ride starts.
     bool deterministicWorker = false;
     // Once the session has loaded: the worker on its thread, or stepped by the frame.
     void StartSessionWorker();
-    // First thing of every frame: publishes the session's changed rider list for the worker
-    // and, in a deterministic run, steps the worker when a simulated second has passed.
+    // First thing of every frame: publishes the session's changed rider list for the worker.
     void UpdateSessionWorker();
+    // At the end of every frame, once its state is final: publishes the rider list again and,
+    // when a simulated second has passed, has the worker step, on the main thread or handed to
+    // its thread.
+    void HandOverSessionWorker();
+    // Waits for a step handed to the worker's thread; every frame starts with it, and a
+    // program that reads the worker's results between frames calls it first.
+    void WaitForSessionWorker();
+    // The two hooks of the frame that run the above; made by Start, removed by OnDestroy.
+    void HookSessionWorker();
 
     // --- Ending a ride (WorldQuit.cpp, WorldUnload.cpp) ---
     // The confirmed quit of a running ride: the question with its warning, then the podium

@@ -1,27 +1,34 @@
-// Where the world starts, steps and stops the session's worker.
+// Where the world starts, steps and stops the session's worker: a step is handed over at
+// the end of a frame and waited for when the next one starts.
 #include "Scripts/World/World.h"
 
 void World::StartSessionWorker() {
     if (!session)
         return;
-    if (deterministicWorker) {
+    if (deterministicWorker)
         session->StartWorkerOnMainThread();
-        // The first step comes at the start of the next frame.
-        lastSessionWorkerUpdate = -1;
-    } else {
+    else
         session->StartWorkerThread();
-    }
+    // The first step comes at the end of this frame.
+    lastSessionWorkerUpdate = -1;
 }
 
 void World::UpdateSessionWorker() {
-    if (!session)
+    if (session)
+        session->PublishWorkerInputsIfChanged();
+}
+
+void World::HandOverSessionWorker() {
+    // Not while the world's own update would not run either.
+    if (!session || unloading || !IsActiveAndEnabled())
         return;
     session->PublishWorkerInputsIfChanged();
-    if (!deterministicWorker || !session->WorkerOnMainThread() || session->Completed)
+    const bool onMainThread = session->WorkerOnMainThread();
+    if (session->Completed || (!onMainThread && !session->WorkerThread))
         return;
-    // A deterministic run steps here, at the start of World::Update, whenever a whole second
-    // has passed on the engine clock since the last step: with a fixed frame time and seeded
-    // randomness the same seed then gives the same race to the bit.
+    // The worker steps here, once the frame's state is final, whenever a whole second has
+    // passed on the engine clock since the last step: with frames of fixed time and seeded
+    // randomness the same seed then gives the same race to the bit on either path.
     const double now = Engine::Time::TimeSinceStart();
     if (lastSessionWorkerUpdate >= 0) {
         const double since = now - lastSessionWorkerUpdate;
@@ -34,10 +41,40 @@ void World::UpdateSessionWorker() {
     } else {
         lastSessionWorkerUpdate = now;
     }
-    session->WorkerStep();
+    if (onMainThread) {
+        session->WorkerStep();
+    } else {
+        // The thread steps while the frame is drawn; the next frame waits for it.
+        session->HandWorkerStepToThread();
+        sessionWorkerPending = session;
+    }
+}
+
+void World::WaitForSessionWorker() {
+    if (const std::shared_ptr<Kelm::Session> pending = std::move(sessionWorkerPending))
+        pending->WaitForWorkerStep();
+}
+
+void World::HookSessionWorker() {
+    Engine::Runtime& runtime = gameObject->Owner();
+    const Engine::Handle<World> self = SelfAs<World>();
+    sessionWorkerHooks[0] = runtime.AddInputHook([self] {
+        if (World* world = self.Get())
+            world->WaitForSessionWorker();
+    });
+    sessionWorkerHooks[1] = runtime.AddFrameEndHook([self] {
+        if (World* world = self.Get())
+            world->HandOverSessionWorker();
+    });
 }
 
 void World::OnDestroy() {
+    WaitForSessionWorker();
+    for (int& hook : sessionWorkerHooks) {
+        if (hook != 0)
+            gameObject->Owner().RemoveHook(hook);
+        hook = 0;
+    }
     // A world that goes in a ride holds no sync back any longer.
     if (inGame)
         SetInGame(false);

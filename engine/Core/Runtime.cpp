@@ -392,12 +392,16 @@ int Runtime::AddPhysicsHook(Hook hook) {
     physicsHooks.push_back({nextHookId, std::move(hook)});
     return nextHookId++;
 }
+int Runtime::AddFrameEndHook(Hook hook) {
+    frameEndHooks.push_back({nextHookId, std::move(hook)});
+    return nextHookId++;
+}
 int Runtime::AddDrawHook(Hook hook) {
     drawHooks.push_back({nextHookId, std::move(hook)});
     return nextHookId++;
 }
 void Runtime::RemoveHook(int id) {
-    for (auto* hooks : {&inputHooks, &physicsHooks, &drawHooks}) {
+    for (auto* hooks : {&inputHooks, &physicsHooks, &frameEndHooks, &drawHooks}) {
         std::erase_if(*hooks, [id](const HookEntry& e) { return e.id == id; });
     }
 }
@@ -411,12 +415,53 @@ void Runtime::Step() {
 }
 
 void Runtime::Step(float unscaledDeltaTime) {
-    if (unscaledDeltaTime < 0.0f)
+    if (!(unscaledDeltaTime > 0.0f))
         unscaledDeltaTime = 0.0f;
+    RunFrame(unscaledDeltaTime, std::min(unscaledDeltaTime, time.maximumDeltaTime) * time.timeScale,
+             true);
+}
+
+int Runtime::Advance(float unscaledDeltaTime, const std::function<bool()>& until) {
+    if (!(unscaledDeltaTime > 0.0f))
+        unscaledDeltaTime = 0.0f;
+    if (until && until())
+        return 0;
+    if (!(time.timeScale > 0.0f)) {
+        // Paused: the screens still run, the scaled clock stands.
+        RunFrame(unscaledDeltaTime, 0.0f, true);
+        return 1;
+    }
+    owedFrames += static_cast<double>(std::min(unscaledDeltaTime, time.maximumDeltaTime)) *
+                  time.timeScale / options.frameTime;
+    // A frame owed but for rounding (20 x 1/60 s in frames of 1/60 s) is run now.
+    int frames = static_cast<int>(owedFrames + 1e-6);
+    if (frames > time.maximumFramesPerAdvance) {
+        frames = time.maximumFramesPerAdvance;
+        owedFrames = frames;
+    }
+    owedFrames = std::max(0.0, owedFrames - frames);
+    if (frames == 0) {
+        // Nothing owed yet (a display faster than the frame time): the same state is drawn.
+        RunHooks(drawHooks);
+        return 0;
+    }
+    const float unscaledShare = unscaledDeltaTime / static_cast<float>(frames);
+    for (int frame = 0; frame < frames; ++frame) {
+        if (frame > 0 && until && until()) {
+            owedFrames = 0;
+            RunHooks(drawHooks);
+            return frame;
+        }
+        RunFrame(unscaledShare, options.frameTime, frame + 1 == frames);
+    }
+    return frames;
+}
+
+void Runtime::RunFrame(float unscaledDeltaTime, float scaledDeltaTime, bool draw) {
     stepping = true;
     ++time.frameCount;
     time.unscaledDeltaTime = unscaledDeltaTime;
-    time.deltaTime = std::min(unscaledDeltaTime, time.maximumDeltaTime) * time.timeScale;
+    time.deltaTime = scaledDeltaTime;
     time.time += time.deltaTime;
     time.unscaledTime += unscaledDeltaTime;
 
@@ -438,7 +483,9 @@ void Runtime::Step(float unscaledDeltaTime) {
     RunEndOfFrame();
     stepping = false;
     ProcessDestruction();
-    RunHooks(drawHooks);
+    RunHooks(frameEndHooks);
+    if (draw)
+        RunHooks(drawHooks);
 }
 
 void Runtime::RunFrames(int count) {

@@ -39,13 +39,19 @@ class ThreadPool;
 //   7. LateUpdate of every live component
 //   8. end-of-frame: routines waiting for it, then one-shot end-of-frame callbacks
 //   9. deferred destruction (OnDisable, OnDestroy, then the handles read as missing)
-//  10. draw hooks (desktop only)
+//  10. frame-end hooks: the frame's state stands still from here to the next frame's input
+//      hooks (a worker thread may read it meanwhile)
+//  11. draw hooks (desktop only; the last frame of an Advance only)
 // Objects are visited in creation order and components in the order they were added.
+// The program's loop calls Advance once per drawn frame: the simulation moves in frames of
+// the fixed frame time whatever the time scale, several per drawn frame when fast-forwarding,
+// so a run at 20x real time rides exactly the frames of the run at 1x.
 // There is one current runtime per process; tests make one each.
 class Runtime {
 public:
     struct Options {
-        // The fixed frame time of headless runs, in seconds.
+        // The scaled time every frame of Advance (and of Step() at time scale 1) moves the
+        // clock by, in seconds.
         float frameTime = 1.0f / 60.0f;
         std::uint64_t randomSeed = 1;
         unsigned poolThreads = 0;
@@ -110,7 +116,17 @@ public:
     const std::vector<Component*>& Tracked(const ComponentType& type) const;
 
     // The frame loop.
-    void Step();  // one frame of the fixed headless frame time
+    // One drawn frame of `unscaledDeltaTime` wall seconds: the frames of the fixed frame time
+    // that the scaled clock owes by now (none, one, or several when the time scale is above
+    // 1; at most Clock().maximumFramesPerAdvance, the rest dropped), drawn once after the
+    // last. Paused (time scale 0) one frame runs that moves no scaled time, so screens still
+    // answer. `until`, when given, is asked before each frame: once it holds, the frames still
+    // owed are dropped (headless drivers stop on a condition at the same frame at any
+    // scale). Returns the frames run.
+    int Advance(float unscaledDeltaTime, const std::function<bool()>& until = {});
+    // Single frames, for tests and tools: the scaled clock moves by the wall time times the
+    // time scale (capped by maximumDeltaTime), however large that is.
+    void Step();  // one frame of the fixed frame time
     void Step(float unscaledDeltaTime);
     void RunFrames(int count);
     // Runs frames until the condition holds or the frame budget is spent; true if it held.
@@ -122,6 +138,7 @@ public:
     using Hook = std::function<void()>;
     int AddInputHook(Hook hook);
     int AddPhysicsHook(Hook hook);
+    int AddFrameEndHook(Hook hook);
     int AddDrawHook(Hook hook);
     void RemoveHook(int id);
     // Runs once, at the end of the current frame (or the next one when called after it).
@@ -186,6 +203,7 @@ private:
     void ForEachLive(unsigned phase, F&& call);
     const std::vector<Component*>& PhaseMembers(unsigned phase);
     void LayoutChanged() { ++layout; }
+    void RunFrame(float unscaledDeltaTime, float scaledDeltaTime, bool draw);
     void RunStartPhase();
     void RunFixedSteps();
     void RunEndOfFrame();
@@ -212,6 +230,8 @@ private:
     std::shared_ptr<PhysicsWorld> physics;
     QualitySettings quality;
     bool quitRequested = false;
+    // Frames of the fixed frame time the scaled clock owes Advance, below one between calls.
+    double owedFrames = 0;
     std::thread::id mainThread;
     std::uint64_t nextId = 1;
     int persistentSceneId = -1;
@@ -226,7 +246,7 @@ private:
     std::vector<std::weak_ptr<Component>> componentDestroyQueue;
     std::vector<DelayedDestroy> delayedDestroys;
     std::vector<Hook> endOfFrame;
-    std::vector<HookEntry> inputHooks, physicsHooks, drawHooks;
+    std::vector<HookEntry> inputHooks, physicsHooks, frameEndHooks, drawHooks;
     int nextHookId = 1;
     bool stepping = false;  // inside a frame's passes, before its destruction phase
     const ComponentType* profiledType = nullptr;

@@ -5,7 +5,8 @@
 namespace Engine {
 
 // The clocks of the frame loop. Scaled values follow timeScale; unscaled ones do not.
-// Headless runs advance by a fixed frame time, so every run is exact.
+// The loop (Runtime::Advance) moves the scaled clock by a fixed frame time per frame, so
+// every run is exact whatever the time scale and the display's rate.
 struct TimeState {
     float deltaTime = 0.0f;
     float unscaledDeltaTime = 0.0f;
@@ -14,8 +15,12 @@ struct TimeState {
     float timeScale = 1.0f;
     float fixedDeltaTime = 0.02f;
     double fixedTime = 0.0;
-    // A long frame advances the scaled clock by at most this much.
+    // A long frame advances the scaled clock by at most this much (times the time scale).
     float maximumDeltaTime = 1.0f / 3.0f;
+    // A drawn frame runs at most this many frames of Advance; the time owed beyond them is
+    // dropped, so a machine that cannot keep up rides slower instead of falling behind.
+    // Enough for 20x real time at 30 drawn frames a second.
+    int maximumFramesPerAdvance = 40;
     // At most this many physics steps run in one frame; the rest of the time is dropped.
     int maximumFixedStepsPerFrame = 8;
     std::int64_t frameCount = 0;

@@ -31,10 +31,11 @@ TEST(RaceSimOptions, DefaultsAndEveryOption) {
     EXPECT_EQ(defaults->race, "RidersParadise-Classic");
     EXPECT_EQ(defaults->route, "");
     EXPECT_FALSE(defaults->threaded);
+    EXPECT_EQ(defaults->timeScale, 1);
 
-    const auto all =
-        Parse({"--seed", "18446744073709551615", "--riders", "500", "--format", "tt", "--race",
-               "HighRidge-Classic", "--route", "RidersParadise-Short", "--threaded"});
+    const auto all = Parse({"--seed", "18446744073709551615", "--riders", "500", "--format", "tt",
+                            "--race", "HighRidge-Classic", "--route", "RidersParadise-Short",
+                            "--threaded", "--time-scale", "20"});
     ASSERT_TRUE(all);
     EXPECT_EQ(all->seed, 18446744073709551615u);
     EXPECT_EQ(all->riders, 500);
@@ -42,6 +43,7 @@ TEST(RaceSimOptions, DefaultsAndEveryOption) {
     EXPECT_EQ(all->race, "HighRidge-Classic");
     EXPECT_EQ(all->route, "RidersParadise-Short");
     EXPECT_TRUE(all->threaded);
+    EXPECT_EQ(all->timeScale, 20);
     // A later option overrides an earlier one; the smallest field is one rider.
     const auto twice = Parse({"--riders", "4", "--riders", "1", "--format", "road"});
     ASSERT_TRUE(twice);
@@ -74,6 +76,9 @@ TEST(RaceSimOptions, BadCommandLinesAreRefusedWithAReason) {
         {{"--race"}, "missing value for --race"},
         {{"--race", ""}, "--race takes a race id"},
         {{"--threaded", "yes"}, "unknown option yes"},
+        {{"--time-scale", "0"}, "--time-scale takes a whole number from 1 to 20"},
+        {{"--time-scale", "21"}, "--time-scale takes a whole number from 1 to 20"},
+        {{"--time-scale", "2.5"}, "--time-scale takes a whole number"},
     };
     for (const Case& c : cases) {
         std::string reason;

@@ -1,5 +1,6 @@
-// The race simulator run as a program: one seed gives one race to the bit, another seed a
-// different one, and a bad command line is refused before anything runs.
+// The race simulator run as a program: one seed gives one race to the bit (at any time scale,
+// with the worker on either path), another seed a different one, and a bad command line is
+// refused before anything runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -101,6 +102,32 @@ TEST(RaceSimRun, OneSeedRidesOneRaceAndAnotherSeedAnother) {
 
     ASSERT_EQ(other.exitCode, 0) << other.err;
     EXPECT_NE(other.hash, first.hash);
+}
+
+TEST(RaceSimRun, FastForwardAndTheThreadedWorkerRideTheSameRace) {
+    // The game's own path (the worker on its thread) and its fast-forward against the
+    // deterministic path at real time, side by side, on a field small enough to be short.
+    const std::vector<std::string> race = {"--riders", "4", "--route", "RidersParadise-Short",
+                                           "--seed",   "11"};
+    const std::vector<std::vector<std::string>> variants = {
+        {"--time-scale", "20"}, {"--threaded"}, {"--threaded", "--time-scale", "7"}};
+    std::vector<std::future<Report>> runs;
+    runs.push_back(std::async(std::launch::async, RunRaceSim, race));
+    for (const std::vector<std::string>& extra : variants) {
+        std::vector<std::string> args = race;
+        args.insert(args.end(), extra.begin(), extra.end());
+        runs.push_back(std::async(std::launch::async, RunRaceSim, args));
+    }
+    const Report base = runs.front().get();
+    ASSERT_EQ(base.exitCode, 0) << base.err;
+    ASSERT_FALSE(base.hash.empty()) << base.out;
+    for (std::size_t i = 0; i < variants.size(); ++i) {
+        const Report run = runs[i + 1].get();
+        SCOPED_TRACE(variants[i].front() + " " + variants[i].back());
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.hash, base.hash);
+        EXPECT_EQ(run.table, base.table);
+    }
 }
 
 TEST(RaceSimRun, BadCommandLinesPrintTheUsageAndExitWith2) {

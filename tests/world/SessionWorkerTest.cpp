@@ -336,31 +336,35 @@ TEST_F(SessionWorker, AnErrorSkipsTheRestOfItsStepOnlyAndIsLogged) {
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1);
 }
 
-TEST_F(SessionWorker, TheThreadStepsUntilStoppedAndIsJoinedThen) {
+TEST_F(SessionWorker, TheThreadStepsWhenHandedAStepUntilStoppedAndIsJoinedThen) {
     StandingAt("Solo", 300);
     runtime.Step();
     Engine::LogCapture log;
     session->StartWorkerThread();
     EXPECT_TRUE(log.Contains("Start worker thread"));
     ASSERT_TRUE(session->WorkerThread);
-    // The first step comes at once.
-    for (int wait = 0; wait < 500 && session->riderPasses == 0; ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_GE(session->riderPasses, 1);
+    // The thread steps only when a frame hands it a step, and the step is done on return.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(session->riderPasses, 0);
+    session->RunWorkerStepOnThread();
+    EXPECT_EQ(session->riderPasses, 1);
+    EXPECT_NEAR(Controller(session->players.front())._distanceFromFinish, 700, 1e-2f);
+    session->RunWorkerStepOnThread();
+    EXPECT_EQ(session->riderPasses, 2);
     // A second start is refused.
     session->StartWorkerThread();
     EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "already"), 1);
 
-    // Stopping wakes the sleeping worker and waits for it: no step comes afterwards.
+    // Stopping wakes the waiting worker and joins it: no step comes afterwards, and handing
+    // one over returns at once.
     const auto stopStart = std::chrono::steady_clock::now();
     session->StopWorkerThread();
     EXPECT_LT(std::chrono::steady_clock::now() - stopStart, std::chrono::milliseconds(900));
     EXPECT_TRUE(session->Completed);
     EXPECT_FALSE(session->WorkerThread->joinable());
-    const int passes = session->riderPasses;
+    session->RunWorkerStepOnThread();
     session->WorkerStep();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    EXPECT_EQ(session->riderPasses, passes);
+    EXPECT_EQ(session->riderPasses, 2);
 }
 
 TEST_F(SessionWorker, DroppingARunningSessionStopsAndJoinsItsThread) {
@@ -381,30 +385,40 @@ TEST_F(SessionWorker, DroppingARunningSessionStopsAndJoinsItsThread) {
     session = std::make_shared<ProbedSession>();
 }
 
-TEST_F(SessionWorker, TheDeterministicPathStepsOncePerSimulatedSecond) {
-    World& world = *World::Instance();
-    world.deterministicWorker = true;
-    StandingAt("Solo", 300);
-    Engine::LogCapture log;
-    world.StartSessionWorker();
-    EXPECT_FALSE(session->WorkerThread);
-    EXPECT_FALSE(log.Contains("Start worker thread"));
-    // 0.1 s frames: the first frame steps, then every tenth.
-    std::vector<int> passes;
-    for (int frame = 0; frame < 31; ++frame) {
-        runtime.Step();
-        passes.push_back(session->riderPasses);
+TEST_F(SessionWorker, BothPathsStepOncePerSimulatedSecondOnTheSameFrames) {
+    const Engine::Handle<Player> solo = StandingAt("Solo", 300);
+    for (const bool deterministic : {true, false}) {
+        SCOPED_TRACE(deterministic ? "on the main thread" : "on its thread");
+        session->StopWorkerThread();
+        session = std::make_shared<ProbedSession>();
+        session->spline = road;
+        session->players = {solo};
+        World& world = *World::Instance();
+        world.session = session;
+        world.deterministicWorker = deterministic;
+        Engine::LogCapture log;
+        world.StartSessionWorker();
+        EXPECT_EQ(static_cast<bool>(session->WorkerThread), !deterministic);
+        EXPECT_EQ(log.Contains("Start worker thread"), !deterministic);
+        // 0.1 s frames: the first frame steps, then every tenth, each step at the frame's end
+        // and done when the next frame starts (as a program that reads between frames asks).
+        std::vector<int> passes;
+        for (int frame = 0; frame < 31; ++frame) {
+            runtime.Step();
+            world.WaitForSessionWorker();
+            passes.push_back(session->riderPasses);
+        }
+        EXPECT_EQ(passes[0], 1);
+        EXPECT_EQ(passes[9], 1);
+        EXPECT_EQ(passes[10], 2);
+        EXPECT_EQ(passes[19], 2);
+        EXPECT_EQ(passes[20], 3);
+        EXPECT_EQ(passes[30], 4);
+        // A stopped session is not stepped again.
+        session->StopWorkerThread();
+        runtime.RunFrames(20);
+        EXPECT_EQ(session->riderPasses, 4);
     }
-    EXPECT_EQ(passes[0], 1);
-    EXPECT_EQ(passes[9], 1);
-    EXPECT_EQ(passes[10], 2);
-    EXPECT_EQ(passes[19], 2);
-    EXPECT_EQ(passes[20], 3);
-    EXPECT_EQ(passes[30], 4);
-    // A stopped session is not stepped again.
-    session->StopWorkerThread();
-    runtime.RunFrames(20);
-    EXPECT_EQ(session->riderPasses, 4);
 }
 
 TEST_F(SessionWorker, AChangedRiderListIsPublishedForTheWorkerByTheNextFrame) {

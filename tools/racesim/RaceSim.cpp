@@ -87,18 +87,33 @@ RaceSim::RaceSim(RaceSimOptions options) : options(std::move(options)) {}
 RaceSim::~RaceSim() = default;
 
 void RaceSim::Frame() {
-    if (!options.threaded)
-        runtime->Pool().WaitIdle();
+    runtime->Pool().WaitIdle();
     runtime->Step();
 }
 
 bool RaceSim::FramesUntil(const std::function<bool()>& condition, int maxFrames) {
-    for (int frame = 0; frame < maxFrames; ++frame) {
-        if (condition())
+    // Drawn frames as the game's loop draws them, each of as many frames as the time scale
+    // asks; the condition is asked before every one of those, so a race stops on the same
+    // frame at any time scale.
+    int frames = 0;
+    bool held = false;
+    const auto before = [&] {
+        // A worker step handed to its thread at the end of the last frame is done before the
+        // condition reads its results or the caller acts between frames.
+        if (world != nullptr)
+            world->WaitForSessionWorker();
+        held = condition();
+        if (held || frames == maxFrames)
             return true;
-        Frame();
-    }
-    return condition();
+        ++frames;
+        // The pool's work of the previous frame is done first, so it always lands in the
+        // same frame (the worker's thread is another matter: the frame hands its steps over).
+        runtime->Pool().WaitIdle();
+        return false;
+    };
+    while (!held && frames < maxFrames)
+        runtime->Advance(FrameTime, before);
+    return held || condition();
 }
 
 bool RaceSim::Boot(std::ostream& err) {
@@ -246,6 +261,7 @@ int RaceSim::StartRace(std::ostream& err) {
 
 void RaceSim::RideToTheEnd() {
     const double limit = TimeLimit(*session);
+    Engine::Time::SetTimeScale(static_cast<float>(options.timeScale));
     const auto wallStart = std::chrono::steady_clock::now();
     const std::int64_t frameStart = Engine::Time::FrameCount();
     FramesUntil(
@@ -259,6 +275,7 @@ void RaceSim::RideToTheEnd() {
     wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     frames = Engine::Time::FrameCount() - frameStart;
+    Engine::Time::SetTimeScale(1.0f);
 }
 
 RaceSummary RaceSim::Summarize(const std::vector<Kelm::SessionResult>& rows) const {

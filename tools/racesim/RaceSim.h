@@ -41,8 +41,8 @@ public:
     // The race up to its roll-out, for benches that time its frames: booted, the field on
     // the line and rolled out. Ok, or the exit code of what went wrong.
     int StartRace(std::ostream& err);
-    // One frame at the fixed frame time; in a deterministic run the pool's work of the
-    // previous frame is done first, so it always lands in the same frame.
+    // One frame at the fixed frame time; the pool's work of the previous frame is done
+    // first, so it always lands in the same frame.
     void Frame();
     Engine::Runtime& Runtime() { return *runtime; }
     const std::shared_ptr<Kelm::SessionRacing>& Session() const { return session; }

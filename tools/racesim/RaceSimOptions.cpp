@@ -28,7 +28,7 @@ std::optional<RaceSimOptions> RaceSimOptions::Parse(const std::vector<std::strin
             continue;
         }
         if (name != "--seed" && name != "--riders" && name != "--format" && name != "--route" &&
-            name != "--race") {
+            name != "--race" && name != "--time-scale") {
             error = "unknown option " + std::string(name);
             return std::nullopt;
         }
@@ -53,6 +53,14 @@ std::optional<RaceSimOptions> RaceSimOptions::Parse(const std::vector<std::strin
                 return std::nullopt;
             }
             options.riders = *riders;
+        } else if (name == "--time-scale") {
+            const auto scale = ParseWhole<int>(value, 1, MaxTimeScale);
+            if (!scale) {
+                error = "--time-scale takes a whole number from 1 to " +
+                        std::to_string(MaxTimeScale) + ", not " + std::string(value);
+                return std::nullopt;
+            }
+            options.timeScale = *scale;
         } else if (name == "--format") {
             if (value == "road") {
                 options.format = Format::Road;
@@ -76,7 +84,7 @@ std::optional<RaceSimOptions> RaceSimOptions::Parse(const std::vector<std::strin
 
 const char* RaceSimOptions::Usage() {
     return "usage: racesim [--seed S] [--riders N] [--format road|tt] [--race ID] [--route NAME] "
-           "[--threaded]\n"
+           "[--threaded] [--time-scale N]\n"
            "  --seed S         seed of every random source (whole number, default 1)\n"
            "  --riders N       riders in the race, 1 to 500 (default 150)\n"
            "  --format F       road: a one-day road race; tt: a time trial (default road)\n"
@@ -85,6 +93,8 @@ const char* RaceSimOptions::Usage() {
            "  --route NAME     a route of the race's map (default the race's own)\n"
            "  --threaded       the session worker on its own thread instead of the\n"
            "                   deterministic path\n"
+           "  --time-scale N   rides from the roll-out at N times real time, 1 to 20: N\n"
+           "                   frames of the fixed frame time each drawn frame (default 1)\n"
            "  --help           print this and exit\n"
            "environment:\n"
            "  TAVRIN_CONTENT_DIR   the built-in content folder (default the repository's\n"

@@ -12,6 +12,8 @@ struct RaceSimOptions {
 
     static constexpr int MinRiders = 1;
     static constexpr int MaxRiders = 500;
+    // The in-race fast-forward's range: the ride at N times real time.
+    static constexpr int MaxTimeScale = 20;
     static constexpr const char* DefaultRace = "RidersParadise-Classic";
 
     std::uint64_t seed = 1;
@@ -20,6 +22,7 @@ struct RaceSimOptions {
     std::string race = DefaultRace;  // a race record's id; the map is the race's
     std::string route;               // "" rides the race's own route
     bool threaded = false;
+    int timeScale = 1;  // the ride from the roll-out, N frames of the fixed time a drawn frame
 
     // The options of a command line (without the program name); none, with the reason in
     // `error`, for an unknown option, a missing value, a value that is not a whole number in
