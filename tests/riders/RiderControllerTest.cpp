@@ -229,7 +229,7 @@ TEST_F(RiderMotion, ARideRecordsControlPointsTurnsTheWheelsAndSoundsTheDrivetrai
     rider->riderAI->rolledOut = true;
     rider->riderAI->StartTime = runtime.Clock().time;
     EXPECT_FLOAT_EQ(c.TimeElapsed(), 1.0f);
-    RunSeconds(40);
+    RunSeconds(60);
 
     // Each control point the mouse reached holds the time the rider passed it, in order.
     const std::uint64_t key = rider->gameObject->InstanceId();

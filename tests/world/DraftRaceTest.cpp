@@ -59,10 +59,11 @@ TEST(DraftRace, AfterTheRollOutMostRidersDraftAndSpendLessThanRidersInTheWind) {
     Vendor& store = *Vendor::Instance();
     LoadTestMapRecords(store);
     store.myPlayerData = std::make_shared<Kelm::PlayerData>();
+    store.myPlayerData->campaign.teamId = "career";
     std::vector<std::shared_ptr<Kelm::Rider>> entrants;
     for (int t = 0; t < 4; ++t) {
         auto team = std::make_shared<Kelm::Team>();
-        team->id = "team" + std::to_string(t);
+        team->id = t == 0 ? "career" : "team" + std::to_string(t);
         team->name = "Team " + std::to_string(t);
         store.teams.Set(team->id, team);
         for (int r = 0; r < Riders / 4; ++r) {
