@@ -27,9 +27,9 @@ public:
     float palmaresTradeValueMult = 8;
     float tradeValueWeight = 250000;
     float pinchCoeff = 0.2f;
-    // Calibrated with the tuning curves against the road power model
+    // The speed model's factors; the tuning curves are authored around them
     // (Scripts/Riders/SpeedCalibration.md).
-    float forwardForceMultiplier = 2.85f;
+    float forwardForceMultiplier = 2.1f;
     float descentMultiplier = 50;
     float carriedMomentumMultiplier = 0.00125f;
     float carriedMomentumPowerFactor = 0.7f;

@@ -86,10 +86,6 @@ void RiderController::SetupMouse(Engine::Handle<GameSpline> spline) {
 void RiderController::InitializePositions() {
     lastPosition = transform->Position();
     roadOffsetLerped = roadOffset;
-    // Drafting: this frame's sample for the worker, its last score, and the pull to the
-    // partner.
-    UpdateDraft();
-    UpdateAttraction();
     UpdateMouseTarget();
 }
 
@@ -286,8 +282,11 @@ void RiderController::Update() {
     // 9. Averages and the worker's snapshot.
     UpdateAverages();
     PublishWorkerPositions();
-    // 10. Close following.
+    // 10. Drafting: this frame's sample for the worker and its last score, then close
+    // following and the pull towards the partner.
+    UpdateDraft();
     UpdateCloseFollowing(Engine::Time::DeltaTime());
+    UpdateAttraction();
     // 11. Motion.
     UpdateMotion();
     // 12. Wheels, forks and the aerodynamic coefficient.

@@ -132,7 +132,7 @@ public:
     float draftEntropy = 1;
     float RouteNormal = 0;
     float TimeElapsedFinished = 0;
-    float forwardForceMultiplier = 2.85f, descentMultiplier = 50,
+    float forwardForceMultiplier = 2.1f, descentMultiplier = 50,
           carriedMomentumMultiplier = 0.00125f, carriedMomentumWeightFactor = 0.7f,
           carriedMomentumPowerFactor = 0.7f;
     float AvoidanceCoeff = 1;

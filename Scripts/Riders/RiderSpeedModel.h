@@ -12,7 +12,7 @@ class Tuner;
 struct RiderSpeedModel {
     // The tuner's five speed factors.
     struct Tuning {
-        float forwardForceMultiplier = 2.85f;
+        float forwardForceMultiplier = 2.1f;
         float descentMultiplier = 50;
         float carriedMomentumMultiplier = 0.00125f;
         float carriedMomentumPowerFactor = 0.7f;

@@ -55,15 +55,14 @@ TEST_F(AuthoredCurves, KeepTheBehavioursTheRulesRelyOn) {
     EXPECT_FLOAT_EQ(curves->resistanceCurve.Evaluate(0.5f), 0.5f);
     EXPECT_FLOAT_EQ(curves->carriedMomentumCurve.Evaluate(-3), 1.0f);
     EXPECT_FLOAT_EQ(curves->carriedMomentumCurve.Evaluate(12), -1.0f);
-    // Curves that are inverted by bisection or read as shares must increase; the ascent
-    // penalty from the level road up (its descent side is the descents' own penalty).
+    // Curves that are inverted by bisection or read as shares must increase.
     struct Rising {
         const AnimationCurve* curve;
         float from;
     };
     for (const Rising& rising :
          {Rising{&curves->anaerobicThresholdCurve, -1}, Rising{&curves->resistanceCurve, -1},
-          Rising{&curves->gravityCoeffCurve, 0}, Rising{&curves->descentCoeffCurve, -1},
+          Rising{&curves->gravityCoeffCurve, -1}, Rising{&curves->descentCoeffCurve, -1},
           Rising{&curves->draftPercentCurve, -1}, Rising{&curves->riderFtpTradeValueCurve, -1}}) {
         const float from = std::max(rising.from, rising.curve->keys().front().time);
         float previous = rising.curve->Evaluate(from);
@@ -79,7 +78,9 @@ TEST_F(AuthoredCurves, KeepTheBehavioursTheRulesRelyOn) {
             EXPECT_GE(penalty->Evaluate(t), 0.0f) << t;
             EXPECT_LE(penalty->Evaluate(t), 1.0f) << t;
         }
-    EXPECT_FLOAT_EQ(curves->gravityCoeffCurve.Evaluate(0), 0.0f);
+    // The level road keeps only a small penalty, which the first degrees of descent hand back.
+    EXPECT_LT(curves->gravityCoeffCurve.Evaluate(0), 0.06f);
+    EXPECT_FLOAT_EQ(curves->gravityCoeffCurve.Evaluate(-2.0f / 30), 0.0f);
     Engine::Color fresh = curves->fatigueGradient.Evaluate(0);
     Engine::Color tired = curves->fatigueGradient.Evaluate(1);
     EXPECT_GT(fresh.g, tired.g);

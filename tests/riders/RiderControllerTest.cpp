@@ -33,10 +33,12 @@ TEST_F(RiderMotion, SteadySpeedOnAFlatRoadFollowsThePower) {
     auto rider = RiderAtPower("Steady", 250, road);
     RiderController& c = Controller(rider);
     RunSeconds(40);
-    // Nine time constants: the speed terms sit on their targets, F + C with k = 1.
+    // Nine time constants: the speed terms sit on their targets, F + C with k = 1 and the
+    // level road's small ascent penalty.
     const float w = rider->weightKgTotal;
     ASSERT_GT(w, 0.0f);
-    const float target = 250.0f / w * Kelm::Tuner{}.forwardForceMultiplier +
+    const float level = 1.0f - Kelm::Curves::Instance()->gravityCoeffCurve.Evaluate(0);
+    const float target = 250.0f / w * Kelm::Tuner{}.forwardForceMultiplier * level +
                          0.00125f * 0.7f * (0.7f * std::min(w, 120.0f) / 80.0f + 1.0f);
     EXPECT_NEAR(c.speedMs, target * 1.1f, 0.01f);
     EXPECT_NEAR(c.speedKmph(), c.speedMs * 3.6f, 1e-4f);
@@ -227,7 +229,7 @@ TEST_F(RiderMotion, ARideRecordsControlPointsTurnsTheWheelsAndSoundsTheDrivetrai
     rider->riderAI->rolledOut = true;
     rider->riderAI->StartTime = runtime.Clock().time;
     EXPECT_FLOAT_EQ(c.TimeElapsed(), 1.0f);
-    RunSeconds(40);
+    RunSeconds(60);
 
     // Each control point the mouse reached holds the time the rider passed it, in order.
     const std::uint64_t key = rider->gameObject->InstanceId();

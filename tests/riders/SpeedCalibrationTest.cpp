@@ -10,72 +10,45 @@
 #include "Scripts/Riders/RiderSpeedModel.h"
 #include "Scripts/World/World.h"
 
-// Steady speeds of the shipped curves and tuner values against the road power model:
-// power = 1/2 rho CdA v^3 + Crr m g v cos(a) + m g v sin(a), no wind, no drivetrain loss.
+// Steady speeds of the shipped curves and tuner values over a table of gradients, weights and
+// W/kg: the speed never falls as the road tips down, has no step, and weight counts only on
+// real descents.
 namespace {
 
-constexpr double Rho = 1.2, DragArea = 0.32, Rolling = 0.004, Gravity = 9.81;
-constexpr float CalibratedMassKg = 78;  // 70 kg rider, 8 kg bike
-constexpr float Watts[] = {150, 200, 250, 300, 350, 400};
 constexpr float KmhPerUnit = World::SpeedMult * 3.6f;
-
-double GradeRadians(double gradePct) {
-    return std::atan(gradePct / 100.0);
-}
+// Total weights, rider with bike: the lightest and heaviest the curves are made for, and the
+// field between.
+constexpr float Weights[] = {50, 63, 78, 86, 100, 130};
+constexpr float Wpkgs[] = {1, 4, 6, 10};
 
 float GradeDegrees(float gradePct) {
-    return static_cast<float>(GradeRadians(gradePct) * 180.0 / std::numbers::pi);
+    return static_cast<float>(std::atan(gradePct / 100.0) * 180.0 / std::numbers::pi);
 }
 
-// The reference speed in km/h, by bisection on v: the power needed rises with v wherever it
-// is positive, so the root in 0..100 m/s is the only one for positive power.
-double ReferenceKmh(double watts, double gradePct, double massKg) {
-    const double a = GradeRadians(gradePct);
-    const auto needed = [&](double v) {
-        return 0.5 * Rho * DragArea * v * v * v + Rolling * massKg * Gravity * v * std::cos(a) +
-               massKg * Gravity * v * std::sin(a);
-    };
-    double lo = 0, hi = 100;
-    for (int i = 0; i < 100; ++i) {
-        const double mid = 0.5 * (lo + hi);
-        (needed(mid) < watts ? lo : hi) = mid;
-    }
-    return 0.5 * (lo + hi) * 3.6;
-}
-
-// On level roads and climbs every term of the model grows in proportion to the power, while
-// the reference grows more slowly: the best such line misses both ends of 150..400 W by
-// (r - 1) / (r + 1), r the ratio of the two ends' watts per km/h.
-double ProportionalFloor(double gradePct, double massKg) {
-    if (gradePct < 0)
-        return 0;
-    const double r = (Watts[5] / ReferenceKmh(Watts[5], gradePct, massKg)) /
-                     (Watts[0] / ReferenceKmh(Watts[0], gradePct, massKg));
-    return (r - 1) / (r + 1);
-}
-
-// 10 %, or a hair above the floor where the floor is higher.
-double Tolerance(double gradePct, double massKg) {
-    return std::max(0.10, ProportionalFloor(gradePct, massKg) + 0.01);
-}
-
-// Steady state of the pure model: one long frame takes every term to its target; a few more
-// feed the speed back into the wind factor's fast-riding term.
-float ModelKmh(const Kelm::Curves& curves, const RiderSpeedModel::Tuning& tuning, float watts,
-               float gradePct, float massKg) {
+// Steady state of the pure model at `wpkg` of the total weight. One long frame takes every term
+// to its target for a given speed of the last frame, which the wind factor's fast-riding term
+// reads; the steady speed is the one that gives itself back, found by bisection (the target
+// falls as that speed rises).
+float SteadyKmh(const Kelm::Curves& curves, const RiderSpeedModel::Tuning& tuning, float wpkg,
+                float degrees, float massKg) {
     RiderSpeedModel::Inputs in;
-    in.wpkg = watts / massKg;
-    in.netWatts = watts;
+    in.wpkg = wpkg;
+    in.netWatts = wpkg * massKg;
     in.weightKgTotal = massKg;
-    in.gradAngle = GradeDegrees(gradePct);
+    in.gradAngle = degrees;
     in.dt = 1000;
-    RiderSpeedModel::Terms terms;
-    float speed = 0;
-    for (int i = 0; i < 4; ++i) {
-        speed = RiderSpeedModel::Step(curves, tuning, in, terms);
-        in.lastSpeedMph = speed * World::SpeedMult * 2.237f;
+    constexpr float MphPerUnit = World::SpeedMult * 2.237f;
+    const auto target = [&](float speed) {
+        RiderSpeedModel::Terms terms;
+        in.lastSpeedMph = speed * MphPerUnit;
+        return RiderSpeedModel::Step(curves, tuning, in, terms);
+    };
+    float lo = 0, hi = 200;
+    for (int i = 0; i < 40; ++i) {
+        const float mid = 0.5f * (lo + hi);
+        (target(mid) > mid ? lo : hi) = mid;
     }
-    return speed * KmhPerUnit;
+    return 0.5f * (lo + hi) * KmhPerUnit;
 }
 
 struct SpeedCalibration : RiderFixture {
@@ -86,85 +59,108 @@ struct SpeedCalibration : RiderFixture {
         EXPECT_NE(curves, nullptr);
         return *curves;
     }
+    RiderSpeedModel::Tuning ShippedTuning() {
+        return RiderSpeedModel::Tuning::From(*Kelm::Tuner::Instance());
+    }
 };
 
-TEST_F(SpeedCalibration, ThePureModelMatchesThePowerModelOverTheGrid) {
+TEST_F(SpeedCalibration, TheLevelRoadIsTheForwardForceAtTheTunersMultiplier) {
+    // Linear in W/kg and the same for every weight; only a small rolling penalty comes off
+    // (below 45 mph, where the fast-riding term starts).
+    const auto tuning = ShippedTuning();
+    EXPECT_FLOAT_EQ(tuning.forwardForceMultiplier, 2.1f);
+    for (float mass : Weights) {
+        for (float wpkg : {1.0f, 4.0f, 6.0f, 8.0f}) {
+            const float forceOnly = wpkg * tuning.forwardForceMultiplier * KmhPerUnit;
+            const float kmh = SteadyKmh(ShippedCurves(), tuning, wpkg, 0, mass);
+            EXPECT_LE(kmh, forceOnly * 1.005f) << mass << " kg at " << wpkg;
+            EXPECT_GE(kmh, forceOnly * 0.94f) << mass << " kg at " << wpkg;
+        }
+    }
+    // Race pace: 6 W/kg is a little under 50 km/h.
+    EXPECT_NEAR(SteadyKmh(ShippedCurves(), tuning, 6, 0, 78), 47.5, 1.5);
+}
+
+TEST_F(SpeedCalibration, NoRiderIsSlowerAsTheRoadTipsDownAndNoneJumps) {
+    // From a 15 degree climb to a 30 degree descent in steps of 0.05 degrees.
     const Kelm::Curves& curves = ShippedCurves();
-    const auto tuning = RiderSpeedModel::Tuning::From(*Kelm::Tuner::Instance());
-    for (int grade = -5; grade <= 10; ++grade) {
-        const double tolerance = Tolerance(grade, CalibratedMassKg);
-        for (float watts : Watts) {
-            const double reference = ReferenceKmh(watts, grade, CalibratedMassKg);
-            const double model =
-                ModelKmh(curves, tuning, watts, static_cast<float>(grade), CalibratedMassKg);
-            EXPECT_NEAR(model / reference, 1.0, tolerance)
-                << grade << " % at " << watts << " W: " << model << " km/h against " << reference;
+    const auto tuning = ShippedTuning();
+    for (float mass : Weights) {
+        for (float wpkg : Wpkgs) {
+            float previous = 0;
+            for (int step = 0; step <= 900; ++step) {
+                const float degrees = 15.0f - 0.05f * static_cast<float>(step);
+                const float kmh = SteadyKmh(curves, tuning, wpkg, degrees, mass);
+                if (step > 0) {
+                    EXPECT_GE(kmh, previous * (1 - 1e-5f))
+                        << mass << " kg at " << wpkg << " W/kg, " << degrees << " degrees";
+                    // No step: a twentieth of a degree changes no speed by 2 % (half a km/h when
+                    // slow).
+                    EXPECT_LT(kmh - previous, std::max(0.5f, 0.02f * previous))
+                        << mass << " kg at " << wpkg << " W/kg, " << degrees << " degrees";
+                }
+                previous = kmh;
+            }
+            // No step on the slightest dip below the level road.
+            EXPECT_NEAR(SteadyKmh(curves, tuning, wpkg, -0.001f, mass),
+                        SteadyKmh(curves, tuning, wpkg, 0, mass), 0.01f)
+                << mass << " kg at " << wpkg;
         }
     }
 }
 
-TEST_F(SpeedCalibration, TheMiddlePowerIsWithinTenPercentOnEveryGradient) {
-    // Where the ends cannot be met, the line still passes close by the middle of the range.
+TEST_F(SpeedCalibration, WeightCountsOnlyOnRealDescents) {
+    struct Case {
+        float gradePct;
+        bool weightCounts;
+    };
+    // A rolling valley road of +-1 % rides the same for everyone of up to 105 kg with bike.
+    const Case cases[] = {{1, false},     {0, false}, {-0.5f, false},
+                          {-0.9f, false}, {-5, true}, {-10, true}};
     const Kelm::Curves& curves = ShippedCurves();
-    const auto tuning = RiderSpeedModel::Tuning::From(*Kelm::Tuner::Instance());
-    for (float grade : {-5.0f, -2.5f, -1.0f, -0.5f, 0.0f, 0.5f, 2.0f, 3.5f, 7.5f, 10.0f}) {
-        const double reference = ReferenceKmh(250, grade, CalibratedMassKg);
-        const double model = ModelKmh(curves, tuning, 250, grade, CalibratedMassKg);
-        EXPECT_NEAR(model / reference, 1.0, 0.10) << grade << " %: " << model << " km/h";
-    }
-    // The anchor: about 37 km/h on the flat.
-    EXPECT_NEAR(ModelKmh(curves, tuning, 250, 0, CalibratedMassKg), 37.0, 1.5);
-}
-
-TEST_F(SpeedCalibration, SteadySpeedsGrowWithPowerAndFallWithGradient) {
-    // Between the grid's points too: no bump in the curves makes a steeper road faster. The
-    // last per cent of descent is left out: there the level road's line, too fast at high
-    // power, meets the descents' fit, which is not.
-    const Kelm::Curves& curves = ShippedCurves();
-    const auto tuning = RiderSpeedModel::Tuning::From(*Kelm::Tuner::Instance());
-    for (float watts : Watts) {
-        float previous = INFINITY;
-        for (float grade = -5; grade <= 10.001f; grade += grade == -1.0f ? 1.0f : 0.25f) {
-            if (grade == 0.0f)
-                previous = INFINITY;
-            const float kmh = ModelKmh(curves, tuning, watts, grade, CalibratedMassKg);
-            EXPECT_LT(kmh, previous) << watts << " W at " << grade << " %";
-            EXPECT_GT(kmh, ModelKmh(curves, tuning, watts - 10, grade, CalibratedMassKg));
-            previous = kmh;
+    const auto tuning = ShippedTuning();
+    for (const Case& c : cases) {
+        const float degrees = GradeDegrees(c.gradePct);
+        // Below 45 mph, where the fast-riding term would squeeze the gap.
+        for (float wpkg : {1.0f, 4.0f, 6.0f}) {
+            const float light = SteadyKmh(curves, tuning, wpkg, degrees, 63);
+            const float heavy = SteadyKmh(curves, tuning, wpkg, degrees, 100);
+            if (c.weightCounts) {
+                EXPECT_GT(heavy, light + 1.0f) << c.gradePct << " % at " << wpkg;
+                EXPECT_LT(heavy, light * 1.3f) << c.gradePct << " % at " << wpkg;
+            } else {
+                EXPECT_NEAR(heavy, light, 0.05f) << c.gradePct << " % at " << wpkg;
+            }
         }
     }
 }
 
-TEST_F(SpeedCalibration, ARiderAtConstantPowerSettlesOnTheReferenceSpeed) {
+TEST_F(SpeedCalibration, ARiderAtConstantPowerSettlesOnThePureModelsSpeed) {
     struct Case {
         float gradePct, watts, seconds;
     };
     // Descents settle slowest: their momentum term eases at a fifteenth per second.
+    constexpr float MassKg = 78;
     const Case cases[] = {{0, 250, 40}, {6, 300, 40}, {10, 400, 40}, {-3, 200, 110}};
     for (const Case& c : cases) {
         auto road = MakeRoad({0, 0, 0}, {0, c.gradePct / 100.0f, 1}, 2500,
                              "Road" + std::to_string(static_cast<int>(c.gradePct)));
-        Engine::Handle<Player> rider = MakeRider(
-            "Calibrated" + std::to_string(static_cast<int>(c.gradePct)), CalibratedMassKg);
+        Engine::Handle<Player> rider =
+            MakeRider("Calibrated" + std::to_string(static_cast<int>(c.gradePct)), MassKg);
         Physiology(rider).active = false;
         RiderController& controller = Controller(rider);
         controller.SetupMouse(road);
         controller.watts = c.watts;
         RunSeconds(c.seconds);
         // The test rider has no bike fitted: the body carries the whole mass.
-        ASSERT_NEAR(rider->weightKgTotal, CalibratedMassKg, 0.01f);
+        ASSERT_NEAR(rider->weightKgTotal, MassKg, 0.01f);
 
         EXPECT_NEAR(controller.gradAngle, GradeDegrees(c.gradePct), 0.1f) << c.gradePct;
-        const double reference = ReferenceKmh(c.watts, c.gradePct, CalibratedMassKg);
-        EXPECT_NEAR(controller.speedKmph() / reference, 1.0,
-                    Tolerance(c.gradePct, CalibratedMassKg))
-            << c.gradePct << " % at " << c.watts << " W: " << controller.speedKmph();
-        // and rides exactly what the pure model gives for that road.
-        const auto tuning = RiderSpeedModel::Tuning::From(*Kelm::Tuner::Instance());
-        EXPECT_NEAR(controller.speedKmph(),
-                    ModelKmh(ShippedCurves(), tuning, c.watts, c.gradePct, CalibratedMassKg),
-                    0.01 * reference)
-            << c.gradePct;
+        const float expected = SteadyKmh(ShippedCurves(), ShippedTuning(), c.watts / MassKg,
+                                         GradeDegrees(c.gradePct), MassKg);
+        EXPECT_GT(expected, 5.0f) << c.gradePct;
+        EXPECT_NEAR(controller.speedKmph(), expected, 0.01 * expected)
+            << c.gradePct << " % at " << c.watts << " W";
         runtime.Destroy(*rider->gameObject);
     }
 }

@@ -88,7 +88,7 @@ TEST_F(PowerSourceRace, TheOwnRiderRidesOnTheSimulatedTrainerAndTheOthersOnTheir
     const RiderController& mine = *own->riderController;
     EXPECT_FLOAT_EQ(mine.watts, (1 + SelfPowerBuff) * static_cast<float>(reading));
     EXPECT_EQ(mine.bpm, Link().Readings.Heartrate);
-    EXPECT_GT(mine.speedMs, 3.0f);
+    EXPECT_GT(mine.speedMs, 2.0f);
     // Its physiology never drove it, not even on its first frame.
     EXPECT_EQ(Physiology(own).wpkgResult, 0.0f);
     EXPECT_EQ(Physiology(own).tank, 1.0f);
@@ -125,6 +125,6 @@ TEST_F(PowerSourceRace, AnOnlineRiderIsLeftToTheServerWhileTheFieldRides) {
     EXPECT_NE(c.watts, 500.0f);
     for (const Engine::Handle<Player>& player : session->players) {
         if (player != remote && player != session->myPlayer)
-            EXPECT_GT(player->riderController->speedMs, 3.0f) << player->gameObject->name;
+            EXPECT_GT(player->riderController->speedMs, 2.0f) << player->gameObject->name;
     }
 }

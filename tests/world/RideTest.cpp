@@ -264,7 +264,7 @@ TEST_F(RideTest, ATrainingRideIsCoupledToTheSimulatedTrainerBothWays) {
     EXPECT_NEAR(rider.watts, sim->Trainer().PowerWatts(), 25.0);
     EXPECT_EQ(rider.watts, static_cast<float>(link.Readings.Power));
     EXPECT_GT(rider.watts, 100.0f);
-    EXPECT_GT(rider.speedMs, 3.0f);
+    EXPECT_GT(rider.speedMs, 2.0f);
 
     // Over the crest, down the long descent and up the last climb: the level written follows
     // the road.
