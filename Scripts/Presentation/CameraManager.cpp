@@ -384,7 +384,9 @@ void CameraManager::UpdateDirector() {
     const Player* frontPlayer = front.Get();
     const bool everyoneRolledOut = session->AllRidersRolledOut();
     Shot shot;
-    if (session->EveryoneFinished()) {
+    // Everyone has finished once there are results and no group is left on the road; the
+    // moment between a route skip and the next grouping has no groups either.
+    if (session->Finished() && session->EveryoneFinished()) {
         shot.camera = FindCamera("finishline");
         lastTVCameraSwitch = 0;
     } else if (everyoneRolledOut || session->discipline == Kelm::Discipline::TimeTrial) {

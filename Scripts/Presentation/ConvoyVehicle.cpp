@@ -172,11 +172,23 @@ void ConvoyVehicle::KeepDistance() {
     const Engine::SplineFollower* own = mouseController.Get();
     const Engine::SplineFollower* theirs =
         controller != nullptr ? controller->MouseController() : nullptr;
-    if (own == nullptr || theirs == nullptr || !theirs->spline)
+    if (own == nullptr || theirs == nullptr || !theirs->spline || own->spline != theirs->spline)
         return;
     const float d =
         IsFront() ? own->Distance() - theirs->Distance() : theirs->Distance() - own->Distance();
     distanceTest = d;
+    // Lost its rider by far (a route skip that spread the field, a new rider in another
+    // group): the follower is put back beside the rider at once, unless the picture is this
+    // vehicle's own.
+    if (std::abs(d) > LostReach && !OnAir()) {
+        const float wanted = 1.5f * TagDistance();
+        mouseController->SetDistance(theirs->Distance() + (IsFront() ? wanted : -wanted));
+        ForceUpdatePositionRotation();
+        distanceTest = wanted;
+        speedOffset = 0;
+        lastTagDistUpdate = now;
+        return;
+    }
     const float toward = IsFront() ? Correction : -Correction;
     speedOffset = 0;
     if (d < 0 || d < TagDistance())
@@ -230,9 +242,15 @@ bool ConvoyVehicle::SnapToGround() const {
 
 void ConvoyVehicle::Drive(float deltaTime) {
     const Player* rider = tagPlayer.Get();
-    if (rider == nullptr)
-        return;
     Engine::SplineFollower* follower = mouseController.Get();
+    if (rider == nullptr) {
+        // Nobody to follow: the follower waits where the vehicle stands.
+        if (follower != nullptr) {
+            follower->speed = 0;
+            follower->Pause();
+        }
+        return;
+    }
     if (follower != nullptr && StartedOff) {
         const RiderController* controller = rider->riderController.Get();
         const Engine::SplineFollower* theirs =
@@ -258,16 +276,18 @@ void ConvoyVehicle::Place(bool eased, float fixedStep) {
     const Engine::SplineFollower* follower = mouseController.Get();
     if (follower == nullptr)
         return;
+    // The vehicle stands on its follower's line at the eased lateral offset: easing the whole
+    // position would trail several units behind at race speed and cut the corners off the
+    // road. Only the heading and the height ease.
     Vector3 position = GetMousePosition();
     const Quaternion rotation = Quaternion::LookRotation(follower->TravelDirection());
-    if (eased) {
-        position = transform->Position() +
-                   (position - transform->Position()) * std::clamp(fixedStep * 1.5f, 0.0f, 1.0f);
-    }
     if (!eased || SnapToGround()) {
         const Vector3 ground = Hubcast(position);
         if (ground.SqrMagnitude() > 0)
             position.y = ground.y;
+    } else {
+        position.y = transform->Position().y + (position.y - transform->Position().y) *
+                                                   std::clamp(fixedStep * 1.5f, 0.0f, 1.0f);
     }
     if (std::abs(position.y) > MaxHeight)
         position.y = 0;

@@ -24,6 +24,8 @@ public:
     static constexpr float HubcastLift = 10, HubcastReach = 300;
     static constexpr float MaxHeight = 1000000;
     static constexpr double RidersNearEvery = 0.5;
+    // Farther than this from its rider along the route, the vehicle is put back beside him.
+    static constexpr float LostReach = 150;
     static constexpr float RidersNearSphereRadius = 10;
     // Riders' body capsules (layer 18): what a vehicle keeps clear of.
     static constexpr int RiderLayerMask = 1 << 18;
@@ -89,6 +91,8 @@ protected:
     virtual Engine::Vector3 WantedRoadOffset() const;
     virtual float RoadOffsetLerpSpeed() const { return ridersNear ? 5.0f : 0.5f; }
     virtual void OnNewTag() {}
+    // Whether the picture on air is this vehicle's own camera.
+    virtual bool OnAir() const { return false; }
     // Work of each frame shared by the vehicles: the follower, the distance keeping, the
     // riders near.
     void UpdateConvoy();

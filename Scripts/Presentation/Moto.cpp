@@ -48,6 +48,11 @@ void Moto::OnNewTag() {
         roadOffset.x = side * 2.6f + random.Range(-0.1f, 0.1f);
 }
 
+bool Moto::OnAir() const {
+    const Engine::Camera* own = motoCamera.Get();
+    return own != nullptr && CameraManager::Active() == own;
+}
+
 bool Moto::SnapToGround() const {
     const Engine::Camera* own = motoCamera.Get();
     return (own != nullptr && CameraManager::Active() == own) || ConvoyVehicle::SnapToGround();

@@ -48,6 +48,7 @@ protected:
     float RoadOffsetLerpSpeed() const override { return IsRelocating() || Finished() ? 5 : 0.5f; }
     bool SnapToGround() const override;
     void OnNewTag() override;
+    bool OnAir() const override;
 
 private:
     Engine::Routine StartOffMoto();

@@ -177,7 +177,7 @@ TEST_F(DirectorTest, ATimeTrialStartIsShownOnTheRampCamera) {
 // Once everyone has finished the finish line camera stays on air.
 TEST_F(DirectorTest, EveryoneFinishedShowsTheFinishLine) {
     Race({});
-    session->playersTotal = 0;
+    session->results.emplace_back();  // the last rider is in
     Warm();
     runtime.Step(Frame);
     EXPECT_EQ(Active(), "Finish Line Camera");
