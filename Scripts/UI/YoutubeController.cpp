@@ -99,8 +99,8 @@ void YoutubeController::ShowCamera(const std::string& name, bool shuffle) {
     if (cameras == nullptr)
         return;
     // The label stays hidden while filming, so it is not refreshed.
-    cameras->SetCamera(name, false, true, shuffle);
-    cameras->TVMode = false;
+    if (cameras->SetCamera(name, false, true, shuffle))
+        cameras->TVMode = false;
 }
 
 void YoutubeController::RiderKey(KeyCode key) {

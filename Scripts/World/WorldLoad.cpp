@@ -7,6 +7,7 @@
 #include "Scripts/Content/Team.h"
 #include "Scripts/Core/GameRandom.h"
 #include "Scripts/Core/Vendor.h"
+#include "Scripts/Presentation/CameraManager.h"
 #include "Scripts/Riders/RiderController.h"
 #include "Scripts/Routes/GameSpline.h"
 #include "Scripts/Routes/PointGraphManager.h"
@@ -76,6 +77,9 @@ Engine::Routine World::LoadRacingSession(std::shared_ptr<Kelm::SessionRacing> ra
     }
     LineUpRiders();
     AddRaceConvoy(racing);
+    // The broadcast runs the race's pictures until the player takes a camera.
+    if (CameraManager* cameras = CameraManager::Instance())
+        cameras->TVMode = true;
     SetRidersFilter(*racing, racing->discipline != Kelm::Discipline::TimeTrial);
     // The start sheet learns of the roll-out; no receiver is required.
     Engine::Handle<World> self = SelfAs<World>();

@@ -123,14 +123,15 @@ TEST_F(FilmingKeys, MShowsOneOfTheMotorbikesAtRandom) {
     EXPECT_EQ(shown, (std::set<std::string>{"Moto 1 Front Camera", "Moto 2 Rear Camera"}));
 }
 
-// A camera the scene lacks is an error in the log; the director and the shot stay.
+// A camera the scene lacks is a line in the log; the director and the shot stay.
 TEST_F(FilmingKeys, ACameraTheSceneLacksChangesNothing) {
     cameras->SetCamera("main", false, false, false);
     cameras->TVMode = true;
     runtime.DestroyImmediate(*heli->gameObject);
     Engine::LogCapture log;
     Press({KeyCode::H});
-    EXPECT_EQ(log.Count(Engine::LogLevel::Error, "helicopter is not part of the cameras list"), 1);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "helicopter is not part of the cameras list"),
+              1);
     EXPECT_EQ(Active(), "Camera");
     EXPECT_TRUE(cameras->TVMode);
 }

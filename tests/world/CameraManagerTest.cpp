@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/Content/Curves.h"
 #include "Scripts/Presentation/CameraManager.h"
 #include "Scripts/World/Session.h"
 #include "WorldFixture.h"
+#include "engine/Audio/AudioListener.h"
 #include "engine/UI/UI.h"
 #include "support/RaceCameras.h"
 
@@ -65,21 +67,82 @@ TEST_F(CameraManagerTest, PicksTheCameraByALooseName) {
     }
 }
 
-TEST_F(CameraManagerTest, AMissingCameraRaisesAndChangesNothing) {
+TEST_F(CameraManagerTest, AMissingCameraIsSkippedWithALogLineAndChangesNothing) {
     cameras->SetCamera("helicopter", false, false, false);
-    try {
-        cameras->SetCamera("blimp", true, true, false);
-        FAIL() << "no error";
-    } catch (const std::invalid_argument& e) {
-        EXPECT_STREQ(e.what(), "blimp is not part of the cameras list");
+    {
+        Engine::LogCapture log;
+        EXPECT_FALSE(cameras->SetCamera("blimp", true, true, false));
+        EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "blimp is not part of the cameras list"), 1);
+        EXPECT_EQ(Active(), "Heli Cam");
     }
     runtime.DestroyImmediate(*motoFront->gameObject);
     cameras->SetCamera("moto", false, true, false);
     EXPECT_EQ(Active(), "Moto 1 Rear Camera") << "a destroyed camera is passed over";
     cameras->SetCamera(heli, false, false);
     runtime.DestroyImmediate(*motoRear->gameObject);
-    EXPECT_THROW(cameras->SetCamera("moto", false, true, true), std::invalid_argument);
+    EXPECT_FALSE(cameras->SetCamera("moto", false, true, true));
+    EXPECT_FALSE(cameras->SetCamera(motoRear, false, false)) << "a destroyed camera";
     EXPECT_EQ(Active(), "Heli Cam") << "the active camera stays when the pick fails";
+}
+
+TEST_F(CameraManagerTest, StepsBackAndFindsTheNearestCamera) {
+    heli->transform->SetPosition({0, 50, 0});
+    motoFront->transform->SetPosition({10, 0, 0});
+    motoRear->transform->SetPosition({-10, 0, 0});
+    board->transform->SetPosition({100, 0, 0});
+    EXPECT_TRUE(cameras->FindNearestCamera({1, 0, 0}, "") == rig);
+    EXPECT_TRUE(cameras->FindNearestCamera({8, 0, 0}, "") == motoFront);
+    EXPECT_TRUE(cameras->FindNearestCamera({0, 0, 0}, "moto") == motoFront)
+        << "the earlier of two equally near cameras";
+    EXPECT_TRUE(cameras->FindNearestCamera({0, 0, 0}, "distsign") == board);
+    EXPECT_FALSE(cameras->FindNearestCamera({0, 0, 0}, "blimp"));
+
+    // Removing the active camera steps the cycle back first; the removed camera is gone.
+    cameras->TVMode = true;  // the next manual pick ends TV mode
+    cameras->cameraIndex = 3;
+    cameras->SetCamera(motoRear, false, false);
+    cameras->RemoveCamera(motoRear);
+    EXPECT_EQ(Active(), "Moto 1 Front Camera");
+    EXPECT_FALSE(cameras->FindCamera("rear"));
+    cameras->PrevCamera();
+    EXPECT_EQ(Active(), "Heli Cam");
+    cameras->PrevCamera();  // position 0 offline is TV mode again
+    EXPECT_TRUE(cameras->TVMode);
+    EXPECT_EQ(cameras->ActiveCameraSmartName(), "Heli Cam");
+    cameras->SetCamera(motoFront, false, false);
+    EXPECT_EQ(cameras->ActiveCameraSmartName(), "Moto");
+    cameras->KillCamera();
+    EXPECT_EQ(cameras->ActiveCameraSmartName(), "");
+}
+
+TEST_F(CameraManagerTest, TheMasterAndTheListenerFollowTheActiveCamera) {
+    auto master = runtime.CreateObject("Main Camera")->AddComponent<Engine::Camera>();
+    cameras->masterCamera = master;
+    auto listener = runtime.CreateObject("AudioListener");
+    cameras->audioListener = listener->AddComponent<Engine::AudioListener>();
+    motoFront->fieldOfView = 12;
+    motoFront->cullingMask = 0x55;
+    motoFront->transform->SetPosition({3, 4, 5});
+    auto curves = runtime.CreateObject("TuningCurves")->AddComponent<Kelm::Curves>();
+    curves->cameraFarCurve.AddKey(0, 0);
+    curves->cameraFarCurve.AddKey(1, 0.2f);
+    CameraManager::FarClipPlane = 0.5f;
+    cameras->SetCamera(motoFront, false, false);
+    runtime.Step();
+    EXPECT_NEAR(motoFront->farClipPlane, curves->cameraFarCurve.Evaluate(0.5f) * 10000, 1e-3f);
+    EXPECT_EQ(master->fieldOfView, 12);
+    EXPECT_EQ(master->cullingMask, 0x55);
+    EXPECT_EQ(master->transform->Position(), (Engine::Vector3{3, 4, 5}));
+    EXPECT_EQ(listener->transform.Position(), (Engine::Vector3{3, 4, 5}));
+    EXPECT_EQ(master->farClipPlane, motoFront->farClipPlane);
+    // The far clip reaches only the camera active when the setting changed.
+    const float motoFar = motoFront->farClipPlane;
+    cameras->SetCamera(heli, false, false);
+    const float heliFar = heli->farClipPlane;
+    runtime.Step();
+    EXPECT_EQ(heli->farClipPlane, heliFar);
+    EXPECT_EQ(motoFront->farClipPlane, motoFar);
+    CameraManager::FarClipPlane = 0.8f;
 }
 
 TEST_F(CameraManagerTest, ShufflingPicksAmongTheMatchingCameras) {
