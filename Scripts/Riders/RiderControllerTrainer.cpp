@@ -6,9 +6,7 @@
 #include <limits>
 
 #include "Scripts/BracBluetooth/BracBluetoothComponent.h"
-#include "Scripts/BracBluetooth/BracBluetoothData.h"
 #include "Scripts/BracBluetooth/BracBluetoothManager.h"
-#include "Scripts/BracBluetooth/Characteristic.h"
 #include "Scripts/Content/Curves.h"
 #include "Scripts/Content/IntRange.h"
 #include "Scripts/Core/GameSetting.h"
@@ -24,7 +22,7 @@ namespace {
 
 using Engine::Mathf;
 
-const BracBluetoothComponent* Link() {
+BracBluetoothComponent* Link() {
     const Kelm::Bluetooth::BracBluetoothManager* manager = Vendor::Bluetooth;
     return manager != nullptr ? manager->Component.Get() : nullptr;
 }
@@ -107,11 +105,9 @@ void RiderController::UpdateControllable() {
     const float now = static_cast<float>(Engine::Time::TimeSinceStart());
     if (now - lastGradientUpdate < ResistanceInterval || !IsOwnRider())
         return;
-    const BracBluetoothComponent* link = Link();
-    Kelm::Bluetooth::Characteristic* controlPoint =
-        link != nullptr ? link->ControlPoint() : nullptr;
+    BracBluetoothComponent* link = Link();
     const Kelm::Curves* c = curves.Get();
-    if (controlPoint == nullptr || c == nullptr)
+    if (link == nullptr || link->ControlPoint() == nullptr || c == nullptr)
         return;
     const Kelm::SupportedResistanceRange& range = link->ResistanceRange;
     const World* w = world.Get();
@@ -127,8 +123,9 @@ void RiderController::UpdateControllable() {
         return;
     Engine::Log::Info("RESISTANCE LEVEL: {} || Min:{} Max:{} Step:{}", value, range.Min, range.Max,
                       range.Step);
-    const auto command = Kelm::Bluetooth::BracBluetoothData::SetTargetResistanceLevel(value, range);
-    controlPoint->Write({command.begin(), command.end()});
+    // Through the link, which keeps the level to send again to a trainer back after a lost
+    // link and waits for the trainer's answer.
+    link->WriteResistanceLevel(value);
     lastResistanceLevel = value;
     lastGradientUpdate = now;
 }
