@@ -152,6 +152,10 @@ void UIRidersMenu::OnShowMenuRiders() {
 }
 
 void UIRidersMenu::OnShowMenuTeam() {
+    // The menu "Team" is announced to every screen of the start interface. The entrant tables
+    // of the race screens have no last-name column and keep the order their screen gives.
+    if (menuEnclosing == "SearchSelectRosterRace")
+        return;
     ShowTeamRoster("lastName");
 }
 
