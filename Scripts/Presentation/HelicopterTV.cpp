@@ -74,14 +74,15 @@ void HelicopterTV::Start() {
     random.Seed(std::hash<std::string>{}(gameObject->name) ^ 0x4E11ULL);
     hoverAngle = random.Range(0.0f, 6.2831853f);
     UpdateOffset();
-    if (const Player* target = TargetPlayer().Get()) {
-        targetPos = target->transform->Position();
-        transform->SetPosition(targetPos + transform->Up() * 10.0f);
-    }
+    const Player* target = TargetPlayer().Get();
+    // With no race to film it stays where it was placed, as it does every frame.
+    if (target == nullptr)
+        return;
+    targetPos = target->transform->Position();
+    transform->SetPosition(targetPos + transform->Up() * 10.0f);
     lastPanStart = targetPos;
     UpdateClearance();
-    const Vector3 to = MyPosition();
-    transform->SetPosition(to);
+    transform->SetPosition(MyPosition());
 }
 
 void HelicopterTV::UpdateClearance() {
