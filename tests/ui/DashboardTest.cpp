@@ -188,6 +188,10 @@ TEST_F(DashboardTest, TheWizardBuildsTheFirstTeamAndTheCareerDashboardShowsIt) {
     EXPECT_EQ(run.harness->TextOf(summary + "TeamName"), "Harrier Velo");
     EXPECT_EQ(run.harness->TextOf(summary + "RankingBox/RankingNo"), "#-");
     EXPECT_EQ(run.harness->TextOf(summary + "KredosBox/Kredos"), "100,000");
+    run.Press("UIStart/DashboardCampaign/Panel/PanelLeft/ButtonCalendar");
+    EXPECT_EQ(run.Menu(), "Calendar");
+    run.Press("UIStart/Calendar/Panel/ButtonBack");
+    ASSERT_EQ(run.Menu(), "DashboardCampaign");
     run.Press(summary + "ButtonMyTeam");
     EXPECT_EQ(run.Menu(), "MyTeam");
     run.Press("UIStart/MyTeam/Panel/ButtonEdit");

@@ -8,6 +8,7 @@
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/UI/GameUI.h"
 #include "Scripts/UI/Menus/StartScreenLinks.h"
+#include "Scripts/UI/Menus/UICalendar.h"
 #include "Scripts/UI/Menus/UIMyTeamMenu.h"
 #include "Scripts/UI/ScreenChildren.h"
 #include "engine/Core/Log.h"
@@ -155,7 +156,12 @@ void UIDashboardCampaign::ShowCalendarTap() {
     LookUp();
     if (GameUI* global = ui.Get())
         global->Click();
-    NotYetBuilt("career calendar");
+    GameUI* start = startUI.Get();
+    Engine::Transform* calendar = start != nullptr ? start->transform->Find("Calendar") : nullptr;
+    if (calendar == nullptr)
+        return;
+    if (auto screen = calendar->gameObject->GetComponent<UICalendar>())
+        screen->ShowCalendar(Engine::DateTime::Now());
 }
 
 void UIDashboardCampaign::ShowCareerTap() {
