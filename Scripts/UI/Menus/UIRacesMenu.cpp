@@ -55,7 +55,8 @@ Compare ComparisonFor(const std::string& sortBy) {
 void UIRacesMenu::Reflect(Engine::TypeBuilder<UIRacesMenu>& t) {
     t.Message("OnShowMenuRaces", &UIRacesMenu::OnShowMenuRaces)
         .Message("OnBuildTable", &UIRacesMenu::OnBuildTable)
-        .Message("CreateNewRaceTap", &UIRacesMenu::CreateNewRaceTap);
+        .Message("CreateNewRaceTap", &UIRacesMenu::CreateNewRaceTap)
+        .Message("BackTap", &UIRacesMenu::BackTap);
 }
 
 std::vector<ScreenPath> UIRacesMenu::RequiredPaths(const UIRacesMenu&) {
@@ -65,6 +66,12 @@ std::vector<ScreenPath> UIRacesMenu::RequiredPaths(const UIRacesMenu&) {
 
 void UIRacesMenu::LookUp() {
     StartScreenLinks::Fill(vendor, nullptr, startUI, ui);
+}
+
+void UIRacesMenu::BackTap() {
+    LookUp();
+    if (GameUI* start = startUI.Get())
+        start->ShowMenuTap("Dashboard");
 }
 
 void UIRacesMenu::OnShowMenuRaces() {

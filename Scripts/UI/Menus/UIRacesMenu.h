@@ -34,6 +34,8 @@ public:
     void OnShowMenuRaces();
     void OnBuildTable(const TableBuildInfo& info);
     void CreateNewRaceTap();
+    // Back to the dashboard the table is opened from.
+    void BackTap();
     // The races listed, in the table's order.
     std::vector<RacePtr> Rows(const TableBuildInfo& info) const;
 

@@ -67,6 +67,7 @@ std::shared_ptr<Kelm::Team> CareerTeam() {
 void UIRacingMenu::Reflect(Engine::TypeBuilder<UIRacingMenu>& t) {
     t.Message("OnShowMenuRacing", &UIRacingMenu::OnShowMenuRacing)
         .Message("ShowQuickRaceTap", &UIRacingMenu::ShowQuickRaceTap)
+        .Message("ShowQuickRaceFromTap", &UIRacingMenu::ShowQuickRaceFromTap)
         .Message("StartRacing", static_cast<void (UIRacingMenu::*)()>(&UIRacingMenu::StartRacing))
         .Message("OnToggleEntrant", &UIRacingMenu::OnToggleEntrant)
         .Message("OnSelectEntrant", &UIRacingMenu::OnSelectEntrant)
@@ -247,6 +248,14 @@ void UIRacingMenu::ShowRaceTap(const Kelm::Race& source, const std::string& from
 void UIRacingMenu::ShowQuickRaceTap() {
     if (!MakeQuickRace())
         return;
+    if (GameUI* start = startUI.Get())
+        start->ShowMenuTap(MenuName);
+}
+
+void UIRacingMenu::ShowQuickRaceFromTap(const std::string& menu) {
+    if (!MakeQuickRace())
+        return;
+    fromMenu = menu;
     if (GameUI* start = startUI.Get())
         start->ShowMenuTap(MenuName);
 }

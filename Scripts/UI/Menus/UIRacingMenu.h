@@ -111,6 +111,8 @@ public:
     void ShowRaceTap(const Kelm::Race& source, const std::string& fromMenu,
                      const std::string& toTab);
     void ShowQuickRaceTap();
+    // A quick race whose back button returns to `menu`.
+    void ShowQuickRaceFromTap(const std::string& menu);
     void StartRacing();
     void StartRacing(bool allowNoPowerSource, bool allowNoRivals);
     // Fills the entrants from the computer teams (role changes on the stored riders).
