@@ -384,6 +384,9 @@ TEST_F(SyncTest, TheManifestIsReadAsItStandsAndAnythingElseIsRefused) {
         R"({"riders":{"a":)" + entry("1") + R"(,"a":)" + entry("2") + "}}",
         "[]",
         R"({"riders":{"a":)" + entry("1"),
+        // A field passed over may not nest without end.
+        R"({"riders":{"a":{"mtime":1,"sha1":)" + hash + R"(,"x":)" + std::string(17, '[') +
+            std::string(17, ']') + "}}}",
     };
     for (const std::string& manifest : refused) {
         const WebReply reply = plan(manifest);

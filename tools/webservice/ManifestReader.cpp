@@ -110,6 +110,9 @@ private:
     bool Nested() {
         if (skip == 0 && !Other())
             return false;
+        // Fields passed over may nest, but no deeper than a manifest ever needs.
+        if (skip >= MaxSkippedDepth)
+            return false;
         ++skip;
         return true;
     }
@@ -121,6 +124,7 @@ private:
         return true;
     }
 
+    static constexpr int MaxSkippedDepth = 16;
     std::int64_t latestMtime;
     std::size_t maxFiles;
     int depth = 0;
