@@ -460,6 +460,14 @@ void GameUI::ShowMapPicker(std::shared_ptr<Kelm::Map> map, GameObject* listenerG
     ShowMenu("MapPicker", true);
 }
 
+void GameUI::ShowRoutePicker(const char* askedBy) {
+    if (GetMenu("RoutePicker") == nullptr) {
+        Log::Warning("{}: the start interface has no route picker", askedBy);
+        return;
+    }
+    ShowMenu("RoutePicker");
+}
+
 // --- Layout contract ----------------------------------------------------------------
 
 std::vector<ScreenPath> GameUI::RequiredPaths(const GameUI& ui) {

@@ -117,6 +117,8 @@ public:
     void ShowColorPicker(Engine::GameObject* square, const Engine::Color& color);
     void ShowMapPicker(Engine::GameObject* listenerGob);
     void ShowMapPicker(std::shared_ptr<Kelm::Map> map, Engine::GameObject* listenerGob);
+    // The route picker, when this interface has one; asked for by a screen it names.
+    void ShowRoutePicker(const char* askedBy);
 
     // Pointer and screen. Pointer 0 of the event system is the mouse; higher ids are touches.
     static Engine::Vector2 PointerPosition() { return GetCurrentPointerPosition(); }

@@ -408,12 +408,8 @@ void UIRaceMenu::ShowRoutePicker() {
         Notice("Please select a map for this race first");
         return;
     }
-    GameUI* start = startUI.Get();
-    if (start == nullptr || start->GetMenu("RoutePicker") == nullptr) {
-        Engine::Log::Warning("Race editor: the start interface has no route picker");
-        return;
-    }
-    start->ShowMenu("RoutePicker");
+    if (GameUI* start = startUI.Get())
+        start->ShowRoutePicker("Race editor");
 }
 
 void UIRaceMenu::OnMapPicked(const std::shared_ptr<Kelm::Map>& map) {

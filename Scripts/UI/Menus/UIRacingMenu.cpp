@@ -500,12 +500,8 @@ void UIRacingMenu::ShowRoutePicker() {
         Notice("Please select a map for this race first");
         return;
     }
-    GameUI* start = startUI.Get();
-    if (start == nullptr || start->GetMenu("RoutePicker") == nullptr) {
-        Engine::Log::Warning("Race set-up: the start interface has no route picker");
-        return;
-    }
-    start->ShowMenu("RoutePicker");
+    if (GameUI* start = startUI.Get())
+        start->ShowRoutePicker("Race set-up");
 }
 
 void UIRacingMenu::OnMapPicked(const std::shared_ptr<Kelm::Map>& map) {

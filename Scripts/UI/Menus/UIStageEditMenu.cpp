@@ -190,12 +190,8 @@ void UIStageEditMenu::ShowRoutePicker() {
         Notice("Please select a map for this stage first");
         return;
     }
-    GameUI* start = startUI.Get();
-    if (start == nullptr || start->GetMenu("RoutePicker") == nullptr) {
-        Engine::Log::Warning("Stage editor: the start interface has no route picker");
-        return;
-    }
-    start->ShowMenu("RoutePicker");
+    if (GameUI* start = startUI.Get())
+        start->ShowRoutePicker("Stage editor");
 }
 
 void UIStageEditMenu::OnMapPicked(const std::shared_ptr<Kelm::Map>& map) {
