@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "engine/Services/Base64.h"
 #include "engine/Services/Digest.h"
@@ -90,6 +91,35 @@ TEST_F(SharedDatabaseTest, TwoProcessesServeTwoDevicesOfOneAccount) {
         EXPECT_EQ(Bytes(FileOf(id, "riders", "b")), onB);
     }
     UseDevice(*deviceA);
+}
+
+TEST_F(SharedDatabaseTest, GuessesSpreadOverBothProcessesShutTheAccountOutAtBoth) {
+    const auto [id, auth] = Join("guessed@example.org");
+    auto login = [&](const std::string& password) {
+        return Post("/api/v1/login.php", {{"email", "guessed@example.org"},
+                                          {"password", password},
+                                          {"udid", "device"},
+                                          {"version", "0.1"}})
+            .Json();
+    };
+    // Three guesses at each process: neither alone has seen more than the free five.
+    for (int i = 0; i < 6; ++i) {
+        if (i % 2 == 0)
+            PointAtService();
+        else
+            PointAt(second);
+        EXPECT_EQ(login("guess" + std::to_string(i))["error"], "Incorrect email or password");
+    }
+    for (const WebServicePeer* peer : {&service, &second}) {
+        PointAt(*peer);
+        const auto during = login("secret1");
+        EXPECT_EQ(during["error"], "Incorrect email or password");
+        EXPECT_FALSE(during.contains("auth"));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    PointAt(second);
+    EXPECT_EQ(login("secret1")["userId"], id);
+    PointAtService();
 }
 
 TEST_F(SharedDatabaseTest, TheDatabasePasswordIsNeverLogged) {

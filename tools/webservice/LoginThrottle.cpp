@@ -1,63 +1,101 @@
 #include "tools/webservice/LoginThrottle.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include "tools/webservice/Database.h"
 
 namespace WebService {
 
 namespace {
 
-// Bounds the memory an attacker can make the throttle hold with many names.
-constexpr std::size_t PruneAbove = 4096;
+constexpr const char* AccountScope = "account";
+constexpr const char* AddressScope = "address";
+
+std::int64_t Millis(LoginThrottle::Clock::time_point at) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
+}
 
 }  // namespace
 
-bool LoginThrottle::Allowed(const std::string& account, const std::string& address,
-                            Clock::time_point now) {
-    std::lock_guard lock(mutex);
-    for (const auto* table : {&accounts, &addresses}) {
-        const auto found = table->find(table == &accounts ? account : address);
-        if (found != table->end() && now < found->second.shutUntil)
-            return false;
-    }
-    return true;
-}
-
-void LoginThrottle::Count(Record& record, int freeFailures, Clock::time_point now) {
-    if (now - record.last > Forget)
-        record.failures = 0;
-    record.last = now;
-    ++record.failures;
-    const int beyond = record.failures - freeFailures;
+std::chrono::milliseconds LoginThrottle::DelayAfter(int failures, int freeFailures) {
+    const int beyond = failures - freeFailures;
     if (beyond <= 0)
-        return;
+        return std::chrono::milliseconds{0};
     // 1 s, 2 s, 4 s, ... doubling up to the cap.
     const int doublings = std::min(beyond - 1, 20);
-    const auto delay =
-        std::min<Clock::duration>(FirstDelay * (std::int64_t{1} << doublings), MaxDelay);
-    record.shutUntil = now + delay;
+    return std::min<std::chrono::milliseconds>(FirstDelay * (std::int64_t{1} << doublings),
+                                               MaxDelay);
+}
+
+bool LoginThrottle::Allowed(const std::string& account, const std::string& address,
+                            Clock::time_point now) {
+    return database.InTransaction(false, [&](Transaction& tx) {
+        Statement shut = tx.Db().Prepare(
+            "SELECT 1 FROM login_failures WHERE shut_until > ? AND "
+            "((scope = ? AND name = ?) OR (scope = ? AND name = ?))");
+        shut.Bind(1, Millis(now))
+            .Bind(2, AccountScope)
+            .Bind(3, account)
+            .Bind(4, AddressScope)
+            .Bind(5, address);
+        return !shut.Step();
+    });
 }
 
 void LoginThrottle::Failed(const std::string& account, const std::string& address,
                            Clock::time_point now) {
-    std::lock_guard lock(mutex);
-    Prune(now);
-    Count(accounts[account], FreeAccountFailures, now);
-    Count(addresses[address], FreeAddressFailures, now);
+    const std::int64_t at = Millis(now);
+    const std::int64_t forgotten = Millis(now - Forget);
+    database.InTransaction(true, [&](Transaction& tx) {
+        // Counts quiet for longer than Forget count for nothing (their shut-out ended long
+        // ago, as MaxDelay < Forget), so they are dropped: the table holds only the last
+        // half hour's guessers.
+        tx.Db().Prepare("DELETE FROM login_failures WHERE last < ?").Bind(1, forgotten).Run();
+        const std::pair<const char*, const std::string*> counted[] = {{AccountScope, &account},
+                                                                      {AddressScope, &address}};
+        for (const auto& [scope, name] : counted) {
+            // One statement counts the failure, so two processes failing at once both count.
+            Statement count = tx.Db().Prepare(
+                "INSERT INTO login_failures (scope, name, failures, shut_until, last) "
+                "VALUES (?, ?, 1, 0, ?) ON CONFLICT (scope, name) DO UPDATE SET "
+                "failures = login_failures.failures + 1, last = excluded.last "
+                "RETURNING failures");
+            count.Bind(1, scope).Bind(2, *name).Bind(3, at);
+            const int failures = count.Step() ? static_cast<int>(count.Int(0)) : 1;
+            while (count.Step()) {
+            }
+            const int freeFailures =
+                scope == AccountScope ? FreeAccountFailures : FreeAddressFailures;
+            const auto delay = DelayAfter(failures, freeFailures);
+            if (delay.count() == 0)
+                continue;
+            tx.Db()
+                .Prepare("UPDATE login_failures SET shut_until = ? WHERE scope = ? AND name = ?")
+                .Bind(1, at + delay.count())
+                .Bind(2, scope)
+                .Bind(3, *name)
+                .Run();
+        }
+    });
 }
 
 void LoginThrottle::Succeeded(const std::string& account) {
-    std::lock_guard lock(mutex);
-    accounts.erase(account);
-}
-
-void LoginThrottle::Prune(Clock::time_point now) {
-    for (auto* table : {&accounts, &addresses}) {
-        if (table->size() <= PruneAbove)
-            continue;
-        std::erase_if(*table, [now](const auto& entry) {
-            return now >= entry.second.shutUntil && now - entry.second.last > FirstDelay;
-        });
-    }
+    // Most logins have no count to clear: looking first keeps them from taking a write lock.
+    database.InTransaction(false, [&](Transaction& tx) {
+        Statement counted =
+            tx.Db().Prepare("SELECT 1 FROM login_failures WHERE scope = ? AND name = ?");
+        counted.Bind(1, AccountScope).Bind(2, account);
+        if (!counted.Step())
+            return;
+        while (counted.Step()) {
+        }
+        tx.Db()
+            .Prepare("DELETE FROM login_failures WHERE scope = ? AND name = ?")
+            .Bind(1, AccountScope)
+            .Bind(2, account)
+            .Run();
+    });
 }
 
 }  // namespace WebService

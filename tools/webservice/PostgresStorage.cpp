@@ -296,6 +296,15 @@ void PostgresStorage::CreateSchema(Connection& connection) {
             mtime BIGINT NOT NULL,
             sha1 TEXT NOT NULL,
             PRIMARY KEY (account_id, udid, dataset, name));
+        -- Failed logins per account and per address, shared by every process on this data.
+        CREATE TABLE IF NOT EXISTS login_failures (
+            scope TEXT NOT NULL,
+            name TEXT NOT NULL,
+            failures BIGINT NOT NULL,
+            shut_until BIGINT NOT NULL,
+            last BIGINT NOT NULL,
+            PRIMARY KEY (scope, name));
+        CREATE INDEX IF NOT EXISTS login_failures_last ON login_failures(last);
         CREATE TABLE IF NOT EXISTS web_sessions (
             token_hash TEXT PRIMARY KEY,
             account_id BIGINT NOT NULL,

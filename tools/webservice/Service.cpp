@@ -43,6 +43,7 @@ Service::Service(ServiceOptions given)
       accounts(options.iterations,
                Accounts::Lifetimes{options.keyLifetimeSeconds, options.sessionLifetimeSeconds}),
       seed(options.content),
+      throttle(database),
       workers(options.threads) {
     const int connections = options.connections;
     server.new_task_queue = [connections] { return new httplib::ThreadPool(connections); };
