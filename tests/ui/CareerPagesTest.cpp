@@ -422,6 +422,7 @@ TEST_F(CareerPagesTest, ABankruptCareerTeamIsDissolvedAndLeavesNothingThatBreaks
     race->name = "Spring Cup";
     race->date = DateTime::Now() + Engine::TimeSpan::FromDays(3);
     race->entrants = {career[0]->id, alpine[0]->id};
+    race->manualEntry = true;  // the career clock enters nobody else
     ASSERT_TRUE(store->SaveRace(race, true));
     auto result = store->NewRaceResult();
     result->created = true;
@@ -440,8 +441,23 @@ TEST_F(CareerPagesTest, ABankruptCareerTeamIsDissolvedAndLeavesNothingThatBreaks
     store->myPlayerData->props["bgfr"] = true;
     ASSERT_TRUE(store->SavePlayerData(true));
 
-    // The warning's gauge is three quarters full, and giving up asks first.
     OpenCampaignDashboard();
+    // Dissolving another team frees its riders, ends on the teams table and leaves the
+    // career as it was.
+    UIBankruptedMenu::Instance()->ShowTeam(store->teams.Get("coast"));
+    Frames();
+    ASSERT_EQ(Menu(), "Bankrupted");
+    EXPECT_EQ(harness.TextOf("UIStart/Bankrupted/Panel/TeamName"), "RIP Coast Riders");
+    Press("UIStart/Bankrupted/Panel/ButtonGoBankrupt");
+    EXPECT_EQ(Menu(), "Teams");
+    EXPECT_EQ(store->GetTeam("coast"), nullptr);
+    EXPECT_TRUE(coast[0]->teamId.empty());
+    EXPECT_EQ(store->myPlayerData->campaign.team(), careerTeam);
+    EXPECT_TRUE(store->myPlayerData->props.contains("bgfr"));
+
+    // The warning's gauge is three quarters full, and giving up asks first.
+    start->ShowMenuImmediate("DashboardCampaign");
+    Frames();
     UIBankruptcyMenu::Instance()->ShowBankruptcyMenu();
     Frames();
     ASSERT_TRUE(start->IsMenuShowing("Bankruptcy"));
