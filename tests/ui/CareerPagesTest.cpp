@@ -240,6 +240,22 @@ TEST_F(CareerPagesTest, TheChallengePageShowsTheChallengeAndStartsItsRace) {
     EXPECT_TRUE(NoticeShown());
     EXPECT_EQ(NoticeText(), UICareerMenu::NotFoundNotice);
     EXPECT_EQ(Menu(), "DashboardCampaign");
+    CloseDialogs();
+
+    // The career box starts the next season and opens its first challenge.
+    auto next = std::make_shared<Kelm::Career::Season>();
+    next->Number = 2;
+    next->challenges = {season->challenges[0]};
+    next->challenges[0].name = "Third Step";
+    next->challenges[0].SetSeason(next);
+    store->careerSeasons.push_back(next);
+    start->ShowMenuImmediate("DashboardCampaign");
+    Frames();
+    Press("UIStart/DashboardCampaign/Panel/PanelLeft/Career/NextSeasonBox/Button");
+    ASSERT_EQ(Menu(), "Career");
+    EXPECT_EQ(store->myPlayerData->campaign.currentSeason, 1);
+    EXPECT_EQ(harness.TextOf(page + "Season"), "Season 2");
+    EXPECT_EQ(harness.TextOf(page + "LeftBox/Name"), "Third Step");
 }
 
 TEST_F(CareerPagesTest, UpcomingEventsListTheNextTenAndOpenTheCalendarOnTheirDay) {
