@@ -148,10 +148,16 @@ float Finances::GetTeamHealth(const Team& team) {
     if (team.kredos < 0) {
         return static_cast<float>(team.kredos / Vendor::BankruptcyThreshold);
     }
-    const float health = static_cast<float>(GetLastYearIncome(team)) /
-                         (static_cast<float>(GetTotalAnnualSpend(team)) * 0.6f *
-                          Tuner::Instance()->teamHealthDenominatorMult);
-    return std::isnan(health) ? 0.0f : health;
+    const float income = static_cast<float>(GetLastYearIncome(team));
+    const float weightedSpend = static_cast<float>(GetTotalAnnualSpend(team)) * 0.6f *
+                                Tuner::Instance()->teamHealthDenominatorMult;
+    // A team that spends nothing is as healthy as a team whose income covers its spending,
+    // never an infinite or undefined health; without income either it has none.
+    if (!(weightedSpend > 0.0f)) {
+        return income > 0.0f ? 1.0f : 0.0f;
+    }
+    const float health = income / weightedSpend;
+    return std::isfinite(health) ? health : 0.0f;
 }
 
 int Finances::GetRiderTradeValue(const Rider& rider, bool absolute) {

@@ -99,6 +99,12 @@ TEST_F(CareerFixture, HealthIsIncomeOverWeightedSpend) {
     EXPECT_EQ(Finances::GetLastYearIncome(*team), 66000);
     auto empty = AddTeam("e");
     EXPECT_EQ(Finances::GetTeamHealth(*empty), 0.0f);  // 0 / 0
+    // Income without any spending is full health, never an infinite one.
+    auto unspent = AddTeam("u");
+    unspent->sponsorships.push_back(deal);
+    ASSERT_EQ(Finances::GetTotalAnnualSpend(*unspent), 0);
+    EXPECT_EQ(Finances::GetTeamHealth(*unspent), 1.0f);
+    EXPECT_EQ(Vendor::GetTeamHealthLabel(Finances::GetTeamHealth(*unspent)), "Very Good");
 }
 
 TEST_F(CareerFixture, EquipmentCostsFollowTheKitAndTheRiders) {

@@ -80,6 +80,8 @@ protected:
         team->name = name;
         team->countryCode = "BE";
         team->created = true;
+        // Salaries are paid from now on: the career clock owes nothing for the years before.
+        team->lastSalaryRoutine = Engine::DateTime::Now();
         store->teams.Set(id, team);
     }
 

@@ -63,6 +63,8 @@ protected:
         made->kredos = kredos;
         made->countryCode = "BE";
         made->created = true;
+        // Salaries are paid from now on: the career clock owes nothing for the years before.
+        made->lastSalaryRoutine = Engine::DateTime::Now();
         store->teams.Set(id, made);
         return made;
     }

@@ -168,7 +168,8 @@ void UIDashboardCampaign::ShowCareerTap() {
     LookUp();
     if (GameUI* global = ui.Get())
         global->Click();
-    NotYetBuilt("career challenge page");
+    if (GameUI* start = startUI.Get())
+        start->ShowMenu("Career");
 }
 
 void UIDashboardCampaign::NextSeasonTap() {
@@ -177,8 +178,8 @@ void UIDashboardCampaign::NextSeasonTap() {
         global->Click();
     if (Kelm::Campaign* campaign = Kelm::Campaign::Instance())
         campaign->AdvanceSeason();
-    NotYetBuilt("career challenge page");
-    OnShowMenuDashboardCampaign();
+    if (GameUI* start = startUI.Get())
+        start->ShowMenu("Career");
 }
 
 void UIDashboardCampaign::EditCampaignTeamTap() {
