@@ -265,11 +265,12 @@ class RaceAchievedTest : public CampaignPagesTest {
 protected:
     // A finished one-day race of 16 finishers with the career team's best in `place`, worth
     // 150 points and 500 kredos to the team.
-    void FinishRace(int place) {
+    void FinishRace(int place, bool challenge = true) {
         auto race = std::make_shared<Kelm::Race>("Opener 0", *store->maps.Get("RidersParadise"));
         race->type = Kelm::RaceTypes::OneDayRace;
-        race->Challenge =
-            std::make_shared<Kelm::Career::Challenge>(store->careerSeasons[0]->challenges[0]);
+        if (challenge)
+            race->Challenge =
+                std::make_shared<Kelm::Career::Challenge>(store->careerSeasons[0]->challenges[0]);
         auto session = std::make_shared<Kelm::SessionRacing>(
             store->maps.Get("RidersParadise"), nullptr, Kelm::Discipline::Road,
             std::vector<std::shared_ptr<Kelm::Rider>>{}, 12.0f, Kelm::Weather::Clear, race);
@@ -451,6 +452,21 @@ TEST_F(CampaignPagesTest, ACompletedSeasonIsPresentedOnceAndItsMarkerStored) {
     EXPECT_FALSE(start->IsMenuShowing("CompleteSeason"));
     // The career box offers the next season.
     EXPECT_TRUE(harness.IsShown("UIStart/DashboardCampaign/Panel/PanelLeft/Career/NextSeasonBox"));
+}
+
+TEST_F(RaceAchievedTest, ARaceWithoutAChallengeEndsItsPagesOnTheCareerDashboard) {
+    FinishRace(2, false);
+    pages->seasonPointsMenuDone = pages->kredosMenuDone = true;
+    Next();
+    Next();
+    ASSERT_EQ(pages->CurrentPage(), "BestResult");
+    // The verdict page has nothing to judge and passes on; the result screen below offers no
+    // way on yet, so the career dashboard follows.
+    Next();
+    Frames();
+    EXPECT_FALSE(start->IsMenuShowing("CampaignRaceAchieved"));
+    EXPECT_EQ(start->GetCurrentPrimaryMenu(), "DashboardCampaign");
+    EXPECT_EQ(Campaign().currentChallenge, 0);
 }
 
 }  // namespace

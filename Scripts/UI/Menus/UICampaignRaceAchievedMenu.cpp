@@ -166,8 +166,14 @@ void UICampaignRaceAchievedMenu::NextAchievement() {
     const std::string current = CurrentPage();
     const auto at = std::find(menus.begin(), menus.end(), current);
     if (menus.empty() || at == menus.end() || at + 1 == menus.end()) {
-        if (GameUI* start = startUI.Get())
-            start->HideMenuTap(MenuName);
+        GameUI* start = startUI.Get();
+        if (start == nullptr)
+            return;
+        start->HideMenuTap(MenuName);
+        // The race result below is left to the player, unless it offers no way on.
+        const Engine::GameObject* result = start->GetMenu("RaceResult");
+        if (result == nullptr || !result->GetComponentInChildren<Engine::Button>())
+            start->ShowMenu("DashboardCampaign");
         return;
     }
     if (GameUI* global = ui.Get())
