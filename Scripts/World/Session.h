@@ -81,6 +81,9 @@ public:
     Engine::Handle<Engine::Camera> startLineCamera, finishLineCamera;
     std::vector<std::function<void()>> onSessionStarted;
     std::shared_ptr<Team> teamStartSnapshot;
+    // The career pages after the race judged its challenge; a second showing of them, even
+    // from a start interface loaded anew, never advances the career again.
+    bool careerVerdictGiven = false;
     int ridersStartedRamp = 0;
     int teamsStartedRamp = 0;
     std::vector<std::shared_ptr<Team>> teamsStartedTT;

@@ -181,9 +181,13 @@ std::function<void()> World::RaceReturn(std::shared_ptr<Kelm::SessionRacing> lef
     return [left] {
         std::function<void()> next;
         if (left && left->raceResult) {
-            next = [result = left->raceResult] {
+            next = [result = left->raceResult, career = left->teamStartSnapshot != nullptr] {
                 if (RideScreens* screens = RideScreens::Current())
                     screens->ShowRaceResult(result, ResultsModeResult, RaceAchievedMenu);
+                // A race of the career's team then shows what it earned, over the result.
+                const World* world = World::Instance();
+                if (career && world != nullptr && world->gameMode == GameMode::Campaign)
+                    ShowStartScreen(RaceAchievedMenu);
             };
         } else {
             if (MenuScreens* menus = MenuScreens::Main())

@@ -1,7 +1,10 @@
 // The career calendar: the month grid, the races of a day, and the new race and quick race it
 // starts.
+#include "Scripts/Content/RaceResult.h"
+#include "Scripts/UI/ElevationProfileGraph.h"
 #include "Scripts/UI/Menus/UICalendar.h"
 #include "Scripts/UI/Menus/UIRaceMenu.h"
+#include "Scripts/UI/Menus/UIStageEditMenu.h"
 #include "ui/RaceSetupFixture.h"
 
 namespace {
@@ -125,6 +128,88 @@ TEST_F(CalendarTest, MonthStepsClampTheDayAndNewRacesStartOnThePickedDay) {
     ASSERT_TRUE(harness.Click("UIStart/Racing/Panel/ButtonBack"));
     Frames();
     EXPECT_EQ(start->GetCurrentPrimaryMenu(), "Calendar");
+}
+
+TEST_F(CalendarTest, TodayIsMarkedAndRowsOfferOnlyWhatTheRaceStillAllows) {
+    const Engine::DateTime today = Engine::DateTime::Today();
+    AddRace("Open Race", today.AddHours(20));
+    AddRace("Entered Race", today.AddHours(21));
+    AddRace("Run Race", today.AddHours(22));
+    store->races.Get("Open Race")->entrants.clear();
+    auto result = std::make_shared<Kelm::RaceResult>();
+    result->id = "run-result";
+    store->raceResults.Set(result->id, result);
+    store->races.Get("Run Race")->resultsId = result->id;
+    calendar->ShowCalendar(today);
+    Frames();
+    const int index = today.Day() - 1;
+    Engine::Transform* cell = Cells()[static_cast<std::size_t>(index)];
+    EXPECT_TRUE(cell->Find("Today")->gameObject->GetComponent<Engine::Image>()->Enabled());
+    const auto numberColour = [&] {
+        return Cells()[static_cast<std::size_t>(index)]
+            ->Find("Number")
+            ->gameObject->GetComponent<Engine::Text>()
+            ->color;
+    };
+    EXPECT_NE(numberColour(), (Engine::Color{0.0f, 0.0f, 0.0f, 1.0f})) << "selected: not black";
+    struct Row {
+        const char* name;
+        bool ride, enter, results;
+    };
+    const Row rows[] = {{"Open Race", true, true, false},
+                        {"Entered Race", true, false, false},
+                        {"Run Race", false, false, true}};
+    const std::string content = "UIStart/Calendar/Panel/Events/List/Content";
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Engine::GameObject* row = RowWith(content, "Name", r.name);
+        ASSERT_NE(row, nullptr);
+        auto alpha = [&](const char* button) {
+            return row->transform.Find(button)
+                ->gameObject->GetComponent<Engine::CanvasGroup>()
+                ->alpha;
+        };
+        EXPECT_EQ(alpha("ButtonRide") > 0.0f, r.ride);
+        EXPECT_EQ(alpha("ButtonEdit") > 0.0f, r.ride);
+        EXPECT_EQ(alpha("ButtonEnter") > 0.0f, r.enter);
+        EXPECT_EQ(alpha("ButtonResults") > 0.0f, r.results);
+        // Each row draws its route's height profile.
+        const auto graph = row->transform.Find("ElevationGraph")
+                               ->gameObject->GetComponent<ElevationProfileGraph>();
+        ASSERT_TRUE(graph);
+        EXPECT_TRUE(graph->spline);
+    }
+    // Another day picked: today's number turns black.
+    calendar->date = index == 0 ? today.AddDays(1) : today.AddDays(-1);
+    Frames(2);
+    EXPECT_EQ(numberColour(), (Engine::Color{0.0f, 0.0f, 0.0f, 1.0f}));
+}
+
+TEST_F(CalendarTest, AStagesEditOpensThatStageOfTheRaceInTheStageEditor) {
+    auto race = std::make_shared<Kelm::Race>("Three Days", *store->maps.Get("RidersParadise"));
+    race->id = "three-days";
+    race->created = true;
+    race->type = Kelm::RaceTypes::StageRace;
+    for (int day = 0; day < 3; ++day) {
+        Kelm::RaceStage stage;
+        stage.mapId = "RidersParadise";
+        stage.routeId = "RidersParadise-Short";
+        stage.date = Engine::DateTime(2028, 5, 10 + day, 11, 0, 0);
+        race->stages.push_back(stage);
+    }
+    store->races.Set(race->id, race);
+    calendar->ShowCalendar(Engine::DateTime(2028, 5, 11, 9, 0, 0));
+    Frames();
+    ASSERT_EQ(Rows().size(), 1u);
+    ASSERT_TRUE(harness.Click("UIStart/Calendar/Panel/Events/List/Content/EventRow/ButtonEdit"));
+    Frames();
+    EXPECT_TRUE(start->IsMenuShowing("Race"));
+    EXPECT_TRUE(start->IsMenuShowing("Stage"));
+    const UIRaceMenu& editor = harness.Get<UIRaceMenu>("UIStart/Race");
+    const UIStageEditMenu& stageEditor = harness.Get<UIStageEditMenu>("UIStart/Stage");
+    ASSERT_NE(editor.race, nullptr);
+    EXPECT_EQ(stageEditor.race, editor.race) << "the editor's working copy, not the stored race";
+    EXPECT_EQ(stageEditor.StageNumber(), 2);
 }
 
 }  // namespace

@@ -3,12 +3,15 @@
 #include "Scripts/Content/Calendar.h"
 #include "Scripts/Content/Campaign.h"
 #include "Scripts/Content/Race.h"
+#include "Scripts/Content/Route.h"
 #include "Scripts/Content/Team.h"
 #include "Scripts/Core/Vendor.h"
+#include "Scripts/UI/ElevationProfileGraph.h"
 #include "Scripts/UI/GameUI.h"
 #include "Scripts/UI/Menus/StartScreenLinks.h"
 #include "Scripts/UI/Menus/UIRaceMenu.h"
 #include "Scripts/UI/Menus/UIRacingMenu.h"
+#include "Scripts/UI/Menus/UIStageEditMenu.h"
 #include "Scripts/UI/ScreenChildren.h"
 #include "Scripts/UI/TableRows.h"
 #include "Scripts/UI/UIList.h"
@@ -202,6 +205,12 @@ void UICalendar::DecorateEvent(const RacePtr& race, Engine::GameObject& row) {
     TableRows::SetTextAt(row, "Rank", Vendor::GetRankingName(race->ranking));
     TableRows::SetTextAt(row, "Time", race->StartDate().ToString("t"));
     TableRows::SetTextAt(row, "Entrants", EntrantsText(static_cast<int>(race->entrants.size())));
+    if (auto* graph = ScreenChildren::Get<ElevationProfileGraph>(row, "ElevationGraph")) {
+        graph->DestroySpline();
+        const std::shared_ptr<Kelm::Route> route = race->route();
+        graph->SetSpline(route ? route->Spline() : Engine::Handle<GameSpline>(), true, false);
+        graph->SetVerticesDirty();
+    }
     const Engine::Handle<UICalendar> self = SelfAs<UICalendar>();
     using Action = void (UICalendar::*)(const RacePtr&);
     const std::pair<const char*, Action> buttons[] = {{"ButtonRide", &UICalendar::Ride},
@@ -254,8 +263,19 @@ void UICalendar::Edit(const RacePtr& race) {
     if (parent == nullptr)
         return;
     editor->ShowRaceTap(*parent, MenuName);
-    if (race->Stage)
-        editor->ShowTab("Stages");
+    if (!race->Stage || !editor->race)
+        return;
+    editor->ShowTab("Stages");
+    // The stage of the same number in the editor's working copy, in the stage editor.
+    const int number = race->Stage->StageNumber();
+    const std::vector<Kelm::RaceStage>& stages = editor->race->Stages();
+    for (std::size_t i = 0; i < stages.size(); ++i) {
+        if (stages[i].StageNumber() != number)
+            continue;
+        if (UIStageEditMenu* stageEditor = ScreenOf<UIStageEditMenu>(startUI.Get(), "Stage"))
+            stageEditor->ShowStage(static_cast<int>(i), editor->race);
+        return;
+    }
 }
 
 void UICalendar::Results(const RacePtr& race) {
@@ -299,3 +319,4 @@ void UICalendar::BackTap() {
 }
 
 TAVRIN_REGISTER_COMPONENT(UICalendar);
+TAVRIN_SCREEN_CONTRACT(UICalendar);

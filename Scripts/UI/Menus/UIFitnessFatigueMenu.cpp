@@ -75,6 +75,8 @@ void UIFitnessFatigueMenu::ShowFFMenu() {
 
 void UIFitnessFatigueMenu::OnShowMenuFitnessFatigue() {
     LookUp();
+    // Shown by name too (the career dashboard's button), so the list is read afresh here.
+    riders = GetAffectedRiders();
     UIList* list = uiList.Get();
     if (list == nullptr)
         return;
