@@ -78,18 +78,20 @@ TEST(CareerEndToEnd, ANewCareerRidesItsFirstChallengeAndMovesOn) {
     EXPECT_EQ(run.harness->TextOf(career + "Box/StepName"), challenge->name);
     EXPECT_EQ(run.harness->TextOf(career + "Box/LaunchButton/Label"), "Begin");
 
-    // The challenge page is not built yet: its race goes to the set-up screen as that page
-    // sends it. One rival team of two keeps the field small.
+    // One rival team of two keeps the field small.
     challenge->teams = 1;
     challenge->squadSize = 2;
     challenge->entrants.clear();
     challenge->UpdateChallenge();
-    const std::shared_ptr<Kelm::Race> race = challenge->Race();
-    ASSERT_TRUE(race);
     auto& racing = run.harness->Get<UIRacingMenu>("UIStart/Racing");
-    racing.ShowRaceTap(*race, "Career", "Entrants");
-    run.Settle();
+    // The career box opens the challenge's page, whose start button opens its race.
+    run.Press(career + "Box/LaunchButton");
+    ASSERT_EQ(run.Menu(), "Career");
+    run.Press("UIStart/Career/Panel/ButtonStart");
     ASSERT_EQ(run.Menu(), "Racing");
+    const std::shared_ptr<Kelm::Race> race = racing.race;
+    ASSERT_TRUE(race);
+    ASSERT_EQ(race->id, challenge->Race()->id);
     // The entry screen's part: the team's riders join the start list.
     for (const std::shared_ptr<Kelm::Rider>& rider : roster)
         racing.OnToggleEntrant(rider);
@@ -102,7 +104,6 @@ TEST(CareerEndToEnd, ANewCareerRidesItsFirstChallengeAndMovesOn) {
     World& world = *World::Instance();
     const std::shared_ptr<Kelm::SessionRacing> session = world.racingSession;
     ASSERT_TRUE(session) << run.NoticeText() << " / " << race->Entrants().size();
-    Engine::Runtime& runtime = *run.runtime;
     ASSERT_TRUE(run.Pump([&] { return session->loaded && !world.SceneLoading; }));
     world.RollOut();
     ASSERT_TRUE(run.Pump([&] { return session->Started(); }));
