@@ -9,9 +9,11 @@
 
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Runtime.h"
+#include "engine/Physics/AxisSweep.h"
 #include "engine/Physics/BulletMath.h"
 #include "engine/Physics/Collider.h"
 #include "engine/Physics/PrimitiveOverlap.h"
+#include "engine/Physics/SphereOnHeightField.h"
 
 namespace Engine {
 
@@ -81,16 +83,29 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 // contact point, all in a row, and a query touches few objects: a look back suffices.
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     OverlapCallback(const btCollisionObject* self, int mask, QueryTriggerInteraction t,
-                    std::vector<const btCollisionObject*>& into)
-        : query(self), layerMask(mask), triggers(t), found(into) {
+                    const btCollisionDispatcher& d, std::vector<const btCollisionObject*>& into)
+        : query(self), layerMask(mask), triggers(t), dispatcher(d), found(into) {
         found.clear();
     }
     // Pairs of simple shapes clearly apart or clearly touching are settled here, and only
     // the rest go to the library's narrow phase.
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (!Admits(proxy, layerMask, triggers, query) || AlreadyPaired(proxy))
+        if (!Admitted(proxy))
             return false;
-        const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return Decide(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    // Whether the query looks for the object at all.
+    bool Admitted(const btBroadphaseProxy* proxy) const {
+        return Admits(proxy, layerMask, triggers, query) && !AlreadyPaired(proxy);
+    }
+    // Adds an admitted object when its verdict is settled here; true when it is left to the
+    // library's narrow phase.
+    bool Decide(const btCollisionObject* other) const {
+        if (SphereOnHeightField::Applies(*query, *other)) {
+            if (SphereOnHeightField::Touches(*query, *other, dispatcher))
+                Add(other);
+            return false;
+        }
         switch (PrimitiveOverlap::Classify(*query, *other)) {
             case PrimitiveOverlap::Verdict::Apart:
                 return false;
@@ -116,6 +131,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* query;
     int layerMask;
     QueryTriggerInteraction triggers;
+    const btCollisionDispatcher& dispatcher;
     std::vector<const btCollisionObject*>& found;
     // In the trigger pass: the earlier triggers that found the query already, and need no
     // second test from this side. The pass runs in serial order, so the list is sorted by
@@ -190,7 +206,8 @@ struct CapsuleQuery {
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(Runtime& owner) : runtime(owner), bullet(std::make_unique<Bullet>()) {
+PhysicsWorld::PhysicsWorld(Runtime& owner)
+    : runtime(owner), bullet(std::make_unique<Bullet>()), sweep(std::make_unique<AxisSweep>()) {
     hookId = runtime.AddPhysicsHook([this] { UpdateTriggers(); });
 }
 
@@ -212,6 +229,13 @@ PhysicsWorld::Entry* PhysicsWorld::Find(const Collider& collider) {
         entries.begin(), entries.end(), collider.serial,
         [](const Entry& entry, std::uint64_t serial) { return entry.serial < serial; });
     return it != entries.end() && it->collider == &collider ? &*it : nullptr;
+}
+
+Collider* PhysicsWorld::BySerial(std::uint64_t serial) const {
+    const auto it =
+        std::lower_bound(entries.begin(), entries.end(), serial,
+                         [](const Entry& entry, std::uint64_t s) { return entry.serial < s; });
+    return it != entries.end() && it->serial == serial ? it->collider : nullptr;
 }
 
 void PhysicsWorld::Add(Collider& collider) {
@@ -306,7 +330,7 @@ std::optional<RaycastHit> PhysicsWorld::Linecast(const Vector3& start, const Vec
 std::vector<Handle<Collider>> PhysicsWorld::Overlap(btCollisionObject& query, int layerMask,
                                                     QueryTriggerInteraction triggers) {
     SyncTransforms();
-    OverlapCallback callback(&query, layerMask, triggers, found);
+    OverlapCallback callback(&query, layerMask, triggers, bullet->dispatcher, found);
     bullet->world.contactTest(&query, callback);
     // Only registered colliders are in the collision world, and their serials give the order
     // they became live in.
@@ -413,8 +437,38 @@ void PhysicsWorld::SendTrigger(const Handle<Collider>& receiver, const Handle<Co
         target->gameObject->SendMessage(message, std::any(other));
 }
 
+void PhysicsWorld::SortForTriggers() {
+    // Only colliders on a layer some trigger looks for can be found; the sweep runs along
+    // the axis the triggers spread most on.
+    int wanted = 0;
+    btVector3 low(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+    btVector3 high = -low;
+    for (const Entry& entry : entries) {
+        if (!entry.inWorld || !entry.collider->isTrigger)
+            continue;
+        wanted |= entry.collider->triggerLayers;
+        const btVector3 at = entry.collider->CollisionObject()->getWorldTransform().getOrigin();
+        low.setMin(at);
+        high.setMax(at);
+    }
+    sweep->Clear();
+    for (const Entry& entry : entries) {
+        btCollisionObject* object = entry.collider->CollisionObject();
+        if (entry.inWorld && (object->getBroadphaseHandle()->m_collisionFilterGroup & wanted) != 0)
+            sweep->Add(*object);
+    }
+    const btVector3 spread = high - low;
+    int axis = 0;
+    if (spread.z() > spread[axis])
+        axis = 2;
+    if (spread.y() > spread[axis])
+        axis = 1;
+    sweep->Sort(axis);
+}
+
 void PhysicsWorld::UpdateTriggers() {
     SyncTransforms();
+    SortForTriggers();
     // This step's contacts as bare keys: handles are made only for the pairs that begin.
     std::vector<PairKey>& now = contactKeys;
     now.clear();
@@ -422,11 +476,21 @@ void PhysicsWorld::UpdateTriggers() {
         Collider& trigger = *entry.collider;
         if (!entry.inWorld || !trigger.isTrigger)
             continue;
-        OverlapCallback callback(trigger.CollisionObject(), trigger.triggerLayers,
-                                 QueryTriggerInteraction::Collide, found);
+        btCollisionObject* query = trigger.CollisionObject();
+        OverlapCallback callback(query, trigger.triggerLayers, QueryTriggerInteraction::Collide,
+                                 bullet->dispatcher, found);
         // Entries run in serial order: a later trigger learns which earlier ones found it.
         callback.pairedBefore = &trigger.pairedBefore;
-        bullet->world.contactTest(trigger.CollisionObject(), callback);
+        // What the library's own contact test would do with the broadphase tree, from the
+        // sorted boxes: the same boxes meet the same query box, and each pair the callback
+        // keeps goes to the library's narrow phase with the trigger first.
+        btVector3 queryMin, queryMax;
+        query->getCollisionShape()->getAabb(query->getWorldTransform(), queryMin, queryMax);
+        sweep->ForEachMeeting(
+            btDbvtVolume::FromMM(queryMin, queryMax), [&](btCollisionObject& other) {
+                if (&other != query && callback.needsCollision(other.getBroadphaseHandle()))
+                    bullet->world.contactPairTest(query, &other, callback);
+            });
         trigger.pairedBefore.clear();
         for (const btCollisionObject* object : found) {
             Collider* other = ColliderOf(object);
@@ -439,8 +503,6 @@ void PhysicsWorld::UpdateTriggers() {
             PairKey pair;
             pair.first = triggerFirst ? entry.serial : other->serial;
             pair.second = triggerFirst ? other->serial : entry.serial;
-            pair.a = triggerFirst ? &trigger : other;
-            pair.b = triggerFirst ? other : &trigger;
             if (other->isTrigger && triggerFirst)
                 other->pairedBefore.push_back(&trigger);
             now.push_back(pair);
@@ -460,8 +522,8 @@ void PhysicsWorld::UpdateTriggers() {
             next.push_back(std::move(*old++));
             continue;
         }
-        TriggerPair pair{key.first, key.second, key.a->SelfAs<Collider>(),
-                         key.b->SelfAs<Collider>()};
+        TriggerPair pair{key.first, key.second, BySerial(key.first)->SelfAs<Collider>(),
+                         BySerial(key.second)->SelfAs<Collider>()};
         entered.push_back(pair);
         next.push_back(std::move(pair));
     }

@@ -15,6 +15,7 @@
 
 namespace Engine {
 
+class AxisSweep;
 class Collider;
 class Runtime;
 }  // namespace Engine
@@ -86,11 +87,10 @@ private:
         Handle<Collider> a, b;
         std::pair<std::uint64_t, std::uint64_t> Key() const { return {first, second}; }
     };
-    // A pair found in the current trigger pass, before any handle is made for it.
+    // A pair found in the current trigger pass, before any handle is made for it: bare
+    // serials, which sort fast; the colliders of a pair that begins are looked up.
     struct PairKey {
         std::uint64_t first = 0, second = 0;
-        Collider* a = nullptr;
-        Collider* b = nullptr;
         std::pair<std::uint64_t, std::uint64_t> Key() const { return {first, second}; }
         bool operator<(const PairKey& o) const { return Key() < o.Key(); }
         bool operator==(const PairKey& o) const { return Key() == o.Key(); }
@@ -103,9 +103,13 @@ private:
     };
 
     Entry* Find(const Collider& collider);
+    // The registered collider with this serial; null when there is none.
+    Collider* BySerial(std::uint64_t serial) const;
     void SyncEntry(Entry& entry);
     std::vector<Handle<Collider>> Overlap(btCollisionObject& query, int layerMask,
                                           QueryTriggerInteraction triggers);
+    // Sorts the colliders the triggers may find for this step's trigger pass.
+    void SortForTriggers();
     static void SendTrigger(const Handle<Collider>& receiver, const Handle<Collider>& other,
                             const char* message);
 
@@ -121,6 +125,8 @@ private:
     std::vector<TriggerPair> contacts;
     // The current pass's pairs; kept to spare an allocation per pass.
     std::vector<PairKey> contactKeys;
+    // The trigger pass's broad phase.
+    std::unique_ptr<AxisSweep> sweep;
     // The objects one contact query found; kept to spare an allocation per query.
     std::vector<const btCollisionObject*> found;
     int hookId = 0;

@@ -189,3 +189,22 @@ TEST_F(Triggers, TriggerLayersChooseWhatATriggerFinds) {
     PhysicsStep();
     EXPECT_EQ(zoneLog->events, (std::vector<std::string>{"enter Ball", "exit Ball", "enter Ball"}));
 }
+
+TEST_F(Triggers, AtRestATriggerStillSeesItsLayersAndTheShapesChange) {
+    // Neither moves from here on: the pass may not take the last verdict for granted when
+    // what the trigger looks for, or the other's shape, changes in place.
+    ball->transform.SetPosition({1.4f, 0, 0});
+    PhysicsStep();
+    PhysicsStep();
+    auto box = zone->GetComponent<BoxCollider>();
+    box->triggerLayers = Physics::LayerMask(3);
+    PhysicsStep();
+    box->triggerLayers = -1;
+    PhysicsStep();
+    auto sphere = ball->GetComponent<SphereCollider>();
+    sphere->radius = 0.05f;
+    sphere->Refresh();
+    PhysicsStep();
+    EXPECT_EQ(zoneLog->events,
+              (std::vector<std::string>{"enter Ball", "exit Ball", "enter Ball", "exit Ball"}));
+}
