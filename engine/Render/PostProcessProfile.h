@@ -1,17 +1,19 @@
 #pragma once
 
+#include <optional>
+
 namespace Engine {
 
-// Screen effects of a camera. Only motion blur exists; the desktop back end keeps it as a
-// flag and draws no blur.
+// Screen effects of a camera. Only motion blur exists: a profile either carries it (switched
+// on or off) or does not.
 class PostProcessProfile {
 public:
     struct MotionBlur {
         bool enabled = false;
-        float shutterAngle = 270.0f;
+        float shutterAngle = 270.0f;  // degrees of the frame the shutter stays open, 0..360
         int sampleCount = 10;
     };
-    MotionBlur motionBlur;
+    std::optional<MotionBlur> motionBlur;
 };
 
 }  // namespace Engine
