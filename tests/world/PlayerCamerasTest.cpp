@@ -2,8 +2,11 @@
 // tuning, the master camera's post-processing, and the walking first-person camera.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
+#include "BootedGame.h"
+#include "Scripts/Presentation/CameraCollision.h"
 #include "Scripts/Presentation/CameraController.h"
 #include "Scripts/Presentation/CameraManager.h"
 #include "Scripts/Presentation/CameraProperties.h"
@@ -56,8 +59,7 @@ TEST_F(PlayerCamerasTest, TheRigKeepsTheTargetsExtraDistance) {
     runtime.RunFrames(3 * 60);
     ASSERT_TRUE(rig.RigActive()) << "the rig's camera is on air from its first frame";
     EXPECT_FLOAT_EQ(rig.distanceOffset, 2);
-    EXPECT_NEAR(Vector3::Distance(rig.transform->Position(), far->transform->Position()), 7,
-                0.05f);
+    EXPECT_NEAR(Vector3::Distance(rig.transform->Position(), far->transform->Position()), 7, 0.05f);
 
     properties->distanceOffset = 5;
     runtime.RunFrames(10);
@@ -113,9 +115,9 @@ TEST_F(PlayerCamerasTest, TheMasterCameraTakesTheActiveCamerasPostProcessing) {
         bool blurs;
     };
     const Case cases[] = {
-        {bare.Get(), true, true, true},       {bare.Get(), false, true, false},
-        {blurred.Get(), true, false, true},   {blurred.Get(), false, false, false},
-        {sharp.Get(), true, false, false},    {bare.Get(), true, true, true},
+        {bare.Get(), true, true, true},     {bare.Get(), false, true, false},
+        {blurred.Get(), true, false, true}, {blurred.Get(), false, false, false},
+        {sharp.Get(), true, false, false},  {bare.Get(), true, true, true},
     };
     for (const Case& c : cases) {
         cameras->SetCamera(c.onAir->gameObject->GetComponent<Engine::Camera>(), false, false);
@@ -187,6 +189,49 @@ TEST(FirstPersonCamera, WalksWhereItFacesAndLooksAround) {
 
     runtime.DestroyImmediate(*walker);
     EXPECT_FALSE(input.CursorLocked()) << "the cursor comes back with the camera gone";
+}
+
+// The base scene gives the player's orbit rig, on air from the start and kept out of the
+// ground but not of the riders, and the filming keys that reach it: H a television camera, P
+// the player's own camera again.
+TEST(PlayerCameraContent, TheBaseSceneGivesTheRigAndTheKeysThatReachIt) {
+    setenv("TAVRIN_DEBUG_TOOLS", "1", 1);
+    Engine::Runtime runtime;
+    const ::testing::AssertionResult booted = BootToStartMenu(runtime);
+    unsetenv("TAVRIN_DEBUG_TOOLS");
+    ASSERT_TRUE(booted);
+    CameraController* rig = CameraController::Instance();
+    ASSERT_NE(rig, nullptr);
+    EXPECT_EQ(rig->gameObject->name, "Main Camera");
+    ASSERT_NE(rig->Camera(), nullptr);
+    CameraManager& cameras = *CameraManager::Instance();
+    EXPECT_EQ(CameraManager::Active(), rig->Camera());
+    EXPECT_TRUE(cameras.FindCamera("Main Camera").Get() == rig->Camera());
+    EXPECT_TRUE(cameras.OnPlayerCamera());
+    const auto collision = rig->gameObject->GetComponent<CameraCollision>();
+    ASSERT_TRUE(collision);
+    EXPECT_NE(collision->collisionLayers & 1, 0) << "terrain and furniture";
+    EXPECT_EQ(collision->collisionLayers & (1 << 18), 0) << "never the riders' bodies";
+
+    auto heli = runtime.CreateObject("HelicopterTV");
+    auto lens =
+        runtime.CreateObject("HeliCamera", &heli->transform)->AddComponent<Engine::Camera>();
+    lens->SetEnabled(false);
+    cameras.AddCamera(lens, false);
+    const auto press = [&](Engine::KeyCode key) {
+        Engine::InputEvent event;
+        event.kind = Engine::InputEvent::Kind::KeyDown;
+        event.key = key;
+        runtime.Input().Queue(event);
+        runtime.Step();
+        event.kind = Engine::InputEvent::Kind::KeyUp;
+        runtime.Input().Queue(event);
+        runtime.Step();
+    };
+    press(Engine::KeyCode::H);
+    EXPECT_EQ(CameraManager::Active(), lens.Get());
+    press(Engine::KeyCode::P);
+    EXPECT_EQ(CameraManager::Active(), rig->Camera());
 }
 
 }  // namespace
