@@ -41,6 +41,8 @@
 #include "engine/Render/Camera.h"
 #include "engine/Spline/SplineFollower.h"
 #include "engine/UI/EventSystem.h"
+#include "engine/UI/Image.h"
+#include "engine/UI/RectTransform.h"
 #include "support/TestMapRecords.h"
 
 using Engine::Handle;
@@ -89,6 +91,8 @@ struct OrbitRecord {
     float behindDegrees = 1e9f, followDistanceError = 1e9f;
     float tiltLeast = 1e9f, tiltMost = -1e9f;
     bool tiltKeptFollowing = false;
+    bool panelUnderPress = false, panelDragKeptFollowing = false;
+    float panelDragTilt = 1e9f;
     float zoomedIn = 0, zoomedOut = 0;
     float beforePinch = 0, pinchedOut = 0, pinchedIn = 0;
     bool dragFreed = false;
@@ -361,6 +365,36 @@ void OrbitTheFrontRider(Ride& ride, const std::shared_ptr<Kelm::Session>& sessio
     Queue(runtime, Kind::PointerUp, pointer);
     Frames(ride, 1, session);
     rig->offsetForward.y = 0.25f;
+
+    // A drag that begins on a panel turns nothing, even once it moves on over the picture.
+    if (Handle<Engine::GameObject> ui = runtime.Find("GameUI")) {
+        auto panel = runtime.CreateObject("Test Panel", &ui->transform);
+        Engine::RectTransform& rect = Engine::RectTransform::Ensure(*panel);
+        rect.anchorMin = {0, 0};
+        rect.anchorMax = {0.2f, 1};
+        rect.sizeDelta = {0, 0};
+        panel->AddComponent<Engine::Image>();
+        Frames(ride, 1, session);
+        const Vector2 onPanel{60, 540};
+        const Engine::EventSystem* events = Engine::EventSystem::Current();
+        record.panelUnderPress = events != nullptr && !events->RaycastAll(onPanel).empty();
+        const float tiltBefore = rig->offsetForward.y;
+        Queue(runtime, Kind::PointerMove, onPanel);
+        Frames(ride, 1, session);
+        Queue(runtime, Kind::PointerDown, onPanel);
+        Frames(ride, 1, session);
+        Vector2 at = onPanel;
+        for (int frame = 0; frame < 15; ++frame) {
+            at += frame < 5 ? Vector2{0, 40} : Vector2{60, 0};
+            Queue(runtime, Kind::PointerMove, at);
+            Frames(ride, 1, session);
+        }
+        record.panelDragKeptFollowing = rig->focusToPlayer;
+        record.panelDragTilt = std::abs(rig->offsetForward.y - tiltBefore);
+        Queue(runtime, Kind::PointerUp, at);
+        Frames(ride, 1, session);
+        runtime.DestroyImmediate(*panel);
+    }
 
     // The wheel: in to the nearest, out to the farthest.
     for (int frame = 0; frame < 20; ++frame) {
@@ -756,6 +790,13 @@ TEST_F(BroadcastRace, AVerticalDragTiltsTheRigWithinItsLimits) {
     EXPECT_NEAR(orbit.tiltMost, CameraController::TiltMax, 0.02f);
     EXPECT_GE(orbit.tiltLeast, CameraController::TiltMin - 1e-5f);
     EXPECT_LE(orbit.tiltMost, CameraController::TiltMax + 1e-5f);
+}
+
+TEST_F(BroadcastRace, ADragThatBeginsOnAPanelNeverTurnsTheRig) {
+    const OrbitRecord& orbit = ride->orbit;
+    ASSERT_TRUE(orbit.panelUnderPress);
+    EXPECT_TRUE(orbit.panelDragKeptFollowing);
+    EXPECT_LT(orbit.panelDragTilt, 1e-6f);
 }
 
 TEST_F(BroadcastRace, TheWheelAndTwoFingersZoomWithinTheLimits) {
