@@ -15,6 +15,7 @@
 #include "Scripts/World/Session.h"
 #include "Scripts/World/World.h"
 #include "engine/Audio/AudioListener.h"
+#include "engine/Render/PostProcessVolume.h"
 #include "engine/Services/AsciiText.h"
 #include "engine/UI/Text.h"
 #include "engine/Weather/GlobalWeatherController.h"
@@ -111,6 +112,12 @@ void CameraManager::SetActiveCamera(const Handle<Engine::Camera>& camera) {
         weather->followTarget = {};
         weather->cloudCamera = {};
     }
+}
+
+Engine::PostProcessVolume* CameraManager::ActiveCameraPostProcessVolume() const {
+    const Engine::Camera* active = activeCamera.Get();
+    return active != nullptr ? active->gameObject->GetComponent<Engine::PostProcessVolume>().Get()
+                             : nullptr;
 }
 
 bool CameraManager::SetCamera(const Handle<Engine::Camera>& camera, bool updateLabel, bool manual) {

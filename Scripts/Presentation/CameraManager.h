@@ -11,6 +11,7 @@
 
 namespace Engine {
 class AudioListener;
+class PostProcessVolume;
 class Text;
 }  // namespace Engine
 
@@ -89,6 +90,9 @@ public:
     // The active camera; assigning it repoints the weather to the master camera.
     void SetActiveCamera(const Engine::Handle<Engine::Camera>& camera);
     void KillCamera() { SetActiveCamera({}); }
+    // The post-processing volume on the active camera's object, or none; the master camera
+    // takes its profile.
+    Engine::PostProcessVolume* ActiveCameraPostProcessVolume() const;
     // The registered cameras that still exist, in registration order.
     std::vector<Engine::Handle<Engine::Camera>> Cameras() const;
     // The first live camera whose object or root object name matches; with `randomize` the

@@ -82,6 +82,9 @@ struct DesktopWindow::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     int pumped = 0;
+    // While the cursor is locked the mouse reports only motion; the pointer is made up from it.
+    bool cursorLocked = false;
+    Vector2 lockedPointer;
 
     ~Impl() {
         if (context != nullptr)
@@ -158,6 +161,11 @@ bool DesktopWindow::PumpEvents(InputSystem& input) {
     bool open = true;
     SDL_Event e;
     impl->pumped = 0;
+    if (input.CursorLocked() != impl->cursorLocked) {
+        impl->cursorLocked = input.CursorLocked();
+        SDL_SetRelativeMouseMode(impl->cursorLocked ? SDL_TRUE : SDL_FALSE);
+        impl->lockedPointer = input.MousePosition();
+    }
     while (SDL_PollEvent(&e) != 0) {
         ++impl->pumped;
         InputEvent event;
@@ -179,8 +187,14 @@ bool DesktopWindow::PumpEvents(InputSystem& input) {
                 if (e.motion.which == SDL_TOUCH_MOUSEID)
                     continue;
                 event.kind = InputEvent::Kind::PointerMove;
-                event.position =
-                    impl->ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                if (impl->cursorLocked) {
+                    impl->lockedPointer += Vector2(static_cast<float>(e.motion.xrel),
+                                                   -static_cast<float>(e.motion.yrel));
+                    event.position = impl->lockedPointer;
+                } else {
+                    event.position = impl->ToScreen(static_cast<float>(e.motion.x),
+                                                    static_cast<float>(e.motion.y));
+                }
                 break;
             case SDL_MOUSEWHEEL:
                 event.kind = InputEvent::Kind::Wheel;

@@ -11,6 +11,7 @@
 #include "engine/Render/Camera.h"
 #include "engine/Render/Light.h"
 #include "engine/Render/Mesh.h"
+#include "engine/Render/PostProcessVolume.h"
 #include "engine/Render/RenderSettings.h"
 #include "engine/Render/RenderTexture.h"
 #include "engine/Render/Renderer.h"
@@ -85,11 +86,21 @@ ScenePainter::ScenePainter() : program(VertexShader, FragmentShader) {}
 
 int ScenePainter::Draw(GpuTextures& textures, GpuMeshes& meshes, const Vector2& screenSize) {
     int drawn = 0;
+    bool blurred = false;
     for (Camera* camera : Camera::AllCameras()) {
         if (!camera->targetTexture)
             camera->pixelSize = screenSize;
         drawn += DrawCamera(*camera, textures, meshes, screenSize);
+        if (camera->targetTexture)
+            continue;
+        const auto volume = camera->gameObject->GetComponent<PostProcessVolume>();
+        if (const MotionBlurSettings* blur = volume ? volume->ActiveMotionBlur() : nullptr) {
+            motionBlur.Apply(screenSize, blur->shutterAngle);
+            blurred = true;
+        }
     }
+    if (!blurred)
+        motionBlur.Reset();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return drawn;
 }

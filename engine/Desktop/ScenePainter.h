@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/Desktop/GlProgram.h"
+#include "engine/Desktop/MotionBlurPainter.h"
 #include "engine/Desktop/PrecipitationPainter.h"
 #include "engine/Math/Vector2.h"
 
@@ -15,7 +16,8 @@ class GpuTextures;
 // Draws the world: every live camera in depth order, into the screen or its target texture,
 // with the renderers it sees (the same visibility rule as headless), lit by the main
 // directional light, with the sky colour and linear fog of the scene's render settings, and
-// the weather's rain and snow in front of it all.
+// the weather's rain and snow in front of it all. A camera drawing to the screen whose object
+// has a post-processing volume with motion blur switched on is blurred.
 class ScenePainter {
 public:
     ScenePainter();
@@ -29,6 +31,7 @@ private:
 
     GlProgram program;
     PrecipitationPainter precipitation;
+    MotionBlurPainter motionBlur;
 };
 
 }  // namespace Engine

@@ -39,6 +39,10 @@ public:
     // Fingers on the screen, in the order they touched.
     std::vector<Touch> Touches() const;
     std::size_t PendingEvents() const { return queue.size(); }
+    // A locked cursor is hidden and held by the window, which then reports only the mouse's
+    // motion (for a camera turned by the mouse).
+    void SetCursorLocked(bool locked) { cursorLocked = locked; }
+    bool CursorLocked() const { return cursorLocked; }
 
     // Queues at most this many events a frame; the rest wait for the next frame.
     static constexpr std::size_t MaximumEventsPerFrame = 1024;
@@ -60,6 +64,7 @@ private:
     Vector2 scrollDelta;
     std::map<int, Touch> touches;
     std::vector<int> touchOrder;
+    bool cursorLocked = false;
 };
 
 }  // namespace Engine

@@ -16,13 +16,22 @@ public:
 
     bool isGlobal = true;
     float weight = 1.0f;
-    bool motionBlur = false;  // scene data's switch for the profile's motion blur
+    // Scene data: whether the profile carries motion blur, and its shutter.
+    bool motionBlur = false;
+    float shutterAngle = 270.0f;
     std::shared_ptr<PostProcessProfile> profile = std::make_shared<PostProcessProfile>();
+
+    // The profile's motion blur when it carries one and it is switched on, else nullptr.
+    const PostProcessProfile::MotionBlur* ActiveMotionBlur() const {
+        if (!profile || !profile->motionBlur || !profile->motionBlur->enabled)
+            return nullptr;
+        return &*profile->motionBlur;
+    }
 
 protected:
     void Awake() override {
         if (profile && motionBlur)
-            profile->motionBlur.enabled = true;
+            profile->motionBlur = PostProcessProfile::MotionBlur{true, shutterAngle, 10};
     }
 };
 

@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Scripts/Content/Curves.h"
 #include "Scripts/Content/PlayerData.h"
 #include "Scripts/Content/Race.h"
 #include "Scripts/Content/Rider.h"
@@ -19,9 +21,13 @@
 #include "Scripts/Core/GameBoot.h"
 #include "Scripts/Core/RemoteAssetManager.h"
 #include "Scripts/Core/Vendor.h"
+#include "Scripts/Presentation/CameraCollision.h"
+#include "Scripts/Presentation/CameraController.h"
 #include "Scripts/Presentation/CameraManager.h"
 #include "Scripts/Presentation/Car.h"
+#include "Scripts/Presentation/HelicopterTV.h"
 #include "Scripts/Presentation/Moto.h"
+#include "Scripts/Presentation/RiderFocus.h"
 #include "Scripts/Riders/RiderAI.h"
 #include "Scripts/Riders/RiderController.h"
 #include "Scripts/UI/GameUI.h"
@@ -29,11 +35,18 @@
 #include "Scripts/World/Session.h"
 #include "Scripts/World/World.h"
 #include "engine/Engine.h"
+#include "engine/Input/InputSystem.h"
+#include "engine/Physics/BoxCollider.h"
+#include "engine/Physics/Physics.h"
 #include "engine/Render/Camera.h"
 #include "engine/Spline/SplineFollower.h"
+#include "engine/UI/EventSystem.h"
+#include "engine/UI/Image.h"
+#include "engine/UI/RectTransform.h"
 #include "support/TestMapRecords.h"
 
 using Engine::Handle;
+using Engine::Vector2;
 using Engine::Vector3;
 
 namespace {
@@ -61,8 +74,42 @@ struct ConvoyRecord {
     int samples = 0;
 };
 
+// The helicopter while its camera was on air: how close terrain came to its hover point, the
+// picked rider of a tap and of a held press, and how its pan followed the tuning curve.
+struct HeliRecord {
+    int frames = 0;
+    int groundSamples = 0;
+    float leastClearance = 1e9f;
+    int needlessLift = 0;  // frames lifted although one unit lower was clear
+    std::string frontRider, pickedByTap, activeAfterHeldPress, activeAfterEmptyTap;
+    float panHalfwayError = 1e9f, panEndError = 1e9f, lookError = 1e9f;
+};
+
+// The orbit rig driven by the mouse, the wheel and two fingers.
+struct OrbitRecord {
+    bool active = false;
+    float behindDegrees = 1e9f, followDistanceError = 1e9f;
+    float tiltLeast = 1e9f, tiltMost = -1e9f;
+    bool tiltKeptFollowing = false;
+    bool panelUnderPress = false, panelDragKeptFollowing = false;
+    float panelDragTilt = 1e9f;
+    float zoomedIn = 0, zoomedOut = 0;
+    float beforePinch = 0, pinchedOut = 0, pinchedIn = 0;
+    bool dragFreed = false;
+    float yawTurned = 0, yawExpected = 0, yawSettledError = 1e9f;
+    float pitchLeast = 1e9f;
+    int groundFrames = 0, wantedUnderGround = 0;
+    float leastAboveGround = 1e9f;
+    int wallFrames = 0, wantedBehindWall = 0;
+    float leastBeforeWall = 1e9f;
+    bool backBehindAfterDoubleTap = false, stayedOnRigAfterDoubleTap = false;
+    bool cycledByDoubleTap = false;
+};
+
 struct Ride {
     Engine::Runtime runtime;
+    HeliRecord heli;
+    OrbitRecord orbit;
     std::string failure;
     std::vector<OnAir> shots;
     ConvoyRecord cars, motos;
@@ -134,6 +181,354 @@ bool RideUntil(Ride& ride, const std::function<bool()>& condition, float seconds
     return condition();
 }
 
+// The ground under a point: the highest hit of a ray from far above, or none.
+std::optional<float> GroundUnder(const Vector3& at, int mask) {
+    const auto hit =
+        Engine::Physics::World().Raycast(Engine::Ray(at + Vector3{0, 2000, 0}, Vector3::down), 5000,
+                                         mask, Engine::QueryTriggerInteraction::Ignore);
+    if (!hit)
+        return std::nullopt;
+    return hit->point.y;
+}
+
+void Queue(Engine::Runtime& runtime, Engine::InputEvent::Kind kind, Vector2 at, int pointer = 0,
+           Vector2 wheel = Vector2::zero) {
+    Engine::InputEvent event;
+    event.kind = kind;
+    event.position = at;
+    event.pointerId = pointer;
+    event.wheel = wheel;
+    runtime.Input().Queue(event);
+}
+
+// A point of the screen with no interface element over it.
+Vector2 FreePoint() {
+    const Engine::EventSystem* events = Engine::EventSystem::Current();
+    for (float fy : {0.5f, 0.4f, 0.6f, 0.3f, 0.7f})
+        for (float fx : {0.5f, 0.4f, 0.6f, 0.3f, 0.7f}) {
+            const Vector2 at{1920 * fx, 1080 * fy};
+            if (events == nullptr || events->RaycastAll(at).empty())
+                return at;
+        }
+    return {960, 540};
+}
+
+void Frames(Ride& ride, int count, const std::shared_ptr<Kelm::Session>& session) {
+    RideUntil(
+        ride, [] { return false; }, (static_cast<float>(count) + 0.5f) * Frame, session);
+}
+
+// The helicopter's camera on air: its clearance over the terrain, a tap on the rider in its
+// picture, a held press, and the pan to a newly watched rider.
+void FilmFromTheHelicopter(Ride& ride, const std::shared_ptr<Kelm::Session>& session) {
+    Engine::Runtime& runtime = ride.runtime;
+    CameraManager& cameras = *CameraManager::Instance();
+    HeliRecord& record = ride.heli;
+    Handle<Engine::GameObject> object = runtime.Find("HelicopterTV");
+    HelicopterTV* heli = object ? object->GetComponent<HelicopterTV>().Get() : nullptr;
+    if (heli == nullptr || !heli->heliCamera)
+        return;
+    cameras.TVMode = false;
+    cameras.SetCamera(heli->heliCamera, false, false);
+    const Handle<Player> front = session->FrontPlayer();
+    record.frontRider = Name(front.Get());
+    for (int frame = 0; frame < 60; ++frame) {
+        Frames(ride, 1, session);
+        const Vector3 hover = heli->MyPosition();
+        for (float dx = -100; dx <= 100; dx += 20)
+            for (float dz = -100; dz <= 100; dz += 20) {
+                const auto ground =
+                    GroundUnder(hover + Vector3{dx, 0, dz}, Vendor::LayerMaskIgnoreAndPlayers);
+                if (!ground)
+                    continue;
+                ++record.groundSamples;
+                record.leastClearance =
+                    std::min(record.leastClearance,
+                             Vector3::Distance(hover, {hover.x + dx, *ground, hover.z + dz}));
+            }
+        if (heli->colliderOffset.y >= 1 &&
+            Engine::Physics::World()
+                .OverlapSphere(hover - Vector3{0, 1, 0}, heli->colliderSphere,
+                               Vendor::LayerMaskIgnoreAndPlayers,
+                               Engine::QueryTriggerInteraction::Ignore)
+                .empty())
+            ++record.needlessLift;
+        ++record.frames;
+    }
+    const Engine::Camera& lens = *heli->heliCamera;
+    const auto onScreen = [&](const Player& rider) {
+        const Vector3 at = lens.WorldToScreenPoint(RiderFocus::Point(rider));
+        return Vector2{at.x, at.y};
+    };
+    // A tap on the rider in the middle of the picture makes him the watched rider.
+    if (const Player* filmed = front.Get()) {
+        const Vector2 at = onScreen(*filmed);
+        Queue(runtime, Engine::InputEvent::Kind::PointerMove, at);
+        Frames(ride, 1, session);
+        Queue(runtime, Engine::InputEvent::Kind::PointerDown, at);
+        Frames(ride, 1, session);
+        Queue(runtime, Engine::InputEvent::Kind::PointerUp, at);
+        Frames(ride, 1, session);
+        record.pickedByTap = Name(session->ActivePlayer().Get());
+    }
+    // A press held while the pointer crosses to another rider picks no second one.
+    Handle<Player> other;
+    for (const Handle<Player>& rider : session->players)
+        if (rider && rider != front)
+            other = rider;
+    if (other && front) {
+        session->SetActivePlayer({});
+        Frames(ride, 5, session);
+        Queue(runtime, Engine::InputEvent::Kind::PointerDown, onScreen(*front));
+        Frames(ride, 1, session);
+        Queue(runtime, Engine::InputEvent::Kind::PointerMove, onScreen(*other));
+        Frames(ride, 2, session);
+        Queue(runtime, Engine::InputEvent::Kind::PointerUp, onScreen(*other));
+        Frames(ride, 1, session);
+        record.activeAfterHeldPress = Name(session->ActivePlayer().Get());
+    }
+    // A tap on an empty corner of the sky or road picks nobody.
+    session->SetActivePlayer({});
+    Frames(ride, 5, session);
+    Queue(runtime, Engine::InputEvent::Kind::PointerMove, {3, 1077});
+    Frames(ride, 1, session);
+    Queue(runtime, Engine::InputEvent::Kind::PointerDown, {3, 1077});
+    Frames(ride, 1, session);
+    Queue(runtime, Engine::InputEvent::Kind::PointerUp, {3, 1077});
+    Frames(ride, 1, session);
+    record.activeAfterEmptyTap = Name(session->ActivePlayer().Get());
+
+    // Watching another rider pans from where the camera looked, along the curve at half speed.
+    if (other) {
+        session->SetActivePlayer(other);
+        Frames(ride, 1, session);
+        const Vector3 from = heli->lastPanStart;
+        const double start = heli->lastNewTarget;
+        const Kelm::Curves& curves = *Kelm::Curves::Instance();
+        const auto expected = [&] {
+            const float t = static_cast<float>(Engine::Time::TimeSinceStart() - start) * 0.5f;
+            const float blend = std::clamp(curves.heliCamPanCurve.Evaluate(t), 0.0f, 1.0f);
+            return from + (other->transform->Position() - from) * blend;
+        };
+        Frames(ride, 19, session);
+        record.panHalfwayError = Vector3::Distance(heli->targetPos, expected());
+        const Vector3 look = (heli->targetPos - lens.transform->Position()).Normalized();
+        record.lookError = Vector3::Distance(lens.transform->Forward(), look);
+        Frames(ride, 30, session);
+        record.panEndError = Vector3::Distance(heli->targetPos, other->transform->Position());
+    }
+    session->SetActivePlayer({});
+}
+
+// The player's orbit rig on the front rider: follow, tilt, zoom by wheel and pinch, a wall and
+// the ground behind it, a free orbit, and the double taps.
+void OrbitTheFrontRider(Ride& ride, const std::shared_ptr<Kelm::Session>& session) {
+    Engine::Runtime& runtime = ride.runtime;
+    CameraManager& cameras = *CameraManager::Instance();
+    OrbitRecord& record = ride.orbit;
+    CameraController* rig = CameraController::Instance();
+    const CameraCollision* collision =
+        rig != nullptr ? rig->gameObject->GetComponent<CameraCollision>().Get() : nullptr;
+    const Handle<Player> front = session->FrontPlayer();
+    if (rig == nullptr || collision == nullptr || !front || rig->Camera() == nullptr)
+        return;
+    using Kind = Engine::InputEvent::Kind;
+    cameras.TVMode = false;
+    session->SetActivePlayer(front);
+    cameras.SetCamera(rig->Camera()->gameObject->GetComponent<Engine::Camera>(), false, false);
+    Frames(ride, 60, session);
+    record.active = rig->RigActive();
+    const Engine::Transform& pose = *rig->transform;
+    const Vector3 aim = front->transform->Position() + rig->offset;
+    record.behindDegrees = Engine::Quaternion::Angle(
+        pose.Rotation(), Engine::Quaternion::LookRotation(rig->GetLookDirection()));
+    record.followDistanceError =
+        std::abs(Vector3::Distance(pose.Position(), aim) - rig->FullDistance());
+
+    // Tilt: vertical drags while following, one way then the other.
+    const Vector2 free = FreePoint();
+    Queue(runtime, Kind::PointerMove, free);
+    Frames(ride, 1, session);
+    Queue(runtime, Kind::PointerDown, free);
+    Frames(ride, 1, session);
+    Vector2 pointer = free;
+    bool following = true;
+    for (int frame = 0; frame < 60; ++frame) {
+        pointer.y += frame < 30 ? 40.0f : -40.0f;
+        Queue(runtime, Kind::PointerMove, pointer);
+        Frames(ride, 1, session);
+        record.tiltLeast = std::min(record.tiltLeast, rig->offsetForward.y);
+        record.tiltMost = std::max(record.tiltMost, rig->offsetForward.y);
+        following = following && rig->focusToPlayer;
+    }
+    record.tiltKeptFollowing = following;
+    Queue(runtime, Kind::PointerUp, pointer);
+    Frames(ride, 1, session);
+    rig->offsetForward.y = 0.25f;
+
+    // A drag that begins on a panel turns nothing, even once it moves on over the picture.
+    if (Handle<Engine::GameObject> ui = runtime.Find("GameUI")) {
+        auto panel = runtime.CreateObject("Test Panel", &ui->transform);
+        Engine::RectTransform& rect = Engine::RectTransform::Ensure(*panel);
+        rect.anchorMin = {0, 0};
+        rect.anchorMax = {0.2f, 1};
+        rect.sizeDelta = {0, 0};
+        panel->AddComponent<Engine::Image>();
+        Frames(ride, 1, session);
+        const Vector2 onPanel{60, 540};
+        const Engine::EventSystem* events = Engine::EventSystem::Current();
+        record.panelUnderPress = events != nullptr && !events->RaycastAll(onPanel).empty();
+        const float tiltBefore = rig->offsetForward.y;
+        Queue(runtime, Kind::PointerMove, onPanel);
+        Frames(ride, 1, session);
+        Queue(runtime, Kind::PointerDown, onPanel);
+        Frames(ride, 1, session);
+        Vector2 at = onPanel;
+        for (int frame = 0; frame < 15; ++frame) {
+            at += frame < 5 ? Vector2{0, 40} : Vector2{60, 0};
+            Queue(runtime, Kind::PointerMove, at);
+            Frames(ride, 1, session);
+        }
+        record.panelDragKeptFollowing = rig->focusToPlayer;
+        record.panelDragTilt = std::abs(rig->offsetForward.y - tiltBefore);
+        Queue(runtime, Kind::PointerUp, at);
+        Frames(ride, 1, session);
+        runtime.DestroyImmediate(*panel);
+    }
+
+    // The wheel: in to the nearest, out to the farthest.
+    for (int frame = 0; frame < 20; ++frame) {
+        Queue(runtime, Kind::Wheel, pointer, 0, {0, 1});
+        Frames(ride, 1, session);
+    }
+    record.zoomedIn = rig->distance;
+    for (int frame = 0; frame < 20; ++frame) {
+        Queue(runtime, Kind::Wheel, pointer, 0, {0, -1});
+        Frames(ride, 1, session);
+    }
+    record.zoomedOut = rig->distance;
+
+    // Two fingers: apart zooms in, together zooms out.
+    record.beforePinch = rig->distance;
+    Vector2 a{760, 540}, b{1160, 540};
+    Queue(runtime, Kind::PointerDown, a, 1);
+    Queue(runtime, Kind::PointerDown, b, 2);
+    Frames(ride, 1, session);
+    for (int frame = 0; frame < 20; ++frame) {
+        const float step = frame < 10 ? 15.0f : -15.0f;
+        a.x -= step;
+        b.x += step;
+        Queue(runtime, Kind::PointerMove, a, 1);
+        Queue(runtime, Kind::PointerMove, b, 2);
+        Frames(ride, 1, session);
+        if (frame == 9)
+            record.pinchedOut = rig->distance;
+    }
+    record.pinchedIn = rig->distance;
+    Queue(runtime, Kind::PointerUp, a, 1);
+    Queue(runtime, Kind::PointerUp, b, 2);
+    for (int frame = 0; frame < 10; ++frame) {
+        Queue(runtime, Kind::Wheel, pointer, 0, {0, -1});
+        Frames(ride, 1, session);
+    }
+
+    // A wall across the road behind the rider: the rig stays on the rider's side of it.
+    {
+        const Vector3 back = -front->transform->Forward();
+        auto wall = runtime.CreateObject("Test Wall");
+        wall->transform.SetPositionAndRotation(front->transform->Position() + back * 3.0f,
+                                               front->transform->Rotation());
+        auto box = wall->AddComponent<Engine::BoxCollider>();
+        box->size = {40, 40, 0.2f};
+        box->Refresh();
+        const Vector3 wallAt = wall->transform.Position();
+        for (int frame = 0; frame < 10; ++frame) {
+            Frames(ride, 1, session);
+            const Vector3 heart = RiderFocus::Point(*front);
+            const Vector3 wanted = front->transform->Position() +
+                                   pose.Rotation() * Vector3{0, 0, -rig->FullDistance()} +
+                                   rig->offset;
+            if (Vector3::Dot(wanted - wallAt, back) > 0.1f &&
+                Vector3::Dot(heart - wallAt, back) < 0)
+                ++record.wantedBehindWall;
+            record.leastBeforeWall =
+                std::min(record.leastBeforeWall, -Vector3::Dot(pose.Position() - wallAt, back));
+            ++record.wallFrames;
+        }
+        runtime.DestroyImmediate(*wall);
+    }
+
+    // A strong sideways drag frees the rig to orbit; an upward one takes it under the rider,
+    // where the ground is.
+    Queue(runtime, Kind::PointerMove, free);
+    Frames(ride, 1, session);
+    Queue(runtime, Kind::PointerDown, free);
+    Frames(ride, 1, session);
+    pointer = free;
+    float yawBefore = rig->x;
+    for (int frame = 0; frame < 20; ++frame) {
+        pointer.x += 15.0f;
+        Queue(runtime, Kind::PointerMove, pointer);
+        Frames(ride, 1, session);
+        if (frame == 0) {
+            record.dragFreed = !rig->focusToPlayer;
+            yawBefore = rig->x - 15.0f * rig->sensitivity * rig->PanSensitivityCtl();
+        }
+    }
+    record.yawTurned = rig->x - yawBefore;
+    record.yawExpected = 20 * 15.0f * rig->sensitivity * rig->PanSensitivityCtl();
+    for (int frame = 0; frame < 60; ++frame) {
+        if (frame < 20) {
+            pointer.y += 40.0f;
+            Queue(runtime, Kind::PointerMove, pointer);
+        }
+        Frames(ride, 1, session);
+        record.pitchLeast = std::min(record.pitchLeast, rig->y);
+        const Vector3 at = pose.Position();
+        const Vector3 wanted =
+            front->transform->Position() +
+            Engine::Quaternion::Euler(rig->y, rig->x, 0) * Vector3{0, 0, -rig->FullDistance()} +
+            rig->offset;
+        const auto ground = GroundUnder(at, collision->collisionLayers);
+        const auto groundWanted = GroundUnder(wanted, collision->collisionLayers);
+        if (!ground)
+            continue;
+        ++record.groundFrames;
+        record.leastAboveGround = std::min(record.leastAboveGround, at.y - *ground);
+        if (groundWanted && wanted.y < *groundWanted)
+            ++record.wantedUnderGround;
+    }
+    record.yawSettledError = std::abs(std::remainder(pose.EulerAngles().y - rig->x, 360.0f));
+    Queue(runtime, Kind::PointerUp, pointer);
+    Frames(ride, 1, session);
+
+    // A double tap after orbiting brings the rig back behind the rider and stays on it.
+    // The second tap 0.1 s after the first and 50 pixels from it.
+    const auto doubleTap = [&] {
+        Queue(runtime, Kind::PointerMove, free);
+        Frames(ride, 1, session);
+        Queue(runtime, Kind::PointerDown, free);
+        Frames(ride, 1, session);
+        Queue(runtime, Kind::PointerUp, free);
+        Frames(ride, 1, session);
+        Queue(runtime, Kind::PointerMove, free + Vector2{40, 30});
+        Frames(ride, 1, session);
+        Queue(runtime, Kind::PointerDown, free + Vector2{40, 30});
+        Frames(ride, 1, session);
+        Queue(runtime, Kind::PointerUp, free + Vector2{40, 30});
+        Frames(ride, 1, session);
+    };
+    doubleTap();
+    record.backBehindAfterDoubleTap = rig->focusToPlayer;
+    record.stayedOnRigAfterDoubleTap = rig->RigActive();
+    // The same double tap while following goes on to the next camera.
+    Frames(ride, 20, session);
+    doubleTap();
+    record.cycledByDoubleTap = !rig->RigActive() && cameras.activeCamera;
+    session->SetActivePlayer({});
+    cameras.TVMode = true;
+}
+
 std::unique_ptr<Ride> RideTheRace() {
     auto ride = std::make_unique<Ride>();
     Engine::Runtime& runtime = ride->runtime;
@@ -181,6 +576,8 @@ std::unique_ptr<Ride> RideTheRace() {
                               world.session ? FrontToFinish(*world.session) : -1});
     };
     // The player follows as the team car: every rider is ridden by the game.
+    // What the broadcast shows from the race on; the menus had the player's own camera.
+    ride->shots.clear();
     auto session =
         world.StartRacing(race, nullptr, entrants, 36000, Kelm::Weather::Clear, 0, 0, 1, 0, 10);
     if (!session ||
@@ -190,8 +587,16 @@ std::unique_ptr<Ride> RideTheRace() {
         return ride;
     }
     world.RollOut();
+    const double rolledOut = Engine::Time::TimeSinceStart();
     RideUntil(
-        *ride, [] { return false; }, 200, session);
+        *ride, [] { return false; }, 60, session);
+    FilmFromTheHelicopter(*ride, session);
+    OrbitTheFrontRider(*ride, session);
+    // The same 200 s of racing before the skip as without the cameras' turns.
+    RideUntil(
+        *ride, [] { return false; },
+        std::max(1.0f, 200.0f - static_cast<float>(Engine::Time::TimeSinceStart() - rolledOut)),
+        session);
 
     // The route skipper takes the race on towards the finish; the convoy goes with it.
     session->SkipTo(SkipTo);
@@ -273,7 +678,14 @@ TEST_F(BroadcastRace, CutsAreNoFasterThanTheHoldAllows) {
         const OnAir& shot = ride->shots[i];
         if (!shot.director || shot.holdWaived)
             continue;
-        const OnAir& before = ride->shots[i - 1];
+        // The hold runs from the director's own last cut; a camera picked by hand in between
+        // does not restart it.
+        std::size_t previous = i - 1;
+        while (previous > 0 && !ride->shots[previous].director)
+            --previous;
+        const OnAir& before = ride->shots[previous];
+        if (!before.director)
+            continue;
         EXPECT_GE(shot.time - before.time, 10.0 - 1e-6) << Log();
         ++held;
     }
@@ -321,6 +733,108 @@ TEST_F(BroadcastRace, TheConvoyGoesWithTheRidersOverASkip) {
     EXPECT_GT(ride->motosAfterSkip, 0);
     EXPECT_LT(ride->motoGapAfterSkip, ConvoyVehicle::LostReach)
         << "the motorbikes stay with their groups";
+}
+
+// A sphere of 100 around the hover point never meets the ground, and the helicopter is never
+// lifted higher than the one unit its clearance search steps by.
+TEST_F(BroadcastRace, TheHelicopterKeepsClearOfTheGroundAndNoHigher) {
+    const HeliRecord& heli = ride->heli;
+    ASSERT_GT(heli.frames, 0) << "the helicopter filmed";
+    ASSERT_GT(heli.groundSamples, 0) << "there was ground under it";
+    EXPECT_GE(heli.leastClearance, 99.0f);
+    EXPECT_EQ(heli.needlessLift, 0);
+}
+
+TEST_F(BroadcastRace, ATapInTheHelicopterPicturePicksOneRider) {
+    const HeliRecord& heli = ride->heli;
+    ASSERT_FALSE(heli.frontRider.empty());
+    EXPECT_EQ(heli.pickedByTap, heli.frontRider) << "the rider under the tap is watched";
+    EXPECT_EQ(heli.activeAfterHeldPress, heli.frontRider)
+        << "a held press picks the first rider only";
+    EXPECT_EQ(heli.activeAfterEmptyTap, "") << "a tap beside every rider picks nobody";
+}
+
+// The pan to a newly watched rider follows the tuning curve at half speed: halfway along the
+// curve's time after 1 s, on the rider after 2 s, and the lens looks where it pans.
+TEST_F(BroadcastRace, TheHelicopterPansToANewRiderAlongItsCurve) {
+    const HeliRecord& heli = ride->heli;
+    EXPECT_LT(heli.panHalfwayError, 0.05f);
+    EXPECT_LT(heli.lookError, 0.01f);
+    EXPECT_LT(heli.panEndError, 0.05f);
+}
+
+// The content's pan curve against its table: it eases off the old rider, then runs straight
+// to the new one.
+TEST_F(BroadcastRace, TheHelicopterPanCurveRisesOverItsTime) {
+    const Kelm::Curves* curves = Kelm::Curves::Instance();
+    ASSERT_NE(curves, nullptr);
+    const std::pair<float, float> table[] = {{0, 0},         {0.25f, 0.19f}, {0.5f, 0.5f},
+                                             {0.75f, 0.81f}, {1, 1},         {2, 1}};
+    for (const auto& [time, value] : table)
+        EXPECT_NEAR(std::clamp(curves->heliCamPanCurve.Evaluate(time), 0.0f, 1.0f), value, 0.05f)
+            << time;
+}
+
+TEST_F(BroadcastRace, TheOrbitRigFollowsTheRiderFromBehind) {
+    const OrbitRecord& orbit = ride->orbit;
+    ASSERT_TRUE(orbit.active) << "the rig's camera went on air";
+    EXPECT_LT(orbit.behindDegrees, 5.0f);
+    EXPECT_LT(orbit.followDistanceError, 0.5f);
+}
+
+// Vertical drags while following tilt the view between -0.3 and 1 and keep following.
+TEST_F(BroadcastRace, AVerticalDragTiltsTheRigWithinItsLimits) {
+    const OrbitRecord& orbit = ride->orbit;
+    EXPECT_TRUE(orbit.tiltKeptFollowing);
+    EXPECT_NEAR(orbit.tiltLeast, CameraController::TiltMin, 0.02f);
+    EXPECT_NEAR(orbit.tiltMost, CameraController::TiltMax, 0.02f);
+    EXPECT_GE(orbit.tiltLeast, CameraController::TiltMin - 1e-5f);
+    EXPECT_LE(orbit.tiltMost, CameraController::TiltMax + 1e-5f);
+}
+
+TEST_F(BroadcastRace, ADragThatBeginsOnAPanelNeverTurnsTheRig) {
+    const OrbitRecord& orbit = ride->orbit;
+    ASSERT_TRUE(orbit.panelUnderPress);
+    EXPECT_TRUE(orbit.panelDragKeptFollowing);
+    EXPECT_LT(orbit.panelDragTilt, 1e-6f);
+}
+
+TEST_F(BroadcastRace, TheWheelAndTwoFingersZoomWithinTheLimits) {
+    const OrbitRecord& orbit = ride->orbit;
+    EXPECT_FLOAT_EQ(orbit.zoomedIn, 1.0f) << "never nearer than the nearest";
+    EXPECT_FLOAT_EQ(orbit.zoomedOut, 15.0f) << "never farther than the farthest";
+    EXPECT_LT(orbit.pinchedOut, orbit.beforePinch - 1.0f) << "fingers apart come nearer";
+    EXPECT_GT(orbit.pinchedIn, orbit.pinchedOut + 1.0f) << "fingers together go back";
+}
+
+// A strong sideways drag frees the rig: it orbits by the drag times the pan sensitivity, and
+// the pitch stops at -10 degrees however far the drag goes.
+TEST_F(BroadcastRace, AStrongDragOrbitsTheRigByHand) {
+    const OrbitRecord& orbit = ride->orbit;
+    EXPECT_TRUE(orbit.dragFreed);
+    EXPECT_NEAR(orbit.yawTurned, orbit.yawExpected, 0.01f);
+    EXPECT_GT(orbit.yawExpected, 10.0f);
+    EXPECT_LT(orbit.yawSettledError, 2.0f) << "the rig turns to the orbit's yaw";
+    EXPECT_FLOAT_EQ(orbit.pitchLeast, -10.0f);
+}
+
+// Orbited low under the rider at the farthest zoom, the rig would sit inside the ground; it
+// stays above it. A wall behind the rider keeps the rig on the rider's side.
+TEST_F(BroadcastRace, TheOrbitRigNeverGoesInsideTheGroundOrAWall) {
+    const OrbitRecord& orbit = ride->orbit;
+    ASSERT_GT(orbit.groundFrames, 0);
+    EXPECT_GT(orbit.wantedUnderGround, 0) << "the orbit asked for a place under the ground";
+    EXPECT_GT(orbit.leastAboveGround, 0.0f);
+    ASSERT_GT(orbit.wallFrames, 0);
+    EXPECT_GT(orbit.wantedBehindWall, 0) << "the follow distance reached past the wall";
+    EXPECT_GE(orbit.leastBeforeWall, 0.9f) << "a buffer short of the wall";
+}
+
+TEST_F(BroadcastRace, ADoubleTapBringsTheRigBackOrMovesToTheNextCamera) {
+    const OrbitRecord& orbit = ride->orbit;
+    EXPECT_TRUE(orbit.backBehindAfterDoubleTap);
+    EXPECT_TRUE(orbit.stayedOnRigAfterDoubleTap) << "after orbiting it only comes back";
+    EXPECT_TRUE(orbit.cycledByDoubleTap) << "while following it moves on";
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 #include "Scripts/Core/GameBoot.h"
 #include "Scripts/UI/GameUI.h"
 #include "engine/Desktop/DesktopBackEnd.h"
+#include "engine/Desktop/MotionBlurPainter.h"
 #include "engine/Engine.h"
 #include "engine/Render/BuiltinMeshes.h"
 #include "engine/Render/Camera.h"
 #include "engine/Render/MeshFilter.h"
 #include "engine/Render/MeshRenderer.h"
+#include "engine/Render/PostProcessVolume.h"
 #include "engine/Render/RenderTexture.h"
 #include "engine/Services/ContentIndex.h"
 #include "engine/UI/UI.h"
@@ -286,3 +288,41 @@ TEST_F(Window, SkyFogAndRainFollowTheWeather) {
 }
 
 }  // namespace
+
+// Motion blur of the screen camera: a box that has just left the picture leaves a fading
+// trail where it was, by the shutter's share of the frame before; with the blur switched off,
+// or without a frame before, the picture is only what the camera sees now.
+TEST_F(Window, MotionBlurLeavesAFadingTrailOfWhatMoved) {
+    auto cameraObject = runtime->CreateObject("Main Camera");
+    cameraObject->tag = Camera::MainCameraTag;
+    auto camera = cameraObject->AddComponent<Camera>();
+    camera->clearFlags = Camera::ClearFlags::SolidColor;
+    camera->backgroundColor = Color::black;
+    auto volume = cameraObject->AddComponent<PostProcessVolume>();
+    volume->profile->motionBlur = MotionBlurSettings{true, 180.0f, 10};
+    auto box = runtime->CreateObject("Box");
+    box->transform.SetPosition({0, 0, 5});
+    box->AddComponent<MeshFilter>()->mesh = BuiltinMeshes::Cube();
+    auto renderer = box->AddComponent<MeshRenderer>();
+    renderer->OwnMaterial()->color = Color::black;
+    renderer->OwnMaterial()->emission = true;
+    renderer->OwnMaterial()->emissionColor = Color(1, 0, 0, 1);
+    const int red = Pictures::At(Frame(), 640, 360).r;
+    ASSERT_GT(red, 200) << "the first blurred frame is the picture itself";
+
+    const float weight = MotionBlurPainter::HistoryWeight(180);
+    box->transform.SetPosition({100, 0, 5});
+    int trail = Pictures::At(Frame(), 640, 360).r;
+    EXPECT_NEAR(trail, red * weight, 3);
+    trail = Pictures::At(Frame(), 640, 360).r;
+    EXPECT_NEAR(trail, red * weight * weight, 3) << "fading frame by frame";
+
+    box->transform.SetPosition({0, 0, 5});
+    Frame();
+    box->transform.SetPosition({100, 0, 5});
+    volume->profile->motionBlur->enabled = false;
+    EXPECT_EQ(Pictures::At(Frame(), 640, 360), (Rgb{0, 0, 0})) << "no blur, no trail";
+    volume->profile->motionBlur->enabled = true;
+    EXPECT_EQ(Pictures::At(Frame(), 640, 360), (Rgb{0, 0, 0}))
+        << "switched on again it starts afresh";
+}

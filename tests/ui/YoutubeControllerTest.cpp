@@ -39,6 +39,9 @@ struct FilmingKeys : RiderFixture {
         Add("Moto1Rear", "Moto 2 Rear Camera");
         a = MakeRider("A");
         b = MakeRider("B");
+        // The base scene's own filming keys would answer every key a second time.
+        if (Handle<Engine::GameObject> sceneKeys = runtime.Find("Filming Keys"))
+            runtime.DestroyImmediate(*sceneKeys);
         runtime.CreateObject("Filming")->AddComponent<YoutubeController>();
         runtime.Step();
         session = std::make_shared<Kelm::Session>();

@@ -292,8 +292,11 @@ TEST_F(RiderAchieveTest, TheClassificationShowsTwelveSecondsAfterAFinishThatConc
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         auto racing = UseRace(Kelm::Discipline::Road);
-        if (test.teamCar)
+        if (test.teamCar) {
             racing->rider = nullptr;
+            // The team car watches the broadcast, not the player's own orbit camera.
+            cameras->KillCamera();
+        }
         ui.HideMenuImmediate(RiderAchieve::ClassificationMenu);
         cameras->TVMode = false;
         Engine::Handle<Player> p = Place(test.name, road, 999.5f);

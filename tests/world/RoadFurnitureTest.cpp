@@ -307,7 +307,7 @@ TEST_F(RoadFurniture, DistanceBoardsStandBesideTheRoadBeforeTheFinish) {
         }
     }
     EXPECT_EQ(boardCameras, 5);
-    EXPECT_FALSE(CameraManager::Instance()->activeCamera);
+    EXPECT_TRUE(CameraManager::Instance()->OnPlayerCamera()) << "none of them goes on air";
 
     // The boards write their distance on both faces once they run.
     runtime.Step();
@@ -561,14 +561,15 @@ TEST_F(RoadFurniture, FrontMotorbikesAheadOfTheRunInWithTheirCameras) {
         EXPECT_EQ(moto.motoCamera->gameObject->name,
                   "Moto " + std::to_string(n + 1) + " Front Camera");
     }
-    // Registered besides the world scene's own podium camera.
+    // Registered besides the player's own camera and the world scene's podium camera.
     std::vector<Handle<Engine::Camera>> cameras = CameraManager::Instance()->Cameras();
     std::erase_if(cameras, [](const Handle<Engine::Camera>& camera) {
-        return CameraManager::CamNameMatches(camera->gameObject->name, "PodiumCamera");
+        return camera->gameObject->name == "Camera" ||
+               CameraManager::CamNameMatches(camera->gameObject->name, "PodiumCamera");
     });
     ASSERT_EQ(cameras.size(), 3u);
     EXPECT_TRUE(cameras[0] == racing->motos[0]->motoCamera);
-    EXPECT_FALSE(CameraManager::Instance()->activeCamera);
+    EXPECT_TRUE(CameraManager::Instance()->OnPlayerCamera()) << "none of them goes on air";
     EXPECT_TRUE(CameraManager::Instance()->FindCamera("Moto2Front") ==
                 racing->motos[1]->motoCamera);
 }
