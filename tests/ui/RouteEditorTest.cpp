@@ -221,6 +221,24 @@ protected:
     static Vector3 Road(const Vector3& near) {
         return SplineMaker::GetClosestControlPoint(near)->ThreadSafePosition();
     }
+    // Points along the route that the map shows clear of the side panel, at least 100 pixels
+    // apart on screen, in route order.
+    std::vector<Vector3> VisibleAlong(std::size_t count) const {
+        std::vector<Vector3> points;
+        std::vector<Vector2> taken;
+        for (float tf = 0.1f; tf < 0.95f && points.size() < count; tf += 0.02f) {
+            const Vector3 p = Along(tf);
+            const Vector2 at = ScreenOf(p);
+            if (at.x < 80.0f || at.x > 1380.0f || at.y < 80.0f || at.y > 960.0f)
+                continue;
+            if (std::any_of(taken.begin(), taken.end(),
+                            [&](const Vector2& t) { return Vector2::Distance(t, at) < 100.0f; }))
+                continue;
+            points.push_back(p);
+            taken.push_back(at);
+        }
+        return points;
+    }
     // A point along the working route's spline.
     Vector3 Along(float tf) const { return SplineMaker::PositionAtTF(*editor->currentSpline, tf); }
 
@@ -357,9 +375,10 @@ TEST_F(RouteEditing, DroppedPinsSnapToTheRoadOrStayAndDeletingRenumbers) {
     Frames(5);
     ASSERT_TRUE(editor->IsEditable());
     harness.AdvanceSeconds(1.5f);
-    InsertPin(Along(0.2f), "Marker");
-    InsertPin(Along(0.5f), "Marker");
-    InsertPin(Along(0.8f), "Marker");
+    const std::vector<Vector3> spots = VisibleAlong(3);
+    ASSERT_EQ(spots.size(), 3u);
+    for (const Vector3& spot : spots)
+        InsertPin(spot, "Marker");
     ASSERT_EQ(Waypoints().size(), 3u);
     struct Case {
         const char* what;
@@ -462,9 +481,9 @@ TEST_F(RouteEditing, TheCameraZoomsPansAndTurnsWithinItsBounds) {
     const float start = reCamera->distance;
     wheel(1.0f, 3);
     EXPECT_LT(reCamera->distance, start);
-    wheel(1.0f, 400);
+    wheel(40.0f, 40);
     EXPECT_FLOAT_EQ(reCamera->distance, reCamera->minDistance);
-    wheel(-1.0f, 400);
+    wheel(-40.0f, 40);
     EXPECT_FLOAT_EQ(reCamera->distance, reCamera->maxDistance);
     // A drag on the map moves the target against the pointer.
     const Vector3 before = target.transform.Position();
