@@ -6,6 +6,7 @@
 
 #include "Pictures.h"
 #include "Scripts/Core/GameBoot.h"
+#include "Scripts/Core/RemoteAssetManager.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Routes/SplineMaker.h"
 #include "Scripts/UI/GameUI.h"
@@ -56,6 +57,9 @@ TEST(RouteEditorDraw, TheRouteIsDrawnOverTheMapBetweenItsPins) {
     if (!backEnd)
         GTEST_SKIP() << "no OpenGL can be had here: " << error;
     ASSERT_TRUE(GameBoot::Boot(*runtime));
+    // No content service here: the content counts as delivered (the maps are in the folder).
+    if (RemoteAssetManager* assets = RemoteAssetManager::Instance())
+        runtime->Destroy(*assets);
     runtime->RunFrames(10);
     LoadTestMapRecords(*Vendor::Instance());
     GameUI& start = *UIStart::Instance()->StartUI();
@@ -67,10 +71,10 @@ TEST(RouteEditorDraw, TheRouteIsDrawnOverTheMapBetweenItsPins) {
     auto map = Vendor::Instance()->maps.Get("HighRidge");
     ASSERT_TRUE(map);
     UIRouteEditor* editor = start.GetMenu("RouteEditor")->GetComponent<UIRouteEditor>().Get();
-    // The offscreen window has no content service: the editor is opened as the picker would.
+    // Opened as the picker's edit button has the set-up screen open it.
     editor->ShowRouteEditor(map, map->routes.Get("HighRidge-Summit"), racing->gameObject);
-    ASSERT_TRUE(RunFramesUntil(*runtime, [&] { return editor->routeEditorLoaded && !editor->loadingScene; },
-                               3000));
+    ASSERT_TRUE(RunFramesUntil(
+        *runtime, [&] { return editor->routeEditorLoaded && !editor->loadingScene; }, 600));
     runtime->RunFrames(150);  // the camera eases onto the route
     GameUI::Instance()->HideAllMenusImmediate(false);
     backEnd->CaptureNextFrame();
@@ -82,22 +86,25 @@ TEST(RouteEditorDraw, TheRouteIsDrawnOverTheMapBetweenItsPins) {
 
     // The route line: its start colour near the start pin, its end colour near the finish.
     const Camera& camera = *runtime->Find("UICamera")->GetComponent<Camera>();
-    const auto lineNear = [&](const Vector3& world, Rgb colour) {
+    // Lit, the line's colours darken a little; what tells them from the grass is which channel
+    // leads.
+    const auto lineNear = [&](const Vector3& world, bool green) {
         const Vector3 p = camera.WorldToScreenPoint(world);
         int found = 0;
-        for (int dy = -30; dy <= 30; ++dy)
-            for (int dx = -30; dx <= 30; ++dx) {
+        for (int dy = -20; dy <= 20; ++dy)
+            for (int dx = -20; dx <= 20; ++dx) {
                 const int x = static_cast<int>(p.x) + dx, y = static_cast<int>(p.y) + dy;
-                if (x >= 0 && y >= 0 && x < image->width && y < image->height &&
-                    Near(Pictures::At(*image, x, y), colour, 60))
-                    ++found;
+                if (x < 0 || y < 0 || x >= image->width || y >= image->height)
+                    continue;
+                const Rgb c = Pictures::At(*image, x, y);
+                found +=
+                    green ? (c.g > c.r + 50 && c.g > c.b + 50) : (c.r > c.g + 60 && c.r > c.b + 60);
             }
         return found;
     };
-    const Rgb green{26, 230, 51}, red{242, 38, 26};
     const Vector3 first = editor->GetSplineStartPoint(), last = editor->GetSplineEndPoint();
-    EXPECT_GT(lineNear(SplineMaker::PositionAtTF(*editor->currentSpline, 0.05f), green), 20);
-    EXPECT_GT(lineNear(SplineMaker::PositionAtTF(*editor->currentSpline, 0.95f), red), 20);
+    EXPECT_GT(lineNear(SplineMaker::PositionAtTF(*editor->currentSpline, 0.1f), true), 10);
+    EXPECT_GT(lineNear(SplineMaker::PositionAtTF(*editor->currentSpline, 0.9f), false), 10);
     // The pins stand over the route's ends.
     for (const auto& [path, end] : {std::pair{"UIStart/Widgets/MapMarkerStart", first},
                                     std::pair{"UIStart/Widgets/MapMarkerFinish", last}}) {

@@ -189,5 +189,6 @@ TEST_F(RoadsideDressing, ShadersAreReplacedBelowTheObjectAndInLoadedScenesByOneI
     runtime.Step();
     EXPECT_TRUE(first);
     EXPECT_FALSE(second);
-    EXPECT_EQ(SceneShaderFindAndReplace::Instance(), first->GetComponent<SceneShaderFindAndReplace>().Get());
+    EXPECT_EQ(SceneShaderFindAndReplace::Instance(),
+              first->GetComponent<SceneShaderFindAndReplace>().Get());
 }

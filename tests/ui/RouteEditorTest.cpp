@@ -177,7 +177,7 @@ protected:
     void InsertPin(const Vector3& world, const std::string& type) {
         const Vector2 at = ScreenOf(world);
         Engine::GameObject* top = harness.TopmostAt(at);
-        ASSERT_EQ(top, &harness.Find("UIStart/RouteEditor/HitBox"))
+        ASSERT_EQ(top, &harness.Find(UIRouteEditor::MapAreaPath))
             << (top != nullptr ? top->transform.Path() : "nothing") << " at " << at.x << ", "
             << at.y;
         Press(at);

@@ -42,6 +42,7 @@ void UIRouteEditor::Reflect(Engine::TypeBuilder<UIRouteEditor>& t) {
         .Field("komTemplate", &UIRouteEditor::komTemplate)
         .Field("sprintTemplate", &UIRouteEditor::sprintTemplate);
     t.Message("OnShowMenuRouteEditor", &UIRouteEditor::OnShowMenuRouteEditor)
+        .Message("OnHideMenuRouteEditor", &UIRouteEditor::OnHideMenuRouteEditor)
         .Message("BackButton", &UIRouteEditor::BackButton)
         .Message("SaveRouteTap", &UIRouteEditor::SaveRouteTap)
         .Message("AddNewRouteTap", &UIRouteEditor::AddNewRouteTap)
@@ -71,8 +72,7 @@ std::vector<ScreenPath> UIRouteEditor::RequiredPaths(const UIRouteEditor&) {
             Requires<Engine::Button>("PanelTopLeft/ButtonFocusEnd"),
             Requires<Engine::Button>("PanelAddMarker/ButtonMarker"),
             Requires<Engine::Button>("PanelAddMarker/ButtonKOM"),
-            Requires<Engine::Button>("PanelAddMarker/ButtonSprint"),
-            Requires<UISensitiveButton>("HitBox")};
+            Requires<Engine::Button>("PanelAddMarker/ButtonSprint")};
 }
 
 // --- Set-up -----------------------------------------------------------------------------
@@ -167,6 +167,30 @@ void UIRouteEditor::ShowRouteEditor(std::shared_ptr<Kelm::Map> map,
 void UIRouteEditor::OnShowMenuRouteEditor() {
     if (activeMap)
         TableRows::SetTextAt(*gameObject, MapNamePath, activeMap->name);
+    ShowMapArea(true);
+}
+
+void UIRouteEditor::OnHideMenuRouteEditor() {
+    ShowMapArea(false);
+}
+
+void UIRouteEditor::ShowMapArea(bool shown) {
+    // The map area lies under the pins, the pins under the screen's panels; the start
+    // screen's title would float over the map.
+    Engine::Runtime& runtime = gameObject->Owner();
+    for (const char* path : {MapAreaPath, "UIStart/Title"}) {
+        Engine::Handle<GameObject> found = runtime.Find(path);
+        if (!found)
+            continue;
+        auto group = found->GetComponent<Engine::CanvasGroup>();
+        if (!group)
+            group = found->AddComponent<Engine::CanvasGroup>();
+        const bool visible = path == std::string_view(MapAreaPath) ? shown : !shown;
+        if (visible)
+            MenuScreens::ShowCanvasGroup(*group, path == std::string_view(MapAreaPath));
+        else
+            MenuScreens::HideCanvasGroup(*group, true, 0.0f);
+    }
 }
 
 Engine::Routine UIRouteEditor::MapLoadRoutine() {

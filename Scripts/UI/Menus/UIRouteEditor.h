@@ -101,6 +101,9 @@ public:
     void ShowRouteEditor(std::shared_ptr<Kelm::Map> map, std::shared_ptr<Kelm::Route> route,
                          Engine::GameObject* listener);
     void OnShowMenuRouteEditor();
+    void OnHideMenuRouteEditor();
+    // The map area behind the pins that takes the long press ("UIStart/RouteEditorMap").
+    static constexpr const char* MapAreaPath = "UIStart/RouteEditorMap";
     void BackButton();
     void HideRouteEditor();
     bool IsOpen() const { return activeMap != nullptr; }
@@ -173,6 +176,7 @@ private:
     Engine::Routine SaveRoute(bool isButton);
     Engine::Routine DeleteMarkerAfter(float seconds);
     void RemoveOrphanedEnvironmentTools();
+    void ShowMapArea(bool shown);
     void FilterMapScene();
     void SetupTerrainLoader();
     void SelectDefaultRoute();
