@@ -377,9 +377,13 @@ TEST_F(RaceEditor, TheRaceAndStageEditorsChooseTheirRoutesThroughThePicker) {
     ASSERT_TRUE(harness.Click(Race("Panel/Tabs/Stages/ButtonNewStage")));
     Frames();
     ASSERT_TRUE(start->IsMenuShowing("Stage"));
+    stageEditor->Stage().mapId.clear();
+    stageEditor->Stage().routeId.clear();
     ASSERT_TRUE(harness.Click(Stage("Panel/Map/Button_Route")));
     Frames();
+    EXPECT_TRUE(NoticeShown());
     EXPECT_EQ(NoticeText(), "Please select a map for this stage first");
+    EXPECT_FALSE(start->IsMenuShowing("RoutePicker"));
     CloseDialogs();
     PickMap(Stage("Panel/Map/Button_Map"), "Riders Paradise");
     PickRoute(Stage("Panel/Map/Button_Route"), circuit->name);

@@ -279,7 +279,7 @@ TEST_F(RaceSetup, AQuickRaceSetUpOnTheScreenIsRiddenAndTheScreenComesBack) {
     ASSERT_TRUE(harness.IsShown(At("Panel/Tabs/Map/Laps")));
     ASSERT_TRUE(harness.Click(At("Panel/Tabs/Map/Laps/AddLap")));
     EXPECT_EQ(harness.TextOf(At("Panel/Tabs/Map/Laps/Laps")), "2");
-    EXPECT_EQ(harness.TextOf(At("Panel/Tabs/Map/Route")).rfind("High Ridge Valley - ", 0), 0u);
+    EXPECT_EQ(harness.TextOf(At("Panel/Tabs/Map/Route")).rfind("Valley Loop - ", 0), 0u);
     // The race is ridden on the valley road itself; the laps stay on the race.
     PickRoute(At(RouteButton), map->routes.Get("HighRidge-Flat")->name);
     harness.Click(At("Panel/TabButtons/TabEntrants"));

@@ -175,8 +175,16 @@ protected:
     }
     // A long press on the map, then the add-marker panel's button for the type.
     void InsertPin(const Vector3& world, const std::string& type) {
-        const Vector2 at = ScreenOf(world);
-        Engine::GameObject* top = harness.TopmostAt(at);
+        // Beside the spot when a pin already stands on it: the new pin snaps to the road all
+        // the same.
+        Vector2 at = ScreenOf(world);
+        Engine::GameObject* top = nullptr;
+        for (float nudge : {0.0f, 30.0f, -30.0f, 60.0f, -60.0f}) {
+            at = ScreenOf(world + Vector3(0.0f, 0.0f, nudge));
+            top = harness.TopmostAt(at);
+            if (top == &harness.Find(UIRouteEditor::MapAreaPath))
+                break;
+        }
         ASSERT_EQ(top, &harness.Find(UIRouteEditor::MapAreaPath))
             << (top != nullptr ? top->transform.Path() : "nothing") << " at " << at.x << ", "
             << at.y;
@@ -278,8 +286,10 @@ TEST_F(RouteEditing, ARouteMadeWithPinsIsSavedReadBackAndRidden) {
     harness.AdvanceSeconds(1.5f);
 
     // Two waypoints, numbered in the order they were placed, each on the road.
-    InsertPin(Along(0.3f) + Vector3(0.0f, 0.0f, 15.0f), "Marker");
-    InsertPin(Along(0.7f), "Marker");
+    const std::vector<Vector3> spots = VisibleAlong(4);
+    ASSERT_EQ(spots.size(), 4u);
+    InsertPin(spots[0] + Vector3(0.0f, 0.0f, 15.0f), "Marker");
+    InsertPin(spots[3], "Marker");
     std::vector<WaypointMarker*> pins = Waypoints();
     ASSERT_EQ(pins.size(), 2u);
     for (std::size_t i = 0; i < pins.size(); ++i) {
@@ -296,9 +306,9 @@ TEST_F(RouteEditing, ARouteMadeWithPinsIsSavedReadBackAndRidden) {
     EXPECT_NE(pins[1]->tfOnSpline, tfBefore);
 
     // A KOM pin, and a second one replaces it after the question.
-    InsertPin(Along(0.45f) + Vector3(0.0f, 0.0f, 25.0f), "KOM");
+    InsertPin(spots[1], "KOM");
     ASSERT_NE(editor->KOMPoint(), nullptr);
-    InsertPin(Along(0.55f) + Vector3(0.0f, 0.0f, 25.0f), "KOM");
+    InsertPin(spots[2], "KOM");
     Frames();
     ASSERT_TRUE(ConfirmShown());
     ui->ConfirmChoice();
