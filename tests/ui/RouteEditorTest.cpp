@@ -570,7 +570,7 @@ TEST_F(RouteEditing, ARouteWhoseEndsMeetTurnsIntoACircuitAndBack) {
 }
 
 // Leaving with Back hands the working route to the screen that opened the editor and unloads
-// the map; the set-up screen comes back.
+// the map; the set-up screen comes back. Without a route it only goes back.
 TEST_F(RouteEditing, BackHandsTheRouteToTheOpenerAndUnloadsTheMap) {
     const std::string id = editor->activeRoute->id;
     ASSERT_TRUE(harness.Click("UIStart/RouteEditor/Panel/ButtonBack"));
@@ -581,4 +581,16 @@ TEST_F(RouteEditing, BackHandsTheRouteToTheOpenerAndUnloadsTheMap) {
     EXPECT_TRUE(start->IsMenuShowing("Racing"));
     EXPECT_FALSE(runtime.Find("RouteSplines"));
     EXPECT_FALSE(runtime.Find("UICamera")->GetComponent<Engine::Camera>()->Enabled());
+
+    // With no route (a map without any), Back goes back and hands nothing over.
+    OpenEditor();
+    editor->activeRoute = nullptr;
+    Race().routeId = "HighRidge-Flat";
+    ASSERT_TRUE(harness.Click("UIStart/RouteEditor/Panel/ButtonBack"));
+    Frames();
+    EXPECT_EQ(Race().routeId, "HighRidge-Flat");
+    EXPECT_TRUE(start->IsMenuShowing("Racing"));
+    ASSERT_TRUE(RunFramesUntil(
+        runtime, [&] { return !editor->loadingScene; }, 2000));
+    EXPECT_FALSE(editor->IsOpen());
 }
