@@ -4,6 +4,7 @@
 
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Routes/SplineMaker.h"
+#include "Scripts/Routes/WaypointMarker.h"
 #include "engine/Graph/PathSeeker.h"
 
 std::shared_ptr<Engine::GraphPath> RouteFinder::Request(
@@ -77,4 +78,18 @@ Engine::Routine RouteFinder::CollatePath(std::vector<Engine::Vector3> waypoints,
         next = Vendor::Shift(waypoints);
     }
     RouteFromPath(std::move(res), onRouteFound);
+}
+
+WaypointsSorted RouteFinder::SortWaypoints(
+    const std::vector<Engine::Handle<WaypointMarker>>& markers) {
+    WaypointsSorted sorted;
+    for (const Engine::Handle<WaypointMarker>& marker : markers) {
+        const WaypointMarker* pin = marker.Get();
+        if (pin == nullptr)
+            continue;
+        sorted.positions.push_back(pin->mapPosition);
+        sorted.markers.push_back(marker);
+        sorted.waypointMarkers.push_back(pin->gameObject->Self());
+    }
+    return sorted;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Scripts/Routes/RouteFinderResult.h"
+#include "Scripts/Routes/WaypointsSorted.h"
 #include "engine/Engine.h"
 #include "engine/Graph/GraphPath.h"
 
@@ -22,6 +23,10 @@ public:
                                                                const Engine::Vector3& end);
     static void FindShortestPath(const Engine::Vector3& start, const Engine::Vector3& end,
                                  OnRouteFound onRouteFound);
+    // The editor's waypoint pins in the order given, with their map positions; missing pins
+    // are left out. The route spline plays no part: the pins' order is the route's order.
+    static WaypointsSorted SortWaypoints(
+        const std::vector<Engine::Handle<WaypointMarker>>& markers);
     // Joins the paths' points in order (the joint points twice) and reports the result.
     static void RouteFromPath(RouteFinderResult res, const OnRouteFound& onRouteFound);
 

@@ -5,6 +5,8 @@
 #include "Scripts/Core/UIAssets.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/UI/Menus/UIMapPicker.h"
+#include "Scripts/UI/Menus/UIRouteEditor.h"
+#include "Scripts/UI/Menus/UIRoutePicker.h"
 #include "Scripts/UI/UIColorPicker.h"
 
 using Engine::CanvasGroup;
@@ -460,12 +462,26 @@ void GameUI::ShowMapPicker(std::shared_ptr<Kelm::Map> map, GameObject* listenerG
     ShowMenu("MapPicker", true);
 }
 
-void GameUI::ShowRoutePicker(const char* askedBy) {
-    if (GetMenu("RoutePicker") == nullptr) {
-        Log::Warning("{}: the start interface has no route picker", askedBy);
+void GameUI::ShowRoutePicker(std::shared_ptr<Kelm::Map> map, std::shared_ptr<Kelm::Route> route,
+                             GameObject* listenerGob, bool online) {
+    GameObject* menu = GetMenu(UIRoutePicker::MenuName);
+    auto picker = menu != nullptr ? menu->GetComponent<UIRoutePicker>() : nullptr;
+    if (!picker) {
+        Log::Warning("GameUI {} has no route picker", gameObject->name);
         return;
     }
-    ShowMenu("RoutePicker");
+    picker->ShowRoutePicker(std::move(map), std::move(route), listenerGob, online);
+}
+
+void GameUI::ShowRouteEditor(std::shared_ptr<Kelm::Map> map, std::shared_ptr<Kelm::Route> route,
+                             GameObject* listenerGob) {
+    GameObject* menu = GetMenu(UIRouteEditor::MenuName);
+    auto editor = menu != nullptr ? menu->GetComponent<UIRouteEditor>() : nullptr;
+    if (!editor) {
+        Log::Warning("GameUI {} has no route editor", gameObject->name);
+        return;
+    }
+    editor->ShowRouteEditor(std::move(map), std::move(route), listenerGob);
 }
 
 // --- Layout contract ----------------------------------------------------------------

@@ -20,6 +20,7 @@ class Camera;
 namespace Kelm {
 class KitItem;
 class Map;
+class Route;
 class Team;
 struct Country;
 }  // namespace Kelm
@@ -117,8 +118,11 @@ public:
     void ShowColorPicker(Engine::GameObject* square, const Engine::Color& color);
     void ShowMapPicker(Engine::GameObject* listenerGob);
     void ShowMapPicker(std::shared_ptr<Kelm::Map> map, Engine::GameObject* listenerGob);
-    // The route picker, when this interface has one; asked for by a screen it names.
-    void ShowRoutePicker(const char* askedBy);
+    // The route picker and the route editor of this interface, for a listener screen.
+    void ShowRoutePicker(std::shared_ptr<Kelm::Map> map, std::shared_ptr<Kelm::Route> route,
+                         Engine::GameObject* listenerGob, bool online);
+    void ShowRouteEditor(std::shared_ptr<Kelm::Map> map, std::shared_ptr<Kelm::Route> route,
+                         Engine::GameObject* listenerGob);
 
     // Pointer and screen. Pointer 0 of the event system is the mouse; higher ids are touches.
     static Engine::Vector2 PointerPosition() { return GetCurrentPointerPosition(); }

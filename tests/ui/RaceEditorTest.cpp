@@ -330,3 +330,63 @@ TEST_F(RaceEditor, TheTablesSortByTheirColumns) {
     EXPECT_EQ(UIStagesMenu::Order(tour, {"length", true}), (std::vector<std::size_t>{1, 0}));
     EXPECT_EQ(UIStagesMenu::Order(tour, {"stage", false}), (std::vector<std::size_t>{1, 0}));
 }
+
+// The route buttons of the race editor and the stage editor open the route picker on their
+// map, with their route marked; a row answers the screen, a circuit is refused for a time
+// trial, and each refuses to open the picker without a map.
+TEST_F(RaceEditor, TheRaceAndStageEditorsChooseTheirRoutesThroughThePicker) {
+    NewRace("Ridge Day", "One Day Race");
+    harness.Click(Race("Panel/TabButtons/TabMap"));
+    Frames();
+    const std::string raceRoute = Race("Panel/Tabs/Map/Button_Route");
+    if (editor->race->map()) {
+        editor->race->mapId.clear();
+        editor->race->routeId.clear();
+    }
+    ASSERT_TRUE(harness.Click(raceRoute));
+    Frames();
+    EXPECT_EQ(NoticeText(), "Please select a map for this race first");
+    EXPECT_FALSE(start->IsMenuShowing("RoutePicker"));
+    CloseDialogs();
+    PickMap(Race("Panel/Tabs/Map/Button_Map"), "Riders Paradise");
+    ASSERT_TRUE(harness.Click(raceRoute));
+    Frames();
+    ASSERT_TRUE(start->IsMenuShowing("RoutePicker"));
+    EXPECT_EQ(harness.TextOf("UIStart/RoutePicker/Panel/Title"), "Riders Paradise - Routes");
+    Engine::GameObject* marked =
+        RowWith(PickerRows, "Name", store->maps.Get("RidersParadise")->GetDefaultRoute()->name);
+    ASSERT_NE(marked, nullptr);
+    EXPECT_TRUE(
+        marked->transform.Find("Selected")->gameObject->GetComponent<Engine::Image>()->Enabled());
+    start->HideMenu("RoutePicker");
+    Frames();
+    PickRoute(raceRoute, circuit->name);
+    EXPECT_EQ(editor->race->routeId, circuit->id);
+    // A time trial cannot take the circuit.
+    editor->race->format = Kelm::RaceFormat::IndividualTimeTrial;
+    editor->race->routeId = "RidersParadise-Short";
+    PickRoute(raceRoute, circuit->name);
+    EXPECT_EQ(NoticeText(), Vendor::TTCircuitError);
+    EXPECT_EQ(editor->race->routeId, "RidersParadise-Short");
+    CloseDialogs();
+
+    // The stage editor, on a stage race's new stage.
+    NewRace("Tour of the Ridge", "Stage Race");
+    harness.Click(Race("Panel/TabButtons/TabStages"));
+    Frames();
+    ASSERT_TRUE(harness.Click(Race("Panel/Tabs/Stages/ButtonNewStage")));
+    Frames();
+    ASSERT_TRUE(start->IsMenuShowing("Stage"));
+    stageEditor->Stage().mapId.clear();
+    stageEditor->Stage().routeId.clear();
+    ASSERT_TRUE(harness.Click(Stage("Panel/Map/Button_Route")));
+    Frames();
+    EXPECT_TRUE(NoticeShown());
+    EXPECT_EQ(NoticeText(), "Please select a map for this stage first");
+    EXPECT_FALSE(start->IsMenuShowing("RoutePicker"));
+    CloseDialogs();
+    PickMap(Stage("Panel/Map/Button_Map"), "Riders Paradise");
+    PickRoute(Stage("Panel/Map/Button_Route"), circuit->name);
+    EXPECT_EQ(stageEditor->Stage().routeId, circuit->id);
+    EXPECT_TRUE(start->IsMenuShowing("Stage"));
+}

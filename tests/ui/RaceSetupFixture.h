@@ -146,6 +146,20 @@ protected:
         return nullptr;
     }
 
+    // Chooses a route as a player does: the screen's route button opens the route picker, whose
+    // row of that name answers the screen.
+    void PickRoute(const std::string& button, const std::string& routeName) {
+        ASSERT_TRUE(harness.Click(button)) << button;
+        Frames();
+        ASSERT_TRUE(start->IsMenuShowing("RoutePicker"));
+        Engine::GameObject* row = RowWith(PickerRows, "Name", routeName);
+        ASSERT_NE(row, nullptr) << routeName;
+        ASSERT_TRUE(row->GetComponent<Engine::Button>()->Press());
+        Frames();
+        EXPECT_FALSE(start->IsMenuShowing("RoutePicker"));
+    }
+    static constexpr const char* PickerRows = "UIStart/RoutePicker/Panel/Routes/Content";
+
     // The race set-up path of a child of the screen.
     static std::string At(const std::string& below) { return "UIStart/Racing/" + below; }
 

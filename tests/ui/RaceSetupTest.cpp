@@ -26,6 +26,7 @@ protected:
         Frames();
     }
     Kelm::Race& Race() { return *racing->race; }
+    static constexpr const char* RouteButton = "Panel/Tabs/Map/Button_Route";
     void Enter(const std::vector<std::shared_ptr<Kelm::Rider>>& riders) {
         Race().entrants.clear();
         for (const auto& rider : riders)
@@ -159,10 +160,9 @@ TEST_F(RaceSetup, TypedNumbersAreTakenWholeAndInRangeOrRefused) {
 }
 
 TEST_F(RaceSetup, FormatsLapsAndTheRiddenRiderKeepTheirRules) {
-    racing->OnRoutePicked(circuit);
-    Frames();
     harness.Click(At("Panel/TabButtons/TabMap"));
     Frames();
+    PickRoute(At(RouteButton), circuit->name);
     EXPECT_TRUE(harness.IsShown(At("Panel/Tabs/Map/Laps")));
     for (int tap = 0; tap < 3; ++tap)
         racing->RemoveLapTap();
@@ -182,11 +182,13 @@ TEST_F(RaceSetup, FormatsLapsAndTheRiddenRiderKeepTheirRules) {
     EXPECT_EQ(NoticeText(), Vendor::TTCircuitError);
     CloseDialogs();
     // A time trial on a point-to-point route, then the circuit is refused.
-    racing->OnRoutePicked(store->maps.Get("RidersParadise")->routes.Get("RidersParadise-Short"));
+    harness.Click(At("Panel/TabButtons/TabMap"));
+    PickRoute(At(RouteButton),
+              store->maps.Get("RidersParadise")->routes.Get("RidersParadise-Short")->name);
     racing->SelectFormatTap("TeamTimeTrial");
     EXPECT_EQ(Race().format, Kelm::RaceFormat::TeamTimeTrial);
-    racing->OnRoutePicked(circuit);
-    Frames();
+    harness.Click(At("Panel/TabButtons/TabMap"));
+    PickRoute(At(RouteButton), circuit->name);
     EXPECT_EQ(Race().routeId, "RidersParadise-Short");
     EXPECT_EQ(NoticeText(), Vendor::TTCircuitError);
     CloseDialogs();
@@ -270,17 +272,16 @@ TEST_F(RaceSetup, AQuickRaceSetUpOnTheScreenIsRiddenAndTheScreenComesBack) {
     std::shared_ptr<Kelm::Map> map = store->maps.Get("HighRidge");
     auto loop = std::make_shared<Kelm::Route>(*map->routes.Get("HighRidge-Flat"));
     loop->id = "HighRidge-Loop";
+    loop->name = "Valley Loop";
     loop->circuit = true;
     map->routes.Set(loop->id, loop);
-    harness.Find("UIStart/Racing").SendMessage("OnRoutePicked", std::any(loop));
-    Frames();
+    PickRoute(At(RouteButton), loop->name);
     ASSERT_TRUE(harness.IsShown(At("Panel/Tabs/Map/Laps")));
     ASSERT_TRUE(harness.Click(At("Panel/Tabs/Map/Laps/AddLap")));
     EXPECT_EQ(harness.TextOf(At("Panel/Tabs/Map/Laps/Laps")), "2");
-    EXPECT_EQ(harness.TextOf(At("Panel/Tabs/Map/Route")).rfind("High Ridge Valley - ", 0), 0u);
+    EXPECT_EQ(harness.TextOf(At("Panel/Tabs/Map/Route")).rfind("Valley Loop - ", 0), 0u);
     // The race is ridden on the valley road itself; the laps stay on the race.
-    harness.Find("UIStart/Racing")
-        .SendMessage("OnRoutePicked", std::any(map->routes.Get("HighRidge-Flat")));
+    PickRoute(At(RouteButton), map->routes.Get("HighRidge-Flat")->name);
     harness.Click(At("Panel/TabButtons/TabEntrants"));
     Frames();
     racing->OnToggleEntrant(career[0]);

@@ -87,6 +87,7 @@ void UIRaceMenu::Reflect(Engine::TypeBuilder<UIRaceMenu>& t) {
         .Message("OnMapPicked", &UIRaceMenu::OnMapPicked)
         .Message("OnRoutePicked", &UIRaceMenu::OnRoutePicked)
         .Message("OnRouteSelected", &UIRaceMenu::OnRouteSelected)
+        .Message("OnShowRouteEditor", &UIRaceMenu::OnShowRouteEditor)
         .Message("SaveRace", &UIRaceMenu::SaveRace)
         .Message("BackMenu", &UIRaceMenu::BackMenu)
         .Message("DeleteRaceTap", &UIRaceMenu::DeleteRaceTap)
@@ -409,7 +410,13 @@ void UIRaceMenu::ShowRoutePicker() {
         return;
     }
     if (GameUI* start = startUI.Get())
-        start->ShowRoutePicker("Race editor");
+        start->ShowRoutePicker(race->map(), race->route(), gameObject, false);
+}
+
+void UIRaceMenu::OnShowRouteEditor() {
+    LookUp();
+    if (GameUI* start = startUI.Get(); start != nullptr && race)
+        start->ShowRouteEditor(race->map(), race->route(), gameObject);
 }
 
 void UIRaceMenu::OnMapPicked(const std::shared_ptr<Kelm::Map>& map) {

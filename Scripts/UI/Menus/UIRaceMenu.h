@@ -84,6 +84,8 @@ public:
     void OnMapPicked(const std::shared_ptr<Kelm::Map>& map);
     void OnRoutePicked(const std::shared_ptr<Kelm::Route>& route);
     void OnRouteSelected(const std::shared_ptr<Kelm::Route>& route);
+    // The route picker's edit button: the route editor on the race's map.
+    void OnShowRouteEditor();
 
     void SaveRace();
     void BackMenu();

@@ -79,6 +79,7 @@ void UIRacingMenu::Reflect(Engine::TypeBuilder<UIRacingMenu>& t) {
         .Message("OnMapPicked", &UIRacingMenu::OnMapPicked)
         .Message("OnRoutePicked", &UIRacingMenu::OnRoutePicked)
         .Message("OnRouteSelected", &UIRacingMenu::OnRouteSelected)
+        .Message("OnShowRouteEditor", &UIRacingMenu::OnShowRouteEditor)
         .Message("BackButton", &UIRacingMenu::BackButton)
         .Message("SelectFormatTap", &UIRacingMenu::SelectFormatTap)
         .Message("AddLapTap", &UIRacingMenu::AddLapTap)
@@ -501,7 +502,13 @@ void UIRacingMenu::ShowRoutePicker() {
         return;
     }
     if (GameUI* start = startUI.Get())
-        start->ShowRoutePicker("Race set-up");
+        start->ShowRoutePicker(selectedMap(), selectedRoute(), gameObject, false);
+}
+
+void UIRacingMenu::OnShowRouteEditor() {
+    LookUp();
+    if (GameUI* start = startUI.Get())
+        start->ShowRouteEditor(selectedMap(), selectedRoute(), gameObject);
 }
 
 void UIRacingMenu::OnMapPicked(const std::shared_ptr<Kelm::Map>& map) {

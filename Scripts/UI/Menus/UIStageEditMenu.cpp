@@ -43,7 +43,8 @@ void UIStageEditMenu::Reflect(Engine::TypeBuilder<UIStageEditMenu>& t) {
         .Message("ShowRoutePicker", &UIStageEditMenu::ShowRoutePicker)
         .Message("OnMapPicked", &UIStageEditMenu::OnMapPicked)
         .Message("OnRoutePicked", &UIStageEditMenu::OnRoutePicked)
-        .Message("OnRouteSelected", &UIStageEditMenu::OnRouteSelected);
+        .Message("OnRouteSelected", &UIStageEditMenu::OnRouteSelected)
+        .Message("OnShowRouteEditor", &UIStageEditMenu::OnShowRouteEditor);
 }
 
 std::vector<ScreenPath> UIStageEditMenu::RequiredPaths(const UIStageEditMenu&) {
@@ -191,7 +192,14 @@ void UIStageEditMenu::ShowRoutePicker() {
         return;
     }
     if (GameUI* start = startUI.Get())
-        start->ShowRoutePicker("Stage editor");
+        start->ShowRoutePicker(Kelm::Race::FindMap(Stage().mapId), Stage().route(), gameObject,
+                               false);
+}
+
+void UIStageEditMenu::OnShowRouteEditor() {
+    LookUp();
+    if (GameUI* start = startUI.Get())
+        start->ShowRouteEditor(Kelm::Race::FindMap(Stage().mapId), Stage().route(), gameObject);
 }
 
 void UIStageEditMenu::OnMapPicked(const std::shared_ptr<Kelm::Map>& map) {

@@ -65,6 +65,8 @@ public:
     void OnMapPicked(const std::shared_ptr<Kelm::Map>& map);
     void OnRoutePicked(const std::shared_ptr<Kelm::Route>& route);
     void OnRouteSelected(const std::shared_ptr<Kelm::Route>& route);
+    // The route picker's edit button: the route editor on the stage's map.
+    void OnShowRouteEditor();
 
 protected:
     void Awake() override;
