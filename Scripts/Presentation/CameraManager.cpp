@@ -336,6 +336,8 @@ void CameraManager::LateUpdate() {
         }
     }
     UpdateMasterCamera();
+    if (afterCamerasMoved)
+        afterCamerasMoved();
 }
 
 void CameraManager::FixedUpdate() {
