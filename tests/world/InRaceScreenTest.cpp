@@ -96,6 +96,9 @@ TEST(FastForwardScale, FollowsTheHoldTimeAndEndsOnReleaseOrAfterATap) {
         {"a press always starts a new hold", {{0, "tap", 2}, {1, "press", 2}, {3, "", 4}}},
         {"a pause wins over a held button",
          {{0, "press", 2}, {4, "", 8}, {4, "pause", 0}, {6, "", 0}}},
+        {"a scale set elsewhere is left alone", {{0, "elsewhere", 3}, {5, "", 3}}},
+        {"after its own forward, a scale set elsewhere is left alone",
+         {{0, "press", 2}, {1, "release", 2}, {2.5, "", 1}, {3, "elsewhere", 3}, {4, "", 3}}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -113,6 +116,8 @@ TEST(FastForwardScale, FollowsTheHoldTimeAndEndsOnReleaseOrAfterATap) {
                 forward.Release();
             else if (event == "tap")
                 forward.Tap(at);
+            else if (event == "elsewhere")
+                engine = 3;  // a tool rides faster by itself
             else if (event == "pause") {
                 paused = true;
                 engine = 0;

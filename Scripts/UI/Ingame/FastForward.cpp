@@ -29,10 +29,13 @@ std::optional<float> FastForward::Step(double now, float engineScale, bool pause
                                MaxForward);
         return timeScale;
     }
-    if (engineScale > 1.0f) {
+    // Only a scale this fast-forward set goes back to real time; one that a tool or another
+    // screen set is theirs.
+    if (timeScale > 1.0f) {
         timeScale = 1.0f;
         stopForwardTime = 0;
-        return 1.0f;
+        if (engineScale > 1.0f)
+            return 1.0f;
     }
     return std::nullopt;
 }

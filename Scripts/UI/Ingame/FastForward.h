@@ -25,6 +25,7 @@ public:
     // A pause cancels a tapped period.
     void Cancel() { stopForwardTime = 0; }
     // The scale to give the engine now, whose scale is `engineScale`; none to leave it. A
-    // paused ride is left alone, so no fast-forward overrides a pause.
+    // paused ride is left alone, so no fast-forward overrides a pause, and a scale above 1
+    // that this fast-forward did not set is never undone.
     std::optional<float> Step(double now, float engineScale, bool paused);
 };

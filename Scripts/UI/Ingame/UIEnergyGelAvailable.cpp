@@ -21,15 +21,17 @@ void UIEnergyGelAvailable::Start() {
 
 void UIEnergyGelAvailable::Update() {
     const World* w = World::Instance();
-    racingSession = w ? std::dynamic_pointer_cast<Kelm::SessionRacing>(w->session) : nullptr;
-    if (racingSession && racingSession->type != Kelm::SessionType::Racing)
-        racingSession = nullptr;
+    auto racing = w ? std::dynamic_pointer_cast<Kelm::SessionRacing>(w->session) : nullptr;
+    if (racing && racing->type != Kelm::SessionType::Racing)
+        racing = nullptr;
+    racingSession = racing;
     if (Engine::CanvasGroup* group = canvasGroup.Get())
-        GameUI::ToggleCanvasGroup(*group, racingSession && racingSession->gelAvailable, 0);
+        GameUI::ToggleCanvasGroup(*group, racing && racing->gelAvailable, 0);
 }
 
 void UIEnergyGelAvailable::TakeGelTap() {
-    if (!racingSession || !racingSession->gelAvailable || redeeming)
+    const std::shared_ptr<Kelm::SessionRacing> racing = racingSession.lock();
+    if (!racing || !racing->gelAvailable || redeeming)
         return;
     if (GameUI* ui = GameUI::Instance())
         ui->Click();
@@ -48,8 +50,8 @@ Engine::Routine UIEnergyGelAvailable::Redeem() {
             const Engine::UIAnimation* a = clip.Get();
             return a == nullptr || !a->IsPlaying(RedeemClip) || a->NormalizedTime() >= 1.0f;
         }};
-    if (racingSession)
-        racingSession->TakeEnergyGel();
+    if (const std::shared_ptr<Kelm::SessionRacing> racing = racingSession.lock())
+        racing->TakeEnergyGel();
     co_await Engine::WaitForSeconds{1.0f};
     redeeming = false;
     if (Engine::UIAnimation* a = clip.Get(); a && a->IsPlaying(RedeemClip))

@@ -25,7 +25,8 @@ public:
     Engine::Handle<Engine::UIAnimation> animation;
     bool redeeming = false;
     std::shared_ptr<Engine::AudioClip> soundEffect;
-    std::shared_ptr<Kelm::SessionRacing> racingSession;
+    // The current racing session, held weakly: the button never keeps a ride alive.
+    std::weak_ptr<Kelm::SessionRacing> racingSession;
 
     void TakeGelTap();
 

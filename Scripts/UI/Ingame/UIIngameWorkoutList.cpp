@@ -135,8 +135,8 @@ bool UIIngameWorkoutList::Showing() const {
 void UIIngameWorkoutList::OnShowMenuIngame() {
     const World* w = World::Instance();
     session = w ? w->session : nullptr;
-    sessionTraining = std::dynamic_pointer_cast<Kelm::SessionTraining>(session);
-    if (!sessionTraining) {
+    sessionTraining = std::dynamic_pointer_cast<Kelm::SessionTraining>(session.lock());
+    if (sessionTraining.expired()) {
         entries.clear();
         ShowWorkoutList(false);
         return;
@@ -144,8 +144,9 @@ void UIIngameWorkoutList::OnShowMenuIngame() {
     BuildBlocks();
 }
 
-float UIIngameWorkoutList::TargetWatts(const Kelm::WorkoutBlock& block) const {
-    const Player* own = sessionTraining ? sessionTraining->myPlayer.Get() : nullptr;
+float UIIngameWorkoutList::TargetWatts(const Kelm::SessionTraining& training,
+                                       const Kelm::WorkoutBlock& block) const {
+    const Player* own = training.myPlayer.Get();
     if (own == nullptr || !own->rider)
         return 0.0f;
     return block.GetWattsFor(*own->rider, own->rider->weight);
@@ -155,7 +156,8 @@ void UIIngameWorkoutList::BuildBlocks() {
     LookUp();
     entries.clear();
     currentBlock = -1;
-    const Kelm::Workout* workout = sessionTraining ? sessionTraining->workout.get() : nullptr;
+    const std::shared_ptr<Kelm::SessionTraining> training = sessionTraining.lock();
+    const Kelm::Workout* workout = training ? training->workout.get() : nullptr;
     if (workout == nullptr) {
         ShowWorkoutList(false);
         return;
@@ -167,14 +169,14 @@ void UIIngameWorkoutList::BuildBlocks() {
     const std::vector<Kelm::WorkoutBlock> blocks = workout->blocks;
     list->Build<Kelm::WorkoutBlock>(
         blocks, [](const Kelm::WorkoutBlock&) {},
-        [this](const Kelm::WorkoutBlock& block, Engine::GameObject& row, int p) {
+        [this, &training](const Kelm::WorkoutBlock& block, Engine::GameObject& row, int p) {
             if (Engine::Image* background = row.GetComponent<Engine::Image>().Get()) {
                 Engine::Color colour = block.Color();
                 colour.a = p % 2 == 1 ? 0.5f : 0.7f;
                 background->color = colour;
             }
             if (Engine::Text* power = PartOf<Engine::Text>(row, "Power"))
-                power->SetText(Watts(TargetWatts(block)));
+                power->SetText(Watts(TargetWatts(*training, block)));
             if (Engine::Text* time = PartOf<Engine::Text>(row, "Time"))
                 time->SetText(Vendor::GetHashedTimeStringSmall(block.duration, false));
             if (Engine::Text* cadence = PartOf<Engine::Text>(row, "Cadence"))
@@ -193,22 +195,23 @@ void UIIngameWorkoutList::BuildBlocks() {
 
 void UIIngameWorkoutList::Update() {
     LookUp();
-    const Kelm::SessionTraining* training = sessionTraining.get();
-    if (training == nullptr || !training->workout || !training->currentWorkoutBlock)
+    const std::shared_ptr<Kelm::SessionTraining> training = sessionTraining.lock();
+    if (!training || !training->workout || !training->currentWorkoutBlock)
         return;
     const Player* own = training->myPlayer.Get();
     const RiderController* rider = own ? own->riderController.Get() : nullptr;
     if (rider == nullptr)
         return;
     const float elapsed = rider->TimeElapsed();
-    UpdateStrip(elapsed, *training->currentWorkoutBlock);
+    UpdateStrip(*training, elapsed, *training->currentWorkoutBlock);
     const Engine::CanvasGroup* group = canvasGroup.Get();
     if (group != nullptr && group->alpha >= 0.5f)
-        UpdateRows(elapsed);
+        UpdateRows(*training, elapsed);
 }
 
-void UIIngameWorkoutList::UpdateStrip(float elapsed, const Kelm::WorkoutBlock& current) {
-    const Kelm::Workout& workout = *sessionTraining->workout;
+void UIIngameWorkoutList::UpdateStrip(const Kelm::SessionTraining& training, float elapsed,
+                                      const Kelm::WorkoutBlock& current) {
+    const Kelm::Workout& workout = *training.workout;
     const float total = workout.Duration();
     if (const Engine::RectTransform* parent = progressBarParent.Get()) {
         if (Engine::RectTransform* bar = progressBar.Get()) {
@@ -233,11 +236,10 @@ void UIIngameWorkoutList::UpdateStrip(float elapsed, const Kelm::WorkoutBlock& c
         time->SetText(Vendor::GetHashedTimeStringSmall(current.duration * (1.0f - into), false));
     }
     if (Engine::Text* power = powerText.Get())
-        power->SetText(Watts(TargetWatts(current)));
+        power->SetText(Watts(TargetWatts(training, current)));
 }
 
-void UIIngameWorkoutList::UpdateRows(float elapsed) {
-    const Kelm::SessionTraining& training = *sessionTraining;
+void UIIngameWorkoutList::UpdateRows(const Kelm::SessionTraining& training, float elapsed) {
     const Kelm::Workout& workout = *training.workout;
     const Player* own = training.myPlayer.Get();
     const RiderController& rider = *own->riderController;
@@ -255,7 +257,7 @@ void UIIngameWorkoutList::UpdateRows(float elapsed) {
         Engine::RectTransform& rect = Engine::RectTransform::Ensure(*row);
         rect.anchoredPosition = {0.0f, -y};
         if (current) {
-            const float target = TargetWatts(block);
+            const float target = TargetWatts(training, block);
             const float progress =
                 block.duration > 0
                     ? std::clamp((elapsed - workout.GetBlockStartTime(block)) / block.duration,

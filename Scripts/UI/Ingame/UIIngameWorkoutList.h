@@ -39,8 +39,9 @@ public:
     static float Accuracy(float avgWatts, float targetWatts, float avgCadence, float targetCadence);
 
     Engine::Handle<Engine::CanvasGroup> canvasGroup;
-    std::shared_ptr<Kelm::Session> session;
-    std::shared_ptr<Kelm::SessionTraining> sessionTraining;
+    // Taken when the in-race menu shows, held weakly: the list never keeps a ride alive.
+    std::weak_ptr<Kelm::Session> session;
+    std::weak_ptr<Kelm::SessionTraining> sessionTraining;
     std::vector<WorkoutBlockEntry> entries;
     int currentBlock = -1;  // index of the block last treated as current
     Engine::Handle<Engine::RectTransform> progressBarParent, progressBar;
@@ -64,7 +65,8 @@ private:
     static inline Engine::Handle<UIIngameWorkoutList> instance;
 
     void LookUp();
-    float TargetWatts(const Kelm::WorkoutBlock& block) const;
-    void UpdateStrip(float elapsed, const Kelm::WorkoutBlock& current);
-    void UpdateRows(float elapsed);
+    float TargetWatts(const Kelm::SessionTraining& training, const Kelm::WorkoutBlock& block) const;
+    void UpdateStrip(const Kelm::SessionTraining& training, float elapsed,
+                     const Kelm::WorkoutBlock& current);
+    void UpdateRows(const Kelm::SessionTraining& training, float elapsed);
 };
