@@ -343,6 +343,8 @@ void CameraManager::LateUpdate() {
         }
     }
     UpdateMasterCamera();
+    if (afterCamerasMoved)
+        afterCamerasMoved();
 }
 
 void CameraManager::FixedUpdate() {

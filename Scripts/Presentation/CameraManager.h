@@ -55,6 +55,8 @@ public:
     Engine::Handle<Engine::Camera> masterCamera;  // set by MasterCamera when it wakes
     Engine::Handle<Engine::AudioListener> audioListener;
     bool TVMode = false;
+    // Run at the end of each late update, once the cameras have moved (the screen widgets).
+    std::function<void()> afterCamerasMoved;
     // The render distance the settings write (0..1); applied to the active camera on change.
     static inline float FarClipPlane = 0.8f;
     float lastFarClipPlane = 0;

@@ -30,6 +30,11 @@ public:
     virtual void SetRidersFilter(RidersMenuFilter filter) = 0;
     // The in-race menu's classification button.
     virtual void ShowClassificationButton() = 0;
+    // A session's riders are set up: the classification and back-to-rider buttons hide.
+    virtual void HideControlButtons() = 0;
+    // A session has loaded: the in-race drawer back at its reset position, showing the
+    // controls of an online or an offline ride.
+    virtual void ResetInRaceDrawer(bool online) = 0;
     // The small sprint or mountain classification: the point ahead of the watched rider, and
     // a classification of that type that changed.
     virtual void ShowPointAhead(Kelm::MiniClassificationType type, float distanceToPoint) = 0;

@@ -1,5 +1,7 @@
 #include "Scripts/World/World.h"
 
+#include "Scripts/World/RideScreens.h"
+
 #include "Scripts/Content/Route.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Routes/GameSpline.h"
@@ -45,6 +47,8 @@ void World::Update() {
     if (trainingSession && trainingSession->ready && !trainingSession->loaded) {
         trainingSession->loaded = true;
         trainingSession->loadedTime = now;
+        if (RideScreens* screens = RideScreens::Current())
+            screens->ResetInRaceDrawer(trainingSession->online);
         sessionLoad = StartRoutine(trainingSession->online ? LoadOnlineFreeRide(trainingSession)
                                                            : LoadTrainingSession(trainingSession));
     }
@@ -52,6 +56,8 @@ void World::Update() {
         if (racingSession->ready && !racingSession->loaded) {
             racingSession->loaded = true;
             racingSession->loadedTime = now;
+            if (RideScreens* screens = RideScreens::Current())
+                screens->ResetInRaceDrawer(racingSession->online);
             sessionLoad =
                 StartRoutine(racingSession->online ? LoadOnlineRacingSession(racingSession)
                                                    : LoadRacingSession(racingSession));

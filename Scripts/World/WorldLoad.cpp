@@ -102,8 +102,10 @@ Engine::Routine World::LoadOnlineRacingSession(std::shared_ptr<Kelm::SessionRaci
 }
 
 void World::ResetRiderLists() {
-    if (RideScreens* screens = RideScreens::Current())
+    if (RideScreens* screens = RideScreens::Current()) {
         screens->SetRidersFilter(RidersMenuFilter::Team);
+        screens->HideControlButtons();
+    }
 }
 
 Engine::Routine World::SwitchInGame(bool ig) {

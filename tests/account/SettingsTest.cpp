@@ -3,7 +3,7 @@
 #include "Scripts/Core/GameSetting.h"
 #include "Scripts/Presentation/Audio.h"
 #include "Scripts/Presentation/CameraManager.h"
-#include "Scripts/UI/Menus/UIIngameMenu.h"
+#include "Scripts/UI/Ingame/UIIngameMenu.h"
 #include "Scripts/World/World.h"
 #include "account/AccountFixture.h"
 #include "engine/Audio/AudioListener.h"

@@ -10,11 +10,13 @@
 #include "Scripts/Online/RemotePlayer.h"
 #include "Scripts/Routes/JunctionOption.h"
 #include "Scripts/Routes/SplineMaker.h"
-#include "Scripts/UI/Menus/UIJunctionNavigationMenu.h"
+#include "Scripts/UI/GameUI.h"
+#include "Scripts/UI/Ingame/UIJunctionNavigationMenu.h"
 #include "Scripts/World/SessionRacing.h"
 #include "Scripts/World/SessionTraining.h"
 #include "Scripts/World/World.h"
 #include "support/FrameWait.h"
+#include "support/UITestHarness.h"
 
 using Engine::MovementDirection;
 using Engine::Vector3;
@@ -259,8 +261,8 @@ TEST_F(RiderRoute, BranchesAheadWithinReachAreOffered) {
         {"for the other direction", 350, 5, -1, MovementDirection::Forward, false},
         {"150 ahead riding back", 650, 5, -1, MovementDirection::Backward, true},
     };
-    auto* menu =
-        runtime.CreateObject("JunctionMenu")->AddComponent<UIJunctionNavigationMenu>().Get();
+    UIJunctionNavigationMenu* menu = UIJunctionNavigationMenu::Instance();
+    ASSERT_NE(menu, nullptr);
     for (const OfferCase& test : cases) {
         SCOPED_TRACE(test.name);
         world->junctionOptions.clear();
@@ -344,6 +346,64 @@ TEST_F(RiderRoute, WithoutAStraightOnBranchTheOneJoiningTheFollowedRouteIsChosen
     Engine::Handle<Player> p = OwnRider(roadA, 350);
     runtime.Step();
     EXPECT_EQ(Controller(p).SelectedJunctionOption, east);
+}
+
+// The junction panel of the in-race screen: one button per branch, left to right, and the
+// tapped one is the road the own rider takes.
+TEST_F(RiderRoute, TheJunctionPanelsButtonPicksTheRoadTaken) {
+    GameUI::Instance()->ShowMenuImmediate("Ingame");
+    Engine::UITestHarness ui(runtime);
+    auto alongA = Spline("Straight", {{0, 0, 500}, {0, 0, 550}, {0, 0, 600}});
+    struct Case {
+        const char* name;
+        bool turn;  // tap the branch onto road B, else the one straight on along A
+    } cases[] = {{"turn onto B", true}, {"straight on along A", false}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        world->junctionOptions.clear();
+        auto turn = Branch(A(5), B(0), 1);
+        turn->turnDirection = Kelm::TurnDirection::Right;
+        turn->routeName = "Road B";
+        auto straight = Branch(A(5), A(6), 1, 1, alongA);
+        straight->routeName = "Road A";
+        Engine::Handle<Player> p = OwnRider(roadA, 380, MovementDirection::Forward, 250);
+        RiderController& c = Controller(p);
+        runtime.Step();
+        const std::string choices = "GameUI/Ingame/JunctionNavigation/Choices";
+        // Forwards before Right, 140 apart; the straight-on branch is chosen at first.
+        const std::vector<std::string> buttons = ui.Children(choices);
+        ASSERT_EQ(buttons.size(), 2u);
+        const std::string first = choices + "/" + buttons[0];
+        const std::string second = choices + "/" + buttons[1];
+        EXPECT_EQ(ui.TextOf(first + "/Route/Name"), "Road A");
+        EXPECT_EQ(ui.TextOf(second + "/Route/Name"), "Road B");
+        const auto x = [&](const std::string& path) {
+            return ui.Get<Engine::RectTransform>(path).anchoredPosition.x;
+        };
+        const float width = ui.Get<Engine::RectTransform>(first).Width();
+        EXPECT_FLOAT_EQ(x(second) - x(first), width + 140);
+        ASSERT_EQ(c.SelectedJunctionOption, straight);
+
+        ASSERT_TRUE(ui.Click(test.turn ? second : first));
+        EXPECT_EQ(c.SelectedJunctionOption, test.turn ? turn : straight);
+        runtime.Step();
+        EXPECT_EQ(ui.Get<Engine::Image>(test.turn ? second : first).color,
+                  Engine::Color(0, 0, 1, 1))
+            << "the chosen button is tinted";
+        if (test.turn) {
+            ASSERT_TRUE(RideUntil([&] { return c.CurrentSpline() == roadB; }, 40));
+        } else {
+            ASSERT_TRUE(RideUntil([&] { return c.MouseController()->Distance() > 560; }, 40));
+            EXPECT_NE(c.CurrentSpline(), roadB);
+            EXPECT_NE(c.CurrentSpline(), junction);
+        }
+        // A tap once the junction is behind the rider changes nothing.
+        const Engine::Handle<Kelm::JunctionOption> after = c.SelectedJunctionOption;
+        UIJunctionNavigationMenu::Instance()->Choose(test.turn ? straight : turn);
+        EXPECT_EQ(c.SelectedJunctionOption, after);
+        runtime.Destroy(*p->gameObject);
+        runtime.Step();
+    }
 }
 
 // --- Taking a branch ---

@@ -23,8 +23,8 @@
 #include "Scripts/Routes/GameSpline.h"
 #include "Scripts/Routes/SplineMaker.h"
 #include "Scripts/UI/GameUI.h"
+#include "Scripts/UI/Ingame/UIIngameWorkoutList.h"
 #include "Scripts/UI/Menus/UIActivityMenu.h"
-#include "Scripts/UI/Menus/UIIngameWorkoutList.h"
 #include "Scripts/UI/Menus/UIRaceResultMenu.h"
 #include "Scripts/UI/Menus/UIStart.h"
 #include "Scripts/UI/UIService.h"
@@ -358,9 +358,13 @@ TEST_F(EndingRide, TheWorkoutIsDeclaredCompleteOnceWhenTheRiderHasRiddenItThroug
     own->riderController->SetEnabled(false);
     training->players = {own};
     training->myPlayer = own;
-    auto listObject = runtime.CreateObject("WorkoutList");
-    UIIngameWorkoutList* list = listObject->AddComponent<UIIngameWorkoutList>().Get();
-    list->ComplianceDelta = 0.876f;
+    UIIngameWorkoutList* list = UIIngameWorkoutList::Instance();
+    ASSERT_NE(list, nullptr);
+    list->ShowWorkoutList(true);
+    Kelm::WorkoutBlock scored;
+    scored.started = true;
+    scored.complianceDelta = 0.876f;
+    list->entries.push_back({{}, scored});
     own->riderController->TimeElapsedOffset = 100;  // well past the workout's length
 
     const std::string before = Question();

@@ -8,8 +8,8 @@
 
 #include "Scripts/Presentation/CameraManager.h"
 #include "Scripts/UI/GameUI.h"
+#include "Scripts/UI/Ingame/UIIngameMenu.h"
 #include "Scripts/UI/Menus/UIClassificationMenu.h"
-#include "Scripts/UI/Menus/UIIngameMenu.h"
 #include "Scripts/UI/Menus/UIIngameRidersMenu.h"
 #include "Scripts/UI/Menus/UIMiniClassificationMenu.h"
 #include "Scripts/World/RiderAchieve.h"
@@ -238,7 +238,7 @@ TEST_F(RiderAchieveTest, AFinishClassifiesTheRiderOnceAndTakesItOffTheRoad) {
     EXPECT_FLOAT_EQ(Physiology(finisher).GetWPKG(), finisher->rider->ZoneToWPKG(2));
     EXPECT_LT(Physiology(finisher).GetWPKG(), 9.0f);
     EXPECT_EQ(ridersList->Players(), std::vector<Engine::Handle<Player>>{mate});
-    EXPECT_EQ(Alpha(UIIngameMenu::ClassificationButtonPath), 1.0f);
+    EXPECT_EQ(Alpha(std::string("GameUI/Ingame/") + UIIngameMenu::ClassificationButtonPath), 1.0f);
     // The watched finisher hands the screen to the finish-line camera.
     EXPECT_TRUE(cameras->activeCamera == finishCam);
     EXPECT_FALSE(session->PlayerSelected());

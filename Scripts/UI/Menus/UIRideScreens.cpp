@@ -1,10 +1,11 @@
 // The in-race and after-ride screens behind what a ride tells them.
 #include "Scripts/UI/GameUI.h"
+#include "Scripts/UI/Ingame/UIIngameMenu.h"
+#include "Scripts/UI/Ingame/UIIngameSlider.h"
+#include "Scripts/UI/Ingame/UIIngameWorkoutList.h"
+#include "Scripts/UI/Ingame/UIJunctionNavigationMenu.h"
 #include "Scripts/UI/Menus/UIActivityMenu.h"
-#include "Scripts/UI/Menus/UIIngameMenu.h"
 #include "Scripts/UI/Menus/UIIngameRidersMenu.h"
-#include "Scripts/UI/Menus/UIIngameWorkoutList.h"
-#include "Scripts/UI/Menus/UIJunctionNavigationMenu.h"
 #include "Scripts/UI/Menus/UIMiniClassificationMenu.h"
 #include "Scripts/UI/Menus/UIStart.h"
 #include "Scripts/UI/UIService.h"
@@ -30,7 +31,15 @@ public:
         if (UIIngameRidersMenu* list = UIIngameRidersMenu::Instance())
             list->SetFilter(filter);
     }
-    void ShowClassificationButton() override { UIIngameMenu::ShowClassificationButton(); }
+    void ShowClassificationButton() override {
+        if (UIIngameMenu* menu = UIIngameMenu::Instance())
+            menu->ShowClassificationButton();
+    }
+    void HideControlButtons() override {
+        if (UIIngameMenu* menu = UIIngameMenu::Instance())
+            menu->HideControlButtons();
+    }
+    void ResetInRaceDrawer(bool online) override { UIIngameSlider::ResetFor(online); }
     void ShowPointAhead(Kelm::MiniClassificationType type, float distanceToPoint) override {
         if (UIMiniClassificationMenu* mini = UIMiniClassificationMenu::Instance()) {
             mini->type = type;
@@ -53,7 +62,7 @@ public:
     }
     float WorkoutCompliance() const override {
         const UIIngameWorkoutList* list = UIIngameWorkoutList::Instance();
-        return list ? list->ComplianceDelta : 0.0f;
+        return list ? list->ComplianceDelta() : 0.0f;
     }
     bool ShowRideSummary(std::shared_ptr<Kelm::Activity> activity,
                          std::function<void()> then) override {

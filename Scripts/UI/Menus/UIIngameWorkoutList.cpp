@@ -1,3 +1,0 @@
-#include "Scripts/UI/Menus/UIIngameWorkoutList.h"
-
-TAVRIN_REGISTER_COMPONENT(UIIngameWorkoutList);

@@ -1,3 +1,0 @@
-#include "Scripts/UI/Menus/UIJunctionNavigationMenu.h"
-
-TAVRIN_REGISTER_COMPONENT(UIJunctionNavigationMenu);
