@@ -221,8 +221,10 @@ void UIRouteEditor::FilterMapScene() {
     Engine::Runtime& runtime = gameObject->Owner();
     if (Engine::Handle<GameObject> weather = runtime.Find("Weather"))
         weather->SetActive(false);
-    if (Engine::Handle<GameObject> mainCamera = runtime.Find("Main Camera"))
-        runtime.Destroy(*mainCamera);
+    // The map is seen through the editor's own camera alone: the map scene's master camera
+    // goes (the base scene's orbit rig stays, for the rides after the editor).
+    if (Engine::Handle<GameObject> masterCamera = runtime.Find("Master Camera"))
+        runtime.Destroy(*masterCamera);
     if (Engine::Handle<GameObject> roads = runtime.Find("RouteSplines")) {
         for (Engine::Transform* child : roads->transform.Children()) {
             GameObject& road = *child->gameObject;
