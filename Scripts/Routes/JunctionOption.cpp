@@ -38,6 +38,12 @@ Engine::Handle<GameSpline> JunctionOption::spline() const {
     return breakCp ? breakCp->Spline() : Engine::Handle<GameSpline>();
 }
 
+std::optional<JunctionOption::Marks> JunctionOption::EditorMarks() const {
+    if (!breakCp || !joinCp)
+        return std::nullopt;
+    return Marks{breakCp->ThreadSafePosition(), joinCp->ThreadSafePosition()};
+}
+
 int JunctionOption::TurnDirectionSort() const {
     switch (turnDirection) {
         case TurnDirection::Left:

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Scripts/Routes/GameSpline.h"
 #include "Scripts/Routes/SplineControlPoint.h"
 #include "Scripts/Routes/TurnDirection.h"
 #include "engine/Engine.h"
+#include "engine/Math/Color.h"
 
 namespace Kelm {
 
@@ -47,6 +49,19 @@ public:
     // How far ahead along the road the branch leaves it, for a rider whose closest road TF
     // is `closestRouteTF` riding in `routeNormal` (> 0 forward); positive when ahead.
     float GetDistanceFrom(float closestRouteTF, float routeNormal) const;
+
+    // How an editor draws the option over the map: a sphere at the break point, one at the
+    // join point and a line between them.
+    static constexpr float MarkRadius = 0.2f;
+    static constexpr Engine::Color BreakColor = Engine::Color::red;
+    static constexpr Engine::Color JoinColor = Engine::Color::green;
+    static constexpr Engine::Color LineColor = Engine::Color::cyan;
+    struct Marks {
+        Engine::Vector3 breakPoint;
+        Engine::Vector3 joinPoint;
+    };
+    // None while either control point is missing: such an option is drawn not at all.
+    std::optional<Marks> EditorMarks() const;
 
 protected:
     void Start() override;

@@ -8,11 +8,13 @@
 #include "Scripts/Core/GameBoot.h"
 #include "Scripts/Core/RemoteAssetManager.h"
 #include "Scripts/Core/Vendor.h"
+#include "Scripts/Routes/JunctionOption.h"
 #include "Scripts/Routes/SplineMaker.h"
 #include "Scripts/UI/GameUI.h"
 #include "Scripts/UI/Menus/UIRacingMenu.h"
 #include "Scripts/UI/Menus/UIRouteEditor.h"
 #include "Scripts/UI/Menus/UIStart.h"
+#include "Scripts/World/World.h"
 #include "engine/Desktop/DesktopBackEnd.h"
 #include "engine/Engine.h"
 #include "engine/Render/Camera.h"
@@ -103,6 +105,7 @@ TEST(RouteEditorDraw, TheRouteIsDrawnOverTheMapBetweenItsPins) {
         return found;
     };
     const Vector3 first = editor->GetSplineStartPoint(), last = editor->GetSplineEndPoint();
+    const Rect panel0 = Pixels(*runtime->Find("UIStart/RouteEditor/Panel"));
     EXPECT_GT(lineNear(SplineMaker::PositionAtTF(*editor->currentSpline, 0.1f), true), 10);
     EXPECT_GT(lineNear(SplineMaker::PositionAtTF(*editor->currentSpline, 0.9f), false), 10);
     // The pins stand over the route's ends.
@@ -119,6 +122,27 @@ TEST(RouteEditorDraw, TheRouteIsDrawnOverTheMapBetweenItsPins) {
     const Rect s = Pixels(*runtime->Find("UIStart/Widgets/MapMarkerStart"));
     EXPECT_TRUE(Near(Pictures::At(*image, static_cast<int>(s.x + 4), static_cast<int>(s.y + 4)),
                      startPin, 8));
+    // The junction where the climb leaves the valley: its join mark in green on the red end
+    // of the route line.
+    int junctionsSeen = 0;
+    for (const auto& option : World::GetJunctionOptions()) {
+        const auto marks = option->EditorMarks();
+        if (!marks)
+            continue;
+        const Vector3 at = camera.WorldToScreenPoint(marks->joinPoint);
+        if (at.z <= 0 || at.x < 0 || at.y < 0 || at.x >= panel0.x || at.y >= image->height)
+            continue;
+        ++junctionsSeen;
+        int green = 0;
+        for (int dy = -6; dy <= 6; ++dy)
+            for (int dx = -6; dx <= 6; ++dx) {
+                const Rgb c =
+                    Pictures::At(*image, static_cast<int>(at.x) + dx, static_cast<int>(at.y) + dy);
+                green += c.g > c.r + 50 && c.g > c.b + 50;
+            }
+        EXPECT_GT(green, 10) << option->gameObject->name;
+    }
+    EXPECT_GT(junctionsSeen, 0);
     // The side panel, and the route list's rows drawn on it.
     const Rect panel = Pixels(*runtime->Find("UIStart/RouteEditor/Panel"));
     const auto inside = Pictures::Inside(*image, panel, Rgb{0x1B, 0x1F, 0x24});

@@ -116,6 +116,28 @@ TEST_F(Junctions, PointSortAndDistanceAhead) {
     EXPECT_EQ(order, (std::vector<int>{2, 0, 1}));
 }
 
+// An option is drawn from its break point to its join point, and not at all while either is
+// missing.
+TEST_F(Junctions, EditorMarksNeedBothControlPoints) {
+    auto road = AddRoad("Main", Line(0, 300, 10));
+    auto other = AddRoad("Side", Line(1000, 1300, 10));
+    auto option = runtime.CreateObject("Option")->AddComponent<Kelm::JunctionOption>();
+    struct Case {
+        int breakIndex, joinIndex;  // -1: not set
+    };
+    for (const Case& c : {Case{15, 3}, Case{-1, 3}, Case{15, -1}, Case{-1, -1}}) {
+        SCOPED_TRACE(std::to_string(c.breakIndex) + " " + std::to_string(c.joinIndex));
+        option->breakCp = c.breakIndex < 0 ? nullptr : road->ControlPoint(c.breakIndex);
+        option->joinCp = c.joinIndex < 0 ? nullptr : other->ControlPoint(c.joinIndex);
+        const auto marks = option->EditorMarks();
+        ASSERT_EQ(marks.has_value(), c.breakIndex >= 0 && c.joinIndex >= 0);
+        if (!marks)
+            continue;
+        EXPECT_EQ(marks->breakPoint, road->ControlPoint(15)->ThreadSafePosition());
+        EXPECT_EQ(marks->joinPoint, other->ControlPoint(3)->ThreadSafePosition());
+    }
+}
+
 TEST(DefaultMap, SceneRoadsJunctionsAndRecordsFitTogether) {
     Engine::Runtime runtime;
     ASSERT_TRUE(GameBoot::Boot(runtime));

@@ -44,6 +44,10 @@ TEST(RaceSimOptions, DefaultsAndEveryOption) {
     EXPECT_EQ(all->route, "RidersParadise-Short");
     EXPECT_TRUE(all->threaded);
     EXPECT_EQ(all->timeScale, 20);
+    const auto file = Parse({"--route-file", "saved/My Route"});
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->routeFile, "saved/My Route");
+    EXPECT_EQ(file->route, "");
     // A later option overrides an earlier one; the smallest field is one rider.
     const auto twice = Parse({"--riders", "4", "--riders", "1", "--format", "road"});
     ASSERT_TRUE(twice);
@@ -73,6 +77,9 @@ TEST(RaceSimOptions, BadCommandLinesAreRefusedWithAReason) {
         {{"--format", "TT"}, "--format is road or tt"},
         {{"--format", ""}, "--format is road or tt"},
         {{"--route", ""}, "--route takes a route name"},
+        {{"--route-file"}, "missing value for --route-file"},
+        {{"--route-file", ""}, "--route-file takes a file"},
+        {{"--route", "A", "--route-file", "a"}, "--route and --route-file each choose the route"},
         {{"--race"}, "missing value for --race"},
         {{"--race", ""}, "--race takes a race id"},
         {{"--threaded", "yes"}, "unknown option yes"},

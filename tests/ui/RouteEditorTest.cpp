@@ -9,14 +9,17 @@
 #include <vector>
 
 #include "RaceSetupFixture.h"
+#include "Scripts/Routes/JunctionOption.h"
 #include "Scripts/Routes/SplineMaker.h"
 #include "Scripts/UI/Menus/UIRouteEditor.h"
 #include "Scripts/UI/Menus/UIRoutePicker.h"
 #include "Scripts/UI/RouteEditorCamera.h"
 #include "Scripts/UI/UITable.h"
 #include "Scripts/World/SessionRacing.h"
+#include "Scripts/World/World.h"
 #include "engine/Input/InputSystem.h"
 #include "engine/Render/Camera.h"
+#include "engine/Render/MeshRenderer.h"
 
 using Engine::InputEvent;
 using Engine::Vector2;
@@ -537,6 +540,38 @@ TEST_F(RouteEditing, TheCameraZoomsPansAndTurnsWithinItsBounds) {
 
 // A route whose ends meet becomes a circuit and back, each after its question; the finish pin
 // then stands on the start.
+// The map's junction options are drawn over it: each option with both control points gets one
+// mark that spans its break and join points (lifted onto the road lines) and no farther.
+TEST_F(RouteEditing, TheMapsJunctionOptionsAreDrawnFromBreakToJoin) {
+    const auto options = World::GetJunctionOptions();
+    ASSERT_FALSE(options.empty()) << "High Ridge has junctions";
+    const float radius = Kelm::JunctionOption::MarkRadius * editor->junctionMarkScale;
+    int drawn = 0;
+    for (const auto& option : options) {
+        SCOPED_TRACE(option->gameObject->name);
+        const auto marks = option->EditorMarks();
+        Engine::Transform* child = option->transform->Find(UIRouteEditor::JunctionMarksName);
+        ASSERT_EQ(child != nullptr, marks.has_value());
+        if (!marks)
+            continue;
+        ++drawn;
+        auto renderer = child->gameObject->GetComponent<Engine::MeshRenderer>();
+        ASSERT_TRUE(renderer);
+        const Engine::Bounds bounds = renderer->WorldBounds();
+        const Vector3 lift(0.0f, 1.0f, 0.0f);
+        Engine::Bounds expected(marks->breakPoint + lift, Vector3::zero);
+        expected.Encapsulate(marks->joinPoint + lift);
+        for (const Vector3& corner : {expected.min(), expected.max()}) {
+            EXPECT_TRUE(bounds.Contains(corner)) << corner.x << " " << corner.y << " " << corner.z;
+        }
+        // The spheres reach one radius past the points, not more.
+        EXPECT_LE((bounds.max() - expected.max()).Magnitude(), radius * 1.8f);
+        EXPECT_LE((expected.min() - bounds.min()).Magnitude(), radius * 1.8f);
+        EXPECT_GE(bounds.extents.x, radius * 0.9f);
+    }
+    EXPECT_GT(drawn, 0);
+}
+
 TEST_F(RouteEditing, ARouteWhoseEndsMeetTurnsIntoACircuitAndBack) {
     auto loop = std::make_shared<Kelm::Route>(*map->routes.Get("HighRidge-Flat"));
     loop->id = "HighRidge-TestLoop";

@@ -10,6 +10,7 @@
 
 #include "RaceSummary.h"
 #include "ResultTable.h"
+#include "RouteFile.h"
 #include "Scripts/Content/ContentCreatorUtility.h"
 #include "Scripts/Content/Map.h"
 #include "Scripts/Content/PlayerData.h"
@@ -160,6 +161,21 @@ std::shared_ptr<Kelm::Race> RaceSim::PickRace(std::ostream& err) {
         err << "racesim: the race's map " << race->mapId << " is missing\n";
         return nullptr;
     }
+    if (fileRoute) {
+        if (fileRoute->mapId != race->mapId) {
+            err << "racesim: the route file's route is on the map " << fileRoute->mapId
+                << ", not on the race's map " << race->mapId << "\n";
+            routeFileRefused = true;
+            return nullptr;
+        }
+        // The saved route joins its map's routes for this run only (the data folder is
+        // temporary), as the store adds a route it loads.
+        map->routes.Set(fileRoute->id, fileRoute);
+        store->routes.Set(fileRoute->id + "#" + map->sceneId, fileRoute);
+        options.route = fileRoute->id;
+        err << fmt::format("racesim: the route {} ({}) read from its file\n", fileRoute->id,
+                           fileRoute->name);
+    }
     if (!options.route.empty() && !map->routes.Get(options.route)) {
         err << "racesim: the map has no route " << options.route << "\n";
         return nullptr;
@@ -226,6 +242,15 @@ double RaceSim::TimeLimit(const Kelm::SessionRacing& session) const {
 }
 
 int RaceSim::StartRace(std::ostream& err) {
+    // A bad route file is refused before anything boots.
+    if (!options.routeFile.empty()) {
+        std::string error;
+        fileRoute = RouteFile::Read(options.routeFile, error);
+        if (!fileRoute) {
+            err << "racesim: " << error << "\n";
+            return BadRouteFile;
+        }
+    }
     // The game's data goes to a folder of its own, never the user's.
     dataDir = std::make_unique<TempDir>("racesim-data");
     setenv("TAVRIN_DATA_DIR", dataDir->Path().c_str(), 1);
@@ -234,6 +259,8 @@ int RaceSim::StartRace(std::ostream& err) {
         return Failed;
     std::shared_ptr<Kelm::Race> race = PickRace(err);
     if (!race) {
+        if (routeFileRefused)
+            return BadRouteFile;
         err << RaceSimOptions::Usage();
         return BadOption;
     }
@@ -254,6 +281,9 @@ int RaceSim::StartRace(std::ostream& err) {
         err << "racesim: the race did not load\n";
         return Failed;
     }
+    if (session->route)
+        err << fmt::format("racesim: the race rides the route {}, {:.2f} km\n", session->route->id,
+                           session->route->LengthKm());
     // The roll-out screen's start button.
     world->RollOut();
     return Ok;

@@ -17,6 +17,7 @@ class Vendor;
 class World;
 namespace Kelm {
 class Race;
+class Route;
 class Rider;
 class SessionRacing;
 class SessionResult;
@@ -30,6 +31,8 @@ public:
     static constexpr int Ok = 0;
     static constexpr int Failed = 1;
     static constexpr int BadOption = 2;
+    // The route file is missing, unreadable, not a route or of another map than the race's.
+    static constexpr int BadRouteFile = 3;
 
     explicit RaceSim(RaceSimOptions options);
     ~RaceSim();
@@ -59,6 +62,8 @@ private:
     double TimeLimit(const Kelm::SessionRacing& session) const;
 
     RaceSimOptions options;
+    std::shared_ptr<Kelm::Route> fileRoute;  // the route of --route-file, once read
+    bool routeFileRefused = false;
     std::unique_ptr<TempDir> dataDir;
     std::unique_ptr<Engine::Runtime> runtime;
     std::shared_ptr<Kelm::SessionRacing> session;

@@ -28,7 +28,7 @@ std::optional<RaceSimOptions> RaceSimOptions::Parse(const std::vector<std::strin
             continue;
         }
         if (name != "--seed" && name != "--riders" && name != "--format" && name != "--route" &&
-            name != "--race" && name != "--time-scale") {
+            name != "--race" && name != "--time-scale" && name != "--route-file") {
             error = "unknown option " + std::string(name);
             return std::nullopt;
         }
@@ -70,6 +70,12 @@ std::optional<RaceSimOptions> RaceSimOptions::Parse(const std::vector<std::strin
                 error = "--format is road or tt, not " + std::string(value);
                 return std::nullopt;
             }
+        } else if (name == "--route-file") {
+            if (value.empty()) {
+                error = "--route-file takes a file";
+                return std::nullopt;
+            }
+            options.routeFile = value;
         } else {
             if (value.empty()) {
                 error = std::string(name) +
@@ -79,18 +85,24 @@ std::optional<RaceSimOptions> RaceSimOptions::Parse(const std::vector<std::strin
             (name == "--race" ? options.race : options.route) = value;
         }
     }
+    if (!options.route.empty() && !options.routeFile.empty()) {
+        error = "--route and --route-file each choose the route: give one of them";
+        return std::nullopt;
+    }
     return options;
 }
 
 const char* RaceSimOptions::Usage() {
     return "usage: racesim [--seed S] [--riders N] [--format road|tt] [--race ID] [--route NAME] "
-           "[--threaded] [--time-scale N]\n"
+           "[--route-file FILE] [--threaded] [--time-scale N]\n"
            "  --seed S         seed of every random source (whole number, default 1)\n"
            "  --riders N       riders in the race, 1 to 500 (default 150)\n"
            "  --format F       road: a one-day road race; tt: a time trial (default road)\n"
            "  --race ID        a one-day race's record id; its map is the race's own\n"
            "                   (default RidersParadise-Classic)\n"
            "  --route NAME     a route of the race's map (default the race's own)\n"
+           "  --route-file F   a route saved in the route editor (its record file); its\n"
+           "                   map must be the race's\n"
            "  --threaded       the session worker on its own thread instead of the\n"
            "                   deterministic path\n"
            "  --time-scale N   rides from the roll-out at N times real time, 1 to 20: N\n"

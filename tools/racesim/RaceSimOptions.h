@@ -21,6 +21,7 @@ struct RaceSimOptions {
     Format format = Format::Road;
     std::string race = DefaultRace;  // a race record's id; the map is the race's
     std::string route;               // "" rides the race's own route
+    std::string routeFile;           // a route saved in the route editor; "" for none
     bool threaded = false;
     int timeScale = 1;  // the ride from the roll-out, N frames of the fixed time a drawn frame
 

@@ -9,6 +9,7 @@
 #include "Scripts/Core/GameRandom.h"
 #include "Scripts/Core/RemoteAssetManager.h"
 #include "Scripts/Core/Vendor.h"
+#include "Scripts/Routes/JunctionOption.h"
 #include "Scripts/Routes/PointGraphManager.h"
 #include "Scripts/Routes/RouteFinder.h"
 #include "Scripts/Routes/SplineMaker.h"
@@ -22,6 +23,8 @@
 #include "Scripts/UI/UISensitiveButton.h"
 #include "Scripts/World/World.h"
 #include "engine/Render/Camera.h"
+#include "engine/Render/MeshBuilder.h"
+#include "engine/Render/MeshRenderer.h"
 #include "engine/Render/SplineLineRenderer.h"
 #include "engine/Services/NumberFormat.h"
 #include "engine/UI/UI.h"
@@ -201,6 +204,7 @@ Engine::Routine UIRouteEditor::MapLoadRoutine() {
         co_await load;
     }
     FilterMapScene();
+    DrawJunctionOptions();
     SetupTerrainLoader();
     if (Engine::Camera* view = camera.Get())
         view->SetEnabled(true);
@@ -238,6 +242,28 @@ void UIRouteEditor::FilterMapScene() {
     }
     for (const Engine::Handle<GameObject>& hidden : runtime.FindObjectsWithTag("No Route Editor"))
         runtime.Destroy(*hidden);
+}
+
+void UIRouteEditor::DrawJunctionOptions() {
+    const float radius = Kelm::JunctionOption::MarkRadius * junctionMarkScale;
+    // The marks stand on the road lines, which lie a little above the road.
+    const Vector3 lift(0.0f, 1.0f, 0.0f);
+    for (const Engine::Handle<Kelm::JunctionOption>& option : World::GetJunctionOptions()) {
+        const auto marks = option ? option->EditorMarks() : std::nullopt;
+        if (!marks || option->transform->Find(JunctionMarksName) != nullptr)
+            continue;
+        Engine::MeshBuilder mesh(JunctionMarksName);
+        mesh.Sphere(marks->breakPoint + lift, radius, Kelm::JunctionOption::BreakColor)
+            .Sphere(marks->joinPoint + lift, radius, Kelm::JunctionOption::JoinColor);
+        if (marks->breakPoint != marks->joinPoint)
+            mesh.Cylinder(marks->breakPoint + lift, marks->joinPoint + lift, radius * 0.25f,
+                          Kelm::JunctionOption::LineColor);
+        // Built in world space on an object at the origin, then hung under the option so that
+        // it goes with the map.
+        Engine::Handle<GameObject> drawn = gameObject->Owner().CreateObject(JunctionMarksName);
+        Engine::MeshRenderer::Show(*drawn, mesh.Build(), Engine::Color::white, splineLineMaterial);
+        drawn->transform.SetParent(option->transform, true);
+    }
 }
 
 void UIRouteEditor::SetupTerrainLoader() {

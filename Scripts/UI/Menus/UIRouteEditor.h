@@ -54,6 +54,8 @@ public:
     static constexpr float CircuitGap = 100.0f;
     // A drop moved less than this (world units) changes nothing.
     static constexpr float MinimumPinMove = 10.0f;
+    // The object drawing a junction option, a child of the option's own.
+    static constexpr const char* JunctionMarksName = "JunctionMarks";
 
     // --- State ---
     std::shared_ptr<Kelm::Map> activeMap;
@@ -77,6 +79,9 @@ public:
     std::string splineLineMaterial = "Line";
     Engine::Color splineLineColorStart{0.1f, 0.9f, 0.2f, 1.0f};
     Engine::Color splineLineColorEnd{0.95f, 0.15f, 0.1f, 1.0f};
+    // The junction options' marks are drawn this many times their own size, so that they
+    // show from the height the editor looks down from.
+    float junctionMarkScale = 80.0f;
     int rcastMask = -1;
     Engine::Handle<Engine::GameObject> waypointTemplate;
     Engine::Handle<Engine::GameObject> komTemplate;
@@ -178,6 +183,8 @@ private:
     void RemoveOrphanedEnvironmentTools();
     void ShowMapArea(bool shown);
     void FilterMapScene();
+    // Draws every junction option of the map whose control points are both set.
+    void DrawJunctionOptions();
     void SetupTerrainLoader();
     void SelectDefaultRoute();
     void UpdateRouteSpline(const std::vector<Engine::Vector3>& points);
