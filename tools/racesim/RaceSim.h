@@ -12,6 +12,9 @@
 #include "engine/Engine.h"
 
 class TempDir;
+namespace Engine {
+class DesktopBackEnd;
+}
 
 class Vendor;
 class World;
@@ -30,6 +33,7 @@ public:
     static constexpr int Ok = 0;
     static constexpr int Failed = 1;
     static constexpr int BadOption = 2;
+    static constexpr int NoWindow = 3;
 
     explicit RaceSim(RaceSimOptions options);
     ~RaceSim();
@@ -50,6 +54,7 @@ public:
 private:
     bool FramesUntil(const std::function<bool()>& condition, int maxFrames);
     bool Boot(std::ostream& err);
+    bool OpenWindow(std::ostream& err);
     std::shared_ptr<Kelm::Race> PickRace(std::ostream& err);
     std::vector<std::shared_ptr<Kelm::Rider>> MakeField();
     void RideToTheEnd();
@@ -61,6 +66,8 @@ private:
     RaceSimOptions options;
     std::unique_ptr<TempDir> dataDir;
     std::unique_ptr<Engine::Runtime> runtime;
+    // Declared after the runtime it draws, so it closes first.
+    std::unique_ptr<Engine::DesktopBackEnd> window;
     std::shared_ptr<Kelm::SessionRacing> session;
     std::vector<std::shared_ptr<Kelm::Rider>> field;
     RaceWatch watch;
@@ -70,6 +77,8 @@ private:
     double simulated = 0;
     double wallSeconds = 0;
     std::int64_t frames = 0;
+    std::int64_t drawnFrames = 0;
+    std::int64_t advances = 0;  // drawn frames since boot
     // Wall seconds outside the ride: booting and loading up to the roll-out, and the podium
     // with the unloading back to the start menu.
     double loadSeconds = 0;
