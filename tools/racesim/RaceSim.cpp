@@ -113,8 +113,9 @@ bool RaceSim::FramesUntil(const std::function<bool()>& condition, int maxFrames)
         return false;
     };
     while (!held && frames < maxFrames) {
-        runtime->Advance(FrameTime, before);
-        ++advances;
+        // An advance stopped before its first frame draws nothing.
+        if (runtime->Advance(FrameTime, before) > 0)
+            ++advances;
     }
     return held || condition();
 }
