@@ -7,14 +7,17 @@
 #include <vector>
 
 #include "RiderFixture.h"
+#include "Scripts/Content/Map.h"
 #include "Scripts/Online/RemotePlayer.h"
 #include "Scripts/Routes/JunctionOption.h"
 #include "Scripts/Routes/SplineMaker.h"
 #include "Scripts/UI/GameUI.h"
 #include "Scripts/UI/Ingame/UIJunctionNavigationMenu.h"
+#include "Scripts/UI/Menus/RaceScreens.h"
 #include "Scripts/World/SessionRacing.h"
 #include "Scripts/World/SessionTraining.h"
 #include "Scripts/World/World.h"
+#include "engine/Render/Texture2D.h"
 #include "support/FrameWait.h"
 #include "support/UITestHarness.h"
 
@@ -353,6 +356,15 @@ TEST_F(RiderRoute, WithoutAStraightOnBranchTheOneJoiningTheFollowedRouteIsChosen
 TEST_F(RiderRoute, TheJunctionPanelsButtonPicksTheRoadTaken) {
     GameUI::Instance()->ShowMenuImmediate("Ingame");
     Engine::UITestHarness ui(runtime);
+    // A ride on a map with a picture of its own.
+    auto map = std::make_shared<Kelm::Map>();
+    map->id = "HighRidge";
+    UseSession(std::make_shared<Kelm::SessionTraining>(
+        nullptr, map, nullptr, Kelm::Discipline::Road, std::vector<std::shared_ptr<Kelm::Rider>>{},
+        0.0f, Kelm::Weather::Clear));
+    const std::shared_ptr<Engine::Texture2D> picture = RaceScreens::MapTexture(*map);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->name, "Map_HighRidge");
     auto alongA = Spline("Straight", {{0, 0, 500}, {0, 0, 550}, {0, 0, 600}});
     struct Case {
         const char* name;
@@ -382,6 +394,8 @@ TEST_F(RiderRoute, TheJunctionPanelsButtonPicksTheRoadTaken) {
         };
         const float width = ui.Get<Engine::RectTransform>(first).Width();
         EXPECT_FLOAT_EQ(x(second) - x(first), width + 140);
+        for (const std::string& button : {first, second})
+            EXPECT_EQ(ui.Get<Engine::RawImage>(button + "/Mask/Image").texture, picture);
         ASSERT_EQ(c.SelectedJunctionOption, straight);
 
         ASSERT_TRUE(ui.Click(test.turn ? second : first));

@@ -31,11 +31,12 @@ TEST(RaceSimOptions, DefaultsAndEveryOption) {
     EXPECT_EQ(defaults->race, "RidersParadise-Classic");
     EXPECT_EQ(defaults->route, "");
     EXPECT_FALSE(defaults->threaded);
+    EXPECT_FALSE(defaults->window);
     EXPECT_EQ(defaults->timeScale, 1);
 
     const auto all = Parse({"--seed", "18446744073709551615", "--riders", "500", "--format", "tt",
                             "--race", "HighRidge-Classic", "--route", "RidersParadise-Short",
-                            "--threaded", "--time-scale", "20"});
+                            "--threaded", "--time-scale", "20", "--window"});
     ASSERT_TRUE(all);
     EXPECT_EQ(all->seed, 18446744073709551615u);
     EXPECT_EQ(all->riders, 500);
@@ -43,6 +44,7 @@ TEST(RaceSimOptions, DefaultsAndEveryOption) {
     EXPECT_EQ(all->race, "HighRidge-Classic");
     EXPECT_EQ(all->route, "RidersParadise-Short");
     EXPECT_TRUE(all->threaded);
+    EXPECT_TRUE(all->window);
     EXPECT_EQ(all->timeScale, 20);
     const auto file = Parse({"--route-file", "saved/My Route"});
     ASSERT_TRUE(file);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "RaceSim.h"
 #include "support/ChildProcess.h"
 
 namespace {
@@ -23,6 +24,12 @@ struct Report {
 
 Report RunRaceSim(const std::vector<std::string>& args) {
     std::vector<std::string> all = {TAVRIN_RACESIM_BIN};
+    if (std::find(args.begin(), args.end(), "--window") != args.end()) {
+        // Drawn without a display. Mesa's software OpenGL keeps a few blocks from the code it
+        // generates, which no leak suppression can name; the desktop suite runs so as well.
+        all.insert(all.begin(),
+                   {"/usr/bin/env", "SDL_VIDEODRIVER=offscreen", "ASAN_OPTIONS=detect_leaks=0"});
+    }
     all.insert(all.end(), args.begin(), args.end());
     const ProgramRun run = RunProgram(all);
     Report report;
@@ -105,12 +112,15 @@ TEST(RaceSimRun, OneSeedRidesOneRaceAndAnotherSeedAnother) {
 }
 
 TEST(RaceSimRun, FastForwardAndTheThreadedWorkerRideTheSameRace) {
-    // The game's own path (the worker on its thread) and its fast-forward against the
-    // deterministic path at real time, side by side, on a field small enough to be short.
+    // The game's own path (the worker on its thread), its fast-forward and its drawing in a
+    // window against the deterministic path at real time, side by side, on a field small
+    // enough to be short.
     const std::vector<std::string> race = {"--riders", "4", "--route", "RidersParadise-Short",
                                            "--seed",   "11"};
-    const std::vector<std::vector<std::string>> variants = {
-        {"--time-scale", "20"}, {"--threaded"}, {"--threaded", "--time-scale", "7"}};
+    const std::vector<std::vector<std::string>> variants = {{"--time-scale", "20"},
+                                                            {"--threaded"},
+                                                            {"--threaded", "--time-scale", "7"},
+                                                            {"--window", "--time-scale", "20"}};
     std::vector<std::future<Report>> runs;
     runs.push_back(std::async(std::launch::async, RunRaceSim, race));
     for (const std::vector<std::string>& extra : variants) {
@@ -124,6 +134,8 @@ TEST(RaceSimRun, FastForwardAndTheThreadedWorkerRideTheSameRace) {
     for (std::size_t i = 0; i < variants.size(); ++i) {
         const Report run = runs[i + 1].get();
         SCOPED_TRACE(variants[i].front() + " " + variants[i].back());
+        if (variants[i].front() == "--window" && run.exitCode == RaceSim::NoWindow)
+            continue;  // no OpenGL to be had here
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.hash, base.hash);
         EXPECT_EQ(run.table, base.table);

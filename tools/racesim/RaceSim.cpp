@@ -32,6 +32,7 @@
 #include "Scripts/World/World.h"
 #include "StateHash.h"
 #include "engine/Core/ThreadPool.h"
+#include "engine/Desktop/DesktopBackEnd.h"
 #include "engine/Spline/SplineFollower.h"
 #include "support/TempDir.h"
 #include "support/TestMapRecords.h"
@@ -112,9 +113,25 @@ bool RaceSim::FramesUntil(const std::function<bool()>& condition, int maxFrames)
         runtime->Pool().WaitIdle();
         return false;
     };
-    while (!held && frames < maxFrames)
-        runtime->Advance(FrameTime, before);
+    while (!held && frames < maxFrames) {
+        // An advance stopped before its first frame draws nothing.
+        if (runtime->Advance(FrameTime, before) > 0)
+            ++advances;
+    }
     return held || condition();
+}
+
+bool RaceSim::OpenWindow(std::ostream& err) {
+    // Drawn as fast as it goes: no vsync, no pacing, no sound.
+    Engine::DesktopBackEnd::Options windowOptions;
+    windowOptions.audio = false;
+    windowOptions.window.vsync = false;
+    windowOptions.framePacing = false;
+    std::string error;
+    window = Engine::DesktopBackEnd::Start(*runtime, windowOptions, error);
+    if (!window)
+        err << "racesim: no window: " << error << "\n";
+    return window != nullptr;
 }
 
 bool RaceSim::Boot(std::ostream& err) {
@@ -122,6 +139,8 @@ bool RaceSim::Boot(std::ostream& err) {
     runtimeOptions.frameTime = FrameTime;
     runtimeOptions.randomSeed = options.seed;
     runtime = std::make_unique<Engine::Runtime>(runtimeOptions);
+    if (options.window && !OpenWindow(err))
+        return false;
     // Draws on the main thread outside the engine's source (lane offsets) follow the seed too.
     ThreadSafeRandom::SeedThisThread(static_cast<std::uint32_t>(options.seed ^ options.seed >> 32));
     if (!GameBoot::Boot(*runtime)) {
@@ -256,7 +275,7 @@ int RaceSim::StartRace(std::ostream& err) {
     setenv("TAVRIN_DATA_DIR", dataDir->Path().c_str(), 1);
     setenv("TAVRIN_BLUETOOTH", "simulated", 1);
     if (!Boot(err))
-        return Failed;
+        return options.window && !window ? NoWindow : Failed;
     std::shared_ptr<Kelm::Race> race = PickRace(err);
     if (!race) {
         if (routeFileRefused)
@@ -294,6 +313,7 @@ void RaceSim::RideToTheEnd() {
     Engine::Time::SetTimeScale(static_cast<float>(options.timeScale));
     const auto wallStart = std::chrono::steady_clock::now();
     const std::int64_t frameStart = Engine::Time::FrameCount();
+    const std::int64_t advanceStart = advances;
     FramesUntil(
         [&] {
             watch.Frame(*session);
@@ -305,6 +325,7 @@ void RaceSim::RideToTheEnd() {
     wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     frames = Engine::Time::FrameCount() - frameStart;
+    drawnFrames = advances - advanceStart;
     Engine::Time::SetTimeScale(1.0f);
 }
 
@@ -395,6 +416,9 @@ int RaceSim::Run(std::ostream& out, std::ostream& err) {
         const double frameMs = wallSeconds * 1000.0 / static_cast<double>(frames);
         err << fmt::format("racesim: {} frames, {:.3f} ms a frame, {:.1f}% of a 60 Hz frame\n",
                            frames, frameMs, frameMs / (1000.0 / 60.0) * 100.0);
+        err << fmt::format("racesim: {} drawn frames, {:.1f} a second{}\n", drawnFrames,
+                           wallSeconds > 0 ? static_cast<double>(drawnFrames) / wallSeconds : 0.0,
+                           window ? " in the window" : " headless");
         err << fmt::format(
             "racesim: {:.1f}x real time; outside the ride {:.2f} s wall "
             "(loading {:.2f} s, podium and unloading {:.2f} s)\n",

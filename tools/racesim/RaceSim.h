@@ -12,6 +12,9 @@
 #include "engine/Engine.h"
 
 class TempDir;
+namespace Engine {
+class DesktopBackEnd;
+}
 
 class Vendor;
 class World;
@@ -33,6 +36,8 @@ public:
     static constexpr int BadOption = 2;
     // The route file is missing, unreadable, not a route or of another map than the race's.
     static constexpr int BadRouteFile = 3;
+    // The window could not be opened (no OpenGL here).
+    static constexpr int NoWindow = 4;
 
     explicit RaceSim(RaceSimOptions options);
     ~RaceSim();
@@ -53,6 +58,7 @@ public:
 private:
     bool FramesUntil(const std::function<bool()>& condition, int maxFrames);
     bool Boot(std::ostream& err);
+    bool OpenWindow(std::ostream& err);
     std::shared_ptr<Kelm::Race> PickRace(std::ostream& err);
     std::vector<std::shared_ptr<Kelm::Rider>> MakeField();
     void RideToTheEnd();
@@ -66,6 +72,8 @@ private:
     bool routeFileRefused = false;
     std::unique_ptr<TempDir> dataDir;
     std::unique_ptr<Engine::Runtime> runtime;
+    // Declared after the runtime it draws, so it closes first.
+    std::unique_ptr<Engine::DesktopBackEnd> window;
     std::shared_ptr<Kelm::SessionRacing> session;
     std::vector<std::shared_ptr<Kelm::Rider>> field;
     RaceWatch watch;
@@ -75,6 +83,8 @@ private:
     double simulated = 0;
     double wallSeconds = 0;
     std::int64_t frames = 0;
+    std::int64_t drawnFrames = 0;
+    std::int64_t advances = 0;  // drawn frames since boot
     // Wall seconds outside the ride: booting and loading up to the roll-out, and the podium
     // with the unloading back to the start menu.
     double loadSeconds = 0;

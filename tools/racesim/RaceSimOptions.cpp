@@ -23,8 +23,8 @@ std::optional<RaceSimOptions> RaceSimOptions::Parse(const std::vector<std::strin
     RaceSimOptions options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view name = args[i];
-        if (name == "--threaded") {
-            options.threaded = true;
+        if (name == "--threaded" || name == "--window") {
+            (name == "--threaded" ? options.threaded : options.window) = true;
             continue;
         }
         if (name != "--seed" && name != "--riders" && name != "--format" && name != "--route" &&
@@ -94,7 +94,7 @@ std::optional<RaceSimOptions> RaceSimOptions::Parse(const std::vector<std::strin
 
 const char* RaceSimOptions::Usage() {
     return "usage: racesim [--seed S] [--riders N] [--format road|tt] [--race ID] [--route NAME] "
-           "[--route-file FILE] [--threaded] [--time-scale N]\n"
+           "[--route-file FILE] [--threaded] [--time-scale N] [--window]\n"
            "  --seed S         seed of every random source (whole number, default 1)\n"
            "  --riders N       riders in the race, 1 to 500 (default 150)\n"
            "  --format F       road: a one-day road race; tt: a time trial (default road)\n"
@@ -107,9 +107,12 @@ const char* RaceSimOptions::Usage() {
            "                   deterministic path\n"
            "  --time-scale N   rides from the roll-out at N times real time, 1 to 20: N\n"
            "                   frames of the fixed frame time each drawn frame (default 1)\n"
+           "  --window         draws every frame in a window, vsync and sound off; exits 4\n"
+           "                   when no OpenGL can be had\n"
            "  --help           print this and exit\n"
            "environment:\n"
            "  TAVRIN_CONTENT_DIR   the built-in content folder (default the repository's\n"
            "                       content/); the game's data goes to a temporary folder\n"
-           "  TAVRIN_LOG_QUIET=1   no log output\n";
+           "  TAVRIN_LOG_QUIET=1   no log output\n"
+           "  SDL_VIDEODRIVER      offscreen draws --window without a display\n";
 }

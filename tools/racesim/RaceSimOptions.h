@@ -23,7 +23,8 @@ struct RaceSimOptions {
     std::string route;               // "" rides the race's own route
     std::string routeFile;           // a route saved in the route editor; "" for none
     bool threaded = false;
-    int timeScale = 1;  // the ride from the roll-out, N frames of the fixed time a drawn frame
+    bool window = false;  // draws every frame in the game's window, as the game does
+    int timeScale = 1;    // the ride from the roll-out, N frames of the fixed time a drawn frame
 
     // The options of a command line (without the program name); none, with the reason in
     // `error`, for an unknown option, a missing value, a value that is not a whole number in

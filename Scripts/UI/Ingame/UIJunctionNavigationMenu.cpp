@@ -7,6 +7,7 @@
 #include "Scripts/Routes/JunctionOption.h"
 #include "Scripts/UI/GameUI.h"
 #include "Scripts/UI/Ingame/UIDirectionArrow.h"
+#include "Scripts/UI/Menus/RaceScreens.h"
 #include "Scripts/World/Player.h"
 #include "Scripts/World/Session.h"
 #include "Scripts/World/World.h"
@@ -116,6 +117,11 @@ void UIJunctionNavigationMenu::BuildOptions(const OptionList& options) {
     std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
         return a->TurnDirectionSort() < b->TurnDirectionSort();
     });
+    // Every button shows the picture of the map being ridden.
+    const World* world = World::Instance();
+    const Kelm::Map* map = world && world->session ? world->session->map.get() : nullptr;
+    const std::shared_ptr<Engine::Texture2D> picture =
+        map ? RaceScreens::MapTexture(*map) : nullptr;
     float x = 0;
     Engine::Handle<UIJunctionNavigationMenu> self = SelfAs<UIJunctionNavigationMenu>();
     for (std::size_t i = 0; i < sorted.size(); ++i) {
@@ -128,6 +134,8 @@ void UIJunctionNavigationMenu::BuildOptions(const OptionList& options) {
         button->SetActive(true);
         if (Engine::Text* name = PartOf<Engine::Text>(*button, "Route/Name").Get())
             name->SetText(option->routeName);
+        if (Engine::RawImage* image = PartOf<Engine::RawImage>(*button, "Mask/Image").Get())
+            image->texture = picture;
         if (Engine::Button* tap = button->GetComponent<Engine::Button>().Get()) {
             tap->onClick.AddListener([self, option] {
                 if (UIJunctionNavigationMenu* menu = self.Get())
