@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "OffscreenGame.h"
 #include "Pictures.h"
 #include "Scripts/Content/PlayerData.h"
 #include "Scripts/Content/Rider.h"
@@ -27,36 +28,16 @@
 #include "support/TestMapRecords.h"
 
 using namespace Engine;
+constexpr auto Pixels = &OffscreenGame::Pixels;
+using Pictures::Near;
 using Pictures::Rgb;
 
-namespace {
-
-bool Near(Rgb a, Rgb b, int tolerance = 6) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
-}
-
-Rect Pixels(const GameObject& object) {
-    const Rect r = RectTransform::CanvasRectOf(object);
-    const float s = Canvas::RootOf(object)->ScaleFactor();
-    return {r.x * s, r.y * s, r.width * s, r.height * s};
-}
-
-}  // namespace
-
 TEST(CareerScreensDraw, TheWayIntoTheCareerIsDrawnScreenByScreen) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    TempDir data;
-    setenv("TAVRIN_DATA_DIR", data.Path().c_str(), 1);
-    auto runtime = std::make_unique<Runtime>();
-    DesktopBackEnd::Options options;
-    options.audio = false;
-    options.window.vsync = false;
-    options.framePacing = false;
-    std::string error;
-    std::unique_ptr<DesktopBackEnd> backEnd = DesktopBackEnd::Start(*runtime, options, error);
-    if (!backEnd)
-        GTEST_SKIP() << "no OpenGL can be had here: " << error;
+    OffscreenGame game;
+    if (!game.Start())
+        GTEST_SKIP() << "no OpenGL can be had here: " << game.error;
+    std::unique_ptr<Runtime>& runtime = game.runtime;
+    std::unique_ptr<DesktopBackEnd>& backEnd = game.backEnd;
     ASSERT_TRUE(GameBoot::Boot(*runtime));
     runtime->RunFrames(10);
     Vendor& store = *Vendor::Instance();

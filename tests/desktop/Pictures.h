@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <set>
 
 #include "engine/Math/Rect.h"
@@ -19,6 +20,12 @@ inline Rgb At(const Engine::Png::Image& image, int x, int yFromBottom) {
     const int y = image.height - 1 - yFromBottom;
     const std::size_t i = (static_cast<std::size_t>(y) * image.width + x) * 4;
     return {image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]};
+}
+
+// Each channel within `tolerance` of the other's.
+inline bool Near(Rgb a, Rgb b, int tolerance = 6) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
 }
 
 // The number of distinct colours in the picture.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "OffscreenGame.h"
 #include "Pictures.h"
 #include "Scripts/Core/GameBoot.h"
 #include "Scripts/Core/RemoteAssetManager.h"
@@ -25,39 +26,19 @@
 #include "support/TestMapRecords.h"
 
 using namespace Engine;
+constexpr auto Pixels = &OffscreenGame::Pixels;
+using Pictures::Near;
 using Pictures::Rgb;
-
-namespace {
-
-Rect Pixels(const GameObject& object) {
-    const Rect r = RectTransform::CanvasRectOf(object);
-    const float s = Canvas::RootOf(object)->ScaleFactor();
-    return {r.x * s, r.y * s, r.width * s, r.height * s};
-}
-
-bool Near(Rgb a, Rgb b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
-}
-
-}  // namespace
 
 // The route editor on High Ridge in a real window (SDL's offscreen driver): the map seen from
 // above with the route drawn over it from its green start to its red finish, the start and
 // finish pins standing on the route's ends, and the side panel with the route list.
 TEST(RouteEditorDraw, TheRouteIsDrawnOverTheMapBetweenItsPins) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    TempDir data;
-    setenv("TAVRIN_DATA_DIR", data.Path().c_str(), 1);
-    auto runtime = std::make_unique<Runtime>();
-    DesktopBackEnd::Options options;
-    options.audio = false;
-    options.window.vsync = false;
-    options.framePacing = false;
-    std::string error;
-    std::unique_ptr<DesktopBackEnd> backEnd = DesktopBackEnd::Start(*runtime, options, error);
-    if (!backEnd)
-        GTEST_SKIP() << "no OpenGL can be had here: " << error;
+    OffscreenGame game;
+    if (!game.Start())
+        GTEST_SKIP() << "no OpenGL can be had here: " << game.error;
+    std::unique_ptr<Runtime>& runtime = game.runtime;
+    std::unique_ptr<DesktopBackEnd>& backEnd = game.backEnd;
     ASSERT_TRUE(GameBoot::Boot(*runtime));
     // No content service here: the content counts as delivered (the maps are in the folder).
     if (RemoteAssetManager* assets = RemoteAssetManager::Instance())

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/Desktop/DesktopBackEnd.h"
+#include "engine/Engine.h"
+#include "engine/UI/UI.h"
+#include "support/TempDir.h"
+
+// The game's runtime with a real window on SDL's offscreen driver, its data in a folder of its
+// own: what the picture tests boot the game into. The window closes before the runtime.
+struct OffscreenGame {
+    TempDir data;
+    std::unique_ptr<Engine::Runtime> runtime;
+    std::unique_ptr<Engine::DesktopBackEnd> backEnd;
+    std::string error;
+
+    // False, with `error` saying why, where no OpenGL can be had.
+    bool Start() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("TAVRIN_DATA_DIR", data.Path().c_str(), 1);
+        runtime = std::make_unique<Engine::Runtime>();
+        Engine::DesktopBackEnd::Options options;
+        options.audio = false;
+        options.window.vsync = false;
+        options.framePacing = false;
+        backEnd = Engine::DesktopBackEnd::Start(*runtime, options, error);
+        return backEnd != nullptr;
+    }
+
+    // Where an interface object is drawn, in screen pixels from the bottom left.
+    static Engine::Rect Pixels(const Engine::GameObject& object) {
+        const Engine::Rect r = Engine::RectTransform::CanvasRectOf(object);
+        const float s = Engine::Canvas::RootOf(object)->ScaleFactor();
+        return {r.x * s, r.y * s, r.width * s, r.height * s};
+    }
+};
