@@ -17,6 +17,7 @@
 #include "Scripts/World/RiderNametag.h"
 #include "Scripts/World/SessionRacing.h"
 #include "Scripts/World/World.h"
+#include "engine/Physics/Collider.h"
 
 TAVRIN_REGISTER_COMPONENT(Player);
 
@@ -256,6 +257,14 @@ Engine::RoutineHandle Player::ToggleDelayed(bool visible, float waitSeconds) {
 Engine::Routine Player::SetVisibleAfter(bool visible, float waitSeconds) {
     co_await Engine::WaitForSeconds{waitSeconds};
     SetVisible(visible);
+}
+
+void Player::SetTriggersLive(bool live) {
+    for (const Engine::Handle<Engine::Collider>& collider :
+         gameObject->GetComponentsInChildren<Engine::Collider>(true)) {
+        if (collider->isTrigger)
+            collider->SetEnabled(live);
+    }
 }
 
 void Player::SetPlayerLayerVisibility(Engine::Transform& root, bool visible) {

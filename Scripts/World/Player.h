@@ -102,6 +102,10 @@ public:
     void UpdateStats();
     void Toggle(bool visible);
     void SetVisible(bool visible);
+    // Switches the rider's triggers (avoidance sphere, draft cone) on or off. A rider being
+    // loaded stands where every other one does until the line-up: with its triggers off, no
+    // pair of riders is tracked before they have places of their own.
+    void SetTriggersLive(bool live);
     Engine::RoutineHandle ToggleDelayed(bool visible, float waitSeconds);
     static void SetPlayerLayerVisibility(Engine::Transform& root, bool visible);
     void ResetLastKitVars();

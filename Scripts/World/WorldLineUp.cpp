@@ -129,8 +129,10 @@ void World::LineUpRiders() {
         LineUpRidersRoad();
     }
     for (const Handle<Player>& handle : lining->players) {
-        if (Player* player = handle.Get())
+        if (Player* player = handle.Get()) {
             player->LinedUp = true;
+            player->SetTriggersLive(true);
+        }
     }
 }
 

@@ -224,6 +224,9 @@ Engine::Handle<Player> World::AddCampaignRider(const std::shared_ptr<Kelm::Rider
     std::shared_ptr<Kelm::Team> team =
         (store != nullptr && !rider->teamId.empty()) ? store->GetTeam(rider->teamId) : nullptr;
     player->IdentifyAs(rider, team, session ? session->discipline : Kelm::Discipline::Road, {});
+    // Every rider stands at the start of the route until the line-up gives it a place.
+    if (session && !session->online)
+        player->SetTriggersLive(false);
     if (RiderController* controller = player->riderController.Get(); controller && session)
         controller->SetupMouse(session->spline);
     return player;

@@ -3,6 +3,7 @@
 // pull the rider towards it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Riders/RiderAI.h"
 #include "Scripts/Riders/RiderController.h"
+#include "Scripts/Riders/RiderSphere.h"
 #include "Scripts/World/Player.h"
 #include "Scripts/World/World.h"
 #include "WorldFixture.h"
@@ -79,9 +81,31 @@ TEST(DraftRace, AfterTheRollOutMostRidersDraftAndSpendLessThanRidersInTheWind) {
     auto session =
         world.StartRacing(race, nullptr, entrants, 36000, Kelm::Weather::Clear, 0, 0, 1, 0, 10);
     ASSERT_TRUE(session);
+    // Until the line-up every rider stands at the start of the route: a rider that tracked
+    // the others there would make loading cost the cube of the field.
+    std::size_t trackedBeforeLineUp = 0;
+    int loadingFrames = 0;
     ASSERT_TRUE(RunFramesUntil(
-        runtime, [&] { return session->loaded && !world.SceneLoading; }, 5000));
+        runtime,
+        [&] {
+            bool linedUp = false;
+            std::size_t tracked = 0;
+            for (const Engine::Handle<Player>& player : session->players) {
+                linedUp = linedUp || player->LinedUp;
+                if (auto sphere = player->gameObject->GetComponentInChildren<RiderSphere>())
+                    tracked += sphere->overlappingPlayers.size();
+                tracked += player->riderController->draftRiders.size();
+            }
+            if (!linedUp && session->players.size() > 1) {
+                ++loadingFrames;
+                trackedBeforeLineUp = std::max(trackedBeforeLineUp, tracked);
+            }
+            return session->loaded && !world.SceneLoading;
+        },
+        5000));
     ASSERT_EQ(session->players.size(), static_cast<std::size_t>(Riders));
+    EXPECT_GT(loadingFrames, 0);
+    EXPECT_EQ(trackedBeforeLineUp, 0u) << "riders in each other's avoidance or draft lists";
     world.RollOut();
     runtime.Clock().fixedDeltaTime = Frame;
 
