@@ -99,7 +99,7 @@ TEST_F(Visibility, TheCameraListFollowsEnablingActivityAndDestruction) {
 TEST_F(Visibility, UsesTheMeshBoundsAndTheTurnedCamera) {
     auto object = runtime.CreateObject("Car");
     object->transform.SetPosition({0, 0, -20});
-    object->AddComponent<MeshFilter>()->mesh = BuiltinMeshes::Car();
+    object->AddComponent<MeshFilter>()->mesh = BuiltinMeshes::CarBody();
     auto renderer = object->AddComponent<MeshRenderer>();
     EXPECT_FALSE(renderer->IsVisible());
     camera->transform->SetRotation(Quaternion::Euler({0, 180, 0}));
