@@ -27,6 +27,7 @@
 #include "Scripts/Presentation/Car.h"
 #include "Scripts/Presentation/HelicopterTV.h"
 #include "Scripts/Presentation/Moto.h"
+#include "Scripts/Presentation/Music.h"
 #include "Scripts/Presentation/RiderFocus.h"
 #include "Scripts/Riders/RiderAI.h"
 #include "Scripts/Riders/RiderController.h"
@@ -35,6 +36,7 @@
 #include "Scripts/World/Session.h"
 #include "Scripts/World/World.h"
 #include "engine/Animation/Animation.h"
+#include "engine/Audio/AudioSource.h"
 #include "engine/Engine.h"
 #include "engine/Input/InputSystem.h"
 #include "engine/Physics/BoxCollider.h"
@@ -140,6 +142,9 @@ struct Ride {
     std::vector<OnAir> shots;
     ConvoyRecord cars, motos;
     bool podiumCameraOnAir = false;
+    // The song the music played during the race and at the podium, and its volume.
+    std::string raceSong, podiumSong;
+    float raceSongVolume = 0, podiumSongVolume = 0;
     std::string activeAtFinish;
     // After the skip: the team car's lead over the front rider, and the largest gap between a
     // motorbike and the rider it films.
@@ -701,6 +706,15 @@ std::unique_ptr<Ride> RideTheRace() {
         return ride;
     }
     world.RollOut();
+    const auto song = [](std::string& name, float& volume) {
+        const Music* music = Music::Instance();
+        const Engine::AudioSource* source = music ? music->Source() : nullptr;
+        if (source != nullptr && source->clip && source->IsPlaying()) {
+            name = source->clip->name;
+            volume = source->volume;
+        }
+    };
+    song(ride->raceSong, ride->raceSongVolume);
     const double rolledOut = Engine::Time::TimeSinceStart();
     RideUntil(
         *ride, [] { return false; }, 60, session);
@@ -750,6 +764,7 @@ std::unique_ptr<Ride> RideTheRace() {
         *ride, [&] { return world.PodiumActive; }, 30, session);
     RideUntil(
         *ride, [] { return false; }, 2, session);
+    song(ride->podiumSong, ride->podiumSongVolume);
     const Engine::Camera* onAir = cameras.activeCamera.Get();
     ride->podiumCameraOnAir =
         world.PodiumActive && onAir != nullptr &&
@@ -825,6 +840,14 @@ TEST_F(BroadcastRace, TheFinishCameraIsOnAirAtTheFinish) {
 
 TEST_F(BroadcastRace, ThePodiumCameraIsOnAirAtThePodium) {
     EXPECT_TRUE(ride->podiumCameraOnAir) << Log();
+}
+
+TEST_F(BroadcastRace, TheRaceHasGameplayMusicAndThePodiumItsFanfare) {
+    EXPECT_TRUE(ride->raceSong == "GameplayBreakaway" || ride->raceSong == "GameplayClimb")
+        << ride->raceSong;
+    EXPECT_FLOAT_EQ(ride->raceSongVolume, 0.55f);
+    EXPECT_EQ(ride->podiumSong, "PodiumFanfare");
+    EXPECT_FLOAT_EQ(ride->podiumSongVolume, 0.5f);
 }
 
 // Motorbikes ride beside the riders' line, cars on it ahead of them: none leaves the road
