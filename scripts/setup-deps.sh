@@ -11,7 +11,7 @@ packages=(
   libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev libasio-dev postgresql libpq-dev
   libbullet-dev libarchive-dev libicu-dev
   libsdbus-c++-dev dbus-daemon python3-dbus python3-gi
-  libsdl2-dev libepoxy-dev libvorbis-dev
+  libsdl2-dev libepoxy-dev libvorbis-dev sox libsox-fmt-base
   libegl1 libegl-mesa0 libgl1-mesa-dri libgles2 xvfb xauth
 )
 

@@ -31,6 +31,7 @@ void Car::Update() {
     if (Finished())
         transform->SetLocalScale(Engine::Vector3::zero);
     UpdateConvoy();
+    SpinWheels();
 }
 
 TAVRIN_REGISTER_COMPONENT(Car);

@@ -13,9 +13,11 @@
 #include "Scripts/World/Player.h"
 #include "Scripts/World/Session.h"
 #include "Scripts/World/World.h"
+#include "engine/Core/HandleCodec.h"
 #include "engine/Physics/Collider.h"
 #include "engine/Physics/Physics.h"
 #include "engine/Render/Camera.h"
+#include "engine/Render/MeshFilter.h"
 
 using Engine::Handle;
 using Engine::Quaternion;
@@ -32,6 +34,10 @@ constexpr float NearCamera = 200;
 
 }  // namespace
 
+void ConvoyVehicle::Reflect(Engine::TypeBuilder<ConvoyVehicle>& t) {
+    t.Field("wheels", &ConvoyVehicle::wheels);
+}
+
 void ConvoyVehicle::Seed() {
     if (seeded)
         return;
@@ -44,6 +50,7 @@ void ConvoyVehicle::Seed() {
 
 void ConvoyVehicle::Start() {
     Seed();
+    lastPosition = transform->Position();
     if (roadOffsetLerped.SqrMagnitude() == 0)
         roadOffsetLerped = roadOffset;
     ChooseTag();
@@ -294,4 +301,33 @@ void ConvoyVehicle::Place(bool eased, float fixedStep) {
     transform->SetPositionAndRotation(
         position,
         eased ? Quaternion::Slerp(transform->Rotation(), rotation, fixedStep * 3.0f) : rotation);
+}
+
+float ConvoyVehicle::WheelRadius(const Engine::GameObject& wheel) {
+    const Engine::Handle<Engine::MeshFilter> filter = wheel.GetComponent<Engine::MeshFilter>();
+    const Engine::Mesh* mesh = filter ? filter->mesh.get() : nullptr;
+    if (mesh == nullptr)
+        return 0;
+    // The axle is the wheel's x axis: its radius lies across y and z.
+    const Vector3 extents = mesh->GetBounds().extents;
+    const Vector3 scale = wheel.transform.LossyScale();
+    return std::max(extents.y * std::abs(scale.y), extents.z * std::abs(scale.z));
+}
+
+void ConvoyVehicle::SpinWheels() {
+    const Vector3 position = transform->Position();
+    const float along = Vector3::Dot(position - lastPosition, transform->Forward());
+    lastPosition = position;
+    if (along == 0 || std::abs(along) > MaxRollPerFrame)
+        return;
+    for (const Handle<Engine::GameObject>& handle : wheels) {
+        Engine::GameObject* wheel = handle.Get();
+        const float radius = wheel != nullptr ? WheelRadius(*wheel) : 0.0f;
+        if (radius < 1e-4f)
+            continue;
+        // Rolling without slipping: a turn of along / radius radians, the top going forward.
+        const float degrees = along / radius * Engine::Mathf::Rad2Deg;
+        wheel->transform.SetLocalRotation(wheel->transform.LocalRotation() *
+                                          Quaternion::AngleAxis(degrees, Vector3::right));
+    }
 }

@@ -19,6 +19,7 @@ class Player;
 class ConvoyVehicle : public Engine::Component {
     TAVRIN_COMPONENT(ConvoyVehicle, Engine::Component)
 public:
+    static void Reflect(Engine::TypeBuilder<ConvoyVehicle>& t);
     static constexpr float Correction = 6;  // units per second
     static constexpr double DistanceCheckEvery = 2;
     static constexpr float HubcastLift = 10, HubcastReach = 300;
@@ -29,6 +30,9 @@ public:
     static constexpr float RidersNearSphereRadius = 10;
     // Riders' body capsules (layer 18): what a vehicle keeps clear of.
     static constexpr int RiderLayerMask = 1 << 18;
+    // Moved farther than this in one frame, the vehicle was put somewhere (a route skip): its
+    // wheels do not roll that far.
+    static constexpr float MaxRollPerFrame = 20;
 
     bool StartedOff = false;             // the follower may move
     float startDistanceOnSpline = 0.0f;  // where the follower starts along the route
@@ -51,6 +55,10 @@ public:
     bool ridersNear = false;
     Engine::Vector3 reservePosition{2.6f, 0, 0};
     double lastRidersNearCheck = -1000;
+    // The wheels (child objects with their own meshes, turning about their local x axis) and
+    // where the vehicle stood at the end of the previous frame.
+    std::vector<Engine::Handle<Engine::GameObject>> wheels;
+    Engine::Vector3 lastPosition;
 
     Engine::Handle<Player> TargetPlayer() const { return tagPlayer; }
     // The tagged rider's current spline, or none.
@@ -79,6 +87,11 @@ public:
     void KeepDistance();
     // One physics step: the follower's speed and the vehicle's placement.
     void Drive(float deltaTime);
+    // Rolls each wheel by the distance the vehicle moved forward since the previous frame
+    // over the wheel's radius (from its mesh and scale); then remembers the position.
+    void SpinWheels();
+    // A wheel's rolling radius in world units: 0 without a mesh or when scaled away.
+    static float WheelRadius(const Engine::GameObject& wheel);
 
 protected:
     void Start() override;
@@ -101,10 +114,11 @@ protected:
     // While relocating or finished: reservePosition on the side of roadOffset.
     Engine::Vector3 ReserveOffset() const;
 
+    // Draws the vehicle's own random values once: its speed offset first.
+    void Seed();
     Engine::RandomSource random;
     bool seeded = false;
 
 private:
-    void Seed();
     void Place(bool eased, float fixedStep);
 };

@@ -11,6 +11,7 @@
 #include "Scripts/World/Player.h"
 #include "Scripts/World/Session.h"
 #include "Scripts/World/World.h"
+#include "engine/Animation/Animation.h"
 #include "engine/Core/HandleCodec.h"
 #include "engine/Input/InputSystem.h"
 #include "engine/Physics/Collider.h"
@@ -74,6 +75,8 @@ void HelicopterTV::Start() {
     random.Seed(std::hash<std::string>{}(gameObject->name) ^ 0x4E11ULL);
     hoverAngle = random.Range(0.0f, 6.2831853f);
     UpdateOffset();
+    if (Engine::Handle<Engine::Animation> animation = GetComponent<Engine::Animation>())
+        animation->PlayFrom(ZoomClip, random.Value01());
     const Player* target = TargetPlayer().Get();
     // With no race to film it stays where it was placed, as it does every frame.
     if (target == nullptr)

@@ -18,6 +18,8 @@ public:
     static void Reflect(Engine::TypeBuilder<HelicopterTV>& t);
 
     static constexpr int RiderPickMask = 1 << 18;  // riders' bodies
+    // The looping clip that works targetZoom out to the group and back in to the rider.
+    static constexpr const char* ZoomClip = "HeliCameraZoomLoop";
 
     Engine::Handle<Engine::Camera> heliCamera;
     float height = 100.0f;

@@ -9,6 +9,7 @@
 #include "Scripts/World/Player.h"
 #include "Scripts/World/Session.h"
 #include "Scripts/World/World.h"
+#include "engine/Animation/Animation.h"
 #include "engine/Core/HandleCodec.h"
 #include "engine/Physics/Collider.h"
 #include "engine/Physics/Physics.h"
@@ -63,6 +64,14 @@ Engine::Routine Moto::StartOffMoto() {
     StartedOff = true;
 }
 
+void Moto::Start() {
+    Seed();
+    // Each motorbike's zoom is at its own point of the loop, so they never breathe together.
+    if (Engine::Handle<Engine::Animation> animation = GetComponent<Engine::Animation>())
+        animation->PlayFrom(ZoomClip, random.Value01());
+    ConvoyVehicle::Start();
+}
+
 void Moto::Update() {
     if (Finished()) {
         gameObject->Owner().Destroy(*gameObject);
@@ -86,6 +95,7 @@ void Moto::Update() {
             cameras->SetCamera(session->finishLineCamera, true, false);
     }
     UpdateConvoy();
+    SpinWheels();
     Zoom(Engine::Time::DeltaTime());
 }
 

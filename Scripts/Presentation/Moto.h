@@ -23,6 +23,9 @@ public:
     static constexpr float RelocatingFov = 40;
     static constexpr float AimReach = 200;
     static constexpr const char* PivotChild = "CameraPivot";
+    // The looping clip of the camera operator's zoom and hand: it works lensLimit in and out
+    // and sways the camera a little on its pivot.
+    static constexpr const char* ZoomClip = "MotoCameraZoomLoop";
 
     int MotoNumber = 0;
     float motoSeparation = 8.0f;
@@ -40,6 +43,7 @@ public:
     bool IsRelocating() const { return speedOffset != 0 || ridersNear; }
 
 protected:
+    void Start() override;
     void Update() override;
     void FixedUpdate() override;
     double TagEvery() const override { return TagEverySeconds; }

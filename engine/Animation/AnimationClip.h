@@ -1,17 +1,42 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Animation/AnimatedProperty.h"
+#include "engine/Curves/AnimationCurve.h"
 
 namespace Engine {
 
-// A named clip of a model's animation. The model keeps its timing; the poses come with the
-// model's data, which the back ends do not read yet.
+// One keyframed curve of a clip: the float it drives on the object at `path` below the
+// animated one ("" for the animated object itself), over the clip's time in seconds.
+struct AnimationCurveBinding {
+    std::string path;
+    AnimatedProperty property;
+    AnimationCurve curve;
+};
+
+// A named clip: its timing and the curves it plays. A clip without curves only keeps time
+// (the poses of a model that the back ends do not read).
 struct AnimationClip {
     enum class Wrap { Once = 0, Loop = 1, ClampForever = 2 };
+    // Bounds what clip data may ask for.
+    static constexpr std::size_t MaxCurves = 256;
+
+    AnimationClip() = default;
+    AnimationClip(std::string name, float length, Wrap wrapMode = Wrap::Loop,
+                  std::vector<AnimationCurveBinding> curves = {})
+        : name(std::move(name)), length(length), wrapMode(wrapMode), curves(std::move(curves)) {}
 
     std::string name;
     float length = 1.0f;  // seconds
     Wrap wrapMode = Wrap::Loop;
+    std::vector<AnimationCurveBinding> curves;
+
+    // The time within the clip its curves are read at, `time` seconds after the play began:
+    // repeating for Loop, held at the ends otherwise.
+    float ClipTime(float time) const;
 };
 
 }  // namespace Engine

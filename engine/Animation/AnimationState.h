@@ -19,6 +19,9 @@ struct AnimationState {
 
     float targetWeight = 0.0f;
     float fadeRate = 0.0f;  // weight per second while fading; 0 means no fade
+    // A clip played Once that ended this frame: its last pose is still sampled once, at this
+    // weight and time.
+    float endWeight = 0.0f, endTime = 0.0f;
 
     float Length() const { return clip.length; }
     float NormalizedTime() const { return clip.length > 0.0f ? time / clip.length : 0.0f; }

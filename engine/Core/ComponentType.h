@@ -22,6 +22,8 @@ struct FieldInfo {
     std::string name;
     std::function<void(Component&, const nlohmann::json&, FieldContext&)> read;
     std::function<nlohmann::json(const Component&, FieldContext&)> write;
+    // For a float field, the field itself (what animation clips drive); empty otherwise.
+    std::function<float*(Component&)> floatAccess;
 };
 
 // One named message a component type answers. The argument is empty when the sender
@@ -91,14 +93,20 @@ public:
 
     template <typename V>
     TypeBuilder& Field(std::string fieldName, V T::*member) {
-        type.AddField(FieldInfo{std::move(fieldName),
-                                [member](Component& c, const nlohmann::json& j, FieldContext& ctx) {
-                                    FieldCodec<V>::Read(j, static_cast<T&>(c).*member, ctx);
-                                },
-                                [member](const Component& c, FieldContext& ctx) {
-                                    return FieldCodec<V>::Write(static_cast<const T&>(c).*member,
-                                                                ctx);
-                                }});
+        FieldInfo info{std::move(fieldName),
+                       [member](Component& c, const nlohmann::json& j, FieldContext& ctx) {
+                           FieldCodec<V>::Read(j, static_cast<T&>(c).*member, ctx);
+                       },
+                       [member](const Component& c, FieldContext& ctx) {
+                           return FieldCodec<V>::Write(static_cast<const T&>(c).*member, ctx);
+                       },
+                       {}};
+        if constexpr (std::is_same_v<V, float>) {
+            info.floatAccess = [member](Component& c) -> float* {
+                return &(static_cast<T&>(c).*member);
+            };
+        }
+        type.AddField(std::move(info));
         return *this;
     }
 

@@ -35,6 +35,22 @@ void AddBike(MeshBuilder& b) {
     b.Box(head + Vector3(0.0f, 0.08f, 0.02f), {0.28f, 0.02f, 0.03f}, metal);
 }
 
+// A road wheel around the origin, its axle along x: the tyre, the rim, and spokes that show
+// it turning.
+std::shared_ptr<Mesh> Wheel(const char* name, float radius, float tyreDepth, int spokes) {
+    MeshBuilder b(name);
+    b.Ring(Vector3::zero, Vector3::right, radius, tyreDepth, tyre, 16);
+    const float rim = radius - tyreDepth;
+    b.Ring(Vector3::zero, Vector3::right, rim, rim * 0.18f, metal, 16);
+    for (int k = 0; k < spokes; ++k) {
+        const Quaternion turn = Quaternion::AngleAxis(
+            360.0f * static_cast<float>(k) / static_cast<float>(spokes), Vector3::right);
+        b.Box(turn * Vector3(0.0f, rim * 0.5f, 0.0f), {0.03f, rim, rim * 0.22f}, metal, turn);
+    }
+    b.Box(Vector3::zero, {0.05f, rim * 0.35f, rim * 0.35f}, glass);
+    return b.Build();
+}
+
 }  // namespace
 
 std::shared_ptr<Mesh> BuiltinMeshes::Get(std::string_view name) {
@@ -46,10 +62,14 @@ std::shared_ptr<Mesh> BuiltinMeshes::Get(std::string_view name) {
         return Rider();
     if (name == "Bike")
         return Bike();
-    if (name == "Car")
-        return Car();
-    if (name == "Motorbike")
-        return Motorbike();
+    if (name == "CarBody")
+        return CarBody();
+    if (name == "CarWheel")
+        return CarWheel();
+    if (name == "MotorbikeBody")
+        return MotorbikeBody();
+    if (name == "MotorbikeWheel")
+        return MotorbikeWheel();
     if (name == "Helicopter")
         return Helicopter();
     return nullptr;
@@ -66,8 +86,10 @@ std::shared_ptr<Mesh> BuiltinMeshes::Shared(std::string_view name) {
     TAVRIN_SHARED_BUILTIN(Plane)
     TAVRIN_SHARED_BUILTIN(Rider)
     TAVRIN_SHARED_BUILTIN(Bike)
-    TAVRIN_SHARED_BUILTIN(Car)
-    TAVRIN_SHARED_BUILTIN(Motorbike)
+    TAVRIN_SHARED_BUILTIN(CarBody)
+    TAVRIN_SHARED_BUILTIN(CarWheel)
+    TAVRIN_SHARED_BUILTIN(MotorbikeBody)
+    TAVRIN_SHARED_BUILTIN(MotorbikeWheel)
     TAVRIN_SHARED_BUILTIN(Helicopter)
 #undef TAVRIN_SHARED_BUILTIN
     return nullptr;
@@ -107,33 +129,39 @@ std::shared_ptr<Mesh> BuiltinMeshes::Rider() {
     return b.Build();
 }
 
-std::shared_ptr<Mesh> BuiltinMeshes::Car() {
-    MeshBuilder b("Car");
+std::shared_ptr<Mesh> BuiltinMeshes::CarBody() {
+    MeshBuilder b("CarBody");
     const Color paint{0.9f, 0.9f, 0.92f, 1.0f};
-    b.Box({0.0f, 0.4f, 0.0f}, {1.2f, 0.45f, 3.0f}, paint);
-    b.Box({0.0f, 0.8f, -0.2f}, {1.1f, 0.38f, 1.6f}, glass);
-    b.Box({0.0f, 1.05f, -0.5f}, {1.0f, 0.06f, 0.5f}, metal);  // roof rack for spare bikes
-    for (float x : {-0.6f, 0.6f}) {
-        for (float z : {-1.0f, 1.0f})
-            b.Ring({x, 0.22f, z}, Vector3::right, 0.22f, 0.1f, tyre);
-    }
+    // The body stands clear of the wheels' tops at the sides; the arches are dark.
+    b.Box({0.0f, 0.48f, 0.0f}, {1.1f, 0.42f, 3.0f}, paint);
+    b.Box({0.0f, 0.8f, -0.2f}, {1.05f, 0.3f, 1.6f}, glass);
+    b.Box({0.0f, 1.0f, -0.5f}, {1.0f, 0.06f, 0.5f}, metal);  // roof rack for spare bikes
+    for (float z : {-1.0f, 1.0f})
+        b.Box({0.0f, 0.3f, z}, {1.1f, 0.08f, 0.5f}, tyre);
     return b.Build();
 }
 
-std::shared_ptr<Mesh> BuiltinMeshes::Motorbike() {
-    MeshBuilder b("Motorbike");
+std::shared_ptr<Mesh> BuiltinMeshes::CarWheel() {
+    return Wheel("CarWheel", CarWheelRadius, 0.07f, 5);
+}
+
+std::shared_ptr<Mesh> BuiltinMeshes::MotorbikeBody() {
+    MeshBuilder b("MotorbikeBody");
     const Color body{0.1f, 0.1f, 0.12f, 1.0f};
-    b.Ring({0.0f, 0.22f, -0.55f}, Vector3::right, 0.22f, 0.08f, tyre)
-        .Ring({0.0f, 0.22f, 0.55f}, Vector3::right, 0.22f, 0.08f, tyre);
     b.Box({0.0f, 0.45f, 0.0f}, {0.3f, 0.3f, 0.9f}, body);
     b.Box({0.0f, 0.62f, -0.2f}, {0.28f, 0.08f, 0.5f}, shorts);
-    b.Cylinder({0.0f, 0.6f, 0.4f}, {0.0f, 0.22f, 0.55f}, 0.03f, metal, 6);
+    b.Cylinder({0.0f, 0.6f, 0.4f}, {0.06f, 0.22f, 0.55f}, 0.03f, metal, 6);     // the fork
+    b.Cylinder({0.0f, 0.35f, -0.2f}, {0.06f, 0.22f, -0.55f}, 0.03f, metal, 6);  // the swingarm
     // The driver and the camera operator behind him.
     for (float z : {0.0f, -0.35f}) {
         b.Cylinder({0.0f, 0.7f, z - 0.05f}, {0.0f, 1.05f, z + 0.05f}, 0.12f, jersey, 8);
         b.Sphere({0.0f, 1.18f, z + 0.07f}, 0.09f, metal);
     }
     return b.Build();
+}
+
+std::shared_ptr<Mesh> BuiltinMeshes::MotorbikeWheel() {
+    return Wheel("MotorbikeWheel", MotorbikeWheelRadius, 0.07f, 3);
 }
 
 std::shared_ptr<Mesh> BuiltinMeshes::Helicopter() {

@@ -12,9 +12,10 @@ namespace Engine {
 class Spline;
 
 // Simple procedural meshes, so a world can be seen before real models exist: "Cube",
-// "Plane", "Rider", "Bike", "Car", "Motorbike", "Helicopter". The cube (1 unit) is centred on
-// the origin; the others face +z, stand on y = 0 and are sized in world units (one unit is
-// 1.5 m). Every call builds a new mesh.
+// "Plane", "Rider", "Bike", "CarBody", "CarWheel", "MotorbikeBody", "MotorbikeWheel",
+// "Helicopter". The cube (1 unit) is centred on the origin; a wheel is centred on it with its
+// axle along x, so it turns as a child object of its vehicle; the others face +z, stand on
+// y = 0 and are sized in world units (one unit is 1.5 m). Every call builds a new mesh.
 class BuiltinMeshes {
 public:
     // nullptr for an unknown name.
@@ -27,8 +28,11 @@ public:
     static std::shared_ptr<Mesh> Plane(float size = 10.0f);
     static std::shared_ptr<Mesh> Rider();
     static std::shared_ptr<Mesh> Bike();
-    static std::shared_ptr<Mesh> Car();
-    static std::shared_ptr<Mesh> Motorbike();
+    static constexpr float CarWheelRadius = 0.22f, MotorbikeWheelRadius = 0.22f;
+    static std::shared_ptr<Mesh> CarBody();
+    static std::shared_ptr<Mesh> CarWheel();
+    static std::shared_ptr<Mesh> MotorbikeBody();
+    static std::shared_ptr<Mesh> MotorbikeWheel();
     static std::shared_ptr<Mesh> Helicopter();
 
     // A terrain surface from a grid of heights, row by row along +z, `columns` along +x,

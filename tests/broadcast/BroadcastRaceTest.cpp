@@ -27,6 +27,7 @@
 #include "Scripts/Presentation/Car.h"
 #include "Scripts/Presentation/HelicopterTV.h"
 #include "Scripts/Presentation/Moto.h"
+#include "Scripts/Presentation/Music.h"
 #include "Scripts/Presentation/RiderFocus.h"
 #include "Scripts/Riders/RiderAI.h"
 #include "Scripts/Riders/RiderController.h"
@@ -34,10 +35,13 @@
 #include "Scripts/World/Player.h"
 #include "Scripts/World/Session.h"
 #include "Scripts/World/World.h"
+#include "engine/Animation/Animation.h"
+#include "engine/Audio/AudioSource.h"
 #include "engine/Engine.h"
 #include "engine/Input/InputSystem.h"
 #include "engine/Physics/BoxCollider.h"
 #include "engine/Physics/Physics.h"
+#include "engine/Render/BuiltinMeshes.h"
 #include "engine/Render/Camera.h"
 #include "engine/Spline/SplineFollower.h"
 #include "engine/UI/EventSystem.h"
@@ -106,14 +110,41 @@ struct OrbitRecord {
     bool cycledByDoubleTap = false;
 };
 
+// One vehicle's first wheel, frame by frame: the turn it made against the turn its road
+// distance over its radius asks for (both in degrees, compared modulo a whole turn).
+struct WheelRecord {
+    Handle<Engine::GameObject> vehicle;
+    float radius = 0;
+    Vector3 position;
+    Engine::Quaternion turn;
+    bool primed = false;
+    int rolled = 0, still = 0, backwards = 0;
+    float worstError = 0, stillTurn = 0, most = 0;
+};
+
+// The zoom clips as the race ran them: the motorbikes' lens limits and hand roll, each
+// motorbike's first point of its loop, the helicopter's zoom aim and its lens.
+struct ZoomRecord {
+    float lensLeast = 1e9f, lensMost = -1e9f, rollLeast = 1e9f, rollMost = -1e9f;
+    float motoFovLeast = 1e9f, motoFovMost = -1e9f;
+    std::vector<std::pair<std::string, float>> startPoints;
+    float heliAimLeast = 1e9f, heliAimMost = -1e9f, heliFovLeast = 1e9f, heliFovMost = -1e9f;
+    int samples = 0;
+};
+
 struct Ride {
     Engine::Runtime runtime;
+    WheelRecord carWheel, motoWheel;
+    ZoomRecord zoom;
     HeliRecord heli;
     OrbitRecord orbit;
     std::string failure;
     std::vector<OnAir> shots;
     ConvoyRecord cars, motos;
     bool podiumCameraOnAir = false;
+    // The song the music played during the race and at the podium, and its volume.
+    std::string raceSong, podiumSong;
+    float raceSongVolume = 0, podiumSongVolume = 0;
     std::string activeAtFinish;
     // After the skip: the team car's lead over the front rider, and the largest gap between a
     // motorbike and the rider it films.
@@ -162,6 +193,86 @@ void SampleConvoy(Ride& ride, const Kelm::Session& session) {
             sample(ride.motos, *m);
 }
 
+void TrackWheel(WheelRecord& record, const ConvoyVehicle* vehicle, float radius) {
+    if (vehicle == nullptr || vehicle->wheels.empty() || !vehicle->wheels[0])
+        return;
+    if (record.vehicle != vehicle->gameObject->Self()) {
+        record = WheelRecord{};
+        record.vehicle = vehicle->gameObject->Self();
+    }
+    const Engine::Transform& wheel = vehicle->wheels[0]->transform;
+    const Vector3 position = vehicle->transform->Position();
+    const Engine::Quaternion turn = wheel.LocalRotation();
+    if (record.primed) {
+        const float along = Vector3::Dot(position - record.position, vehicle->transform->Forward());
+        float angle = 0;
+        Vector3 axis;
+        (Engine::Quaternion::Inverse(record.turn) * turn).ToAngleAxis(angle, axis);
+        if (Vector3::Dot(axis, Vector3::right) < 0)
+            angle = -angle;
+        if (std::abs(along) < 1e-5f) {
+            ++record.still;
+            record.stillTurn = std::max(record.stillTurn, std::abs(std::remainder(angle, 360.0f)));
+        } else if (std::abs(along) < ConvoyVehicle::MaxRollPerFrame &&
+                   wheel.LossyScale().y > 0.5f) {
+            // (A finished team car is scaled out of view; its wheels stop with it.)
+            const float expected = along / radius * Engine::Mathf::Rad2Deg;
+            record.worstError =
+                std::max(record.worstError, std::abs(std::remainder(angle - expected, 360.0f)));
+            record.most = std::max(record.most, std::abs(expected));
+            ++record.rolled;
+            // The point at the top of the wheel goes the way the vehicle goes.
+            if (expected > 5 && expected < 170) {
+                const Vector3 top = Engine::Quaternion::Inverse(record.turn) * Vector3::up;
+                if ((turn * top).z <= 0)
+                    ++record.backwards;
+            }
+        }
+    }
+    record.position = position;
+    record.turn = turn;
+    record.primed = true;
+}
+
+void SampleZoom(ZoomRecord& record, const Kelm::Session& session, Engine::Runtime& runtime) {
+    for (const Handle<Moto>& handle : session.motos) {
+        const Moto* moto = handle.Get();
+        const Engine::Animation* clips =
+            moto ? moto->GetComponent<Engine::Animation>().Get() : nullptr;
+        if (clips == nullptr || !moto->motoCamera)
+            continue;
+        const std::string& name = moto->gameObject->name;
+        if (std::none_of(record.startPoints.begin(), record.startPoints.end(),
+                         [&](const auto& p) { return p.first == name; })) {
+            const Engine::AnimationState* loop = clips->GetState(Moto::ZoomClip);
+            if (loop != nullptr && loop->enabled)
+                record.startPoints.emplace_back(name, loop->clip.ClipTime(loop->time));
+        }
+        record.lensLeast = std::min(record.lensLeast, moto->lensLimit);
+        record.lensMost = std::max(record.lensMost, moto->lensLimit);
+        const Engine::Transform* hand = moto->motoCamera->transform->Parent();
+        float roll = hand != nullptr ? hand->LocalEulerAngles().z : 0.0f;
+        roll = std::remainder(roll, 360.0f);
+        record.rollLeast = std::min(record.rollLeast, roll);
+        record.rollMost = std::max(record.rollMost, roll);
+        record.motoFovLeast = std::min(record.motoFovLeast, moto->motoCamera->fieldOfView);
+        record.motoFovMost = std::max(record.motoFovMost, moto->motoCamera->fieldOfView);
+    }
+    Handle<Engine::GameObject> object = runtime.Find("HelicopterTV");
+    const HelicopterTV* heli = object ? object->GetComponent<HelicopterTV>().Get() : nullptr;
+    if (heli != nullptr && heli->heliCamera) {
+        record.heliAimLeast = std::min(record.heliAimLeast, heli->targetZoom);
+        record.heliAimMost = std::max(record.heliAimMost, heli->targetZoom);
+        // The lens starts from its template's 1.5 degrees and eases; after a while it keeps
+        // within the aims.
+        if (Engine::Time::TimeSinceStart() > 60) {
+            record.heliFovLeast = std::min(record.heliFovLeast, heli->heliCamera->fieldOfView);
+            record.heliFovMost = std::max(record.heliFovMost, heli->heliCamera->fieldOfView);
+        }
+    }
+    ++record.samples;
+}
+
 bool RideUntil(Ride& ride, const std::function<bool()>& condition, float seconds,
                const std::shared_ptr<Kelm::Session>& session) {
     CameraManager& cameras = *CameraManager::Instance();
@@ -175,8 +286,16 @@ bool RideUntil(Ride& ride, const std::function<bool()>& condition, float seconds
         if (after != nullptr && after != before && ride.shots.size() == cutsBefore)
             ride.shots.push_back({Engine::Time::TimeSinceStart(), after->gameObject->name, "",
                                   false, false, session ? FrontToFinish(*session) : -1});
-        if (session && frame % 5 == 0)
+        if (session) {
+            const Car* car = session->cars.empty() ? nullptr : session->cars.front().Get();
+            TrackWheel(ride.carWheel, car, Engine::BuiltinMeshes::CarWheelRadius);
+            const Moto* moto = session->motos.empty() ? nullptr : session->motos.front().Get();
+            TrackWheel(ride.motoWheel, moto, Engine::BuiltinMeshes::MotorbikeWheelRadius);
+        }
+        if (session && frame % 5 == 0) {
             SampleConvoy(ride, *session);
+            SampleZoom(ride.zoom, *session, ride.runtime);
+        }
     }
     return condition();
 }
@@ -587,6 +706,15 @@ std::unique_ptr<Ride> RideTheRace() {
         return ride;
     }
     world.RollOut();
+    const auto song = [](std::string& name, float& volume) {
+        const Music* music = Music::Instance();
+        const Engine::AudioSource* source = music ? music->Source() : nullptr;
+        if (source != nullptr && source->clip && source->IsPlaying()) {
+            name = source->clip->name;
+            volume = source->volume;
+        }
+    };
+    song(ride->raceSong, ride->raceSongVolume);
     const double rolledOut = Engine::Time::TimeSinceStart();
     RideUntil(
         *ride, [] { return false; }, 60, session);
@@ -636,6 +764,7 @@ std::unique_ptr<Ride> RideTheRace() {
         *ride, [&] { return world.PodiumActive; }, 30, session);
     RideUntil(
         *ride, [] { return false; }, 2, session);
+    song(ride->podiumSong, ride->podiumSongVolume);
     const Engine::Camera* onAir = cameras.activeCamera.Get();
     ride->podiumCameraOnAir =
         world.PodiumActive && onAir != nullptr &&
@@ -713,6 +842,14 @@ TEST_F(BroadcastRace, ThePodiumCameraIsOnAirAtThePodium) {
     EXPECT_TRUE(ride->podiumCameraOnAir) << Log();
 }
 
+TEST_F(BroadcastRace, TheRaceHasGameplayMusicAndThePodiumItsFanfare) {
+    EXPECT_TRUE(ride->raceSong == "GameplayBreakaway" || ride->raceSong == "GameplayClimb")
+        << ride->raceSong;
+    EXPECT_FLOAT_EQ(ride->raceSongVolume, 0.55f);
+    EXPECT_EQ(ride->podiumSong, "PodiumFanfare");
+    EXPECT_FLOAT_EQ(ride->podiumSongVolume, 0.5f);
+}
+
 // Motorbikes ride beside the riders' line, cars on it ahead of them: none leaves the road
 // (3 units either side of its centre) or touches a rider.
 TEST_F(BroadcastRace, TheConvoyKeepsToTheRoadAndClearOfTheRiders) {
@@ -733,6 +870,44 @@ TEST_F(BroadcastRace, TheConvoyGoesWithTheRidersOverASkip) {
     EXPECT_GT(ride->motosAfterSkip, 0);
     EXPECT_LT(ride->motoGapAfterSkip, ConvoyVehicle::LostReach)
         << "the motorbikes stay with their groups";
+}
+
+// Each wheel turns by the distance its vehicle rolled over its radius, top forward, and not at
+// all while the vehicle stands.
+TEST_F(BroadcastRace, TheConvoyWheelsTurnAtTheRateTheRoadGives) {
+    for (const WheelRecord* wheel : {&ride->carWheel, &ride->motoWheel}) {
+        SCOPED_TRACE(wheel == &ride->carWheel ? "the team car" : "a motorbike");
+        ASSERT_GT(wheel->rolled, 100);
+        EXPECT_LT(wheel->worstError, 0.5f);
+        EXPECT_GT(wheel->most, 20.0f) << "it rolled at race speed";
+        EXPECT_EQ(wheel->backwards, 0);
+        EXPECT_GT(wheel->still, 0) << "it stood before the start";
+        EXPECT_LT(wheel->stillTurn, 1e-3f);
+    }
+}
+
+// The motorbikes' zoom clip works the lens limit between 40 and 60 and the operator's hand
+// rolls the camera a degree either way, each motorbike from its own point of the loop; the
+// helicopter's clip aims its zoom between 1.5 and 4.5 degrees and the lens follows.
+TEST_F(BroadcastRace, TheZoomClipsPlayOnTheMotorbikesAndTheHelicopter) {
+    const ZoomRecord& zoom = ride->zoom;
+    ASSERT_GT(zoom.samples, 100);
+    EXPECT_NEAR(zoom.lensLeast, 40.0f, 0.5f);
+    EXPECT_NEAR(zoom.lensMost, 60.0f, 0.5f);
+    EXPECT_NEAR(zoom.rollLeast, -1.0f, 0.1f);
+    EXPECT_NEAR(zoom.rollMost, 1.0f, 0.1f);
+    EXPECT_GE(zoom.motoFovLeast, 5.0f);
+    EXPECT_LE(zoom.motoFovMost, 60.0f);
+    ASSERT_GE(zoom.startPoints.size(), 2u);
+    for (std::size_t i = 1; i < zoom.startPoints.size(); ++i)
+        EXPECT_GT(std::abs(zoom.startPoints[i].second - zoom.startPoints[0].second), 0.01f)
+            << zoom.startPoints[i].first << " starts its loop where " << zoom.startPoints[0].first
+            << " does";
+    EXPECT_NEAR(zoom.heliAimLeast, 1.5f, 0.05f);
+    EXPECT_NEAR(zoom.heliAimMost, 4.5f, 0.05f);
+    EXPECT_GE(zoom.heliFovLeast, 1.5f - 1e-3f);
+    EXPECT_LE(zoom.heliFovMost, 4.5f + 1e-3f);
+    EXPECT_GT(zoom.heliFovMost, 3.5f) << "the lens went out with the aim";
 }
 
 // A sphere of 100 around the hover point never meets the ground, and the helicopter is never

@@ -4,6 +4,7 @@
 
 #include "Pictures.h"
 #include "Scripts/Core/GameBoot.h"
+#include "Scripts/Presentation/ConvoyVehicle.h"
 #include "Scripts/UI/GameUI.h"
 #include "engine/Desktop/DesktopBackEnd.h"
 #include "engine/Desktop/MotionBlurPainter.h"
@@ -15,6 +16,7 @@
 #include "engine/Render/PostProcessVolume.h"
 #include "engine/Render/RenderTexture.h"
 #include "engine/Services/ContentIndex.h"
+#include "engine/Services/FileSystem.h"
 #include "engine/UI/UI.h"
 #include "engine/Weather/GlobalWeatherController.h"
 #include "engine/Weather/SharedTimeAndWeather.h"
@@ -225,12 +227,86 @@ TEST_F(Window, BuiltInModelsComeFromTheirTemplates) {
         ASSERT_TRUE(renderer && renderer->DrawnMesh());
         EXPECT_TRUE(renderer->IsVisible());
         const Png::Image image = Frame();
-        EXPECT_EQ(backEnd->LastFrame().renderers, 1);
+        // A rider draws one level of detail; vehicles' wheels are renderers of their own.
+        const int wheels = std::string(name) == "Car" ? 4 : std::string(name) == "Moto" ? 2 : 0;
+        EXPECT_EQ(backEnd->LastFrame().renderers, 1 + wheels);
         EXPECT_GT(Pictures::ColourCount(image), 3u) << "the model is drawn, shaded";
         const auto screen = camera->WorldToScreenPoint(renderer->WorldBounds().center);
         const auto around =
             Pictures::Inside(image, {screen.x - 40, screen.y - 40, 80, 80}, Rgb{0, 0, 0});
         EXPECT_GT(around.differing, 100);
+        runtime->DestroyImmediate(*model);
+    }
+}
+
+// The team car and the motorbike seen side-on: the body and every wheel are drawn where they
+// stand, and turning the wheels moves their spokes in the picture and nothing else.
+TEST_F(Window, ConvoyVehiclesRollOnWheelsOfTheirOwn) {
+    runtime->Scenes().IndexContentFolder(ContentIndex::DefaultRoot().string());
+    auto cameraObject = runtime->CreateObject("Main Camera");
+    cameraObject->tag = Camera::MainCameraTag;
+    auto camera = cameraObject->AddComponent<Camera>();
+    camera->clearFlags = Camera::ClearFlags::SolidColor;
+    camera->backgroundColor = Color::black;
+    camera->fieldOfView = 40;
+    for (const char* name : {"Car", "Moto"}) {
+        SCOPED_TRACE(name);
+        auto model = runtime->Scenes().Instantiate(name);
+        ASSERT_TRUE(model);
+        const bool car = std::string(name) == "Car";
+        cameraObject->transform.SetPosition({car ? 6.0f : 3.5f, 0.6f, 0});
+        cameraObject->transform.LookAt({0, 0.45f, 0});
+        runtime->Step();
+        const ConvoyVehicle* vehicle = model->GetComponent<ConvoyVehicle>().Get();
+        ASSERT_NE(vehicle, nullptr);
+        ASSERT_EQ(vehicle->wheels.size(), car ? 4u : 2u);
+        const Png::Image before = Frame();
+        // Each near wheel, a box of its radius around its centre on screen.
+        std::vector<Rect> boxes;
+        for (const auto& wheel : vehicle->wheels) {
+            if (wheel->transform.Position().x < 0 && car)
+                continue;  // the far side's wheels are behind the body
+            const float radius = ConvoyVehicle::WheelRadius(*wheel);
+            EXPECT_NEAR(radius,
+                        car ? BuiltinMeshes::CarWheelRadius : BuiltinMeshes::MotorbikeWheelRadius,
+                        1e-4f);
+            const Vector3 centre = camera->WorldToScreenPoint(wheel->transform.Position());
+            const Vector3 rim =
+                camera->WorldToScreenPoint(wheel->transform.Position() + Vector3{0, radius, 0});
+            const float r = rim.y - centre.y;
+            ASSERT_GT(r, 20.0f) << "the wheel is big enough to see";
+            boxes.push_back({centre.x - r, centre.y - r, 2 * r, 2 * r});
+            EXPECT_GT(Pictures::Inside(before, boxes.back(), Rgb{0, 0, 0}).differing,
+                      static_cast<int>(r * r))
+                << "the wheel is drawn";
+        }
+        // The body above the wheels.
+        const Vector3 body = camera->WorldToScreenPoint(model->transform.Position() +
+                                                        Vector3{0, car ? 0.6f : 0.9f, 0});
+        const Rect bodyBox{body.x - 15, body.y - 15, 30, 30};
+        EXPECT_GT(Pictures::Inside(before, bodyBox, Rgb{0, 0, 0}).differing, 500);
+        for (const auto& wheel : vehicle->wheels)
+            wheel->transform.SetLocalRotation(wheel->transform.LocalRotation() *
+                                              Quaternion::AngleAxis(30, Vector3::right));
+        const Png::Image after = Frame();
+        if (const char* keep = std::getenv("TAVRIN_KEEP_SHOTS")) {
+            FileSystem::WriteFile(std::string(keep) + "/" + name + "-wheels.png",
+                                  Png::Encode(before).Value());
+            FileSystem::WriteFile(std::string(keep) + "/" + name + "-wheels-turned.png",
+                                  Png::Encode(after).Value());
+        }
+        const auto changed = [&](const Rect& box) {
+            int differing = 0;
+            for (int y = static_cast<int>(box.y); y < static_cast<int>(box.y + box.height); ++y)
+                for (int x = static_cast<int>(box.x); x < static_cast<int>(box.x + box.width); ++x)
+                    if (x >= 0 && y >= 0 && x < before.width && y < before.height &&
+                        !(Pictures::At(before, x, y) == Pictures::At(after, x, y)))
+                        ++differing;
+            return differing;
+        };
+        for (const Rect& box : boxes)
+            EXPECT_GT(changed(box), 50) << "the spokes moved";
+        EXPECT_EQ(changed(bodyBox), 0) << "the body stood still";
         runtime->DestroyImmediate(*model);
     }
 }

@@ -99,7 +99,7 @@ TEST_F(Visibility, TheCameraListFollowsEnablingActivityAndDestruction) {
 TEST_F(Visibility, UsesTheMeshBoundsAndTheTurnedCamera) {
     auto object = runtime.CreateObject("Car");
     object->transform.SetPosition({0, 0, -20});
-    object->AddComponent<MeshFilter>()->mesh = BuiltinMeshes::Car();
+    object->AddComponent<MeshFilter>()->mesh = BuiltinMeshes::CarBody();
     auto renderer = object->AddComponent<MeshRenderer>();
     EXPECT_FALSE(renderer->IsVisible());
     camera->transform->SetRotation(Quaternion::Euler({0, 180, 0}));
@@ -210,12 +210,22 @@ TEST(BuiltinMeshes, TerrainAndRoadsFromData) {
     EXPECT_NEAR(road->GetBounds().size().x, 6.0f, 1e-4f);
     EXPECT_TRUE(
         BuiltinMeshes::RoadRibbon(std::vector<Vector3>{{1, 2, 3}}, 6.0f)->triangles.empty());
-    for (const char* name : {"Rider", "Bike", "Car", "Motorbike", "Helicopter", "Plane"}) {
+    for (const char* name : {"Rider", "Bike", "CarBody", "MotorbikeBody", "Helicopter", "Plane"}) {
         SCOPED_TRACE(name);
         auto mesh = BuiltinMeshes::Get(name);
         ASSERT_TRUE(mesh);
         EXPECT_TRUE(mesh->IsWellFormed());
         EXPECT_GE(mesh->GetBounds().min().y, -1e-3f) << "stands on the ground";
+    }
+    // Wheels turn about their own centre, the axle along x.
+    for (const char* name : {"CarWheel", "MotorbikeWheel"}) {
+        SCOPED_TRACE(name);
+        auto mesh = BuiltinMeshes::Get(name);
+        ASSERT_TRUE(mesh);
+        EXPECT_TRUE(mesh->IsWellFormed());
+        EXPECT_NEAR(mesh->GetBounds().center.y, 0, 1e-3f);
+        EXPECT_NEAR(mesh->GetBounds().center.z, 0, 1e-3f);
+        EXPECT_NEAR(mesh->GetBounds().extents.y, 0.22f, 1e-3f);
     }
     EXPECT_FALSE(BuiltinMeshes::Get("Unicycle"));
 }
