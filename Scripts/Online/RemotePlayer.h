@@ -1,11 +1,14 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/Engine.h"
 
 class GameSpline;
 namespace Kelm {
 class JunctionOption;
-}
+struct OnlinePlayer;
+}  // namespace Kelm
 
 // STAND-IN for an online rider moved by the game server's updates: a registered type that the
 // session can list and templates can name. It keeps the route changes it is asked for until
@@ -20,6 +23,8 @@ public:
         requestedTurn = std::move(option);
     }
 
+    // The online profile riding this rider; none until the server has described it.
+    std::shared_ptr<Kelm::OnlinePlayer> onlinePlayer;
     Engine::Handle<GameSpline> requestedSpline;
     Engine::Handle<Kelm::JunctionOption> requestedTurn;
 };

@@ -10,6 +10,7 @@
 #include "engine/Core/Handle.h"
 
 class Player;
+class RiderNametag;
 namespace Kelm {
 class Activity;
 class JunctionOption;
@@ -28,6 +29,8 @@ public:
     virtual void RemoveRider(const Engine::Handle<Player>& player) = 0;
     virtual void ResetRiders() = 0;
     virtual void SetRidersFilter(RidersMenuFilter filter) = 0;
+    // A name tag over the rider's head, bound to nothing yet; none without the screens.
+    virtual Engine::Handle<RiderNametag> MakeNametag(const Engine::Handle<Player>& player) = 0;
     // The in-race menu's classification button.
     virtual void ShowClassificationButton() = 0;
     // A session's riders are set up: the classification and back-to-rider buttons hide.

@@ -9,6 +9,7 @@
 #include "Scripts/Routes/SplineMaker.h"
 #include "Scripts/World/MenuScreens.h"
 #include "Scripts/World/Player.h"
+#include "Scripts/World/RiderNametag.h"
 
 void World::Start() {
     if (Vendor* store = GetComponent<Vendor>().Get())
@@ -87,7 +88,21 @@ void World::Update() {
             onlineLink->SendReady();
     }
     if (session)
-        NametagsShowing = 0;
+        UpdateNametags();
+}
+
+void World::UpdateNametags() {
+    NametagsShowing = 0;
+    if (!session)
+        return;
+    const std::shared_ptr<const Kelm::Session::PlayerList> sorted = session->PlayersSorted();
+    const Kelm::Session::PlayerList& order =
+        session->online || !sorted ? session->players : *sorted;
+    for (const Engine::Handle<Player>& handle : order) {
+        const Player* player = handle.Get();
+        if (RiderNametag* tag = player ? player->Nametag.Get() : nullptr)
+            tag->UpdateGraphics();
+    }
 }
 
 void World::TakeSessionSnapshot() {

@@ -131,7 +131,9 @@ public:
     bool WaitingForPlayerReady = false;
     bool PodiumActive = false;
     bool Paused = false;
+    // Name tags counted as showing this frame; no more than NametagsShownMax show at once.
     int NametagsShowing = 0;
+    static constexpr int NametagsShownMax = 20;
 
     // --- Starting a ride ---
     // Each start refuses (none, with a logged warning) while another ride is starting or
@@ -284,6 +286,10 @@ public:
     // race.
     void UpdateWorkoutSession();
     void UpdateRacingSession();
+    // Each frame: the count of showing name tags starts at 0 and every tag fades in the
+    // course order (online: the session's riders in their order), so that the first tags of
+    // that order are the ones shown.
+    void UpdateNametags();
     // At most once a second: a gel comes every 600 s (best staff) to 900 s (none); none in a
     // time trial.
     void UpdateGel();

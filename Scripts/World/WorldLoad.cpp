@@ -15,6 +15,7 @@
 #include "Scripts/World/MenuScreens.h"
 #include "Scripts/World/Player.h"
 #include "Scripts/World/RideScreens.h"
+#include "Scripts/World/RiderNametag.h"
 #include "Scripts/World/World.h"
 
 namespace {
@@ -223,7 +224,9 @@ Engine::Handle<Player> World::AddCampaignRider(const std::shared_ptr<Kelm::Rider
     const Vendor* store = Vendor::Instance();
     std::shared_ptr<Kelm::Team> team =
         (store != nullptr && !rider->teamId.empty()) ? store->GetTeam(rider->teamId) : nullptr;
-    player->IdentifyAs(rider, team, session ? session->discipline : Kelm::Discipline::Road, {});
+    RideScreens* screens = RideScreens::Current();
+    player->IdentifyAs(rider, team, session ? session->discipline : Kelm::Discipline::Road,
+                       screens ? screens->MakeNametag(player) : Engine::Handle<RiderNametag>());
     // Every rider stands at the start of the route until the line-up gives it a place.
     if (session && !session->online)
         player->SetTriggersLive(false);

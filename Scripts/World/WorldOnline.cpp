@@ -4,6 +4,8 @@
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Riders/RiderController.h"
 #include "Scripts/World/Player.h"
+#include "Scripts/World/RideScreens.h"
+#include "Scripts/World/RiderNametag.h"
 #include "Scripts/World/World.h"
 
 Engine::Handle<Player> World::AddRemotePlayer(const std::string& remoteId,
@@ -29,7 +31,9 @@ Engine::Handle<Player> World::AddRemotePlayer(const std::string& remoteId,
     const Vendor* store = Vendor::Instance();
     std::shared_ptr<Kelm::Team> team =
         (store != nullptr && !rider->teamId.empty()) ? store->GetTeam(rider->teamId) : nullptr;
-    player->IdentifyAs(rider, team, session->discipline, {});
+    RideScreens* screens = RideScreens::Current();
+    player->IdentifyAs(rider, team, session->discipline,
+                       screens ? screens->MakeNametag(player) : Engine::Handle<RiderNametag>());
     if (RiderController* controller = player->riderController.Get())
         controller->SetCurrentSpline(session->spline);
     remotePlayersById[remoteId] = player;

@@ -76,6 +76,40 @@ TEST_F(RiderAverages, AThreeSecondAverageJustAfterItsWindowStartsAgainIsTheNewes
     EXPECT_EQ(c.avgwatts3sR, 0.0f);
 }
 
+// A fixed series: 3 s at 200 W, a 1 s dropout at 0 W, a pause, then 300 W. The
+// windows hold what they should, nothing reads NaN, and a paused ride takes no samples.
+TEST_F(RiderAverages, AFixedSeriesWithADropoutAndAPauseKeepsEveryWindowFinite) {
+    auto rider = Rider(200);
+    RiderController& c = Controller(rider);
+    // Before the first sample every average is 0, never NaN.
+    for (float value : {c.GetPower3sAvg(), c.avgwatts10s, c.GetAvgGrad5s(), c.GetAvgSpeed(),
+                        c.AvgWpkg3s(), c.DisplayWpkg()})
+        EXPECT_EQ(value, 0.0f);
+    RunSamples(c, 30);
+    EXPECT_FLOAT_EQ(c.GetPower3sAvg(), 200.0f);
+    c.watts = 0;
+    RunSamples(c, 40);
+    EXPECT_FLOAT_EQ(c.GetPower3sAvg(), 0.0f) << "the new window holds only the dropout";
+    EXPECT_NEAR(c.avgwatts10s, 30 * 200.0f / 40, 1e-3f);
+
+    const float before3s = c.GetPower3sAvg(), before10s = c.avgwatts10s;
+    Engine::Time::SetTimeScale(0.0f);
+    for (int i = 0; i < 50; ++i)
+        runtime.Step();
+    Engine::Time::SetTimeScale(1.0f);
+    EXPECT_EQ(c.avgPowerCount, 40) << "a paused ride takes no samples";
+    EXPECT_EQ(c.GetPower3sAvg(), before3s);
+    EXPECT_EQ(c.avgwatts10s, before10s);
+
+    c.watts = 300;
+    RunSamples(c, 60);
+    EXPECT_NEAR(c.GetPower3sAvg(), 300.0f * 20 / 30, 1e-3f) << "ten dropouts, twenty at 300 W";
+    EXPECT_NEAR(c.avgwatts10s, (30 * 200.0f + 20 * 300.0f) / 60, 1e-3f);
+    for (float value : {c.GetPower3sAvg(), c.avgwatts10s, c.GetAvgGrad5s(), c.GetAvgGrad10s(),
+                        c.GetAvgSpeed(), c.AvgWatts()})
+        EXPECT_TRUE(std::isfinite(value));
+}
+
 TEST_F(RiderAverages, ThreeSecondSpeedIsTheMeanOfItsWindowAndRideSpeedFollowsDistance) {
     auto rider = Rider(300);
     RiderController& c = Controller(rider);

@@ -40,7 +40,11 @@ struct RiderAchieveTest : RiderFixture {
         cameras = CameraManager::Instance();
         ASSERT_NE(world, nullptr);
         ASSERT_NE(cameras, nullptr);
-        ridersList = runtime.CreateObject("RidersList")->AddComponent<UIIngameRidersMenu>().Get();
+        // The game scene's in-race screen brings its riders list; a bare one otherwise.
+        ridersList = UIIngameRidersMenu::Instance();
+        if (ridersList == nullptr)
+            ridersList =
+                runtime.CreateObject("RidersList")->AddComponent<UIIngameRidersMenu>().Get();
         road = BaseRoad("RoadA", Line({0, 0, 0}, {0, 0, 1}, 1000));
         UseRace(Kelm::Discipline::Road);
         // Continuations are spaced by 3 s from the start of the clock.
@@ -237,7 +241,7 @@ TEST_F(RiderAchieveTest, AFinishClassifiesTheRiderOnceAndTakesItOffTheRoad) {
     EXPECT_FLOAT_EQ(c.cadence, cadence * 0.5f);
     EXPECT_FLOAT_EQ(Physiology(finisher).GetWPKG(), finisher->rider->ZoneToWPKG(2));
     EXPECT_LT(Physiology(finisher).GetWPKG(), 9.0f);
-    EXPECT_EQ(ridersList->Players(), std::vector<Engine::Handle<Player>>{mate});
+    EXPECT_EQ(*ridersList->PlayersSorted(), std::vector<Engine::Handle<Player>>{mate});
     EXPECT_EQ(Alpha(std::string("GameUI/Ingame/") + UIIngameMenu::ClassificationButtonPath), 1.0f);
     // The watched finisher hands the screen to the finish-line camera.
     EXPECT_TRUE(cameras->activeCamera == finishCam);

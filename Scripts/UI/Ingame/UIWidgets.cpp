@@ -49,6 +49,10 @@ void UIWidget::UpdateWidget() {
     }
 }
 
+void UIWidgets::Reflect(Engine::TypeBuilder<UIWidgets>& t) {
+    t.Field("nametagTemplate", &UIWidgets::nametagTemplate);
+}
+
 void UIWidgets::Awake() {
     Engine::ClaimSingleton(instance, *this);
 }

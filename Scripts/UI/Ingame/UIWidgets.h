@@ -36,9 +36,12 @@ class UIWidgets : public Engine::Component {
 public:
     static constexpr float Unmeasured = 1e11f;  // the distance of a widget without a target
 
+    static void Reflect(Engine::TypeBuilder<UIWidgets>& t);
     static UIWidgets* Instance() { return instance.Get(); }
 
     Engine::Handle<CameraManager> cameraManager;
+    // The riders' name tag, kept hidden in the layout.
+    Engine::Handle<Engine::GameObject> nametagTemplate;
 
     // A copy of the template named `name`, under the container, following `worldTarget`.
     Engine::Handle<Engine::GameObject> AddWidget(

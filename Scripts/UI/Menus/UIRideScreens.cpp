@@ -1,17 +1,33 @@
 // The in-race and after-ride screens behind what a ride tells them.
+#include "Scripts/Content/Rider.h"
 #include "Scripts/UI/GameUI.h"
 #include "Scripts/UI/Ingame/UIIngameMenu.h"
 #include "Scripts/UI/Ingame/UIIngameSlider.h"
 #include "Scripts/UI/Ingame/UIIngameWorkoutList.h"
 #include "Scripts/UI/Ingame/UIJunctionNavigationMenu.h"
+#include "Scripts/UI/Ingame/UIWidgets.h"
 #include "Scripts/UI/Menus/UIActivityMenu.h"
 #include "Scripts/UI/Menus/UIIngameRidersMenu.h"
 #include "Scripts/UI/Menus/UIMiniClassificationMenu.h"
 #include "Scripts/UI/Menus/UIStart.h"
+#include "Scripts/UI/UINametag.h"
 #include "Scripts/UI/UIService.h"
+#include "Scripts/World/Player.h"
 #include "Scripts/World/RideScreens.h"
 
 namespace {
+
+// The first object named `name` below `root`, depth first.
+Engine::GameObject* FindBelow(Engine::Transform& root, const std::string& name) {
+    for (int i = 0; i < root.ChildCount(); ++i) {
+        Engine::Transform* child = root.GetChild(i);
+        if (child->gameObject->name == name)
+            return child->gameObject;
+        if (Engine::GameObject* found = FindBelow(*child, name))
+            return found;
+    }
+    return nullptr;
+}
 
 class UIRideScreens final : public RideScreens {
 public:
@@ -30,6 +46,26 @@ public:
     void SetRidersFilter(RidersMenuFilter filter) override {
         if (UIIngameRidersMenu* list = UIIngameRidersMenu::Instance())
             list->SetFilter(filter);
+    }
+    Engine::Handle<RiderNametag> MakeNametag(const Engine::Handle<Player>& player) override {
+        UIWidgets* widgets = UIWidgets::Instance();
+        Player* rider = player.Get();
+        if (widgets == nullptr || rider == nullptr)
+            return {};
+        Engine::GameObject* head = FindBelow(rider->gameObject->transform, "Nametag");
+        Engine::GameObject* tagTemplate = widgets->nametagTemplate.Get();
+        if (tagTemplate == nullptr)
+            return {};
+        // Named after the rider once the tag is bound to it.
+        Engine::Handle<Engine::GameObject> tag = widgets->AddWidget(
+            *tagTemplate, "Nametag_", head ? head->Self() : rider->gameObject->Self());
+        if (!tag)
+            return {};
+        tag->SetActive(true);
+        Engine::Handle<UINametag> component = tag->GetComponent<UINametag>();
+        if (!component)
+            component = tag->AddComponent<UINametag>();
+        return component;
     }
     void ShowClassificationButton() override {
         if (UIIngameMenu* menu = UIIngameMenu::Instance())
