@@ -107,10 +107,14 @@ std::string Rider::FullName() const {
 }
 
 std::string Rider::FullNameAbbreviated() const {
+    return AbbreviatedName(firstName, lastName);
+}
+
+std::string Rider::AbbreviatedName(std::string_view first, std::string_view last) {
     std::string initial;
-    if (!firstName.empty()) {
+    if (!first.empty()) {
         // The first character whole, whatever number of bytes it takes.
-        const auto lead = static_cast<unsigned char>(firstName[0]);
+        const auto lead = static_cast<unsigned char>(first[0]);
         std::size_t length = 1;
         if (lead >= 0xF0) {
             length = 4;
@@ -119,9 +123,9 @@ std::string Rider::FullNameAbbreviated() const {
         } else if (lead >= 0xC0) {
             length = 2;
         }
-        initial = ToUpperText(std::string_view(firstName).substr(0, length));
+        initial = ToUpperText(first.substr(0, length));
     }
-    return initial + ". " + ToUpperText(lastName);
+    return initial + ". " + ToUpperText(last);
 }
 
 std::string Rider::FullNameNaturalCapped() const {

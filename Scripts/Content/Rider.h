@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Scripts/Content/Country.h"
@@ -103,6 +104,8 @@ public:
     Country country() const;
     std::string FullName() const;
     std::string FullNameAbbreviated() const;
+    // "F. LAST": the first name's first character and the last name, both in upper case.
+    static std::string AbbreviatedName(std::string_view first, std::string_view last);
     std::string FullNameNatural() const { return firstName + " " + lastName; }
     std::string FullNameNaturalCapped() const;
     std::string GOBID() const;

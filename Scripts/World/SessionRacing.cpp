@@ -4,6 +4,7 @@
 
 #include "Scripts/Content/Race.h"
 #include "Scripts/Content/RaceResult.h"
+#include "Scripts/Content/RaceStage.h"
 #include "Scripts/Content/Route.h"
 #include "Scripts/Content/Team.h"
 #include "Scripts/Core/Vendor.h"
@@ -45,6 +46,13 @@ void SessionRacing::TakeEnergyGel() {
         }
     }
     gelAvailable = false;
+}
+
+RaceFormat SessionRacing::Format() const {
+    if (!race)
+        return RaceFormat::Road;
+    const std::shared_ptr<RaceStage> current = stage();
+    return current ? current->format : race->format;
 }
 
 double SessionRacing::GetStartTimeOf(const Engine::Handle<Player>& player) const {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Scripts/Content/PointsResult.h"
+#include "Scripts/Content/RaceFormat.h"
 #include "Scripts/World/MiniClassificationType.h"
 #include "Scripts/World/Session.h"
 
@@ -33,6 +34,8 @@ public:
     std::shared_ptr<RaceStage> stage() const;
     // The race, or for a stage its stage race (null when that race is not stored).
     std::shared_ptr<Race> RootRace() const;
+    // How the race (or its stage) is ridden; Road without a race.
+    RaceFormat Format() const;
     // Every career-team rider of the session takes a gel; the gel is then used up.
     void TakeEnergyGel();
     // Engine time of a rider's time-trial start: the line-up is started from its end.

@@ -38,10 +38,7 @@ constexpr const char* StartTentName = "RF_StartTent";
 constexpr const char* TentSpawnPath = "Tent/Spawn";
 
 Kelm::RaceFormat FormatOf(const Kelm::SessionRacing& racing) {
-    if (!racing.race)
-        return Kelm::RaceFormat::Road;
-    const std::shared_ptr<Kelm::RaceStage> stage = racing.stage();
-    return stage ? stage->format : racing.race->format;
+    return racing.Format();
 }
 
 std::string TeamIdOf(const Player& player) {
