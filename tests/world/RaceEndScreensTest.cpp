@@ -37,15 +37,6 @@ namespace {
 constexpr float Frame = 0.05f;
 constexpr int PlayerId = 7911;
 
-bool RideUntil(Engine::Runtime& runtime, const std::function<bool()>& condition, float seconds) {
-    for (int frame = 0; frame < static_cast<int>(seconds / Frame); ++frame) {
-        if (condition())
-            return true;
-        runtime.Step(Frame);
-    }
-    return condition();
-}
-
 // What a list row shows, read from its cells.
 struct Row {
     std::string name;
