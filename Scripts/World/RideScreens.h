@@ -42,6 +42,8 @@ public:
     // a classification of that type that changed.
     virtual void ShowPointAhead(Kelm::MiniClassificationType type, float distanceToPoint) = 0;
     virtual void Classified(Kelm::MiniClassificationType type) = 0;
+    // A session has loaded: the small classification starts empty.
+    virtual void ResetPointsPanel() = 0;
     // The branches ahead of the own rider at a junction; an empty list clears them.
     virtual void ShowJunctionOptions(
         const std::vector<Engine::Handle<Kelm::JunctionOption>>& options) = 0;

@@ -106,6 +106,7 @@ void World::ResetRiderLists() {
     if (RideScreens* screens = RideScreens::Current()) {
         screens->SetRidersFilter(RidersMenuFilter::Team);
         screens->HideControlButtons();
+        screens->ResetPointsPanel();
     }
 }
 

@@ -229,7 +229,7 @@ TEST_F(MyTeamResults, EveryColumnSortsBothWaysAndARowOpensItsResult) {
     RowsUnder(List()).front()->GetComponent<Button>()->onClick.Invoke();
     harness.AdvanceSeconds(1.0f);
     const UIRaceResultMenu& shown = harness.Get<UIRaceResultMenu>("UIStart/RaceResult");
-    EXPECT_EQ(shown.result, store->raceResults.Get("a"));
+    EXPECT_EQ(shown.raceResult, store->raceResults.Get("a"));
     EXPECT_EQ(shown.fromMenu, "MyTeam");
     EXPECT_TRUE(start->IsMenuShowing("RaceResult"));
 }

@@ -174,7 +174,7 @@ TEST_F(UIServiceTest, ScreensGetTheirRecordAndShow) {
     EXPECT_EQ(Screen<UIRiderCardMenu>("RiderCard").rider, rider);
     auto result = std::make_shared<Kelm::RaceResult>();
     Kelm::UIService::ShowRaceResult(result, 2, "Dashboard");
-    EXPECT_EQ(Screen<UIRaceResultMenu>("RaceResult").resultsMode, 2);
+    EXPECT_EQ(Screen<UIRaceResultMenu>("RaceResult").resultsMode, Kelm::ResultsMode::Sprint);
     EXPECT_EQ(start->GetCurrentPrimaryMenu(), "RaceResult");
 }
 

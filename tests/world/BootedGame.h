@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "Scripts/Core/GameBoot.h"
 #include "Scripts/Core/RemoteAssetManager.h"
@@ -21,4 +22,15 @@ inline ::testing::AssertionResult BootToStartMenu(Engine::Runtime& runtime) {
                         [&] { return runtime.Scenes().GetSceneByName("StartMenu") != nullptr; }))
         return ::testing::AssertionFailure() << "the start menu did not load";
     return ::testing::AssertionSuccess();
+}
+
+// Frames of `frame` seconds of game time until the condition holds; false after `seconds`.
+inline bool RideUntil(Engine::Runtime& runtime, const std::function<bool()>& condition,
+                      float seconds, float frame = 0.05f) {
+    for (int i = 0; i < static_cast<int>(seconds / frame); ++i) {
+        if (condition())
+            return true;
+        runtime.Step(frame);
+    }
+    return condition();
 }

@@ -26,22 +26,6 @@
 #include "support/TestMapRecords.h"
 #include "support/WrittenRecords.h"
 
-namespace {
-
-constexpr float Frame = 0.05f;
-
-// Frames of `Frame` seconds of game time until the condition holds; false after `seconds`.
-bool RideUntil(Engine::Runtime& runtime, const std::function<bool()>& condition, float seconds) {
-    for (int frame = 0; frame < static_cast<int>(seconds / Frame); ++frame) {
-        if (condition())
-            return true;
-        runtime.Step(Frame);
-    }
-    return condition();
-}
-
-}  // namespace
-
 TEST(CareerRace, FromTheRaceStartToThePodiumAndBackToTheStartMenu) {
     Engine::Runtime runtime;
     ASSERT_TRUE(BootToStartMenu(runtime));

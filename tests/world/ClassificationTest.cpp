@@ -35,6 +35,9 @@ struct ClassificationTest : RaceSessionFixture {
 TEST_F(ClassificationTest, LinePointsFallByTheSingleScaleAndEndAtTheSixteenthRider) {
     StartSession(AddRace("gp", "Grand Prix"));
     auto panel = runtime.CreateObject("MiniClass")->AddComponent<UIMiniClassificationMenu>();
+    panel->type = MiniClassificationType::Sprint;
+    Engine::LogCapture log;
+    constexpr const char* Rebuilt = "Update MiniClassification List";
     std::vector<Engine::Handle<Player>> field;
     for (int i = 0; i < 17; ++i)
         field.push_back(Rider("r" + std::to_string(i), i % 2 ? rival : career, 100, false));
@@ -47,7 +50,10 @@ TEST_F(ClassificationTest, LinePointsFallByTheSingleScaleAndEndAtTheSixteenthRid
         EXPECT_EQ(session->resultsSprint[i].points, expected[i]) << "rider " << i + 1;
         EXPECT_EQ(session->resultsSprint[i].type, Kelm::ResultType::Individual);
     }
-    EXPECT_EQ(panel->lastClassified, MiniClassificationType::Sprint);
+    // The panel about the sprint line rebuilds its list on each sprint classification.
+    EXPECT_EQ(log.Count(Engine::LogLevel::Info, Rebuilt), 17);
+    panel->type = MiniClassificationType::KOM;
+    log.Clear();
     EXPECT_EQ(session->resultsSprint[1].teamId, "rival");
     EXPECT_EQ(session->resultsSprint[1].teamName, "Rival Team");
 
@@ -59,7 +65,7 @@ TEST_F(ClassificationTest, LinePointsFallByTheSingleScaleAndEndAtTheSixteenthRid
     EXPECT_EQ(session->GetKOMPointsByRiderID("r2"), 20 + 19);
     EXPECT_EQ(session->GetSprintPointsByRiderID("r2"), 17);
     EXPECT_EQ(session->GetSprintPointsByRiderID("nobody"), 0);
-    EXPECT_EQ(panel->lastClassified, MiniClassificationType::KOM);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Info, Rebuilt), 2) << "the mountain line's two only";
 }
 
 TEST_F(ClassificationTest, ClassifyMakesOneRowPerFinishedRiderAndTellsTheScreen) {

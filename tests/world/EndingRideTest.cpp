@@ -552,7 +552,7 @@ TEST_F(EndingRide, AfterTheRideComeTheSummaryThenTheResultOrTheDashboard) {
     }
     auto* screen = runtime.Find("UIStart/RaceResult")->GetComponent<UIRaceResultMenu>().Get();
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->result, result);
-    EXPECT_EQ(screen->resultsMode, 0);
+    EXPECT_EQ(screen->raceResult, result);
+    EXPECT_EQ(screen->resultsMode, Kelm::ResultsMode::Result);
     EXPECT_EQ(screen->fromMenu, "CampaignRaceAchieved");
 }

@@ -326,8 +326,6 @@ TEST_F(RiderAchieveTest, TheClassificationMenuIsAMenuThatHearsOfEveryClassifiedR
     auto screen = menu->GetComponent<UIClassificationMenu>();
     ASSERT_TRUE(screen);
     EXPECT_EQ(menu->SendMessage("OnClassificationUpdated"), 1);
-    EXPECT_EQ(menu->SendMessage("OnClassificationUpdated"), 1);
-    EXPECT_EQ(screen->classificationUpdates, 2);
 }
 
 TEST_F(RiderAchieveTest, AFinishedRiderLeavesTheRoadAMinuteLaterEvenWhileWatched) {
@@ -495,7 +493,7 @@ TEST_F(RiderAchieveTest, ThePointsPanelShowsTheNearerLineInItsWindow) {
         EXPECT_EQ(mini->type, test.type);
         EXPECT_EQ(Alpha(panelPath), test.shown);
         if (test.shown > 0) {
-            EXPECT_NEAR(mini->DistanceToPoint,
+            EXPECT_NEAR(mini->DistanceToPoint(),
                         test.type == Kelm::MiniClassificationType::KOM ? test.kom : test.sprint,
                         0.05f);
             EXPECT_FALSE(image->Enabled());

@@ -170,9 +170,11 @@ void UICampaignRaceAchievedMenu::NextAchievement() {
         if (start == nullptr)
             return;
         start->HideMenuTap(MenuName);
-        // The race result below is left to the player, unless it offers no way on.
+        // The race result below is left to the player; when the player came here from it
+        // (it is no longer showing) or it offers no way on, the career goes on.
         const Engine::GameObject* result = start->GetMenu("RaceResult");
-        if (result == nullptr || !result->GetComponentInChildren<Engine::Button>())
+        if (result == nullptr || !start->IsMenuShowing("RaceResult") ||
+            !result->GetComponentInChildren<Engine::Button>())
             start->ShowMenu("DashboardCampaign");
         return;
     }

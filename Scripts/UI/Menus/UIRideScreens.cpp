@@ -80,12 +80,16 @@ public:
         if (UIMiniClassificationMenu* mini = UIMiniClassificationMenu::Instance()) {
             mini->type = type;
             mini->UpdateType();
-            mini->DistanceToPoint = distanceToPoint;
+            mini->SetDistanceToPoint(distanceToPoint);
         }
     }
     void Classified(Kelm::MiniClassificationType type) override {
         if (UIMiniClassificationMenu* panel = UIMiniClassificationMenu::Instance())
             panel->Classify(type);
+    }
+    void ResetPointsPanel() override {
+        if (UIMiniClassificationMenu* panel = UIMiniClassificationMenu::Instance())
+            panel->Reset();
     }
     void ShowJunctionOptions(
         const std::vector<Engine::Handle<Kelm::JunctionOption>>& options) override {
