@@ -74,6 +74,8 @@ protected:
         ASSERT_NE(UIStart::Instance(), nullptr);
         start = UIStart::Instance()->UI();
         ASSERT_NE(start, nullptr);
+        // Menus switch at once, so a step needs a frame or two rather than a whole fade.
+        start->transitions = false;
         CloseDialogs();
         training = start->GetMenu("Training")->GetComponent<UITrainingMenu>().Get();
         editor = start->GetMenu("Workout")->GetComponent<UIWorkoutMenu>().Get();
@@ -162,7 +164,7 @@ protected:
         ui->HideMenuImmediate("Notice");
         ui->HideMenuImmediate("Confirm");
     }
-    static void Frames(int count = 15) { harness->Advance(count); }
+    static void Frames(int count = 3) { harness->Advance(count); }
 
     static std::string CellText(const Engine::Transform& row, const char* cell) {
         const Engine::Transform* found = row.Find(cell);

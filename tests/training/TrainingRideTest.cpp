@@ -25,8 +25,8 @@ namespace {
 
 class TrainingRide : public TrainingFixture {
 protected:
-    static constexpr float BlockSeconds = 20;
-    static constexpr float Step = 0.1f;
+    static constexpr float BlockSeconds = 14;
+    static constexpr float Step = 0.2f;
     static constexpr const char* Progress = "GameUI/Ingame/WorkoutList/Progress/";
     static constexpr const char* Props = "UIStart/Workout/Panel/Tabs/Blocks/Properties/";
 
@@ -200,6 +200,7 @@ TEST_F(TrainingRide, AWorkoutSetUpOnTheScreensIsRiddenOnTheSimulatedTrainerAndSt
     }));
     Frames();
     start = UIStart::Instance()->UI();
+    start->transitions = false;
     training = start->GetMenu("Training")->GetComponent<UITrainingMenu>().Get();
     ASSERT_NE(training, nullptr);
     start->ShowMenuImmediate("Training");

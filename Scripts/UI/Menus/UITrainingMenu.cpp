@@ -11,6 +11,7 @@
 #include "Scripts/Core/GameRandom.h"
 #include "Scripts/Core/RemoteAssetManager.h"
 #include "Scripts/Core/Vendor.h"
+#include "Scripts/UI/DropdownText.h"
 #include "Scripts/UI/ElevationProfileGraph.h"
 #include "Scripts/UI/GameUI.h"
 #include "Scripts/UI/Menus/RaceScreens.h"
@@ -26,14 +27,6 @@
 using Kelm::Bluetooth::ServiceType;
 
 namespace {
-
-std::string SelectedText(const Engine::Dropdown* dropdown) {
-    if (dropdown == nullptr || dropdown->options.empty())
-        return {};
-    const int index =
-        std::clamp(dropdown->Value(), 0, static_cast<int>(dropdown->options.size()) - 1);
-    return dropdown->options.at(static_cast<std::size_t>(index)).text;
-}
 
 void ShowGroup(const Engine::GameObject& root, std::string_view path, bool shown) {
     if (auto* group = ScreenChildren::Get<Engine::CanvasGroup>(root, path))
