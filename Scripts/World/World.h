@@ -19,6 +19,7 @@
 #include "Scripts/World/Session.h"
 #include "Scripts/World/SessionRacing.h"
 #include "Scripts/World/SessionTraining.h"
+#include "Scripts/World/TrainingSetup.h"
 #include "Scripts/World/WorldOnlineLink.h"
 #include "engine/Engine.h"
 #include "engine/Services/Device.h"
@@ -99,6 +100,8 @@ public:
     // The current ride's session and its kind; none outside a ride.
     std::shared_ptr<Kelm::Session> session;
     std::shared_ptr<Kelm::SessionTraining> trainingSession;
+    // The choices of the last offline training ride started, kept after it ends.
+    std::optional<Kelm::TrainingSetup> lastTrainingSetup;
     std::shared_ptr<Kelm::SessionRacing> racingSession;
     // The last session, kept for the result screens after the world is unloaded.
     std::shared_ptr<Kelm::Session> snapshotSession;

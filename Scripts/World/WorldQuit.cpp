@@ -199,7 +199,9 @@ std::function<void()> World::RaceReturn(std::shared_ptr<Kelm::SessionRacing> lef
 }
 
 std::function<void()> World::TrainingReturn(std::shared_ptr<Kelm::Session> left) {
-    return [left] { AfterRideSummary(left, [] { ShowStartScreen(CareerDashboardMenu); }); };
+    // Back to the screen the ride was set up on, which shows the same set-up again.
+    const std::string menu = left && !left->fromMenu.empty() ? left->fromMenu : CareerDashboardMenu;
+    return [left, menu] { AfterRideSummary(left, [menu] { ShowStartScreen(menu); }); };
 }
 
 void World::ShowFinalPodiumTap() {

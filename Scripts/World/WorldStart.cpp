@@ -111,6 +111,8 @@ std::shared_ptr<Kelm::SessionTraining> World::StartTraining(
     float timeOfDay, Kelm::Weather weather, float windSpeed, float windAngle) {
     if (!CanStartRide(map.get(), route.get()))
         return nullptr;
+    lastTrainingSetup = Kelm::TrainingSetup{workout,    map,       route,   discipline, rider,
+                                            companions, timeOfDay, weather, windSpeed,  windAngle};
     if (workout && workout->id == Kelm::Workout::NoWorkoutId)
         workout.reset();
     auto training = std::make_shared<Kelm::SessionTraining>(

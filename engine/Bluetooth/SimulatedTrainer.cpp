@@ -58,7 +58,9 @@ void SimulatedTrainer::Advance(double dt) {
     const double swell = 0.08 * std::sin(2.0 * std::numbers::pi * time / 47.0);
     // Against more resistance the rider pushes harder, and less when it eases.
     const double climb = GradientPercent() / 10.0;  // -1 .. 1
-    power = std::max(0.0, basePower * (1.0 + swell + effortNoise) * (1.0 + 0.25 * climb));
+    power = targetPower > 0.0
+                ? std::max(0.0, targetPower * (1.0 + effortNoise))
+                : std::max(0.0, basePower * (1.0 + swell + effortNoise) * (1.0 + 0.25 * climb));
     const double ease = 1.0 - std::exp(-dt / 2.0);
     speedMs += (SteadySpeed(power) - speedMs) * ease;
     cadence = std::clamp(90.0 - 12.0 * climb + 100.0 * effortNoise, 50.0, 120.0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -33,6 +34,10 @@ public:
 
     // Moves the ride on by dt seconds.
     void Advance(double dt);
+    // The rider on the trainer holds this power (with a little noise), as one who follows a
+    // target on a screen does; 0 goes back to the rider's own wandering effort.
+    void SetTargetPower(double watts) { targetPower = std::max(0.0, watts); }
+    double TargetPower() const { return targetPower; }
 
     // The level last set, and the gradient in percent it stands for (-10 .. 10).
     std::int16_t Level() const { return level; }
@@ -66,6 +71,7 @@ private:
     Options options;
     std::mt19937_64 random;
     double basePower;
+    double targetPower = 0.0;
     double time = 0.0;
     double effortNoise = 0.0;
     double power = 0.0;

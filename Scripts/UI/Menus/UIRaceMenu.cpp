@@ -10,6 +10,7 @@
 #include "Scripts/Content/Team.h"
 #include "Scripts/Core/UIAssets.h"
 #include "Scripts/Core/Vendor.h"
+#include "Scripts/UI/DropdownText.h"
 #include "Scripts/UI/ElevationProfileGraph.h"
 #include "Scripts/UI/GameUI.h"
 #include "Scripts/UI/Menus/RaceScreens.h"
@@ -32,14 +33,6 @@ constexpr const char* CompetitionKeys[] = {"GC", "PC", "MC", "YC"};
 
 bool IsTimeTrial(RaceFormat format) {
     return format == RaceFormat::IndividualTimeTrial || format == RaceFormat::TeamTimeTrial;
-}
-
-std::string SelectedText(const Engine::Dropdown* dropdown) {
-    if (dropdown == nullptr || dropdown->options.empty())
-        return {};
-    const int index =
-        std::clamp(dropdown->Value(), 0, static_cast<int>(dropdown->options.size()) - 1);
-    return dropdown->options.at(static_cast<std::size_t>(index)).text;
 }
 
 void SelectText(Engine::Dropdown* dropdown, const std::string& text) {

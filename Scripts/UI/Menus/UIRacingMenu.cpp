@@ -14,6 +14,7 @@
 #include "Scripts/Core/RemoteAssetManager.h"
 #include "Scripts/Core/UIAssets.h"
 #include "Scripts/Core/Vendor.h"
+#include "Scripts/UI/DropdownText.h"
 #include "Scripts/UI/ElevationProfileGraph.h"
 #include "Scripts/UI/GameUI.h"
 #include "Scripts/UI/Menus/RaceScreens.h"
@@ -35,14 +36,6 @@ namespace {
 
 bool IsTimeTrial(RaceFormat format) {
     return format == RaceFormat::IndividualTimeTrial || format == RaceFormat::TeamTimeTrial;
-}
-
-std::string SelectedText(const Engine::Dropdown* dropdown) {
-    if (dropdown == nullptr || dropdown->options.empty())
-        return {};
-    const int index =
-        std::clamp(dropdown->Value(), 0, static_cast<int>(dropdown->options.size()) - 1);
-    return dropdown->options.at(static_cast<std::size_t>(index)).text;
 }
 
 void SetInteractable(const Engine::GameObject& root, std::string_view path, bool interactable) {
