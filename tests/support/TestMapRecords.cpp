@@ -3,6 +3,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "Scripts/Content/PlayerData.h"
+#include "Scripts/Content/Rider.h"
+#include "Scripts/Content/Team.h"
 #include "Scripts/Core/Vendor.h"
 #include "engine/Services/ContentIndex.h"
 
@@ -22,4 +25,24 @@ void LoadTestMapRecords(Vendor& store) {
                 store.HandleRacesJson(name, text.Value());
         }
     }
+}
+
+std::vector<std::shared_ptr<Kelm::Rider>> AddCareerAndRival(Vendor& store, int perTeam) {
+    store.myPlayerData = std::make_shared<Kelm::PlayerData>();
+    store.myPlayerData->campaign.teamId = "career";
+    std::vector<std::shared_ptr<Kelm::Rider>> riders;
+    for (const char* id : {"career", "rival"}) {
+        auto team = std::make_shared<Kelm::Team>();
+        team->id = team->name = id;
+        store.teams.Set(id, team);
+        for (int r = 0; r < perTeam; ++r) {
+            auto rider = std::make_shared<Kelm::Rider>();
+            rider->id = std::string(id) + "-" + std::to_string(r);
+            rider->lastName = rider->id;
+            rider->teamId = id;
+            store.riders.Set(rider->id, rider);
+            riders.push_back(rider);
+        }
+    }
+    return riders;
 }

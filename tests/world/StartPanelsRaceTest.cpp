@@ -284,6 +284,16 @@ TEST_F(StartPanelsRace, ATimeTrialStartSheetCountsRidersOffTheRampAndTheOwnStart
     EXPECT_EQ(Alpha("GameUI/Ingame/TimesTT/Rider/Difference"), 0.0f);
     const std::string clock = TextAt("GameUI/Ingame/TimesTT/Rider/Clock/Time");
     EXPECT_EQ(clock, Vendor::GetHashedTimeStringSmall(rider.TimeElapsed(), false));
+    EXPECT_FLOAT_EQ(Alpha("GameUI/Ingame/TimesTT"), 1.0f) << "the drawer stands at its reset";
+
+    // Watching another rider: the panel keeps the old one for 0.6 s, then switches.
+    const Engine::Handle<Player> other =
+        session->players[0] == session->myPlayer ? session->players[1] : session->players[0];
+    session->SetActivePlayer(other);
+    Ride(0.4f);
+    EXPECT_EQ(TextAt("GameUI/Ingame/TimesTT/Rider/Name"), shown->rider->FullNameAbbreviated());
+    Ride(0.5f);
+    EXPECT_EQ(TextAt("GameUI/Ingame/TimesTT/Rider/Name"), other->rider->FullNameAbbreviated());
 
     // Quitting the race forgets the sheet.
     world().QuitGame();
