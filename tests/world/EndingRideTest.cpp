@@ -508,7 +508,7 @@ TEST_F(EndingRide, ChatAndReversingGoThroughTheGameServerOnline) {
                                {"/r", 0}, {"hello all", 0}, {"hello you", 42}}));
 }
 
-TEST_F(EndingRide, AfterTheRideComeTheSummaryThenTheResultOrTheDashboard) {
+TEST_F(EndingRide, AfterTheRideComeTheSummaryThenTheResultOrTheMenuItStartedFrom) {
     auto summaryObject = runtime.CreateObject("Summary");
     UIActivityMenu* summary = summaryObject->AddComponent<UIActivityMenu>().Get();
     GameUI* start = Kelm::UIService::StartUI();
@@ -535,6 +535,14 @@ TEST_F(EndingRide, AfterTheRideComeTheSummaryThenTheResultOrTheDashboard) {
              return training;
          },
          true, "Dashboard"},
+        {"training set up on the training screen",
+         [&] {
+             auto training = Training();
+             training->activity = activity;
+             training->fromMenu = "Training";
+             return training;
+         },
+         true, "Training"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
