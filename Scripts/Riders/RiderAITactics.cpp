@@ -240,9 +240,13 @@ void RiderAI::CheckFollowAttacks() {
         return;
     if (p->rider && p->rider->role == Kelm::TeamRole::Domestique && p->team && IsTeamMate(*front))
         return;
-    const auto index = std::find_if(bunch->players.begin(), bunch->players.end(),
-                                    [p](const Engine::Handle<Player>& h) { return h.Get() == p; }) -
-                       bunch->players.begin();
+    // Whether the rider is among the bunch's first four (or, in a bunch of three or fewer,
+    // not in it at all): only the head of the list is looked at, not the whole field.
+    const std::size_t head = std::min<std::size_t>(4, bunch->players.size());
+    const bool nearFront =
+        bunch->players.size() <= 3 ||
+        std::any_of(bunch->players.begin(), bunch->players.begin() + head,
+                    [p](const Engine::Handle<Player>& h) { return h.Get() == p; });
     const RiderEngine* fe = front->gameObject->GetComponent<RiderEngine>().Get();
     const RiderController* fc = front->riderController.Get();
     RiderController* c = rcontroller.Get();
@@ -252,7 +256,7 @@ void RiderAI::CheckFollowAttacks() {
     if (fe->WPKG() - e->wpkgTo > 1.5f ||
         c->_timeFromFront.load() - fc->_timeFromFront.load() > 5.0f) {
         wpkgMultipliers.push_back(1.5f);
-        if (index <= 3)
+        if (nearFront)
             c->roadOffset.x = std::clamp(fc->roadOffset.x + GameRandom::Range(-0.1f, 0.1f),
                                          -World::RoadWidth, World::RoadWidth);
         matchingPower = true;

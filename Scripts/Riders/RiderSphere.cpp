@@ -92,6 +92,10 @@ void RiderSphere::Step(float fixedStep) {
     const float pinch = Kelm::Tuner::Instance() ? Kelm::Tuner::Instance()->pinchCoeff : 0.2f;
     // Entries put in by other means than a trigger have no peer: theirs are looked up.
     const bool peered = peers.size() == overlappingPlayers.size();
+    // The body is not moved by the pushes (they move the lane): its pose holds for the loop.
+    const Vector3 position = body.Position();
+    const Vector3 forward = body.Forward();
+    const Vector3 right = body.Right();
     for (std::size_t i = 0; i < overlappingPlayers.size(); ++i) {
         const Player* other = overlappingPlayers[i].Get();
         if (other == nullptr)
@@ -103,9 +107,9 @@ void RiderSphere::Step(float fixedStep) {
                                         : other->gameObject->GetComponent<RiderController>().Get();
         if (ai == nullptr || !ai->StartedRiding() || oc == nullptr || !oc->avoidanceEnabled)
             continue;
-        const Vector3 towards = other->transform->Position() - body.Position();
-        const bool inFront = Vector3::Dot(body.Forward(), towards) > 0;
-        const bool onRight = Vector3::Dot(body.Right(), towards) > 0;
+        const Vector3 towards = other->transform->Position() - position;
+        const bool inFront = Vector3::Dot(forward, towards) > 0;
+        const bool onRight = Vector3::Dot(right, towards) > 0;
         Vector3 push(PushSpeed(oc->speedMph()) * fixedStep, 0, 0);
         if (onRight)
             push = -push;

@@ -10,11 +10,11 @@ void AxisSweep::Clear() {
     longest = 0;
 }
 
-void AxisSweep::Add(btCollisionObject& object) {
+void AxisSweep::Add(btCollisionObject& object, int tag) {
     const auto* proxy = static_cast<const btDbvtProxy*>(object.getBroadphaseHandle());
     if (proxy == nullptr || proxy->leaf == nullptr)
         return;
-    items.push_back(Item{0, &proxy->leaf->volume, &object});
+    items.push_back(Item{0, &proxy->leaf->volume, &object, tag});
 }
 
 void AxisSweep::Sort(int sortAxis) {

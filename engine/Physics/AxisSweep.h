@@ -3,6 +3,7 @@
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 class btCollisionObject;
@@ -20,17 +21,25 @@ public:
     static constexpr btScalar LongExtent = 16;
 
     void Clear();
-    // An object of a btDbvtBroadphase, as its box stands now.
-    void Add(btCollisionObject& object);
+    // An object of a btDbvtBroadphase, as its box stands now; `tag` is the caller's, handed
+    // back with the object.
+    void Add(btCollisionObject& object, int tag = -1);
     // Sorts what was added along axis 0 (x), 1 (y) or 2 (z).
     void Sort(int axis);
 
-    // Calls visit(object) for every added object whose broadphase box meets `bounds`.
+    // Calls visit(object) or visit(object, tag) for every added object whose broadphase box
+    // meets `bounds`.
     template <class Visit>
     void ForEachMeeting(const btDbvtVolume& bounds, Visit&& visit) const {
+        auto call = [&visit](const Item& item) {
+            if constexpr (std::is_invocable_v<Visit&, btCollisionObject&, int>)
+                visit(*item.object, item.tag);
+            else
+                visit(*item.object);
+        };
         for (const Item& item : longItems) {
             if (Intersect(*item.volume, bounds))
-                visit(*item.object);
+                call(item);
         }
         // An item meeting the bounds starts at most `longest` before them; the slack covers
         // the rounding of the extents.
@@ -40,7 +49,7 @@ public:
                                    [](const Item& item, btScalar at) { return item.min < at; });
         for (; it != items.end() && it->min <= to; ++it) {
             if (Intersect(*it->volume, bounds))
-                visit(*it->object);
+                call(*it);
         }
     }
 
@@ -49,6 +58,7 @@ private:
         btScalar min = 0;
         const btDbvtVolume* volume = nullptr;
         btCollisionObject* object = nullptr;
+        int tag = -1;
     };
     std::vector<Item> items, longItems;
     // The short items while they are sorted out; kept to spare an allocation per sort.

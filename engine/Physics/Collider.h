@@ -80,7 +80,12 @@ private:
     // here so the trigger pass orders pairs without searching the world's list.
     std::uint64_t serial = 0;
     // For a trigger, during the world's trigger pass: the earlier triggers that found it.
-    std::vector<const Collider*> pairedBefore;
+    std::vector<Collider*> pairedBefore;
+    // During the world's trigger pass: the mark of the query whose earlier finders this
+    // collider is among.
+    std::uint64_t pairedMark = 0;
+    // During the world's trigger pass: where the collider stands in the world's list.
+    std::uint32_t passIndex = 0;
 };
 
 }  // namespace Engine

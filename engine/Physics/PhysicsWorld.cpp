@@ -37,6 +37,9 @@ struct PhysicsWorld::Bullet {
     btNullPairCache pairs;
     btDbvtBroadphase broadphase{&pairs};
     btCollisionWorld world{&dispatcher, &broadphase, &configuration};
+    // The trigger pass's shapes of the colliders in its sweep, by their tag there: each
+    // worked out once a step rather than once a pair.
+    std::vector<PrimitiveOverlap::Shape> sweptShapes;
 };
 
 namespace {
@@ -96,17 +99,23 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     }
     // Whether the query looks for the object at all.
     bool Admitted(const btBroadphaseProxy* proxy) const {
-        return Admits(proxy, layerMask, triggers, query) && !AlreadyPaired(proxy);
+        return Admits(proxy, layerMask, triggers, query);
     }
     // Adds an admitted object when its verdict is settled here; true when it is left to the
     // library's narrow phase.
-    bool Decide(const btCollisionObject* other) const {
+    bool Decide(const btCollisionObject* other) const { return Decide(other, nullptr, nullptr); }
+    // The same, with both shapes worked out already (the query's as `mine`).
+    bool Decide(const btCollisionObject* other, const PrimitiveOverlap::Shape* mine,
+                const PrimitiveOverlap::Shape* theirs) const {
         if (SphereOnHeightField::Applies(*query, *other)) {
             if (SphereOnHeightField::Touches(*query, *other, dispatcher))
                 Add(other);
             return false;
         }
-        switch (PrimitiveOverlap::Classify(*query, *other)) {
+        const PrimitiveOverlap::Verdict verdict = mine != nullptr && theirs != nullptr
+                                                      ? PrimitiveOverlap::Classify(*mine, *theirs)
+                                                      : PrimitiveOverlap::Classify(*query, *other);
+        switch (verdict) {
             case PrimitiveOverlap::Verdict::Apart:
                 return false;
             case PrimitiveOverlap::Verdict::Touching:
@@ -133,22 +142,6 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     QueryTriggerInteraction triggers;
     const btCollisionDispatcher& dispatcher;
     std::vector<const btCollisionObject*>& found;
-    // In the trigger pass: the earlier triggers that found the query already, and need no
-    // second test from this side. The pass runs in serial order, so the list is sorted by
-    // serial.
-    const std::vector<const Collider*>* pairedBefore = nullptr;
-    bool AlreadyPaired(const btBroadphaseProxy* proxy) const {
-        if (pairedBefore == nullptr || pairedBefore->empty())
-            return false;
-        const Collider* other =
-            ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        if (other == nullptr || other->Serial() == 0)
-            return false;
-        const auto it = std::lower_bound(
-            pairedBefore->begin(), pairedBefore->end(), other->Serial(),
-            [](const Collider* c, std::uint64_t serial) { return c->Serial() < serial; });
-        return it != pairedBefore->end() && *it == other;
-    }
 };
 
 // The deepest contact between two objects, as the direction that moves `first` out.
@@ -452,10 +445,15 @@ void PhysicsWorld::SortForTriggers() {
         high.setMax(at);
     }
     sweep->Clear();
+    std::vector<PrimitiveOverlap::Shape>& shapes = bullet->sweptShapes;
+    shapes.clear();
     for (const Entry& entry : entries) {
         btCollisionObject* object = entry.collider->CollisionObject();
-        if (entry.inWorld && (object->getBroadphaseHandle()->m_collisionFilterGroup & wanted) != 0)
-            sweep->Add(*object);
+        if (entry.inWorld &&
+            (object->getBroadphaseHandle()->m_collisionFilterGroup & wanted) != 0) {
+            sweep->Add(*object, static_cast<int>(shapes.size()));
+            shapes.push_back(PrimitiveOverlap::Describe(*object));
+        }
     }
     const btVector3 spread = high - low;
     int axis = 0;
@@ -466,13 +464,39 @@ void PhysicsWorld::SortForTriggers() {
     sweep->Sort(axis);
 }
 
+// The same order as sorting by (first, second), in linear time: the keys are dealt out by
+// where their first collider stands in the entries (which run in serial order), and each
+// collider's few are then sorted by the second.
+void PhysicsWorld::SortKeys(std::vector<PairKey>& keys) {
+    bucketStarts.assign(entries.size() + 1, 0);
+    for (const PairKey& key : keys)
+        ++bucketStarts[key.firstIndex + 1];
+    for (std::size_t i = 1; i < bucketStarts.size(); ++i)
+        bucketStarts[i] += bucketStarts[i - 1];
+    sortedKeys.resize(keys.size());
+    bucketFill.assign(bucketStarts.begin(), bucketStarts.end() - 1);
+    for (const PairKey& key : keys)
+        sortedKeys[bucketFill[key.firstIndex]++] = key;
+    for (std::size_t i = 0; i + 1 < bucketStarts.size(); ++i) {
+        const auto from = sortedKeys.begin() + bucketStarts[i];
+        const auto to = sortedKeys.begin() + bucketStarts[i + 1];
+        if (to - from > 1)
+            std::sort(from, to,
+                      [](const PairKey& a, const PairKey& b) { return a.second < b.second; });
+    }
+    keys.swap(sortedKeys);
+}
+
 void PhysicsWorld::UpdateTriggers() {
     SyncTransforms();
     SortForTriggers();
     // This step's contacts as bare keys: handles are made only for the pairs that begin.
     std::vector<PairKey>& now = contactKeys;
     now.clear();
-    for (const Entry& entry : entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        entries[i].collider->passIndex = static_cast<std::uint32_t>(i);
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const Entry& entry = entries[index];
         Collider& trigger = *entry.collider;
         if (!entry.inWorld || !trigger.isTrigger)
             continue;
@@ -480,15 +504,26 @@ void PhysicsWorld::UpdateTriggers() {
         OverlapCallback callback(query, trigger.triggerLayers, QueryTriggerInteraction::Collide,
                                  bullet->dispatcher, found);
         // Entries run in serial order: a later trigger learns which earlier ones found it.
-        callback.pairedBefore = &trigger.pairedBefore;
+        // They carry this query's mark, and need no second test from this side.
+        std::uint64_t mark = 0;
+        if (!trigger.pairedBefore.empty()) {
+            mark = ++lastPairedMark;
+            for (Collider* earlier : trigger.pairedBefore)
+                earlier->pairedMark = mark;
+        }
         // What the library's own contact test would do with the broadphase tree, from the
         // sorted boxes: the same boxes meet the same query box, and each pair the callback
         // keeps goes to the library's narrow phase with the trigger first.
         btVector3 queryMin, queryMax;
         query->getCollisionShape()->getAabb(query->getWorldTransform(), queryMin, queryMax);
+        const PrimitiveOverlap::Shape mine = PrimitiveOverlap::Describe(*query);
         sweep->ForEachMeeting(
-            btDbvtVolume::FromMM(queryMin, queryMax), [&](btCollisionObject& other) {
-                if (&other != query && callback.needsCollision(other.getBroadphaseHandle()))
+            btDbvtVolume::FromMM(queryMin, queryMax), [&](btCollisionObject& other, int tag) {
+                if (&other == query || !callback.Admitted(other.getBroadphaseHandle()))
+                    return;
+                if (mark != 0 && ColliderOf(&other)->pairedMark == mark)
+                    return;
+                if (callback.Decide(&other, &mine, &bullet->sweptShapes[tag]))
                     bullet->world.contactPairTest(query, &other, callback);
             });
         trigger.pairedBefore.clear();
@@ -503,12 +538,13 @@ void PhysicsWorld::UpdateTriggers() {
             PairKey pair;
             pair.first = triggerFirst ? entry.serial : other->serial;
             pair.second = triggerFirst ? other->serial : entry.serial;
+            pair.firstIndex = triggerFirst ? static_cast<std::uint32_t>(index) : other->passIndex;
             if (other->isTrigger && triggerFirst)
                 other->pairedBefore.push_back(&trigger);
             now.push_back(pair);
         }
     }
-    std::sort(now.begin(), now.end());
+    SortKeys(now);
     // A pair of triggers may have been found from both sides.
     now.erase(std::unique(now.begin(), now.end()), now.end());
     // Both lists are sorted: one walk splits them into the pairs that stay, begin and end.

@@ -91,6 +91,8 @@ private:
     // serials, which sort fast; the colliders of a pair that begins are looked up.
     struct PairKey {
         std::uint64_t first = 0, second = 0;
+        // Where the first collider stands in the entries during the pass.
+        std::uint32_t firstIndex = 0;
         std::pair<std::uint64_t, std::uint64_t> Key() const { return {first, second}; }
         bool operator<(const PairKey& o) const { return Key() < o.Key(); }
         bool operator==(const PairKey& o) const { return Key() == o.Key(); }
@@ -110,6 +112,8 @@ private:
                                           QueryTriggerInteraction triggers);
     // Sorts the colliders the triggers may find for this step's trigger pass.
     void SortForTriggers();
+    // Sorts a pass's pair keys by (first, second).
+    void SortKeys(std::vector<PairKey>& keys);
     static void SendTrigger(const Handle<Collider>& receiver, const Handle<Collider>& other,
                             const char* message);
 
@@ -125,6 +129,11 @@ private:
     std::vector<TriggerPair> contacts;
     // The current pass's pairs; kept to spare an allocation per pass.
     std::vector<PairKey> contactKeys;
+    // The key sort's buffers, kept to spare allocations per pass.
+    std::vector<PairKey> sortedKeys;
+    std::vector<std::uint32_t> bucketStarts, bucketFill;
+    // The last mark given to a trigger's earlier finders; marks are never reused.
+    std::uint64_t lastPairedMark = 0;
     // The trigger pass's broad phase.
     std::unique_ptr<AxisSweep> sweep;
     // The objects one contact query found; kept to spare an allocation per query.

@@ -11,18 +11,7 @@ namespace Engine {
 
 namespace {
 
-// A sphere or capsule is the points within `radius` of a segment (a sphere's has no
-// length); a box is its half extents about a pose.
-struct Primitive {
-    bool box = false;
-    // How far beyond its surface the library still reports a contact with it: its margin
-    // and its contact-breaking threshold.
-    btScalar margin = 0, threshold = 0;
-    btVector3 p0, p1;
-    btScalar radius = 0;
-    btTransform pose;
-    btVector3 half;
-};
+using Primitive = PrimitiveOverlap::Shape;
 
 bool Finite(const btVector3& v) {
     return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
@@ -35,7 +24,7 @@ btScalar Threshold(btScalar largestExtent) {
     return gContactBreakingThreshold * 2 * std::fabs(largestExtent);
 }
 
-bool Describe(const btCollisionObject& object, Primitive& out) {
+bool Fill(const btCollisionObject& object, Primitive& out) {
     const btCollisionShape* shape = object.getCollisionShape();
     if (shape == nullptr)
         return false;
@@ -66,6 +55,7 @@ bool Describe(const btCollisionObject& object, Primitive& out) {
             out.pose = pose;
             out.half = box->getHalfExtentsWithMargin();
             out.threshold = Threshold(std::max({out.half.x(), out.half.y(), out.half.z()}));
+            out.toBox = pose.inverse();
             return Finite(pose.getOrigin()) && Finite(pose.getBasis().getRow(0)) &&
                    Finite(pose.getBasis().getRow(1)) && Finite(pose.getBasis().getRow(2)) &&
                    Finite(out.half);
@@ -186,8 +176,7 @@ Verdict RoundRound(const Primitive& a, const Primitive& b) {
 }
 
 Verdict RoundBox(const Primitive& round, const Primitive& box) {
-    const btTransform toBox = box.pose.inverse();
-    const btVector3 p0 = toBox * round.p0, p1 = toBox * round.p1;
+    const btVector3 p0 = box.toBox * round.p0, p1 = box.toBox * round.p1;
     const btScalar reach = round.radius + Reach(round, box);
     if (SegmentNearBox(p0, p1, box.half, reach) == false)
         return Verdict::Apart;
@@ -241,10 +230,19 @@ Verdict BoxBox(const Primitive& a, const Primitive& b) {
 
 }  // namespace
 
+PrimitiveOverlap::Shape PrimitiveOverlap::Describe(const btCollisionObject& object) {
+    Shape shape;
+    shape.usable = Fill(object, shape);
+    return shape;
+}
+
 PrimitiveOverlap::Verdict PrimitiveOverlap::Classify(const btCollisionObject& a,
                                                      const btCollisionObject& b) {
-    Primitive first, second;
-    if (!Describe(a, first) || !Describe(b, second))
+    return Classify(Describe(a), Describe(b));
+}
+
+PrimitiveOverlap::Verdict PrimitiveOverlap::Classify(const Shape& first, const Shape& second) {
+    if (!first.usable || !second.usable)
         return Verdict::Unsure;
     if (first.box && second.box)
         return BoxBox(first, second);

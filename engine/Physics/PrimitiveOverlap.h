@@ -1,5 +1,7 @@
 #pragma once
 
+#include <LinearMath/btTransform.h>
+
 class btCollisionObject;
 
 namespace Engine {
@@ -17,8 +19,28 @@ public:
     // World units of clearance either way before a verdict is given.
     static constexpr float Band = 0.05f;
 
+    // A placed object's shape as the verdict needs it, worked out once so that one object
+    // can be judged against many in a row while it stays where it is.
+    struct Shape {
+        // False for any other shape (meshes, height fields, compounds) or a pose or size
+        // that is not finite: its pairs are Unsure.
+        bool usable = false;
+        bool box = false;
+        // How far beyond its surface the library still reports a contact with it: its
+        // margin and its contact-breaking threshold.
+        btScalar margin = 0, threshold = 0;
+        // A sphere or capsule: the points within `radius` of the segment [p0, p1].
+        btVector3 p0{0, 0, 0}, p1{0, 0, 0};
+        btScalar radius = 0;
+        // A box: its half extents about its pose, and the pose's inverse.
+        btTransform pose = btTransform::getIdentity(), toBox = btTransform::getIdentity();
+        btVector3 half{0, 0, 0};
+    };
+    static Shape Describe(const btCollisionObject& object);
+
     // Unsure for any other shape (meshes, height fields, compounds).
     static Verdict Classify(const btCollisionObject& a, const btCollisionObject& b);
+    static Verdict Classify(const Shape& a, const Shape& b);
 };
 
 }  // namespace Engine

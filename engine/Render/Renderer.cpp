@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 
 #include "engine/Core/GameObject.h"
@@ -59,6 +60,30 @@ Bounds Renderer::WorldBounds() const {
     return world;
 }
 
+bool Renderer::EnclosingWorldBounds(Bounds& out) const {
+    const Bounds local = LocalBounds();
+    const Vector3 centre = transform->TransformPoint(local.center);
+    // How much the chain of poses can lengthen a local offset: each scale's largest factor,
+    // and each rotation's, which lengthens by |1 - n| + n for a quaternion of square norm n.
+    float stretch = 1.0f;
+    for (const Transform* t = transform; t != nullptr; t = t->Parent()) {
+        const Vector3& scale = t->LocalScale();
+        const Quaternion& q = t->LocalRotation();
+        const float n = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+        stretch *= std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)}) *
+                   (std::abs(1.0f - n) + n);
+    }
+    const float radius = local.extents.Magnitude() * stretch;
+    // The eight corners are carried over in floats: a margin for their rounding, relative to
+    // the sizes involved.
+    const float size = std::max({std::abs(centre.x), std::abs(centre.y), std::abs(centre.z)});
+    const float reach = radius * 1.001f + 1e-4f * (size + radius) + 1e-3f;
+    if (!std::isfinite(reach) || !std::isfinite(size))
+        return false;
+    out = Bounds(centre, Vector3::one * (2.0f * reach));
+    return true;
+}
+
 bool Renderer::IsVisibleFrom(const Camera& camera) const {
     return IsVisibleFrom(camera, camera.GetFrustum());
 }
@@ -109,6 +134,17 @@ bool Renderer::AnyVisible(std::span<const Renderer* const> renderers) {
         }
         return bounds[i];
     };
+    std::array<std::optional<Bounds>, Few> enclosing{};
+    std::array<bool, Few> enclosed{};
+    auto enclosingOf = [&](std::size_t i) {
+        if (!enclosed[i]) {
+            Bounds box;
+            if (live[i]->EnclosingWorldBounds(box))
+                enclosing[i] = box;
+            enclosed[i] = true;
+        }
+        return enclosing[i].has_value();
+    };
     for (const Camera* camera : Camera::AllCameras()) {
         std::optional<Frustum> frustum;
         // Riders' levels of detail share one group: its level for this camera, once.
@@ -120,6 +156,9 @@ bool Renderer::AnyVisible(std::span<const Renderer* const> renderers) {
                 continue;
             if (!frustum)
                 frustum = camera->GetFrustum();
+            // A renderer well outside the view is ruled out by its enclosing box alone.
+            if (!bounded[i] && enclosingOf(i) && !frustum->Intersects(*enclosing[i]))
+                continue;
             if (!frustum->Intersects(boundsOf(i)))
                 continue;
             if (!groups[i])

@@ -42,6 +42,10 @@ public:
     virtual Bounds LocalBounds() const { return localBounds; }
     // The axis-aligned box around the local bounds' corners in world space.
     Bounds WorldBounds() const;
+    // A box sure to hold WorldBounds(), from one point carried to world space rather than
+    // eight: a cheap first test that can only rule the renderer out. False when the pose
+    // gives no finite box.
+    bool EnclosingWorldBounds(Bounds& out) const;
 
     bool IsVisibleFrom(const Camera& camera) const;
     // The same with the camera's frustum worked out once by the caller.

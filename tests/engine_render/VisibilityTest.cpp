@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+
 #include "engine/Engine.h"
 #include "engine/Render/BuiltinMeshes.h"
 #include "engine/Render/Camera.h"
@@ -172,6 +177,52 @@ TEST_F(Visibility, ASetIsVisibleWhenAnyOfItsRenderersIs) {
         EXPECT_EQ(Renderer::AnyVisible(set), c.visible);
     }
     EXPECT_FALSE(Renderer::AnyVisible({})) << "an empty set";
+}
+
+// The enclosing box rules renderers out before their exact box is worked out, so it must hold
+// that box whatever the chain of poses: turned and unevenly scaled parents, a rotation a
+// little off unit length, far from the origin.
+TEST_F(Visibility, TheEnclosingBoxHoldsTheWorldBoxInEveryPose) {
+    std::mt19937 random(31);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    auto root = runtime.CreateObject("Root");
+    auto middle = runtime.CreateObject("Middle", &root->transform);
+    auto renderer = runtime.CreateObject("Part", &middle->transform)->AddComponent<Renderer>();
+    auto expectHolds = [&](const std::string& what) {
+        Bounds enclosing;
+        ASSERT_TRUE(renderer->EnclosingWorldBounds(enclosing)) << what;
+        const Bounds exact = renderer->WorldBounds();
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_LE(enclosing.min()[axis], exact.min()[axis]) << what;
+            EXPECT_GE(enclosing.max()[axis], exact.max()[axis]) << what;
+        }
+    };
+    // A half turn by a quaternion 1 % too long stretches a rod along it by 2 %: the worst a
+    // rotation off unit length does.
+    const float longer = std::sqrt(1.01f);
+    middle->transform.SetLocalRotation(Quaternion(0, 0, longer, 0));
+    renderer->localBounds = Bounds(Vector3::zero, {10, 0, 0});
+    expectHolds("a long half turn");
+    for (int i = 0; i < 300; ++i) {
+        const float far = i % 3 == 0 ? 5000.0f : 50.0f;
+        root->transform.SetPosition({far * unit(random), 10 * unit(random), far * unit(random)});
+        root->transform.SetRotation(Quaternion::Euler({180 * unit(random), 180 * unit(random), 0}));
+        root->transform.SetLocalScale({1.5f + unit(random), 1.0f, 1.2f + unit(random)});
+        middle->transform.SetLocalPosition({unit(random), 2 * unit(random), unit(random)});
+        // Rotations built up in floats drift off unit length.
+        const float drift = 1.0f + 0.01f * unit(random);
+        const Quaternion turn = Quaternion::Euler({90 * unit(random), 90 * unit(random), 0});
+        middle->transform.SetLocalRotation(
+            Quaternion(turn.x * drift, turn.y * drift, turn.z * drift, turn.w * drift));
+        middle->transform.SetLocalScale({0.5f + unit(random), 2.0f, 1.0f});
+        renderer->localBounds = Bounds({unit(random), unit(random), 0},
+                                       {0.1f + std::abs(3 * unit(random)), 1.0f, 0.5f});
+        expectHolds("pose " + std::to_string(i));
+    }
+    // A pose that is not finite gives no box, and the renderer is judged by its exact one.
+    root->transform.SetPosition({std::numeric_limits<float>::infinity(), 0, 0});
+    Bounds none;
+    EXPECT_FALSE(renderer->EnclosingWorldBounds(none));
 }
 
 TEST_F(Visibility, ViewportPointsAndRaysAgree) {
