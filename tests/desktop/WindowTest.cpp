@@ -225,7 +225,8 @@ TEST_F(Window, BuiltInModelsComeFromTheirTemplates) {
         ASSERT_TRUE(renderer && renderer->DrawnMesh());
         EXPECT_TRUE(renderer->IsVisible());
         const Png::Image image = Frame();
-        EXPECT_EQ(backEnd->LastFrame().renderers, 1);
+        // A rider is drawn as its body and its bike.
+        EXPECT_EQ(backEnd->LastFrame().renderers, std::string(name) == "RiderNew" ? 2 : 1);
         EXPECT_GT(Pictures::ColourCount(image), 3u) << "the model is drawn, shaded";
         const auto screen = camera->WorldToScreenPoint(renderer->WorldBounds().center);
         const auto around =

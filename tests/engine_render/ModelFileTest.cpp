@@ -80,6 +80,7 @@ TEST(ModelFile, TheRiderModelHasTheBonesMeshesShapesAndClipsTheGameUses) {
         ASSERT_TRUE(n.skinned) << lod;
         const Mesh& mesh = *model.meshes[static_cast<std::size_t>(n.mesh)];
         EXPECT_TRUE(mesh.IsWellFormed());
+        EXPECT_EQ(mesh.SubMeshCount(), 2) << lod << ": skin and kit";
         EXPECT_LT(mesh.vertices.size(), lastVertices) << lod << " has no fewer vertices";
         lastVertices = mesh.vertices.size();
         EXPECT_GE(mesh.GetBlendShapeIndex("female"), 0);
