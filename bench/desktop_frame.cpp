@@ -14,6 +14,7 @@
 #include "engine/Render/Light.h"
 #include "engine/Render/MeshFilter.h"
 #include "engine/Render/MeshRenderer.h"
+#include "engine/Render/ModelLibrary.h"
 
 namespace {
 
@@ -38,7 +39,11 @@ void Drawn(Engine::Runtime& runtime, const std::string& name,
     object->AddComponent<Engine::MeshRenderer>()->OwnMaterial()->color = color;
 }
 
-void TestMap(Engine::Runtime& runtime) {
+// The bunch's rider: the built-in procedural mesh, or the rider model's close body (skin and
+// kit parts) with its bike frame beside it.
+enum class Body { Procedural, Model };
+
+void TestMap(Engine::Runtime& runtime, Body body = Body::Procedural) {
     auto cameraObject = runtime.CreateObject("Main Camera");
     cameraObject->tag = Engine::Camera::MainCameraTag;
     cameraObject->transform.SetPosition({6, 5, -12});
@@ -60,10 +65,20 @@ void TestMap(Engine::Runtime& runtime) {
         road.emplace_back(std::sin(i * 0.05f) * 3.0f, 0.0f, i * 4.0f - 50.0f);
     Drawn(runtime, "Road", Engine::BuiltinMeshes::RoadRibbon(road, 6.0f), {0, 0, 0},
           {0.25f, 0.25f, 0.27f, 1});
-    for (int i = 0; i < 150; ++i)
-        Drawn(runtime, "Rider" + std::to_string(i), Engine::BuiltinMeshes::Rider(),
-              {static_cast<float>(i % 6) * 0.8f - 2.0f, 0.0f, static_cast<float>(i / 6) * 1.6f},
-              {0.8f, 0.1f + 0.005f * static_cast<float>(i), 0.1f, 1});
+    const auto procedural = Engine::BuiltinMeshes::Rider();
+    const auto modelBody = Engine::ModelLibrary::SharedMesh("rider", "Rider");
+    const auto modelBike = Engine::ModelLibrary::SharedMesh("rider", "Bike");
+    for (int i = 0; i < 150; ++i) {
+        const Engine::Vector3 at{static_cast<float>(i % 6) * 0.8f - 2.0f, 0.0f,
+                                 static_cast<float>(i / 6) * 1.6f};
+        const Engine::Color color{0.8f, 0.1f + 0.005f * static_cast<float>(i), 0.1f, 1};
+        if (body == Body::Model && modelBody && modelBike) {
+            Drawn(runtime, "Rider" + std::to_string(i), modelBody, at, color);
+            Drawn(runtime, "Bike" + std::to_string(i), modelBike, at, color);
+        } else {
+            Drawn(runtime, "Rider" + std::to_string(i), procedural, at, color);
+        }
+    }
 }
 
 void Frames(benchmark::State& state, Engine::Runtime& runtime) {
@@ -102,6 +117,17 @@ void Riders150Window(benchmark::State& state) {
     state.counters["drawn"] = backEnd->LastFrame().renderers;
 }
 BENCHMARK(Riders150Window)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Riders150ModelWindow(benchmark::State& state) {
+    Engine::Runtime runtime;
+    auto backEnd = Window(runtime, state);
+    if (!backEnd)
+        return;
+    TestMap(runtime, Body::Model);
+    Frames(state, runtime);
+    state.counters["drawn"] = backEnd->LastFrame().renderers;
+}
+BENCHMARK(Riders150ModelWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Riders150Headless(benchmark::State& state) {
     Engine::Runtime runtime;

@@ -118,9 +118,11 @@ def morph_delta(morph, p, outward, bone):
     raise ValueError(morph)
 
 
-def tube_mesh(sides):
+def tube_mesh(sides, tubes):
     pos, nrm, col, joints, weights, idx, morphs = [], [], [], [], [], [], [[] for _ in MORPHS]
-    for bone, a, b, ra, rb, colour in TUBES:
+    for bone, a, b, ra, rb, colour in tubes:
+        # Skin takes the rider's skin colour from its material, so its vertices are white.
+        colour = (1.0, 1.0, 1.0) if colour == SKIN else colour
         axis = norm(sub(b, a))
         side = norm(cross(axis, (0.0, 0.0, 1.0)) if abs(axis[2]) < 0.9 else cross(axis, (1, 0, 0)))
         up = cross(side, axis)
@@ -392,20 +394,25 @@ def build():
     nodes.append({"name": "Armature", "children": [bone_nodes[0]]})
 
     lod_nodes = []
+    # Part 0 is the skin (the renderer's first material carries the rider's skin colour), part
+    # 1 the kit.
+    parts = [[t for t in TUBES if t[5] == SKIN], [t for t in TUBES if t[5] != SKIN]]
     for lod, sides in enumerate(LOD_SIDES):
-        pos, nrm, col, joints, weights, idx, morphs = tube_mesh(sides)
-        attributes = {
-            "POSITION": w.add(pos, "VEC3", target=34962, minmax=True),
-            "NORMAL": w.add(nrm, "VEC3", target=34962),
-            "COLOR_0": w.add(col, "VEC3", target=34962),
-            "JOINTS_0": w.add(joints, "VEC4", component=5123, target=34962),
-            "WEIGHTS_0": w.add(weights, "VEC4", target=34962),
-        }
-        targets = [{"POSITION": w.add(m, "VEC3", minmax=True)} for m in morphs]
-        meshes.append({"name": LOD_NAMES[lod], "primitives": [{
-            "attributes": attributes, "indices": w.add(idx, "SCALAR", 5125, target=34963),
-            "targets": targets, "material": 0}],
-            "weights": [0.0] * len(MORPHS), "extras": {"targetNames": MORPHS}})
+        primitives = []
+        for part in parts:
+            pos, nrm, col, joints, weights, idx, morphs = tube_mesh(sides, part)
+            attributes = {
+                "POSITION": w.add(pos, "VEC3", target=34962, minmax=True),
+                "NORMAL": w.add(nrm, "VEC3", target=34962),
+                "COLOR_0": w.add(col, "VEC3", target=34962),
+                "JOINTS_0": w.add(joints, "VEC4", component=5123, target=34962),
+                "WEIGHTS_0": w.add(weights, "VEC4", target=34962),
+            }
+            targets = [{"POSITION": w.add(m, "VEC3", minmax=True)} for m in morphs]
+            primitives.append({"attributes": attributes, "targets": targets, "material": 0,
+                               "indices": w.add(idx, "SCALAR", 5125, target=34963)})
+        meshes.append({"name": LOD_NAMES[lod], "primitives": primitives,
+                       "weights": [0.0] * len(MORPHS), "extras": {"targetNames": MORPHS}})
         lod_nodes.append(len(nodes))
         nodes.append({"name": LOD_NAMES[lod], "mesh": len(meshes) - 1, "skin": 0})
 
@@ -418,13 +425,22 @@ def build():
             "indices": w.add(idx, "SCALAR", 5125, target=34963), "material": 0}]})
         return len(meshes) - 1
 
-    wheel = rigid("Wheel", wheel_mesh())
+    # The wheels are drawn with the frame, in one mesh (one draw a bike); their nodes mark the
+    # hubs.
+    frame = bike_mesh()
+    for hub in ((0, 0.34, 0.60), (0, 0.34, -0.41)):
+        pos, nrm, col, idx = wheel_mesh()
+        base = len(frame[0])
+        frame[0].extend(add(p, hub) for p in pos)
+        frame[1].extend(nrm)
+        frame[2].extend(col)
+        frame[3].extend(base + i for i in idx)
     front = len(nodes)
-    nodes.append({"name": "WheelFront", "mesh": wheel, "translation": [0, 0.34, 0.60]})
+    nodes.append({"name": "WheelFront", "translation": [0, 0.34, 0.60]})
     rear = len(nodes)
-    nodes.append({"name": "WheelRear", "mesh": wheel, "translation": [0, 0.34, -0.41]})
+    nodes.append({"name": "WheelRear", "translation": [0, 0.34, -0.41]})
     bike = len(nodes)
-    nodes.append({"name": "Bike", "mesh": rigid("Bike", bike_mesh()), "children": [front, rear]})
+    nodes.append({"name": "Bike", "mesh": rigid("Bike", frame), "children": [front, rear]})
 
     animations = []
     for c in clips():

@@ -9,7 +9,7 @@ packages=(
   nlohmann-json3-dev zlib1g-dev libssl-dev libstb-dev fonts-dejavu-core
   libglm-dev libhowardhinnant-date-dev libfmt-dev libspdlog-dev
   libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev libasio-dev postgresql libpq-dev
-  libbullet-dev libarchive-dev libicu-dev
+  libbullet-dev libarchive-dev libicu-dev libtinygltf-dev
   libsdbus-c++-dev dbus-daemon python3-dbus python3-gi
   libsdl2-dev libepoxy-dev libvorbis-dev sox libsox-fmt-base
   libegl1 libegl-mesa0 libgl1-mesa-dri libgles2 xvfb xauth

@@ -10,6 +10,7 @@ void Mesh::Clear() {
     triangles.clear();
     subMeshStarts.clear();
     blendShapes.clear();
+    boneWeights.clear();
     bounds = Bounds();
     MarkChanged();
 }
@@ -36,7 +37,8 @@ std::pair<std::size_t, std::size_t> Mesh::SubMeshRange(int subMesh) const {
 bool Mesh::IsWellFormed() const {
     const std::size_t n = vertices.size();
     if ((!normals.empty() && normals.size() != n) || (!colors.empty() && colors.size() != n) ||
-        (!uv.empty() && uv.size() != n) || triangles.size() % 3 != 0)
+        (!uv.empty() && uv.size() != n) || (!boneWeights.empty() && boneWeights.size() != n) ||
+        triangles.size() % 3 != 0)
         return false;
     for (std::uint32_t index : triangles) {
         if (index >= n)

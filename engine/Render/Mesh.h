@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +17,12 @@ namespace Engine {
 // list by material: sub-mesh i is drawn with material i of its renderer.
 class Mesh {
 public:
+    // Up to four bones a vertex follows, by index into its skin's bone list, weights summing
+    // to 1 (unused slots weigh 0).
+    struct BoneWeight {
+        std::array<std::uint16_t, 4> bone{};
+        std::array<float, 4> weight{};
+    };
     struct BlendShape {
         std::string name;
         std::vector<Vector3> deltaVertices;  // one per vertex, added at full weight
@@ -31,6 +38,8 @@ public:
     // Where each sub-mesh starts in triangles; empty means one sub-mesh of everything.
     std::vector<std::size_t> subMeshStarts;
     std::vector<BlendShape> blendShapes;
+    // Empty for a rigid mesh, else one per vertex.
+    std::vector<BoneWeight> boneWeights;
 
     void Clear();
     int SubMeshCount() const;

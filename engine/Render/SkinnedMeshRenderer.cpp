@@ -2,14 +2,19 @@
 
 #include "engine/Core/GameObject.h"
 #include "engine/Render/BuiltinMeshes.h"
+#include "engine/Render/ModelLibrary.h"
 
 namespace Engine {
 
 void SkinnedMeshRenderer::Reflect(TypeBuilder<SkinnedMeshRenderer>& t) {
     t.Field("builtin", &SkinnedMeshRenderer::builtin);
+    t.Field("model", &SkinnedMeshRenderer::model);
+    t.Field("modelNode", &SkinnedMeshRenderer::modelNode);
 }
 
 void SkinnedMeshRenderer::Awake() {
+    if (!sharedMesh && !model.empty())
+        sharedMesh = ModelLibrary::SharedMesh(model, modelNode);
     if (!sharedMesh && !builtin.empty())
         sharedMesh = BuiltinMeshes::Shared(builtin);
 }

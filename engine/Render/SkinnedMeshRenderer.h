@@ -13,7 +13,9 @@ class SkinnedMeshRenderer : public Renderer {
 public:
     static void Reflect(TypeBuilder<SkinnedMeshRenderer>& t);
 
-    std::string builtin;
+    std::string builtin;  // the fallback when the model's mesh cannot be had
+    std::string model;    // a built-in model and the node whose mesh is drawn
+    std::string modelNode;
     std::shared_ptr<Mesh> sharedMesh;
 
     std::shared_ptr<const Mesh> DrawnMesh() const override { return sharedMesh; }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,10 +19,13 @@
 #include "Scripts/Core/RemoteAssetManager.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/UI/GameUI.h"
+#include "Scripts/World/Player.h"
 #include "Scripts/World/Session.h"
 #include "Scripts/World/World.h"
 #include "engine/Desktop/DesktopBackEnd.h"
 #include "engine/Engine.h"
+#include "engine/Render/Camera.h"
+#include "engine/Render/Renderer.h"
 #include "support/TestMapRecords.h"
 #include "support/UITestHarness.h"
 
@@ -91,6 +95,61 @@ TEST(InRacePictures, TheHeadsUpScreenAndTheCommandsMenuAreDrawnWhereTheLayoutSay
     // The pause and forward buttons' own colours beside their icons.
     EXPECT_EQ(ColourAt(*hud, ui, drawer + "ButtonPauseResume", 14), (Rgb{0x2E, 0x7D, 0x32}));
     EXPECT_EQ(ColourAt(*hud, ui, drawer + "ButtonForward", 14), (Rgb{0x15, 0x65, 0xC0}));
+
+    // The bunch is there: inside the riders' projected bounds the picture differs from the
+    // same frame drawn without the riders and their bikes.
+    {
+        Camera* camera = Camera::Main();
+        ASSERT_NE(camera, nullptr);
+        std::vector<Handle<Renderer>> bodies;
+        float left = 1e9f, bottom = 1e9f, right = -1e9f, top = -1e9f;
+        for (auto& player : runtime->FindObjectsOfType<Player>()) {
+            for (auto& renderer : player->gameObject->GetComponentsInChildren<Renderer>(false)) {
+                if (!renderer->Enabled() || !renderer->DrawnMesh())
+                    continue;
+                bodies.push_back(renderer);
+                const Bounds b = renderer->WorldBounds();
+                for (int corner = 0; corner < 8; ++corner) {
+                    const Vector3 at = camera->WorldToScreenPoint(
+                        {corner & 1 ? b.max().x : b.min().x, corner & 2 ? b.max().y : b.min().y,
+                         corner & 4 ? b.max().z : b.min().z});
+                    if (at.z <= 0.0f)
+                        continue;
+                    left = std::min(left, at.x), right = std::max(right, at.x);
+                    bottom = std::min(bottom, at.y), top = std::max(top, at.y);
+                }
+            }
+        }
+        left = std::max(left, 0.0f), bottom = std::max(bottom, 0.0f);
+        right = std::min(right, static_cast<float>(hud->width));
+        top = std::min(top, static_cast<float>(hud->height));
+        ASSERT_FALSE(bodies.empty());
+        ASSERT_GT(right - left, 4.0f) << "no rider in view";
+        ASSERT_GT(top - bottom, 4.0f) << "no rider in view";
+        for (auto& renderer : bodies)
+            renderer->SetEnabled(false);
+        std::optional<Png::Image> empty = take();
+        for (auto& renderer : bodies)
+            renderer->SetEnabled(true);
+        ASSERT_TRUE(empty);
+        std::optional<Png::Image> again = take();
+        ASSERT_TRUE(again);
+        int inside = 0, differing = 0;
+        for (int y = static_cast<int>(bottom); y < static_cast<int>(top); ++y) {
+            for (int x = static_cast<int>(left); x < static_cast<int>(right); ++x) {
+                ++inside;
+                differing += Pictures::At(*again, x, y) == Pictures::At(*empty, x, y) ? 0 : 1;
+            }
+        }
+        EXPECT_GT(differing, inside / 20) << "the riders' silhouettes are missing";
+        // For a look by eye: TAVRIN_PICTURES_OUT=folder keeps the picture there.
+        if (const char* folder = std::getenv("TAVRIN_PICTURES_OUT")) {
+            if (auto png = Png::Encode(*again); png.Ok())
+                std::ofstream(std::string(folder) + "/bunch.png", std::ios::binary)
+                    .write(reinterpret_cast<const char*>(png.Value().data()),
+                           static_cast<std::streamsize>(png.Value().size()));
+        }
+    }
 
     ASSERT_TRUE(ui.Click(drawer + "ButtonCommands"));
     runtime->Step(Frame * 10);

@@ -227,9 +227,11 @@ TEST_F(Window, BuiltInModelsComeFromTheirTemplates) {
         ASSERT_TRUE(renderer && renderer->DrawnMesh());
         EXPECT_TRUE(renderer->IsVisible());
         const Png::Image image = Frame();
-        // A rider draws one level of detail; vehicles' wheels are renderers of their own.
-        const int wheels = std::string(name) == "Car" ? 4 : std::string(name) == "Moto" ? 2 : 0;
-        EXPECT_EQ(backEnd->LastFrame().renderers, 1 + wheels);
+        // A rider is drawn as its body and its bike; vehicles' wheels are renderers of their
+        // own.
+        const std::string model = name;
+        const int expected = model == "RiderNew" ? 2 : model == "Car" ? 5 : model == "Moto" ? 3 : 1;
+        EXPECT_EQ(backEnd->LastFrame().renderers, expected);
         EXPECT_GT(Pictures::ColourCount(image), 3u) << "the model is drawn, shaded";
         const auto screen = camera->WorldToScreenPoint(renderer->WorldBounds().center);
         const auto around =

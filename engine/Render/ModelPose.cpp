@@ -1,0 +1,100 @@
+#include "engine/Render/ModelPose.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine {
+
+namespace {
+
+// The key pair around `time` and the fraction between them.
+std::pair<std::size_t, float> Bracket(const std::vector<float>& times, float time) {
+    if (times.size() < 2 || time <= times.front())
+        return {0, 0.0f};
+    if (time >= times.back())
+        return {times.size() - 2, 1.0f};
+    const auto after = std::upper_bound(times.begin(), times.end(), time);
+    const std::size_t i = static_cast<std::size_t>(after - times.begin()) - 1;
+    const float span = times[i + 1] - times[i];
+    return {i, span > 0.0f ? (time - times[i]) / span : 0.0f};
+}
+
+}  // namespace
+
+ModelPose ModelPose::Rest(const ModelFile& model) {
+    ModelPose pose;
+    for (const ModelFile::Node& node : model.nodes) {
+        pose.positions.push_back(node.localPosition);
+        pose.rotations.push_back(node.localRotation);
+        pose.scales.push_back(node.localScale);
+    }
+    return pose;
+}
+
+void ModelPose::Sample(const ModelFile::Clip& clip, float time) {
+    if (!std::isfinite(time))
+        time = 0.0f;
+    if (clip.length > 0.0f)
+        time = std::fmod(std::fmod(time, clip.length) + clip.length, clip.length);
+    for (const ModelFile::Track& track : clip.tracks) {
+        const auto node = static_cast<std::size_t>(track.node);
+        if (track.node < 0 || node >= positions.size() || track.times.empty())
+            continue;
+        const auto [i, t] = Bracket(track.times, time);
+        const std::size_t j = std::min(i + 1, track.times.size() - 1);
+        if (track.path == ModelFile::Track::Path::Rotation && j < track.rotations.size()) {
+            rotations[node] = Quaternion::Slerp(track.rotations[i], track.rotations[j], t);
+        } else if (j < track.vectors.size()) {
+            const Vector3 v = track.vectors[i] + (track.vectors[j] - track.vectors[i]) * t;
+            (track.path == ModelFile::Track::Path::Position ? positions : scales)[node] = v;
+        }
+    }
+}
+
+std::vector<Matrix4x4> ModelPose::ModelMatrices(const ModelFile& model) const {
+    std::vector<Matrix4x4> out(model.nodes.size(), Matrix4x4::identity);
+    for (std::size_t n = 0; n < model.nodes.size() && n < positions.size(); ++n) {
+        const Matrix4x4 local = Matrix4x4::TRS(positions[n], rotations[n], scales[n]);
+        const int parent = model.nodes[n].parent;
+        out[n] = parent >= 0 && static_cast<std::size_t>(parent) < n
+                     ? out[static_cast<std::size_t>(parent)] * local
+                     : local;
+    }
+    return out;
+}
+
+std::vector<Matrix4x4> ModelPose::SkinMatrices(const ModelFile& model) const {
+    const std::vector<Matrix4x4> world = ModelMatrices(model);
+    std::vector<Matrix4x4> out;
+    out.reserve(model.bones.size());
+    for (std::size_t b = 0; b < model.bones.size(); ++b) {
+        const auto node = static_cast<std::size_t>(model.bones[b]);
+        const Matrix4x4& bind =
+            b < model.bindPoses.size() ? model.bindPoses[b] : Matrix4x4::identity;
+        out.push_back(node < world.size() ? world[node] * bind : Matrix4x4::identity);
+    }
+    return out;
+}
+
+std::vector<Vector3> ModelPose::Skin(const Mesh& mesh, const std::vector<Vector3>& vertices,
+                                     const std::vector<Matrix4x4>& skinMatrices) {
+    std::vector<Vector3> out = vertices;
+    if (mesh.boneWeights.size() != vertices.size())
+        return out;
+    for (std::size_t v = 0; v < out.size(); ++v) {
+        const Mesh::BoneWeight& w = mesh.boneWeights[v];
+        Vector3 sum;
+        float total = 0.0f;
+        for (std::size_t k = 0; k < 4; ++k) {
+            if (w.weight[k] <= 0.0f || w.bone[k] >= skinMatrices.size())
+                continue;
+            sum += skinMatrices[w.bone[k]].MultiplyPoint3x4(vertices[v]) * w.weight[k];
+            total += w.weight[k];
+        }
+        if (total > 0.0f)
+            out[v] = sum / total;
+    }
+    return out;
+}
+
+}  // namespace Engine

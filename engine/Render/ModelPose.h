@@ -1,0 +1,35 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/Math/Matrix4x4.h"
+#include "engine/Math/Quaternion.h"
+#include "engine/Math/Vector3.h"
+#include "engine/Render/Mesh.h"
+#include "engine/Render/ModelFile.h"
+
+namespace Engine {
+
+// The local pose of every node of a model: its rest pose, changed by sampling clips, turned
+// into model-space matrices, and the skinned vertices of a mesh in that pose.
+struct ModelPose {
+    std::vector<Vector3> positions;
+    std::vector<Quaternion> rotations;
+    std::vector<Vector3> scales;
+
+    static ModelPose Rest(const ModelFile& model);
+    // Sets the nodes a clip moves to the clip at `time` seconds (repeating over its length):
+    // linear between keys, rotations by the shorter arc. A clip of no length holds its first key.
+    void Sample(const ModelFile::Clip& clip, float time);
+    // Each node's local-to-model matrix (parents come first in a model's node list).
+    std::vector<Matrix4x4> ModelMatrices(const ModelFile& model) const;
+    // The skin's matrices: model space at rest to model space in this pose, per bone.
+    std::vector<Matrix4x4> SkinMatrices(const ModelFile& model) const;
+    // A mesh's vertices moved by the skin matrices (blend-shape offsets already added by the
+    // caller when it passes `vertices`). Vertices without weights or of a bone the skin does
+    // not have stay where they are.
+    static std::vector<Vector3> Skin(const Mesh& mesh, const std::vector<Vector3>& vertices,
+                                     const std::vector<Matrix4x4>& skinMatrices);
+};
+
+}  // namespace Engine
