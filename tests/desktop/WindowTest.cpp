@@ -229,8 +229,8 @@ TEST_F(Window, BuiltInModelsComeFromTheirTemplates) {
         const Png::Image image = Frame();
         // A rider is drawn as its body and its bike; vehicles' wheels are renderers of their
         // own.
-        const std::string model = name;
-        const int expected = model == "RiderNew" ? 2 : model == "Car" ? 5 : model == "Moto" ? 3 : 1;
+        const std::string shown = name;
+        const int expected = shown == "RiderNew" ? 2 : shown == "Car" ? 5 : shown == "Moto" ? 3 : 1;
         EXPECT_EQ(backEnd->LastFrame().renderers, expected);
         EXPECT_GT(Pictures::ColourCount(image), 3u) << "the model is drawn, shaded";
         const auto screen = camera->WorldToScreenPoint(renderer->WorldBounds().center);
