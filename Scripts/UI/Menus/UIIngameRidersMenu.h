@@ -129,7 +129,8 @@ private:
     void UpdateSimplexes();
     bool Passes(const UIItemSimplex& row) const;
     void Publish(std::vector<Row> order);
-    void UpdateUIItem(UIItemSimplex& row);
+    // Lays out one row; `sortedIndex` is its place in the full order.
+    void UpdateUIItem(UIItemSimplex& row, int sortedIndex);
     void InitialDecorate(UIItemSimplex& row);
     static void FindRowParts(UIItemSimplex& row, Engine::GameObject& made);
     std::string RowGap(const UIItemSimplex& row, int& shownPosition) const;
