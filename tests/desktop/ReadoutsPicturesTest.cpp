@@ -1,9 +1,12 @@
 // The riders list, the live metrics and the name tags drawn in a real window (SDL's offscreen
-// driver with Mesa's software renderer) during a 150-rider race: each is drawn where the
-// layout puts it, which the pictures show by differing there, and only there, from the same
-// paused frame with that part hidden. TAVRIN_KEEP_SHOTS names a folder to keep the pictures in.
+// driver with Mesa's software renderer) during a race: each is drawn where the layout puts
+// it, which the pictures show by differing there, and only there, from the same paused frame
+// with that part switched off. TAVRIN_KEEP_SHOTS names a folder to keep the pictures in. The
+// field is 24 riders, small enough for the test run; TAVRIN_PICTURE_RIDERS=150 draws the
+// game's full field (minutes under the sanitizers).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -39,8 +42,13 @@ using namespace Engine;
 namespace {
 
 constexpr float Frame = OffscreenRace::Frame;
-constexpr int Riders = 150;
 constexpr int RidersPerTeam = 6;
+
+int Riders() {
+    const char* asked = std::getenv("TAVRIN_PICTURE_RIDERS");
+    const int riders = asked ? std::atoi(asked) : 24;
+    return std::max(RidersPerTeam * 2, riders - riders % RidersPerTeam);
+}
 
 // Where an interface object is drawn, in screen pixels from the bottom left.
 Rect Pixels(const GameObject& object) {
@@ -69,17 +77,17 @@ void Keep(const char* name, const Png::Image& picture) {
                               Png::Encode(picture).Value());
 }
 
-void SetAlpha(Runtime& runtime, const char* path, float alpha) {
-    Handle<GameObject> object = runtime.Find(path);
-    if (object)
-        object->GetComponent<CanvasGroup>()->alpha = alpha;
+// The screens show their panels again each frame, so a panel is left out by switching it off.
+void SetActive(const char* path, bool active) {
+    if (Transform* found = GameUI::Instance()->transform->Find(path))
+        found->gameObject->SetActive(active);
 }
 
 TEST(ReadoutsPictures, TheListMetricsAndNameTagsAreDrawnWhereTheLayoutSays) {
     OffscreenRace race;
     if (!race.Open(960, 540))
         GTEST_SKIP() << "no OpenGL can be had here: " << race.error;
-    ASSERT_TRUE(race.Load(Riders / RidersPerTeam, RidersPerTeam)) << race.error;
+    ASSERT_TRUE(race.Load(Riders() / RidersPerTeam, RidersPerTeam)) << race.error;
     Runtime* runtime = race.runtime.get();
     DesktopBackEnd* backEnd = race.backEnd.get();
     World& world = *World::Instance();
@@ -88,7 +96,7 @@ TEST(ReadoutsPictures, TheListMetricsAndNameTagsAreDrawnWhereTheLayoutSays) {
     world.RollOut();
     ASSERT_TRUE(race.RideUntil([&] { return session->AllRidersRolledOut(); }, 120));
     UIIngameRidersMenu& list = *UIIngameRidersMenu::Instance();
-    ASSERT_EQ(list.RowCount(), static_cast<std::size_t>(Riders));
+    ASSERT_EQ(list.RowCount(), static_cast<std::size_t>(Riders()));
     // Watch a team rider: the metrics show and the cameras follow him into the field.
     const auto row = list.uiItemsSimplexSortedShowingOnly.front();
     ASSERT_TRUE(row->row->GetComponent<Button>()->Press());
@@ -109,38 +117,39 @@ TEST(ReadoutsPictures, TheListMetricsAndNameTagsAreDrawnWhereTheLayoutSays) {
     EXPECT_GT(Pictures::ColourCount(*shown), 10u) << "not blank";
 
     // The list: every shown row (as far as the panel reaches) is drawn at its place.
-    SetAlpha(*runtime, "GameUI/Ingame/RidersList", 0);
+    SetActive("Ingame/RidersList", false);
     const std::optional<Png::Image> noList = take("readouts-without-list");
-    SetAlpha(*runtime, "GameUI/Ingame/RidersList", 1);
+    SetActive("Ingame/RidersList", true);
     ASSERT_TRUE(noList);
     ASSERT_EQ(list.uiItemsSimplexSortedShowingOnly.size(), static_cast<std::size_t>(RidersPerTeam));
     for (const auto& r : list.uiItemsSimplexSortedShowingOnly)
         EXPECT_GT(DifferingShare(*shown, *noList, Pixels(*r->row)), 0.5f) << r->player->rider->id;
-    const Rect listRect = Pixels(*runtime->Find("GameUI/Ingame/RidersList/RidersMask/Riders"));
+    const Rect listRect = Pixels(*list.gameObject);
     const Rect belowList{listRect.x, listRect.y - 60, listRect.width, 50};
     EXPECT_LT(DifferingShare(*shown, *noList, belowList), 0.05f) << "nothing else changed";
 
     // The metrics panel above it.
-    SetAlpha(*runtime, "GameUI/Ingame/Metrics", 0);
+    SetActive("Ingame/Metrics", false);
     const std::optional<Png::Image> noMetrics = take("readouts-without-metrics");
-    SetAlpha(*runtime, "GameUI/Ingame/Metrics", 1);
+    SetActive("Ingame/Metrics", true);
     ASSERT_TRUE(noMetrics);
-    const Rect metrics = Pixels(*runtime->Find("GameUI/Ingame/Metrics"));
+    const Rect metrics = Pixels(*GameUI::Instance()->transform->Find("Ingame/Metrics")->gameObject);
     EXPECT_GT(DifferingShare(*shown, *noMetrics, metrics), 0.5f);
     EXPECT_GT(metrics.y, listRect.y + listRect.height - 1) << "the list sits below the metrics";
 
     // The name tags: each one showing is drawn over its rider as the camera sees him.
-    SetAlpha(*runtime, "GameUI/Ingame/Widgets", 0);
+    SetActive("Ingame/Widgets", false);
     const std::optional<Png::Image> noTags = take("readouts-without-tags");
-    SetAlpha(*runtime, "GameUI/Ingame/Widgets", 1);
+    SetActive("Ingame/Widgets", true);
     ASSERT_TRUE(noTags);
     const Camera& camera = *CameraManager::Instance()->masterCamera;
     int tagsChecked = 0;
     for (const auto& p : session->players) {
         const auto* tag = dynamic_cast<const UINametag*>(p->Nametag.Get());
         ASSERT_NE(tag, nullptr);
-        if (tag->canvasGroup->alpha < 0.5f ||
-            tag->gameObject->GetComponent<CanvasGroup>()->alpha < 1.0f)
+        // Shown: the watched rider's always, the others while near enough to the camera.
+        const bool showing = tag->ActivePlayer() || tag->canvasGroup->alpha >= 0.5f;
+        if (!showing || tag->gameObject->GetComponent<CanvasGroup>()->alpha < 1.0f)
             continue;
         const Vector3 head = camera.WorldToScreenPoint(p->transform->Position());
         if (head.z <= 0 || head.x < 0 || head.y < 0 || head.x >= shown->width ||
