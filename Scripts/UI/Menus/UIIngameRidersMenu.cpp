@@ -46,10 +46,8 @@ const Kelm::OnlinePlayer* OnlineOf(const Player& player) {
 
 // The rider's team is the career team; a rider without a team counts as one when the player
 // has no career team.
-bool OfCareerTeam(const Player& player) {
-    const std::string own = Kelm::Session::CareerTeamId();
-    const std::string team = player.rider ? player.rider->teamId : std::string();
-    return team == own;
+bool OfCareerTeam(const Player& player, const std::string& careerTeam) {
+    return (player.rider ? player.rider->teamId : std::string()) == careerTeam;
 }
 
 // Road order on a spline: furthest along first when both ride forward, else nearest first.
@@ -328,10 +326,11 @@ bool UIIngameRidersMenu::Passes(const UIItemSimplex& row) const {
             (mouse != nullptr && mouse->direction != ownMouse->direction))
             return false;
     }
-    return filter != RidersMenuFilter::Team || OfCareerTeam(*player);
+    return filter != RidersMenuFilter::Team || OfCareerTeam(*player, careerTeam);
 }
 
 void UIIngameRidersMenu::UpdateSimplexes() {
+    careerTeam = Kelm::Session::CareerTeamId();
     struct Keyed {
         Row row;
         float key = 0;
@@ -511,7 +510,7 @@ void UIIngameRidersMenu::UpdateUIItem(UIItemSimplex& row, int sortedIndex) {
         const Vendor* store = vendor.Get();
         const auto& me = store ? store->myOnlinePlayer : nullptr;
         Engine::Color colour(l, l, l, 145.0f / 255.0f);
-        if (OfCareerTeam(*player)) {
+        if (OfCareerTeam(*player, careerTeam)) {
             colour = Engine::Color(0, l, 0, 185.0f / 255.0f);
         } else if (session->online && online != nullptr && me != nullptr &&
                    std::find(me->friends.begin(), me->friends.end(), online->id) !=

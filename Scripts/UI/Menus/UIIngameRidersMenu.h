@@ -124,6 +124,7 @@ private:
     std::vector<Row> rows;
     std::unordered_map<const Player*, Row> rowsByPlayer;
     bool lookedUp = false;
+    std::string careerTeam;  // read once a re-sort
 
     void LookUp();
     void UpdateSimplexes();
