@@ -9,13 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Scripts/Content/PlayerData.h"
-#include "Scripts/Content/Race.h"
-#include "Scripts/Content/Rider.h"
-#include "Scripts/Content/Team.h"
-#include "Scripts/Core/GameBoot.h"
-#include "Scripts/Core/RemoteAssetManager.h"
-#include "Scripts/Core/Vendor.h"
+#include "support/RaceField.h"
+
 #include "Scripts/Presentation/CameraManager.h"
 #include "Scripts/Presentation/Car.h"
 #include "Scripts/Presentation/HelicopterTV.h"
@@ -23,52 +18,14 @@
 #include "Scripts/World/Session.h"
 #include "Scripts/World/World.h"
 #include "engine/Engine.h"
-#include "support/TestMapRecords.h"
 
 namespace {
 
-constexpr int RidersPerTeam = 6;
 constexpr int WarmUpFrames = 60 * 30;  // half a minute into the race: groups, motorbikes
 
 // A 150-rider race rolled out and ridden for half a minute.
-struct WatchedRace {
-    Engine::Runtime runtime;
-    std::shared_ptr<Kelm::Session> session;
-
-    explicit WatchedRace(int riders) {
-        GameBoot::Boot(runtime);
-        if (RemoteAssetManager* assets = RemoteAssetManager::Instance())
-            runtime.Destroy(*assets);
-        runtime.RunFrames(5);
-        Vendor& store = *Vendor::Instance();
-        LoadTestMapRecords(store);
-        store.myPlayerData = std::make_shared<Kelm::PlayerData>();
-        store.myPlayerData->campaign.teamId = "team-0";
-        std::vector<std::shared_ptr<Kelm::Rider>> entrants;
-        for (int i = 0; i < riders; ++i) {
-            const std::string teamId = "team-" + std::to_string(i / RidersPerTeam);
-            if (!store.teams.Contains(teamId)) {
-                auto team = std::make_shared<Kelm::Team>();
-                team->id = teamId;
-                team->name = "Team " + teamId;
-                store.teams.Set(teamId, team);
-            }
-            auto rider = std::make_shared<Kelm::Rider>();
-            rider->id = "rider-" + std::to_string(i);
-            rider->lastName = rider->id;
-            rider->teamId = teamId;
-            store.riders.Set(rider->id, rider);
-            entrants.push_back(rider);
-        }
-        World& world = *World::Instance();
-        session = world.StartRacing(store.races.Get("HighRidge-Classic"), nullptr, entrants, 36000,
-                                    Kelm::Weather::Clear, 0, 0, 1, 0, 10);
-        for (int frames = 0;
-             session && !(session->loaded && !world.SceneLoading) && frames < 100000; ++frames)
-            runtime.Step();
-        world.RollOut();
-        runtime.RunFrames(WarmUpFrames);
-    }
+struct WatchedRace : RaceField {
+    explicit WatchedRace(int riders) : RaceField(riders, WarmUpFrames) {}
 
     // Switches the director and every vehicle of the convoy on or off.
     void Broadcast(bool on) {

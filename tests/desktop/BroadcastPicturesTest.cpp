@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "OffscreenRace.h"
 #include "Pictures.h"
 #include "Scripts/Content/PlayerData.h"
 #include "Scripts/Content/Race.h"
@@ -34,7 +35,7 @@ using Pictures::Rgb;
 
 namespace {
 
-constexpr float Frame = 0.05f;
+constexpr float Frame = OffscreenRace::Frame;
 
 struct Shot {
     std::string camera;
@@ -60,39 +61,14 @@ int Differing(const Png::Image& a, const Png::Image& b) {
 }
 
 TEST(BroadcastPictures, ThreeDirectorShotsShowTheirRider) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("TAVRIN_BLUETOOTH", "simulated", 1);
-    auto runtime = std::make_unique<Runtime>();
-    DesktopBackEnd::Options options;
-    options.audio = false;
-    options.window.vsync = false;
-    options.window.width = 640;
-    options.window.height = 360;
-    std::string error;
-    auto backEnd = DesktopBackEnd::Start(*runtime, options, error);
-    if (!backEnd)
-        GTEST_SKIP() << "no OpenGL can be had here: " << error;
-    ASSERT_TRUE(GameBoot::Boot(*runtime));
-    if (RemoteAssetManager* assets = RemoteAssetManager::Instance())
-        runtime->Destroy(*assets);
-    const auto rideUntil = [&](const std::function<bool()>& condition, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / Frame); ++i) {
-            if (condition())
-                return true;
-            runtime->Step(Frame);
-        }
-        return condition();
-    };
-    ASSERT_TRUE(
-        rideUntil([&] { return runtime->Scenes().GetSceneByName("StartMenu") != nullptr; }, 300));
-    Vendor& store = *Vendor::Instance();
+    OffscreenRace race;
+    if (!race.Open(640, 360))
+        GTEST_SKIP() << "no OpenGL can be had here: " << race.error;
+    ASSERT_TRUE(race.Load(2, 2)) << race.error;
+    Runtime* runtime = race.runtime.get();
+    DesktopBackEnd* backEnd = race.backEnd.get();
     World& world = *World::Instance();
-    LoadTestMapRecords(store);
-    std::vector<std::shared_ptr<Kelm::Rider>> entrants = AddCareerAndRival(store);
-    auto session = world.StartRacing(store.races.Get("HighRidge-Classic"), nullptr, entrants, 36000,
-                                     Kelm::Weather::Clear, 0, 0, 1, 0, 10);
-    ASSERT_TRUE(session);
-    ASSERT_TRUE(rideUntil([&] { return session->loaded && !world.SceneLoading; }, 600));
+    const std::shared_ptr<Kelm::SessionRacing> session = race.session;
     CameraManager& cameras = *CameraManager::Instance();
     ASSERT_TRUE(cameras.masterCamera) << "the world's camera renders the broadcast";
 
@@ -104,7 +80,7 @@ TEST(BroadcastPictures, ThreeDirectorShotsShowTheirRider) {
     // Waits for the director to put `camera` on air, lets it settle on its rider, and takes
     // the picture with the rider projected through the master camera.
     const auto take = [&](const char* camera, float seconds) {
-        const bool onAir = rideUntil(
+        const bool onAir = race.RideUntil(
             [&] {
                 Engine::Camera* active = cameras.activeCamera.Get();
                 return active && CameraManager::Matches(*active, camera) && cameras.LookingAtPlayer;
@@ -155,11 +131,6 @@ TEST(BroadcastPictures, ThreeDirectorShotsShowTheirRider) {
     EXPECT_GT(Differing(shots[0].picture, shots[1].picture), pixels / 10);
     EXPECT_GT(Differing(shots[1].picture, shots[2].picture), pixels / 10);
     EXPECT_GT(Differing(shots[0].picture, shots[2].picture), pixels / 10);
-
-    world.QuitGame();
-    rideUntil([&] { return !world.Unloading(); }, 60);
-    backEnd.reset();
-    runtime.reset();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "OffscreenRace.h"
 #include "Pictures.h"
 #include "Scripts/Content/PlayerData.h"
 #include "Scripts/Content/Race.h"
@@ -34,7 +35,7 @@ using Pictures::Rgb;
 
 namespace {
 
-constexpr float Frame = 0.05f;
+constexpr float Frame = OffscreenRace::Frame;
 
 // The colour of the picture at a point given from the layout, `dx` pixels to the right.
 Rgb ColourAt(const Png::Image& picture, const UITestHarness& ui, const std::string& path,
@@ -44,41 +45,16 @@ Rgb ColourAt(const Png::Image& picture, const UITestHarness& ui, const std::stri
 }
 
 TEST(InRacePictures, TheHeadsUpScreenAndTheCommandsMenuAreDrawnWhereTheLayoutSays) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("TAVRIN_BLUETOOTH", "simulated", 1);
-    auto runtime = std::make_unique<Runtime>();
-    DesktopBackEnd::Options options;
-    options.audio = false;
-    options.window.vsync = false;
-    options.window.width = 640;
-    options.window.height = 360;
-    std::string error;
-    auto backEnd = DesktopBackEnd::Start(*runtime, options, error);
-    if (!backEnd)
-        GTEST_SKIP() << "no OpenGL can be had here: " << error;
-    ASSERT_TRUE(GameBoot::Boot(*runtime));
-    if (RemoteAssetManager* assets = RemoteAssetManager::Instance())
-        runtime->Destroy(*assets);
-    const auto rideUntil = [&](const std::function<bool()>& condition, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / Frame); ++i) {
-            if (condition())
-                return true;
-            runtime->Step(Frame);
-        }
-        return condition();
-    };
-    ASSERT_TRUE(
-        rideUntil([&] { return runtime->Scenes().GetSceneByName("StartMenu") != nullptr; }, 300));
-    Vendor& store = *Vendor::Instance();
+    OffscreenRace race;
+    if (!race.Open(640, 360))
+        GTEST_SKIP() << "no OpenGL can be had here: " << race.error;
+    ASSERT_TRUE(race.Load(2, 2)) << race.error;
+    Runtime* runtime = race.runtime.get();
+    DesktopBackEnd* backEnd = race.backEnd.get();
     World& world = *World::Instance();
-    LoadTestMapRecords(store);
-    std::vector<std::shared_ptr<Kelm::Rider>> entrants = AddCareerAndRival(store);
-    auto session = world.StartRacing(store.races.Get("HighRidge-Classic"), nullptr, entrants, 36000,
-                                     Kelm::Weather::Clear, 0, 0, 1, 0, 10);
-    ASSERT_TRUE(session);
-    ASSERT_TRUE(rideUntil([&] { return session->loaded && !world.SceneLoading; }, 600));
+    const std::shared_ptr<Kelm::SessionRacing> session = race.session;
     world.RollOut();
-    ASSERT_TRUE(rideUntil([&] { return session->AllRidersRolledOut(); }, 120));
+    ASSERT_TRUE(race.RideUntil([&] { return session->AllRidersRolledOut(); }, 120));
     runtime->Step(Frame * 20);
     UITestHarness ui(*runtime);
 
@@ -163,12 +139,6 @@ TEST(InRacePictures, TheHeadsUpScreenAndTheCommandsMenuAreDrawnWhereTheLayoutSay
     for (std::size_t i = 0; i + 3 < hud->rgba.size(); i += 4)
         differing += hud->rgba[i] != commands->rgba[i] ? 1 : 0;
     EXPECT_GT(differing, hud->width * hud->height / 4) << "the menu covers the race";
-
-    world.Unpause();
-    world.QuitGame();
-    rideUntil([&] { return !world.Unloading(); }, 60);
-    backEnd.reset();
-    runtime.reset();
 }
 
 }  // namespace

@@ -299,6 +299,19 @@ TEST_F(InRaceReadouts, NamesThatLookLikeMarkupShowAsWritten) {
     FAIL() << "no rider with the markup name";
 }
 
+// The gap as a row writes it: behind the reference "+", ahead "-", an estimate marked "~".
+TEST(RidersListGap, TheSignTheTimeAndTheEstimateMark) {
+    struct Case {
+        float gap;
+        bool estimated;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{0, false, "+0\""}, Case{12.4f, true, "+12\"~"}, Case{-12.4f, true, "-12\"~"},
+          Case{75, false, "+1'15\""}, Case{3725, true, "+1h02'05\"~"}})
+        EXPECT_EQ(UIIngameRidersMenu::GapText(c.gap, c.estimated), c.text) << c.gap;
+}
+
 // --- Live metrics ---
 
 TEST(LiveMetricsFormat, NumbersRoundHalfToEvenAndEasingFollowsTheFrameTime) {

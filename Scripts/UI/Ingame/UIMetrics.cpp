@@ -474,13 +474,14 @@ void UIMetrics::FormatGroup(Engine::GameObject& badge, const Kelm::Bunch& bunch,
                 w->session->SetActivePlayer(poster);
         });
     }
-    if (session.discipline == Kelm::Discipline::Road) {
-        const std::vector<std::shared_ptr<Kelm::Rider>> riders = session.GetRidersFromBunch(bunch);
-        LeaderJerseys::Of(&session).Apply(badge, "NumBg/", [&riders](const Kelm::Rider& leader) {
-            return std::any_of(riders.begin(), riders.end(),
-                               [&leader](const auto& r) { return r && r->id == leader.id; });
-        });
-    }
+    // Only a road race's groups wear jerseys; otherwise they all hide.
+    const std::vector<std::shared_ptr<Kelm::Rider>> riders =
+        session.discipline == Kelm::Discipline::Road ? session.GetRidersFromBunch(bunch)
+                                                     : std::vector<std::shared_ptr<Kelm::Rider>>{};
+    LeaderJerseys::Of(&session).Apply(badge, "NumBg/", [&riders](const Kelm::Rider& leader) {
+        return std::any_of(riders.begin(), riders.end(),
+                           [&leader](const auto& r) { return r && r->id == leader.id; });
+    });
 }
 
 void UIMetrics::UpdateRaceTimerUI(Kelm::Session& session) {

@@ -46,10 +46,8 @@ const Kelm::OnlinePlayer* OnlineOf(const Player& player) {
 
 // The rider's team is the career team; a rider without a team counts as one when the player
 // has no career team.
-bool OfCareerTeam(const Player& player) {
-    const std::string own = Kelm::Session::CareerTeamId();
-    const std::string team = player.rider ? player.rider->teamId : std::string();
-    return team == own;
+bool OfCareerTeam(const Player& player, const std::string& careerTeam) {
+    return (player.rider ? player.rider->teamId : std::string()) == careerTeam;
 }
 
 // Road order on a spline: furthest along first when both ride forward, else nearest first.
@@ -219,7 +217,15 @@ void UIIngameRidersMenu::AddPlayer(const Engine::Handle<Player>& player) {
     rowsByPlayer[player.Get()] = row;
     InitialDecorate(*row);
     UpdateSimplexes();
-    UpdateUIItem(*row);
+    // Laid out alone: its place among the shown rows is counted here.
+    position = 0;
+    for (std::size_t i = 0; i < uiItemsSimplexSorted.size(); ++i) {
+        if (uiItemsSimplexSorted[i] == row) {
+            UpdateUIItem(*row, static_cast<int>(i));
+            break;
+        }
+        position += uiItemsSimplexSorted[i]->showing ? 1 : 0;
+    }
 }
 
 void UIIngameRidersMenu::FindRowParts(UIItemSimplex& row, Engine::GameObject& made) {
@@ -320,10 +326,11 @@ bool UIIngameRidersMenu::Passes(const UIItemSimplex& row) const {
             (mouse != nullptr && mouse->direction != ownMouse->direction))
             return false;
     }
-    return filter != RidersMenuFilter::Team || OfCareerTeam(*player);
+    return filter != RidersMenuFilter::Team || OfCareerTeam(*player, careerTeam);
 }
 
 void UIIngameRidersMenu::UpdateSimplexes() {
+    careerTeam = Kelm::Session::CareerTeamId();
     struct Keyed {
         Row row;
         float key = 0;
@@ -374,8 +381,8 @@ void UIIngameRidersMenu::UpdateUIItems() {
     const float screenHeight = uiRect ? uiRect->Height() : 1080.0f;
     position = 0;
     UpdateSimplexes();
-    for (const Row& row : uiItemsSimplexSorted)
-        UpdateUIItem(*row);
+    for (std::size_t i = 0; i < uiItemsSimplexSorted.size(); ++i)
+        UpdateUIItem(*uiItemsSimplexSorted[i], static_cast<int>(i));
     float content = 0;
     for (const Row& row : rows) {
         const Engine::CanvasGroup* group = row->canvasGroup.Get();
@@ -449,7 +456,7 @@ std::string UIIngameRidersMenu::RowGap(const UIItemSimplex& row, int& shownPosit
     return std::isfinite(gap) ? GapText(gap, true) : "?";
 }
 
-void UIIngameRidersMenu::UpdateUIItem(UIItemSimplex& row) {
+void UIIngameRidersMenu::UpdateUIItem(UIItemSimplex& row, int sortedIndex) {
     Engine::CanvasGroup* group = row.canvasGroup.Get();
     if (group != nullptr)
         GameUI::ToggleCanvasGroup(*group, row.showing, 0);
@@ -461,11 +468,8 @@ void UIIngameRidersMenu::UpdateUIItem(UIItemSimplex& row) {
         return;
     const bool racing = session->type == Kelm::SessionType::Racing;
     const bool offlineRace = racing && !session->online;
-    const std::vector<Row>& order =
-        offlineRace ? uiItemsSimplexSorted : uiItemsSimplexSortedShowingOnly;
-    const auto at =
-        std::find_if(order.begin(), order.end(), [&](const Row& r) { return r.get() == &row; });
-    int shownPosition = static_cast<int>(at - order.begin()) + 1;
+    // Shown rows are laid out in order, so the running counter is the row's place among them.
+    int shownPosition = (offlineRace ? sortedIndex : position) + 1;
     const Kelm::OnlinePlayer* online = OnlineOf(*player);
     if (session->online && online != nullptr && online->position >= 1)
         shownPosition = online->position;
@@ -506,7 +510,7 @@ void UIIngameRidersMenu::UpdateUIItem(UIItemSimplex& row) {
         const Vendor* store = vendor.Get();
         const auto& me = store ? store->myOnlinePlayer : nullptr;
         Engine::Color colour(l, l, l, 145.0f / 255.0f);
-        if (OfCareerTeam(*player)) {
+        if (OfCareerTeam(*player, careerTeam)) {
             colour = Engine::Color(0, l, 0, 185.0f / 255.0f);
         } else if (session->online && online != nullptr && me != nullptr &&
                    std::find(me->friends.begin(), me->friends.end(), online->id) !=

@@ -124,12 +124,14 @@ private:
     std::vector<Row> rows;
     std::unordered_map<const Player*, Row> rowsByPlayer;
     bool lookedUp = false;
+    std::string careerTeam;  // read once a re-sort
 
     void LookUp();
     void UpdateSimplexes();
     bool Passes(const UIItemSimplex& row) const;
     void Publish(std::vector<Row> order);
-    void UpdateUIItem(UIItemSimplex& row);
+    // Lays out one row; `sortedIndex` is its place in the full order.
+    void UpdateUIItem(UIItemSimplex& row, int sortedIndex);
     void InitialDecorate(UIItemSimplex& row);
     static void FindRowParts(UIItemSimplex& row, Engine::GameObject& made);
     std::string RowGap(const UIItemSimplex& row, int& shownPosition) const;

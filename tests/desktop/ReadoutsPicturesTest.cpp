@@ -1,0 +1,168 @@
+// The riders list, the live metrics and the name tags drawn in a real window (SDL's offscreen
+// driver with Mesa's software renderer) during a race: each is drawn where the layout puts
+// it, which the pictures show by differing there, and only there, from the same paused frame
+// with that part switched off. TAVRIN_KEEP_SHOTS names a folder to keep the pictures in. The
+// field is 24 riders, small enough for the test run; TAVRIN_PICTURE_RIDERS=150 draws the
+// game's full field (minutes under the sanitizers).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "OffscreenRace.h"
+#include "Pictures.h"
+#include "Scripts/Content/PlayerData.h"
+#include "Scripts/Content/Race.h"
+#include "Scripts/Content/Rider.h"
+#include "Scripts/Content/Team.h"
+#include "Scripts/Core/GameBoot.h"
+#include "Scripts/Core/RemoteAssetManager.h"
+#include "Scripts/Core/Vendor.h"
+#include "Scripts/Presentation/CameraManager.h"
+#include "Scripts/UI/GameUI.h"
+#include "Scripts/UI/Ingame/UIIngameMenu.h"
+#include "Scripts/UI/Menus/UIIngameRidersMenu.h"
+#include "Scripts/UI/UINametag.h"
+#include "Scripts/World/Player.h"
+#include "Scripts/World/Session.h"
+#include "Scripts/World/World.h"
+#include "engine/Desktop/DesktopBackEnd.h"
+#include "engine/Engine.h"
+#include "engine/Render/Camera.h"
+#include "engine/Services/FileSystem.h"
+#include "support/TestMapRecords.h"
+
+using namespace Engine;
+
+namespace {
+
+constexpr float Frame = OffscreenRace::Frame;
+constexpr int RidersPerTeam = 6;
+
+int Riders() {
+    const char* asked = std::getenv("TAVRIN_PICTURE_RIDERS");
+    const int riders = asked ? std::atoi(asked) : 24;
+    return std::max(RidersPerTeam * 2, riders - riders % RidersPerTeam);
+}
+
+// Where an interface object is drawn, in screen pixels from the bottom left.
+Rect Pixels(const GameObject& object) {
+    const Rect r = RectTransform::CanvasRectOf(object);
+    const float s = Canvas::RootOf(object)->ScaleFactor();
+    return {r.x * s, r.y * s, r.width * s, r.height * s};
+}
+
+// The share of pixels inside `r` that differ between two pictures of one size.
+float DifferingShare(const Png::Image& a, const Png::Image& b, const Rect& r) {
+    int differing = 0, total = 0;
+    for (int y = static_cast<int>(r.y) + 1; y < static_cast<int>(r.y + r.height) - 1; ++y) {
+        for (int x = static_cast<int>(r.x) + 1; x < static_cast<int>(r.x + r.width) - 1; ++x) {
+            if (x < 0 || y < 0 || x >= a.width || y >= a.height)
+                continue;
+            ++total;
+            differing += Pictures::At(a, x, y) == Pictures::At(b, x, y) ? 0 : 1;
+        }
+    }
+    return total > 0 ? static_cast<float>(differing) / static_cast<float>(total) : 0.0f;
+}
+
+void Keep(const char* name, const Png::Image& picture) {
+    if (const char* keep = std::getenv("TAVRIN_KEEP_SHOTS"))
+        FileSystem::WriteFile(std::string(keep) + "/" + name + ".png",
+                              Png::Encode(picture).Value());
+}
+
+// The screens show their panels again each frame, so a panel is left out by switching it off.
+void SetActive(const char* path, bool active) {
+    if (Transform* found = GameUI::Instance()->transform->Find(path))
+        found->gameObject->SetActive(active);
+}
+
+TEST(ReadoutsPictures, TheListMetricsAndNameTagsAreDrawnWhereTheLayoutSays) {
+    OffscreenRace race;
+    if (!race.Open(960, 540))
+        GTEST_SKIP() << "no OpenGL can be had here: " << race.error;
+    ASSERT_TRUE(race.Load(Riders() / RidersPerTeam, RidersPerTeam)) << race.error;
+    Runtime* runtime = race.runtime.get();
+    DesktopBackEnd* backEnd = race.backEnd.get();
+    World& world = *World::Instance();
+    const std::shared_ptr<Kelm::SessionRacing> session = race.session;
+    GameUI::Instance()->ShowMenuImmediate(UIIngameMenu::MenuName);
+    world.RollOut();
+    ASSERT_TRUE(race.RideUntil([&] { return session->AllRidersRolledOut(); }, 120));
+    UIIngameRidersMenu& list = *UIIngameRidersMenu::Instance();
+    ASSERT_EQ(list.RowCount(), static_cast<std::size_t>(Riders()));
+    // Watch a team rider: the metrics show and the cameras follow him into the field.
+    const auto row = list.uiItemsSimplexSortedShowingOnly.front();
+    ASSERT_TRUE(row->row->GetComponent<Button>()->Press());
+    runtime->Step(Frame * 60);
+    world.Pause();
+    runtime->Step(Frame * 4);
+
+    const auto take = [&](const char* name) {
+        backEnd->CaptureNextFrame();
+        runtime->Step(Frame);
+        std::optional<Png::Image> picture = backEnd->TakeCapture();
+        if (picture)
+            Keep(name, *picture);
+        return picture;
+    };
+    const std::optional<Png::Image> shown = take("readouts");
+    ASSERT_TRUE(shown);
+    EXPECT_GT(Pictures::ColourCount(*shown), 10u) << "not blank";
+
+    // The list: every shown row (as far as the panel reaches) is drawn at its place.
+    SetActive("Ingame/RidersList", false);
+    const std::optional<Png::Image> noList = take("readouts-without-list");
+    SetActive("Ingame/RidersList", true);
+    ASSERT_TRUE(noList);
+    ASSERT_EQ(list.uiItemsSimplexSortedShowingOnly.size(), static_cast<std::size_t>(RidersPerTeam));
+    for (const auto& r : list.uiItemsSimplexSortedShowingOnly)
+        EXPECT_GT(DifferingShare(*shown, *noList, Pixels(*r->row)), 0.5f) << r->player->rider->id;
+    const Rect listRect = Pixels(*list.gameObject);
+    const Rect belowList{listRect.x, listRect.y - 60, listRect.width, 50};
+    EXPECT_LT(DifferingShare(*shown, *noList, belowList), 0.05f) << "nothing else changed";
+
+    // The metrics panel above it.
+    SetActive("Ingame/Metrics", false);
+    const std::optional<Png::Image> noMetrics = take("readouts-without-metrics");
+    SetActive("Ingame/Metrics", true);
+    ASSERT_TRUE(noMetrics);
+    const Rect metrics = Pixels(*GameUI::Instance()->transform->Find("Ingame/Metrics")->gameObject);
+    EXPECT_GT(DifferingShare(*shown, *noMetrics, metrics), 0.5f);
+    EXPECT_GT(metrics.y, listRect.y + listRect.height - 1) << "the list sits below the metrics";
+
+    // The name tags: each one showing is drawn over its rider as the camera sees him.
+    SetActive("Ingame/Widgets", false);
+    const std::optional<Png::Image> noTags = take("readouts-without-tags");
+    SetActive("Ingame/Widgets", true);
+    ASSERT_TRUE(noTags);
+    const Camera& camera = *CameraManager::Instance()->masterCamera;
+    int tagsChecked = 0;
+    for (const auto& p : session->players) {
+        const auto* tag = dynamic_cast<const UINametag*>(p->Nametag.Get());
+        ASSERT_NE(tag, nullptr);
+        // Shown: the watched rider's always, the others while near enough to the camera.
+        const bool showing = tag->ActivePlayer() || tag->canvasGroup->alpha >= 0.5f;
+        if (!showing || tag->gameObject->GetComponent<CanvasGroup>()->alpha < 1.0f)
+            continue;
+        const Vector3 head = camera.WorldToScreenPoint(p->transform->Position());
+        if (head.z <= 0 || head.x < 0 || head.y < 0 || head.x >= shown->width ||
+            head.y >= shown->height)
+            continue;
+        const Rect r = Pixels(*tag->gameObject);
+        EXPECT_GT(DifferingShare(*shown, *noTags, r), 0.3f) << p->rider->id;
+        EXPECT_NEAR(r.x + r.width / 2, head.x, r.width) << "over its rider";
+        EXPECT_GT(r.y + r.height, head.y) << "above the rider's feet";
+        ++tagsChecked;
+    }
+    EXPECT_GT(tagsChecked, 0) << "some name tags are in view";
+    EXPECT_LE(world.NametagsShowing, World::NametagsShownMax);
+}
+
+}  // namespace
