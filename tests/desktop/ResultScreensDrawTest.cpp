@@ -1,6 +1,6 @@
 // The in-race classification and the stored result screen in a real window (SDL's offscreen
-// driver): rows drawn where the layout puts them, in their alternating greys, with the winner's
-// gold trophy. TAVRIN_KEEP_SHOTS=DIR keeps the pictures.
+// driver), and the points panel of the in-race screen: rows drawn where the layout puts them, in
+// their alternating greys, with the winner's gold trophy. TAVRIN_KEEP_SHOTS=DIR keeps the pictures.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,6 +17,7 @@
 #include "Scripts/Core/RemoteAssetManager.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/UI/GameUI.h"
+#include "Scripts/UI/Menus/UIMiniClassificationMenu.h"
 #include "Scripts/UI/Menus/UIRaceResultMenu.h"
 #include "Scripts/UI/Menus/UIStart.h"
 #include "Scripts/World/SessionRacing.h"
@@ -139,6 +140,45 @@ TEST(ResultScreensDraw, TheClassificationAndTheStoredResultDrawTheirRows) {
         EXPECT_FALSE(Near(CentreOf(*shot, *rows[3]->transform.Find("Trophy")->gameObject), gold));
     }
     ui.HideMenuImmediate("Classification");
+
+    // The points panel of the in-race screen before a sprint line.
+    session->resultsSprint.clear();
+    for (int i = 0; i < 3; ++i) {
+        Kelm::PointsResult row(20.0f - 5.0f * static_cast<float>(i));
+        row.firstName = "Rider";
+        row.lastName = names[i];
+        row.countryCode = "BE";
+        session->resultsSprint.push_back(row);
+    }
+    ui.ShowMenuImmediate("Ingame");
+    UIMiniClassificationMenu& mini = *UIMiniClassificationMenu::Instance();
+    mini.gameObject->GetComponent<CanvasGroup>()->alpha = 1;
+    mini.type = Kelm::MiniClassificationType::Sprint;
+    mini.SetDistanceToPoint(850);
+    {
+        SCOPED_TRACE("points panel");
+        std::optional<Png::Image> shot = capture("points-panel");
+        ASSERT_TRUE(shot);
+        const Rect panel = OffscreenGame::Pixels(*mini.gameObject);
+        const std::vector<GameObject*> rows =
+            Rows(runtime, "GameUI/Ingame/MiniClass/Classement/Content");
+        ASSERT_EQ(rows.size(), 3u);
+        for (GameObject* row : rows) {
+            const Rect r = OffscreenGame::Pixels(*row);
+            EXPECT_GE(r.x, panel.x);
+            EXPECT_LE(r.x + r.width, panel.x + panel.width + 1);
+            EXPECT_GE(r.y, panel.y);
+            const Rect points = OffscreenGame::Pixels(*row->transform.Find("Points")->gameObject);
+            EXPECT_GT(Pictures::Inside(*shot, points, Rgb{0, 0, 0}).brightest, 150)
+                << "points text";
+        }
+        for (const char* text : {"Label", "Distance"}) {
+            const Rect r = OffscreenGame::Pixels(*mini.transform->Find(text)->gameObject);
+            EXPECT_GT(Pictures::Inside(*shot, r, Rgb{0, 0, 0}).brightest, 150) << text;
+        }
+    }
+    mini.gameObject->GetComponent<CanvasGroup>()->alpha = 0;
+    ui.HideAllMenusImmediate(false);
     world.session = nullptr;
 
     // The stored result's finishing list on the start screen.
@@ -169,6 +209,24 @@ TEST(ResultScreensDraw, TheClassificationAndTheStoredResultDrawTheirRows) {
         }
         EXPECT_TRUE(
             Near(CentreOf(*shot, *rows[0]->transform.Find("Trophy")->gameObject), dimmed(gold)));
+    }
+
+    // The list of stored results, opened from the career dashboard.
+    result->id = "classic";
+    result->created = true;
+    store.raceResults.Set(result->id, result);
+    UIStart::Instance()->UI()->ShowMenuImmediate("RaceResults", true);
+    runtime.RunFrames(60);
+    ui.HideAllMenusImmediate(false);
+    {
+        SCOPED_TRACE("race results");
+        std::optional<Png::Image> shot = capture("race-results");
+        ASSERT_TRUE(shot);
+        const std::vector<GameObject*> rows =
+            Rows(runtime, "UIStart/RaceResults/Panel/RaceResults/Content");
+        ASSERT_EQ(rows.size(), 1u);
+        const Rect name = OffscreenGame::Pixels(*rows[0]->transform.Find("Name")->gameObject);
+        EXPECT_GT(Pictures::Inside(*shot, name, Rgb{0, 0, 0}).brightest, 120) << "the name";
     }
     game.backEnd.reset();
     game.runtime.reset();

@@ -10,6 +10,7 @@
 #include "Scripts/UI/Menus/UICampaignRaceAchievedMenu.h"
 #include "Scripts/UI/Menus/UICampaignSeasonCompleteMenu.h"
 #include "Scripts/UI/Menus/UIDashboardCampaign.h"
+#include "Scripts/UI/Menus/UIRaceResultMenu.h"
 #include "Scripts/World/SessionRacing.h"
 #include "ui/RaceSetupFixture.h"
 
@@ -454,19 +455,32 @@ TEST_F(CampaignPagesTest, ACompletedSeasonIsPresentedOnceAndItsMarkerStored) {
     EXPECT_TRUE(harness.IsShown("UIStart/DashboardCampaign/Panel/PanelLeft/Career/NextSeasonBox"));
 }
 
-TEST_F(RaceAchievedTest, ARaceWithoutAChallengeEndsItsPagesOnTheCareerDashboard) {
+TEST_F(RaceAchievedTest, ARaceWithoutAChallengeEndsItsPagesOnTheResultAndItsBackOnTheDashboard) {
     FinishRace(2, false);
     pages->seasonPointsMenuDone = pages->kredosMenuDone = true;
     Next();
     Next();
     ASSERT_EQ(pages->CurrentPage(), "BestResult");
-    // The verdict page has nothing to judge and passes on; the result screen below offers no
-    // way on yet, so the career dashboard follows.
+    // The verdict page has nothing to judge and passes on; the race result below is left to
+    // read.
     Next();
     Frames();
     EXPECT_FALSE(start->IsMenuShowing("CampaignRaceAchieved"));
-    EXPECT_EQ(start->GetCurrentPrimaryMenu(), "DashboardCampaign");
+    EXPECT_EQ(start->GetCurrentPrimaryMenu(), "RaceResult");
+    EXPECT_TRUE(start->IsMenuShowing("RaceResult"));
     EXPECT_EQ(Campaign().currentChallenge, 0);
+    // Its Back goes to the pages again, alone (pages already presented pass on by themselves),
+    // and past them comes the career dashboard.
+    // After a race the world opens the result with these pages as the way back.
+    UIRaceResultMenu::Instance()->fromMenu = "CampaignRaceAchieved";
+    ASSERT_TRUE(harness.Click("UIStart/RaceResult/Panel/ButtonBack"));
+    Frames();
+    EXPECT_FALSE(start->IsMenuShowing("RaceResult"));
+    for (int i = 0; i < 6 && start->IsMenuShowing("CampaignRaceAchieved"); ++i) {
+        Next();
+        Frames();
+    }
+    EXPECT_EQ(start->GetCurrentPrimaryMenu(), "DashboardCampaign");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "Scripts/Riders/RiderAI.h"
 #include "Scripts/Riders/RiderController.h"
 #include "Scripts/UI/GameUI.h"
+#include "Scripts/UI/Ingame/UIIngameMenu.h"
 #include "Scripts/UI/Menus/UIClassificationMenu.h"
 #include "Scripts/UI/Menus/UIMiniClassificationMenu.h"
 #include "Scripts/World/Player.h"
@@ -317,8 +318,13 @@ TEST_F(ClassificationScreen, AnEmptyClassificationEmptiesTheListAndKeepsTheTitle
 TEST_F(ClassificationScreen, TheInRaceButtonOpensItOfflineAndExplainsWhyNotOnline) {
     auto session = Race({Finisher("ana", 3600, "kestrel")}, 4);
     auto& screen = harness.Get<UIClassificationMenu>("GameUI/Classification");
-    screen.ShowClassificationTap();
+    ui->ShowMenuImmediate(UIIngameMenu::MenuName);
+    UIIngameMenu::Instance()->ShowClassificationButton();
+    ASSERT_TRUE(
+        harness.Click(std::string("GameUI/Ingame/") + UIIngameMenu::ClassificationButtonPath));
+    runtime->Step();
     EXPECT_TRUE(ui->IsMenuShowing(UIClassificationMenu::MenuName));
+    EXPECT_EQ(Rows().size(), 1u);
     ui->HideAllMenusImmediate(false);
     session->online = true;
     screen.ShowClassificationTap();

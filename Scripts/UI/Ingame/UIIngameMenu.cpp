@@ -6,6 +6,7 @@
 #include "Scripts/UI/GameUI.h"
 #include "Scripts/UI/Ingame/UICommandsMenu.h"
 #include "Scripts/UI/Ingame/UIIngameSlider.h"
+#include "Scripts/UI/Menus/UIClassificationMenu.h"
 #include "Scripts/UI/UIDraggableRect.h"
 #include "Scripts/World/Player.h"
 #include "Scripts/World/Session.h"
@@ -51,6 +52,7 @@ void UIIngameMenu::Reflect(Engine::TypeBuilder<UIIngameMenu>& t) {
         .Message("ReverseRouteTap", &UIIngameMenu::ReverseRouteTap)
         .Message("PromptChatTap", &UIIngameMenu::PromptChatTap)
         .Message("ShowMenuTap", &UIIngameMenu::ShowMenuTap)
+        .Message("ShowClassificationTap", &UIIngameMenu::ShowClassificationTap)
         .Message("IssueCommand", &UIIngameMenu::IssueCommand)
         .Message("OnShowMenuIngame", &UIIngameMenu::OnShowMenuIngame);
 }
@@ -209,6 +211,13 @@ void UIIngameMenu::PromptChatTap() {
 void UIIngameMenu::ShowMenuTap(std::string menu) {
     if (GameUI* g = ui.Get())
         g->ShowMenuTap(menu);
+}
+
+void UIIngameMenu::ShowClassificationTap() {
+    GameUI* g = ui.Get();
+    Engine::GameObject* menu = g != nullptr ? g->GetMenu(UIClassificationMenu::MenuName) : nullptr;
+    if (auto* screen = menu != nullptr ? menu->GetComponent<UIClassificationMenu>().Get() : nullptr)
+        screen->ShowClassificationTap();
 }
 
 void UIIngameMenu::IssueCommand(std::string command) {

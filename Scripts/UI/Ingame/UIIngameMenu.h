@@ -75,6 +75,8 @@ public:
     void ReverseRouteTap();
     void PromptChatTap();
     void ShowMenuTap(std::string menu);
+    // The classification button: the classification screen decides what an online ride shows.
+    void ShowClassificationTap();
     // A quick command to the watched rider, by its member name.
     void IssueCommand(std::string command);
 

@@ -58,7 +58,8 @@ Engine::Color UIMiniClassificationMenu::ClassificationColor() const {
     if (type == MiniClassificationType::None)
         return {1, 1, 1, 1};
     const bool sprint = type == MiniClassificationType::Sprint;
-    const auto* racing = dynamic_cast<const Kelm::SessionRacing*>(session.get());
+    const std::shared_ptr<Kelm::Session> shown = session.lock();
+    const auto* racing = dynamic_cast<const Kelm::SessionRacing*>(shown.get());
     const std::shared_ptr<Kelm::Race> root = racing != nullptr ? racing->RootRace() : nullptr;
     const std::size_t entry = sprint ? 1 : 2;
     if (root && entry < root->competitions.size())
@@ -72,7 +73,8 @@ bool UIMiniClassificationMenu::IsVisible() const {
 }
 
 const std::vector<Kelm::PointsResult>* UIMiniClassificationMenu::Results() const {
-    auto* racing = dynamic_cast<Kelm::SessionRacing*>(session.get());
+    // The world holds the session while the panel reads it.
+    auto* racing = dynamic_cast<Kelm::SessionRacing*>(session.lock().get());
     if (racing == nullptr)
         return nullptr;
     switch (type) {
@@ -89,7 +91,7 @@ const std::vector<Kelm::PointsResult>* UIMiniClassificationMenu::Results() const
 void UIMiniClassificationMenu::Update() {
     const World* world = World::Instance();
     session = world != nullptr ? world->session : nullptr;
-    if (!session)
+    if (session.expired())
         return;
     UpdateType();
     UpdateLabel();

@@ -31,7 +31,8 @@ public:
     static constexpr const char* PolkaPath = "JerseyIcon/Polka";
 
     Kelm::MiniClassificationType type = Kelm::MiniClassificationType::None;
-    std::shared_ptr<Kelm::Session> session;
+    // Held weakly: the panel never keeps an ended ride alive.
+    std::weak_ptr<Kelm::Session> session;
     Engine::Handle<Engine::CanvasGroup> canvasGroup;
     Engine::Handle<UIList> uiList;
     Kelm::MiniClassificationType lastType = Kelm::MiniClassificationType::None;

@@ -6,6 +6,7 @@
 #include "Scripts/Content/Career/Season.h"
 #include "Scripts/Content/Team.h"
 #include "Scripts/Core/Vendor.h"
+#include "Scripts/UI/Menus/ResultRowLook.h"
 #include "Scripts/UI/Menus/UIRaceResultMenu.h"
 #include "Scripts/UI/TableRows.h"
 #include "Scripts/UI/UIList.h"
@@ -16,12 +17,6 @@ namespace {
 
 // The result screen's tab that shows the finishing list.
 constexpr int ResultTab = 0;
-
-const Engine::Color TrophyColors[] = {
-    {255.0f / 255.0f, 215.0f / 255.0f, 0.0f, 1.0f},
-    {230.0f / 255.0f, 230.0f / 255.0f, 230.0f / 255.0f, 1.0f},
-    {175.0f / 255.0f, 100.0f / 255.0f, 0.0f, 1.0f},
-};
 
 std::string N0(int value) {
     return Engine::NumberFormat::Format(static_cast<double>(value), "N0");
@@ -145,7 +140,7 @@ void UIMyTeamResultsMenu::DecorateRow(const MyRaceResult& r, Engine::GameObject&
         const bool podium = r.position >= 0 && r.position <= 2;
         trophy->SetEnabled(podium);
         if (podium)
-            trophy->color = TrophyColors[r.position];
+            trophy->color = ResultRowLook::TrophyColor(r.position);
         if (auto* number = ComponentAt<Engine::Text>(row, "#"))
             number->SetEnabled(!podium);
     }
