@@ -47,6 +47,7 @@
 namespace {
 
 constexpr float Frame = 0.05f;
+constexpr float LongFrame = 0.25f;
 const std::string Summary = "UIStart/Activity/";
 const std::string Markers = "GameUI/Skipper/Panel/ElevationGraph/BunchMarkers";
 
@@ -100,11 +101,12 @@ protected:
             world->DestroySession();
     }
 
-    bool RideUntil(const std::function<bool()>& condition, float seconds) {
-        for (int frame = 0; frame < static_cast<int>(seconds / Frame); ++frame) {
+    // Frames of `frame` seconds; long ones where only time has to pass.
+    bool RideUntil(const std::function<bool()>& condition, float seconds, float frame = Frame) {
+        for (int i = 0; i < static_cast<int>(seconds / frame); ++i) {
             if (condition())
                 return true;
-            game->Step(Frame);
+            game->Step(frame);
         }
         return condition();
     }
@@ -456,6 +458,8 @@ TEST_F(AfterRide, AShortCareerRaceToThePodiumAndTheRideSummary) {
     ASSERT_TRUE(RideUntil(
         [&] { return session->loaded && !world->WaitingForPlayerReady && !world->SceneLoading; },
         600));
+    // The trainer here gives no power: the own rider rides at a fixed 350 W.
+    session->myPlayer->riderController->masterOverrideWatts = 350;
     world->RollOut();
     ASSERT_TRUE(RideUntil([&] { return session->Started() && session->Bunches(); }, 120));
     RideUntil([] { return false; }, 3);
@@ -497,7 +501,7 @@ TEST_F(AfterRide, AShortCareerRaceToThePodiumAndTheRideSummary) {
     ASSERT_TRUE(RideUntil([&] { return session->results.size() == session->players.size(); }, 120));
     world->QuitToMainMenu();
     GameUI::Instance()->ConfirmChoice();
-    ASSERT_TRUE(RideUntil([&] { return world->PodiumActive; }, 30));
+    ASSERT_TRUE(RideUntil([&] { return world->PodiumActive; }, 30, LongFrame));
     ASSERT_TRUE(session->raceResult);
     EXPECT_TRUE(GameUI::Instance()->IsMenuShowing("Podium"));
     EXPECT_EQ(Alpha("GameUI/Podium/ControlButtons/ButtonGCPodium"), 0.0f) << "a one-day race";
@@ -523,7 +527,7 @@ TEST_F(AfterRide, AShortCareerRaceToThePodiumAndTheRideSummary) {
             return !world->Unloading() && !world->InGame() && start != nullptr &&
                    start->IsMenuShowing("Activity");
         },
-        120));
+        120, LongFrame));
     summary = UIActivityMenu::Instance();
     ASSERT_NE(summary, nullptr);
     ASSERT_TRUE(points) << "the markers' screen lives on";

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "PictureField.h"
 #include "Pictures.h"
 #include "Scripts/Content/PlayerData.h"
 #include "Scripts/Content/Race.h"
@@ -87,23 +88,7 @@ TEST(BroadcastPictures, ThreeDirectorShotsShowTheirRider) {
         rideUntil([&] { return runtime->Scenes().GetSceneByName("StartMenu") != nullptr; }, 300));
     Vendor& store = *Vendor::Instance();
     World& world = *World::Instance();
-    LoadTestMapRecords(store);
-    store.myPlayerData = std::make_shared<Kelm::PlayerData>();
-    store.myPlayerData->campaign.teamId = "career";
-    std::vector<std::shared_ptr<Kelm::Rider>> entrants;
-    for (const char* id : {"career", "rival"}) {
-        auto team = std::make_shared<Kelm::Team>();
-        team->id = team->name = id;
-        store.teams.Set(id, team);
-        for (int r = 0; r < 2; ++r) {
-            auto rider = std::make_shared<Kelm::Rider>();
-            rider->id = std::string(id) + "-" + std::to_string(r);
-            rider->lastName = rider->id;
-            rider->teamId = id;
-            store.riders.Set(rider->id, rider);
-            entrants.push_back(rider);
-        }
-    }
+    const std::vector<std::shared_ptr<Kelm::Rider>> entrants = PictureField(store);
     auto session = world.StartRacing(store.races.Get("HighRidge-Classic"), nullptr, entrants, 36000,
                                      Kelm::Weather::Clear, 0, 0, 1, 0, 10);
     ASSERT_TRUE(session);
