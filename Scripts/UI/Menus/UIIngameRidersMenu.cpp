@@ -4,6 +4,10 @@
 
 #include "Scripts/World/Player.h"
 
+void UIIngameRidersMenu::Reflect(Engine::TypeBuilder<UIIngameRidersMenu>& t) {
+    t.Field("containerItems", &UIIngameRidersMenu::containerItems);
+}
+
 void UIIngameRidersMenu::AddPlayer(const Engine::Handle<Player>& player) {
     if (player && std::find(players.begin(), players.end(), player) == players.end())
         players.push_back(player);

@@ -4,6 +4,7 @@
 
 #include "Scripts/World/RidersMenuFilter.h"
 #include "engine/Engine.h"
+#include "engine/UI/UI.h"
 
 class Player;
 
@@ -12,7 +13,12 @@ class Player;
 class UIIngameRidersMenu : public Engine::Component {
     TAVRIN_COMPONENT(UIIngameRidersMenu, Engine::Component)
 public:
+    static void Reflect(Engine::TypeBuilder<UIIngameRidersMenu>& t);
+    // Where the list sits under the main interface object.
+    static constexpr const char* LayoutPath = "Ingame/RidersList/RidersMask/Riders";
+
     static UIIngameRidersMenu* Instance() { return instance.Get(); }
+    Engine::Handle<Engine::RectTransform> containerItems;  // rows are its children
 
     RidersMenuFilter Filter() const { return filter; }
     void SetFilter(RidersMenuFilter value) { filter = value; }
