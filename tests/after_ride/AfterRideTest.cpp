@@ -380,60 +380,55 @@ TEST_F(AfterRide, ThePodiumMenuByRaceAndMode) {
 }
 
 TEST_F(AfterRide, TheFilterButtonsLightTheListsFilterAndSetIt) {
-    // The riders list where the buttons look for it, made here when the layout has none.
-    Engine::Transform* parent = GameUI::Instance()->transform;
-    std::vector<Engine::Handle<Engine::GameObject>> made;
-    if (parent->Find(UIRidersMenuFilterButton::RidersListPath) == nullptr) {
-        Engine::Transform* at = parent->Find("Ingame");
-        ASSERT_NE(at, nullptr);
-        for (const char* name : {"RidersList", "RidersMask", "Riders"}) {
-            Engine::Handle<Engine::GameObject> part = game->CreateObject(name);
-            part->transform.SetParent(at, false);
-            at = &part->transform;
-            if (made.empty())
-                made.push_back(part);
-        }
-        at->gameObject->AddComponent<UIIngameRidersMenu>();
-    }
-    UIIngameRidersMenu* list = parent->Find(UIRidersMenuFilterButton::RidersListPath)
-                                   ->gameObject->GetComponent<UIIngameRidersMenu>()
-                                   .Get();
+    Engine::Handle<Engine::GameObject> listObject =
+        game->Find(std::string("GameUI/") + UIIngameRidersMenu::LayoutPath);
+    ASSERT_TRUE(listObject);
+    UIIngameRidersMenu* list = listObject->GetComponent<UIIngameRidersMenu>().Get();
     ASSERT_NE(list, nullptr);
-    const Engine::Color dark{0.2f, 0.2f, 0.2f, 1.0f};
-    const Engine::Color light{0.9f, 0.9f, 0.9f, 1.0f};
-    const auto makeButton = [&](RidersMenuFilter filter) {
-        Engine::Handle<Engine::GameObject> object = game->CreateObject("FilterButton");
-        object->transform.SetParent(parent, false);
-        object->AddComponent<Engine::RectTransform>();
-        object->AddComponent<Engine::Image>()->color = light;
-        object->AddComponent<Engine::Button>();
-        auto filterButton = object->AddComponent<UIRidersMenuFilterButton>();
-        filterButton->filterMode = filter;
-        filterButton->darkerColor = dark;
-        made.push_back(object);
-        return filterButton;
+    const std::string buttons = "GameUI/Ingame/RidersList/RidersFilter/";
+    const auto colourOf = [&](const char* button) {
+        return game->Find(buttons + button)->GetComponent<Engine::Image>()->color;
     };
-    auto team = makeButton(RidersMenuFilter::Team);
-    auto all = makeButton(RidersMenuFilter::All);
+    const auto& team =
+        *game->Find(buttons + "ButtonTeam")->GetComponent<UIRidersMenuFilterButton>();
+    const auto& all = *game->Find(buttons + "ButtonAll")->GetComponent<UIRidersMenuFilterButton>();
+    ASSERT_EQ(team.filterMode, RidersMenuFilter::Team);
+    ASSERT_EQ(all.filterMode, RidersMenuFilter::All);
+    ASSERT_FALSE(team.darkerColor == team.originColor);
+    const struct {
+        const char* tapped;  // nullptr: the list changes its filter on its own
+        RidersMenuFilter filter;
+    } steps[] = {
+        {"ButtonAll", RidersMenuFilter::All},
+        {"ButtonAll", RidersMenuFilter::All},  // tapping the lit button keeps it lit
+        {"ButtonTeam", RidersMenuFilter::Team},
+        {nullptr, RidersMenuFilter::All},  // a watched rider of another team
+    };
+    Engine::UITestHarness ui(*game);
+    // During a ride the in-race screen and its riders panel are up.
+    GameUI::Instance()->ShowMenuImmediate("Ingame");
+    Engine::CanvasGroup& panel =
+        *game->Find("GameUI/Ingame/RidersList")->GetComponent<Engine::CanvasGroup>();
+    MenuScreens::ShowCanvasGroup(panel, true);
     list->SetFilter(RidersMenuFilter::Team);
-    game->RunFrames(2);
-    ASSERT_TRUE(team->uiIngameRidersMenu.Get() == list) << "found under the main interface";
-    EXPECT_EQ(team->buttonImage->color, dark);
-    EXPECT_EQ(all->buttonImage->color, light);
-
-    all->SelectFilterTap();
-    EXPECT_EQ(list->Filter(), RidersMenuFilter::All);
     game->Step();
-    EXPECT_EQ(team->buttonImage->color, light);
-    EXPECT_EQ(all->buttonImage->color, dark);
-    // The list may change its filter on its own (a watched rider of another team).
+    EXPECT_EQ(colourOf("ButtonTeam"), team.darkerColor);
+    EXPECT_EQ(colourOf("ButtonAll"), all.originColor);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.tapped ? step.tapped : "the list itself");
+        if (step.tapped != nullptr)
+            ASSERT_TRUE(ui.Click(buttons + step.tapped));
+        else
+            list->SetFilter(step.filter);
+        EXPECT_EQ(list->Filter(), step.filter);
+        game->Step();
+        const bool teamLit = step.filter == RidersMenuFilter::Team;
+        EXPECT_EQ(colourOf("ButtonTeam"), teamLit ? team.darkerColor : team.originColor);
+        EXPECT_EQ(colourOf("ButtonAll"), teamLit ? all.originColor : all.darkerColor);
+    }
     list->SetFilter(RidersMenuFilter::Team);
-    game->Step();
-    EXPECT_EQ(team->buttonImage->color, dark);
-    EXPECT_EQ(all->buttonImage->color, light);
-    for (auto& object : made)
-        game->Destroy(*object);
-    game->Step();
+    MenuScreens::HideCanvasGroup(panel, true, 0.0f);
+    GameUI::Instance()->HideAllMenusImmediate();
 }
 
 // A short career race from the roll-out to the start menu, through the world's frame loop:

@@ -23,7 +23,7 @@ void UIRidersMenuFilterButton::FindRidersList() {
     if (uiIngameRidersMenu)
         return;
     GameUI* ui = GameUI::Instance();
-    Engine::Transform* list = ui ? ui->transform->Find(RidersListPath) : nullptr;
+    Engine::Transform* list = ui ? ui->transform->Find(UIIngameRidersMenu::LayoutPath) : nullptr;
     if (list != nullptr)
         uiIngameRidersMenu = list->gameObject->GetComponent<UIIngameRidersMenu>();
 }

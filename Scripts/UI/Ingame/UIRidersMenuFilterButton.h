@@ -14,9 +14,6 @@ class UIRidersMenuFilterButton : public Engine::Component {
 public:
     static void Reflect(Engine::TypeBuilder<UIRidersMenuFilterButton>& t);
 
-    // Under the main interface.
-    static constexpr const char* RidersListPath = "Ingame/RidersList/RidersMask/Riders";
-
     Engine::Handle<UIIngameRidersMenu> uiIngameRidersMenu;
     Engine::Handle<Engine::Button> button;
     Engine::Handle<Engine::Image> buttonImage;
