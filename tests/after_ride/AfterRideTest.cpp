@@ -18,7 +18,10 @@
 #include "Scripts/Content/Team.h"
 #include "Scripts/Core/UIAssets.h"
 #include "Scripts/Core/Vendor.h"
+#include "Scripts/Riders/RiderAI.h"
 #include "Scripts/Riders/RiderController.h"
+#include "Scripts/Routes/GameSpline.h"
+#include "Scripts/UI/ElevationProfileGraph.h"
 #include "Scripts/UI/GameUI.h"
 #include "Scripts/UI/Ingame/UIPodiumMenu.h"
 #include "Scripts/UI/Ingame/UIRiderGraphPoints.h"
@@ -126,6 +129,14 @@ protected:
     // The summary of a ride shown with nothing to follow it; the show fills it at once.
     void ShowSummary(std::shared_ptr<Kelm::Activity> ride) {
         summary->ShowActivity(std::move(ride), nullptr, "");
+    }
+
+    // A bare rider object: a Player with its rider AI and controller.
+    Engine::Handle<Player> MakePlayerObject(const std::string& name) {
+        auto object = game->CreateObject(name);
+        object->AddComponent<RiderAI>();
+        object->AddComponent<RiderController>();
+        return object->AddComponent<Player>();
     }
 
     World* world = nullptr;
@@ -429,6 +440,102 @@ TEST_F(AfterRide, TheFilterButtonsLightTheListsFilterAndSetIt) {
     list->SetFilter(RidersMenuFilter::Team);
     MenuScreens::HideCanvasGroup(panel, true, 0.0f);
     GameUI::Instance()->HideAllMenusImmediate();
+}
+
+// The skipper's bunch markers over a straight route of the test's own, with bunches set by
+// hand: placed by the front rider, the own rider's larger, hidden while a bunch is empty, and
+// left alone without a session.
+TEST_F(AfterRide, TheBunchMarkersFollowTheBunches) {
+    auto route = game->CreateObject("MarkerRoute");
+    auto spline = route->AddComponent<GameSpline>();
+    spline->GetSpline().SetInterpolation(Engine::SplineInterpolation::Linear);
+    for (int i = 0; i <= 4; ++i)
+        spline->GetSpline().AddPoint({0, static_cast<float>(i % 2) * 30.0f, 250.0f * i});
+    spline->RefreshSpline();
+    std::vector<Engine::Handle<Player>> riders;
+    std::vector<Engine::Handle<Engine::SplineFollower>> mice;
+    for (int i = 0; i < 3; ++i) {
+        Engine::Handle<Player> rider = MakePlayerObject("MarkerRider" + std::to_string(i));
+        auto mouse = game->CreateObject("MarkerMouse" + std::to_string(i))
+                         ->AddComponent<Engine::SplineFollower>();
+        mouse->SetSpline(spline, 0.2f * static_cast<float>(3 - i));
+        mouse->Pause();
+        rider->riderController->mouseController = mouse;
+        riders.push_back(rider);
+        mice.push_back(mouse);
+    }
+    auto racing = std::make_shared<Kelm::SessionRacing>(nullptr, nullptr, Kelm::Discipline::Road,
+                                                        std::vector<std::shared_ptr<Kelm::Rider>>{},
+                                                        32400.0f, Kelm::Weather::Clear, nullptr);
+    racing->myPlayer = riders[2];
+    world->session = racing;
+    world->SetInGame(true);
+    const auto bunchesOf = [](std::vector<std::vector<Engine::Handle<Player>>> groups) {
+        Kelm::Session::BunchList list;
+        for (auto& group : groups)
+            list.push_back(std::make_shared<const Kelm::Bunch>(std::move(group)));
+        return list;
+    };
+    racing->SetBunches(bunchesOf({{riders[0], riders[1]}, {riders[2]}}));
+
+    auto points = game->Find(Markers)->GetComponent<UIRiderGraphPoints>();
+    ASSERT_TRUE(points);
+    auto& graph = *points->elevationProfileGraph;
+    // The markers run whether the skipper is up or not.
+    graph.SetSpline(spline, false, false);
+    RideUntil([] { return false; }, 0.4f);
+    const float width = game->Find(Markers)->GetComponent<Engine::RectTransform>()->Width();
+    const auto marker = [&](std::size_t i) -> Engine::RectTransform& { return *points->points[i]; };
+    ASSERT_EQ(points->points.size(), 2u);
+    const struct {
+        float tf;
+        float scale;
+        Engine::Color colour;
+    } expected[] = {{0.6f, 1.25f, points->defaultColor}, {0.2f, 2.0f, points->activeColor}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(marker(i).gameObject->ActiveSelf());
+        EXPECT_NEAR(marker(i).anchoredPosition.x, expected[i].tf * width, 0.01f * width);
+        EXPECT_NEAR(marker(i).anchoredPosition.y,
+                    graph.GetGraphYAt(expected[i].tf) + points->offsetY, 0.01f);
+        EXPECT_EQ(marker(i).transform->LocalScale().x, expected[i].scale);
+        EXPECT_EQ(
+            marker(i).transform->Find("Line")->gameObject->GetComponent<Engine::Image>()->color,
+            expected[i].colour);
+    }
+
+    // The own rider's bunch empties, then fills again; a reversed profile mirrors the places.
+    racing->SetBunches(bunchesOf({{riders[0], riders[1]}, {}}));
+    RideUntil([] { return false; }, 0.4f);
+    EXPECT_FALSE(marker(1).gameObject->ActiveSelf());
+    EXPECT_TRUE(marker(0).gameObject->ActiveSelf());
+    graph.isReverse = true;
+    racing->SetBunches(bunchesOf({{riders[0]}, {riders[1], riders[2]}}));
+    RideUntil([] { return false; }, 0.4f);
+    ASSERT_TRUE(marker(1).gameObject->ActiveSelf());
+    EXPECT_NEAR(marker(1).anchoredPosition.x, (1.0f - 0.4f) * width, 0.01f * width);
+    EXPECT_EQ(marker(1).transform->LocalScale().x, 2.0f);
+    EXPECT_EQ(points->points.size(), 2u) << "the pool is reused";
+
+    // Without a session the markers stay as they are.
+    const Engine::Vector2 before = marker(0).anchoredPosition;
+    world->session = nullptr;
+    mice[0]->SetTF(0.9f);
+    RideUntil([] { return false; }, 0.4f);
+    EXPECT_EQ(marker(0).anchoredPosition, before);
+    EXPECT_TRUE(marker(1).gameObject->ActiveSelf());
+
+    graph.isReverse = false;
+    graph.SetSpline(nullptr, false, false);
+    world->SetInGame(false);
+    points->OnUnloadGame();
+    EXPECT_TRUE(points->points.empty());
+    for (auto& rider : riders)
+        game->Destroy(*rider->gameObject);
+    for (auto& mouse : mice)
+        game->Destroy(*mouse->gameObject);
+    game->Destroy(*route);
+    game->Step();
 }
 
 // A short career race from the roll-out to the start menu, through the world's frame loop:
