@@ -40,7 +40,11 @@ struct RiderAchieveTest : RiderFixture {
         cameras = CameraManager::Instance();
         ASSERT_NE(world, nullptr);
         ASSERT_NE(cameras, nullptr);
-        ridersList = runtime.CreateObject("RidersList")->AddComponent<UIIngameRidersMenu>().Get();
+        // The game scene's in-race screen brings its riders list; a bare one otherwise.
+        ridersList = UIIngameRidersMenu::Instance();
+        if (ridersList == nullptr)
+            ridersList =
+                runtime.CreateObject("RidersList")->AddComponent<UIIngameRidersMenu>().Get();
         road = BaseRoad("RoadA", Line({0, 0, 0}, {0, 0, 1}, 1000));
         UseRace(Kelm::Discipline::Road);
         // Continuations are spaced by 3 s from the start of the clock.
