@@ -51,9 +51,10 @@ public:
     virtual void HideWorkoutList() = 0;
     virtual float WorkoutCompliance() const = 0;
     // After the ride: its summary (false when there is no summary screen, and then `then`
-    // is not called), the race result, and a menu of the start screen.
+    // is not called), whose button runs `then`, or without one shows `returnMenu` of the
+    // start screen; the race result; and a menu of the start screen.
     virtual bool ShowRideSummary(std::shared_ptr<Kelm::Activity> activity,
-                                 std::function<void()> then) = 0;
+                                 std::function<void()> then, const std::string& returnMenu) = 0;
     virtual void ShowRaceResult(std::shared_ptr<Kelm::RaceResult> result, int mode,
                                 const std::string& fromMenu) = 0;
     // False (logged) when there is no start screen to show it on.

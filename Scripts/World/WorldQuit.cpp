@@ -29,9 +29,18 @@ void ShowStartScreen(const std::string& menu) {
 void AfterRideSummary(const std::shared_ptr<Kelm::Session>& left, std::function<void()> next) {
     RideScreens* screens = RideScreens::Current();
     if (left && left->activity && screens != nullptr &&
-        screens->ShowRideSummary(left->activity, next))
+        screens->ShowRideSummary(left->activity, next, ""))
         return;
     next();
+}
+
+// The ride summary first when the ride recorded one, whose button then shows `menu`.
+void AfterRideSummary(const std::shared_ptr<Kelm::Session>& left, const std::string& menu) {
+    RideScreens* screens = RideScreens::Current();
+    if (left && left->activity && screens != nullptr &&
+        screens->ShowRideSummary(left->activity, nullptr, menu))
+        return;
+    ShowStartScreen(menu);
 }
 
 // What follows "Are you sure you want to quit?".
@@ -201,7 +210,7 @@ std::function<void()> World::RaceReturn(std::shared_ptr<Kelm::SessionRacing> lef
 std::function<void()> World::TrainingReturn(std::shared_ptr<Kelm::Session> left) {
     // Back to the screen the ride was set up on, which shows the same set-up again.
     const std::string menu = left && !left->fromMenu.empty() ? left->fromMenu : CareerDashboardMenu;
-    return [left, menu] { AfterRideSummary(left, [menu] { ShowStartScreen(menu); }); };
+    return [left, menu] { AfterRideSummary(left, menu); };
 }
 
 void World::ShowFinalPodiumTap() {

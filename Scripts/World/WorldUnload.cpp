@@ -97,6 +97,10 @@ Engine::Routine World::UnloadGame() {
     if (RideScreens* screens = RideScreens::Current())
         screens->ResetRiders();
     gameObject->BroadcastMessage("OnUnloadGame");
+    // The in-race screens hang under the main menu container, not under the world's object.
+    if (MenuScreens* menus = MenuScreens::Main();
+        menus != nullptr && !menus->transform->IsChildOf(*transform))
+        menus->gameObject->BroadcastMessage("OnUnloadGame");
     co_await StartRoutine(SwitchInGame(false));
 
     if (const Engine::SceneInfo* left = scenes.GetSceneByName(worldScene);

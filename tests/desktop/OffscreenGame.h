@@ -18,7 +18,7 @@ struct OffscreenGame {
     std::string error;
 
     // False, with `error` saying why, where no OpenGL can be had.
-    bool Start() {
+    bool Start(int width = 1280, int height = 720) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("TAVRIN_DATA_DIR", data.Path().c_str(), 1);
         runtime = std::make_unique<Engine::Runtime>();
@@ -26,6 +26,8 @@ struct OffscreenGame {
         options.audio = false;
         options.window.vsync = false;
         options.framePacing = false;
+        options.window.width = width;
+        options.window.height = height;
         backEnd = Engine::DesktopBackEnd::Start(*runtime, options, error);
         return backEnd != nullptr;
     }

@@ -129,8 +129,12 @@ TEST(CareerEndToEnd, ANewCareerRidesItsFirstChallengeAndMovesOn) {
                UIStart::Instance()->StartUI() != nullptr;
     }));
     run.Settle();
-    if (UIActivityMenu* summary = UIActivityMenu::Instance(); summary && summary->activity)
-        summary->Close();
+    // A ride the player rode himself shows its summary first; its button carries on.
+    if (session->activity) {
+        ASSERT_TRUE(run.StartUI().IsMenuShowing("Activity"));
+        EXPECT_EQ(run.harness->TextOf("UIStart/Activity/Panel/Title"), session->FullName());
+        run.Press("UIStart/Activity/Panel/ButtonBack");
+    }
     run.Settle();
     run.CloseNotice();
 

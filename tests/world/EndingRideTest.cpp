@@ -509,8 +509,8 @@ TEST_F(EndingRide, ChatAndReversingGoThroughTheGameServerOnline) {
 }
 
 TEST_F(EndingRide, AfterTheRideComeTheSummaryThenTheResultOrTheMenuItStartedFrom) {
-    auto summaryObject = runtime.CreateObject("Summary");
-    UIActivityMenu* summary = summaryObject->AddComponent<UIActivityMenu>().Get();
+    UIActivityMenu* summary = UIActivityMenu::Instance();
+    ASSERT_NE(summary, nullptr) << "the start screen has its ride summary";
     GameUI* start = Kelm::UIService::StartUI();
     ASSERT_NE(start, nullptr);
     auto result = std::make_shared<Kelm::RaceResult>();
@@ -553,8 +553,8 @@ TEST_F(EndingRide, AfterTheRideComeTheSummaryThenTheResultOrTheMenuItStartedFrom
         runtime.RunFrames(2);
         if (c.summaryFirst) {
             EXPECT_EQ(summary->activity, activity);
-            EXPECT_EQ(start->GetCurrentPrimaryMenu(), "Splash") << "the summary comes first";
-            summary->Close();
+            EXPECT_EQ(start->GetCurrentPrimaryMenu(), "Activity") << "the summary comes first";
+            summary->GoBackTap();
         }
         EXPECT_EQ(start->GetCurrentPrimaryMenu(), c.menu);
     }

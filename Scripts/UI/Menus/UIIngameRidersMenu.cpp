@@ -187,6 +187,10 @@ UIIngameRidersMenu::Row UIIngameRidersMenu::RowOf(const Engine::Handle<Player>& 
     return found != rowsByPlayer.end() && found->second->player == player ? found->second : nullptr;
 }
 
+void UIIngameRidersMenu::Reflect(Engine::TypeBuilder<UIIngameRidersMenu>& t) {
+    t.Field("containerItems", &UIIngameRidersMenu::containerItems);
+}
+
 void UIIngameRidersMenu::AddPlayer(const Engine::Handle<Player>& player) {
     LookUp();
     if (!player)

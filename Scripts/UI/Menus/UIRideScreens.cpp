@@ -104,12 +104,12 @@ public:
         const UIIngameWorkoutList* list = UIIngameWorkoutList::Instance();
         return list ? list->ComplianceDelta() : 0.0f;
     }
-    bool ShowRideSummary(std::shared_ptr<Kelm::Activity> activity,
-                         std::function<void()> then) override {
+    bool ShowRideSummary(std::shared_ptr<Kelm::Activity> activity, std::function<void()> then,
+                         const std::string& returnMenu) override {
         UIActivityMenu* summary = UIActivityMenu::Instance();
         if (summary == nullptr)
             return false;
-        summary->ShowActivity(std::move(activity), std::move(then));
+        summary->ShowActivity(std::move(activity), std::move(then), returnMenu);
         return true;
     }
     void ShowRaceResult(std::shared_ptr<Kelm::RaceResult> result, int mode,
