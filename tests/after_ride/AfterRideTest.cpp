@@ -427,9 +427,14 @@ TEST_F(AfterRide, TheFilterButtonsLightTheListsFilterAndSetIt) {
     EXPECT_EQ(colourOf("ButtonAll"), all.originColor);
     for (const auto& step : steps) {
         SCOPED_TRACE(step.tapped ? step.tapped : "the list itself");
-        if (step.tapped != nullptr)
+        if (step.tapped != nullptr) {
+            // With no ride the list hides its panel on every frame, as it does with no rows.
+            MenuScreens::ShowCanvasGroup(panel, true);
+            MenuScreens::ShowCanvasGroup(*game->Find("GameUI/Ingame/RidersList/RidersFilter")
+                                              ->GetComponent<Engine::CanvasGroup>(),
+                                         true);
             ASSERT_TRUE(ui.Click(buttons + step.tapped));
-        else
+        } else
             list->SetFilter(step.filter);
         EXPECT_EQ(list->Filter(), step.filter);
         game->Step();
@@ -647,7 +652,7 @@ TEST_F(AfterRide, AShortCareerRaceToThePodiumAndTheRideSummary) {
     ASSERT_TRUE(ui.Click(Summary + "Panel/ButtonBack"));
     RideUntil([] { return false; }, 1);
     auto result = game->Find("UIStart/RaceResult")->GetComponent<UIRaceResultMenu>();
-    EXPECT_TRUE(result->result == session->raceResult) << "the race's result follows";
+    EXPECT_TRUE(result->raceResult == session->raceResult) << "the race's result follows";
 }
 
 }  // namespace

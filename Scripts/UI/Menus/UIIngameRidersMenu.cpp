@@ -138,6 +138,7 @@ void UIIngameRidersMenu::LookUp() {
 }
 
 void UIIngameRidersMenu::Update() {
+    std::shared_ptr<Kelm::Session> ride = watchedSession.lock();
     LookUp();
     if (!vendor)
         if (Vendor* store = Vendor::Instance())
@@ -152,15 +153,16 @@ void UIIngameRidersMenu::Update() {
         if (const UIIngameMenu* menu = UIIngameMenu::Instance())
             igTips = menu->GetComponent<UITipManager>();
     const World* w = world.Get();
-    session = w ? w->session : nullptr;
+    ride = w ? w->session : nullptr;
+    watchedSession = ride;
     if (Engine::CanvasGroup* group = ridersListCg.Get())
         GameUI::ToggleCanvasGroup(*group, !uiItemsSimplexSortedShowingOnly.empty(), 0);
-    if (!session)
+    if (!ride)
         return;
     if (Engine::RectTransform* panel = ridersListRect.Get())
-        panel->anchoredPosition = session->online ? Engine::Vector2(0, 0) : Engine::Vector2(0, -55);
+        panel->anchoredPosition = ride->online ? Engine::Vector2(0, 0) : Engine::Vector2(0, -55);
     if (Engine::CanvasGroup* filters = ridersFilterCg.Get())
-        GameUI::ToggleCanvasGroup(*filters, !session->online, 0);
+        GameUI::ToggleCanvasGroup(*filters, !ride->online, 0);
     const double now = Engine::Time::TimeSinceStart();
     if (now - lastItemsUpdate > RefreshSeconds) {
         UpdateUIItems();
@@ -185,10 +187,6 @@ void UIIngameRidersMenu::SetFilter(RidersMenuFilter value) {
 UIIngameRidersMenu::Row UIIngameRidersMenu::RowOf(const Engine::Handle<Player>& player) const {
     const auto found = rowsByPlayer.find(player.Get());
     return found != rowsByPlayer.end() && found->second->player == player ? found->second : nullptr;
-}
-
-void UIIngameRidersMenu::Reflect(Engine::TypeBuilder<UIIngameRidersMenu>& t) {
-    t.Field("containerItems", &UIIngameRidersMenu::containerItems);
 }
 
 void UIIngameRidersMenu::AddPlayer(const Engine::Handle<Player>& player) {
@@ -305,13 +303,14 @@ void UIIngameRidersMenu::Publish(std::vector<Row> order) {
 }
 
 bool UIIngameRidersMenu::Passes(const UIItemSimplex& row) const {
+    std::shared_ptr<Kelm::Session> ride = watchedSession.lock();
     const Player* player = row.player.Get();
     const RiderController* controller = player ? player->riderController.Get() : nullptr;
-    if (controller == nullptr || !session)
+    if (controller == nullptr || !ride)
         return false;
-    const Player* own = session->myPlayer.Get();
+    const Player* own = ride->myPlayer.Get();
     const RiderController* ownController = own ? own->riderController.Get() : nullptr;
-    if (session->online) {
+    if (ride->online) {
         if (ownController == nullptr)
             return false;
         const bool sameSpline = (controller->closestSpline &&
@@ -320,9 +319,9 @@ bool UIIngameRidersMenu::Passes(const UIItemSimplex& row) const {
                                  controller->CurrentSpline() == ownController->CurrentSpline());
         return sameSpline && controller->RouteNormal == ownController->RouteNormal;
     }
-    if (!controller->CurrentSpline() || controller->CurrentSpline() != session->spline)
+    if (!controller->CurrentSpline() || controller->CurrentSpline() != ride->spline)
         return false;
-    if (!session->PlayingAsTeamCar()) {
+    if (!ride->PlayingAsTeamCar()) {
         const Engine::SplineFollower* mouse = controller->MouseController();
         const Engine::SplineFollower* ownMouse =
             ownController ? ownController->MouseController() : nullptr;
@@ -334,6 +333,7 @@ bool UIIngameRidersMenu::Passes(const UIItemSimplex& row) const {
 }
 
 void UIIngameRidersMenu::UpdateSimplexes() {
+    std::shared_ptr<Kelm::Session> ride = watchedSession.lock();
     careerTeam = Kelm::Session::CareerTeamId();
     struct Keyed {
         Row row;
@@ -343,8 +343,7 @@ void UIIngameRidersMenu::UpdateSimplexes() {
     };
     std::vector<Keyed> keyed;
     keyed.reserve(rows.size());
-    const bool onlineRace =
-        session && session->online && session->type == Kelm::SessionType::Racing;
+    const bool onlineRace = ride && ride->online && ride->type == Kelm::SessionType::Racing;
     for (const Row& row : rows) {
         row->showing = Passes(*row);
         Keyed k{row};
@@ -355,7 +354,7 @@ void UIIngameRidersMenu::UpdateSimplexes() {
         if (onlineRace) {
             const Kelm::OnlinePlayer* online = player ? OnlineOf(*player) : nullptr;
             k.place = online ? online->position : 0;
-        } else if (session && session->online) {
+        } else if (ride && ride->online) {
             k.key = controller && controller->closestCp ? controller->closestCp->TF() : 0.0f;
         } else {
             k.key = mouse ? mouse->TF() : 0.0f;
@@ -376,9 +375,11 @@ void UIIngameRidersMenu::UpdateSimplexes() {
 }
 
 void UIIngameRidersMenu::UpdateUIItems() {
+    std::shared_ptr<Kelm::Session> ride = watchedSession.lock();
     LookUp();
     if (const World* w = world ? world.Get() : World::Instance())
-        session = w->session;
+        ride = w->session;
+    watchedSession = ride;
     const GameUI* g = ui.Get();
     const Engine::RectTransform* uiRect =
         g ? g->GetComponent<Engine::RectTransform>().Get() : nullptr;
@@ -413,17 +414,18 @@ std::string UIIngameRidersMenu::GapText(float gap, bool estimated) {
 }
 
 std::string UIIngameRidersMenu::RowGap(const UIItemSimplex& row, int& shownPosition) const {
+    std::shared_ptr<Kelm::Session> ride = watchedSession.lock();
     const Player* player = row.player.Get();
     const RiderController* controller = player ? player->riderController.Get() : nullptr;
-    if (controller == nullptr || !session)
+    if (controller == nullptr || !ride)
         return "?";
-    const bool racing = session->type == Kelm::SessionType::Racing;
-    if (racing || session->PlayingAsTeamCar()) {
+    const bool racing = ride->type == Kelm::SessionType::Racing;
+    if (racing || ride->PlayingAsTeamCar()) {
         const int rank = shownPosition;
-        if (!session->online && session->discipline == Kelm::Discipline::Road) {
+        if (!ride->online && ride->discipline == Kelm::Discipline::Road) {
             const RiderAI* ai = player->riderAI.Get();
             if (ai == nullptr || !ai->finished)
-                shownPosition += static_cast<int>(session->results.size());
+                shownPosition += static_cast<int>(ride->results.size());
         }
         float gap = 0;
         bool estimated = false;
@@ -447,7 +449,7 @@ std::string UIIngameRidersMenu::RowGap(const UIItemSimplex& row, int& shownPosit
         return GapText(gap, estimated);
     }
     // A training ride: ahead of or behind the own rider along the own rider's spline.
-    const Player* own = session->myPlayer.Get();
+    const Player* own = ride->myPlayer.Get();
     const RiderController* ownController = own ? own->riderController.Get() : nullptr;
     const GameSpline* spline = ownController ? ownController->closestSpline.Get() : nullptr;
     if (spline == nullptr || !ownController->closestCp || !controller->closestCp)
@@ -461,6 +463,7 @@ std::string UIIngameRidersMenu::RowGap(const UIItemSimplex& row, int& shownPosit
 }
 
 void UIIngameRidersMenu::UpdateUIItem(UIItemSimplex& row, int sortedIndex) {
+    std::shared_ptr<Kelm::Session> ride = watchedSession.lock();
     Engine::CanvasGroup* group = row.canvasGroup.Get();
     if (group != nullptr)
         GameUI::ToggleCanvasGroup(*group, row.showing, 0);
@@ -468,20 +471,20 @@ void UIIngameRidersMenu::UpdateUIItem(UIItemSimplex& row, int sortedIndex) {
         return;
     const Player* player = row.player.Get();
     const RiderController* controller = player ? player->riderController.Get() : nullptr;
-    if (player == nullptr || !session)
+    if (player == nullptr || !ride)
         return;
-    const bool racing = session->type == Kelm::SessionType::Racing;
-    const bool offlineRace = racing && !session->online;
+    const bool racing = ride->type == Kelm::SessionType::Racing;
+    const bool offlineRace = racing && !ride->online;
     // Shown rows are laid out in order, so the running counter is the row's place among them.
     int shownPosition = (offlineRace ? sortedIndex : position) + 1;
     const Kelm::OnlinePlayer* online = OnlineOf(*player);
-    if (session->online && online != nullptr && online->position >= 1)
+    if (ride->online && online != nullptr && online->position >= 1)
         shownPosition = online->position;
     const float wpkg = std::max(controller ? controller->DisplayWpkg() : 0.0f, 0.0f);
     const std::string gap = RowGap(row, shownPosition);
     if (Engine::Text* number = row.positionNumberText.Get())
         number->SetText(std::to_string(shownPosition));
-    const bool own = row.player == session->myPlayer;
+    const bool own = row.player == ride->myPlayer;
     if (Engine::Image* image = row.positionImage.Get())
         image->color = Engine::Color(0, 0, own ? 1.0f : 0.0f, position % 2 == 1 ? 0.5f : 0.25f);
     if (Engine::CanvasGroup* pos = row.positionCg.Get())
@@ -516,13 +519,13 @@ void UIIngameRidersMenu::UpdateUIItem(UIItemSimplex& row, int sortedIndex) {
         Engine::Color colour(l, l, l, 145.0f / 255.0f);
         if (OfCareerTeam(*player, careerTeam)) {
             colour = Engine::Color(0, l, 0, 185.0f / 255.0f);
-        } else if (session->online && online != nullptr && me != nullptr &&
+        } else if (ride->online && online != nullptr && me != nullptr &&
                    std::find(me->friends.begin(), me->friends.end(), online->id) !=
                        me->friends.end()) {
             const Engine::Color f = store->friendColor;
             colour = Engine::Color(f.r, f.g, f.b, position % 2 == 0 ? 0.1f : 0.15f);
         }
-        if (row.player == session->ActivePlayer())
+        if (row.player == ride->ActivePlayer())
             colour = Engine::Color(0, 0, 1, 145.0f / 255.0f);
         else if (own)
             colour = Engine::Color(0, 0, 0, 1);
@@ -586,9 +589,10 @@ bool UIIngameRidersMenu::IsDragging() const {
 }
 
 void UIIngameRidersMenu::UpdateScroll() {
-    if (!session || !session->ActivePlayer() || IsDragging())
+    std::shared_ptr<Kelm::Session> ride = watchedSession.lock();
+    if (!ride || !ride->ActivePlayer() || IsDragging())
         return;
-    const Row row = RowOf(session->ActivePlayer());
+    const Row row = RowOf(ride->ActivePlayer());
     UIList* list = uiList.Get();
     if (row && list != nullptr)
         if (Engine::GameObject* object = row->row.Get())
@@ -596,14 +600,16 @@ void UIIngameRidersMenu::UpdateScroll() {
 }
 
 void UIIngameRidersMenu::SelectPlayer(const Engine::Handle<Player>& player) {
+    std::shared_ptr<Kelm::Session> ride = watchedSession.lock();
     if (UITipManager* tips = igTips.Get())
         tips->CheckTips(1);
     const World* w = world ? world.Get() : World::Instance();
-    session = w ? w->session : nullptr;
-    if (!session)
+    ride = w ? w->session : nullptr;
+    watchedSession = ride;
+    if (!ride)
         return;
-    if (player == session->ActivePlayer()) {
-        session->SetActivePlayer({});
+    if (player == ride->ActivePlayer()) {
+        ride->SetActivePlayer({});
     } else {
         CameraManager* cameras = CameraManager::Instance();
         const Engine::Camera* active = cameras ? cameras->activeCamera.Get() : nullptr;
@@ -612,7 +618,7 @@ void UIIngameRidersMenu::SelectPlayer(const Engine::Handle<Player>& player) {
             cameras->TVMode = false;
             cameras->SetCamera(cameras->FindCamera("Main Camera"), false, true);
         }
-        session->SetActivePlayer(player);
+        ride->SetActivePlayer(player);
     }
     UpdateUIItems();
     lastStopDragging = 0;

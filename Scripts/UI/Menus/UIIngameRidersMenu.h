@@ -76,7 +76,8 @@ public:
     Engine::Handle<UIList> uiList;
     Engine::Handle<Engine::CanvasGroup> ridersListCg, ridersFilterCg;
     Engine::Handle<Engine::RectTransform> ridersListRect;
-    std::shared_ptr<Kelm::Session> session;
+    // Weak: the list never keeps an ended ride alive.
+    std::weak_ptr<Kelm::Session> watchedSession;
     double lastItemsUpdate = 0, lastStopDragging = 0, lastUpdateScroll = 0;
     bool draggingScroll = false;
     float screenHeightDelta = 0.4f;
