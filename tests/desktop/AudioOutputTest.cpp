@@ -30,7 +30,8 @@ TEST(AudioOutput, PlaysTheSourcesOfTheModel) {
     source->clip = AudioClip::FromSound("Wind", Tone(22050));
     source->loop = true;
     source->Play();
-    source->PlayOneShot(AudioClip::FromSound("Click", Tone(100)));
+    // A second long enough that the device thread cannot have played it out before the count.
+    source->PlayOneShot(AudioClip::FromSound("Click", Tone(22050)));
     runtime.Step();
     output->Update();
     EXPECT_EQ(output->VoiceCount(), 2u);
