@@ -167,17 +167,26 @@ void UINametag::SetPlayer(Engine::Handle<Player> value) {
     const std::string id = p->rider->id;
     LeaderJerseys::Of(CurrentSession())
         .Apply(*gameObject, "Panel/", [&id](const Kelm::Rider& leader) { return leader.id == id; });
-    if (Engine::RectTransform* own = rectTransform.Get()) {
-        const Engine::Text* name = nametag.Get();
-        own->sizeDelta.x = extra + (name ? name->PreferredTextWidth() : 0.0f);
-    }
+    extraWidth = extra;
+    FitWidthToName();
     if (const RiderController* controller = p->riderController.Get())
         engine = controller->engine;
+}
+
+void UINametag::FitWidthToName() {
+    Engine::RectTransform* own = rectTransform.Get();
+    const Engine::Text* name = nametag.Get();
+    if (own != nullptr)
+        own->sizeDelta.x = extraWidth + (name ? name->PreferredTextWidth() : 0.0f);
 }
 
 void UINametag::Update() {
     if (!lookedUp)
         LookUp();
+    // The name may be measured before its font or size is set (a tag made before its layout
+    // is applied): the width follows the name as it is drawn now, so the name never runs
+    // under the flag or the ring. The measure is cached, so this is cheap each frame.
+    FitWidthToName();
     if (Engine::Image* ring = radialTank.Get()) {
         if (const RiderEngine* physiology = engine.Get()) {
             ring->fillAmount = Engine::Mathf::Clamp01(physiology->tank);

@@ -63,4 +63,6 @@ private:
     bool lookedUp = false;
     void LookUp();
     float ExtraWidth() const;
+    void FitWidthToName();
+    float extraWidth = NoRingExtraWidth;
 };

@@ -284,7 +284,11 @@ void UiPainter::DrawText(const Text& text, float alpha, const Clip& clip) {
     const Vector2 anchor = TextAnchorFraction(text.alignment);
     // The block of lines sits at the top, middle or bottom; each line left, centre or right.
     const float top = box.y + box.height - (box.height - layout.height) * (1.0f - anchor.y);
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * scale)));
+    // Glyphs are rasterized at the size the text shows on screen, the scale of the text and
+    // of everything above it included, so they line up with the pen's advances.
+    const Vector2 unitUp = ToPixels(text, {0.0f, 1.0f}) - ToPixels(text, {0.0f, 0.0f});
+    const float shownScale = std::hypot(unitUp.x, unitUp.y);
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * shownScale)));
     Color color = text.color;
     color.a = alpha;
     const float ascent = font->Ascent(text.fontSize);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,45 @@ float DifferingShare(const Png::Image& a, const Png::Image& b, const Rect& r) {
         }
     }
     return total > 0 ? static_cast<float>(differing) / static_cast<float>(total) : 0.0f;
+}
+
+// The smallest rectangle holding every pixel inside `r` that differs between two pictures;
+// empty (zero width) when none does.
+Rect DifferingBounds(const Png::Image& a, const Png::Image& b, const Rect& r) {
+    int left = a.width, right = -1, bottom = a.height, top = -1;
+    for (int y = std::max(0, static_cast<int>(r.y));
+         y < std::min(a.height, static_cast<int>(r.y + r.height)); ++y) {
+        for (int x = std::max(0, static_cast<int>(r.x));
+             x < std::min(a.width, static_cast<int>(r.x + r.width)); ++x) {
+            if (Pictures::At(a, x, y) == Pictures::At(b, x, y))
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            bottom = std::min(bottom, y);
+            top = std::max(top, y);
+        }
+    }
+    if (right < 0)
+        return {r.x, r.y, 0, 0};
+    return {static_cast<float>(left), static_cast<float>(bottom),
+            static_cast<float>(right - left + 1), static_cast<float>(top - bottom + 1)};
+}
+
+int PureWhitePixels(const Png::Image& image, const Rect& r) {
+    int white = 0;
+    for (int y = std::max(0, static_cast<int>(r.y));
+         y < std::min(image.height, static_cast<int>(r.y + r.height)); ++y)
+        for (int x = std::max(0, static_cast<int>(r.x));
+             x < std::min(image.width, static_cast<int>(r.x + r.width)); ++x)
+            white += Pictures::At(image, x, y) == Pictures::Rgb{255, 255, 255} ? 1 : 0;
+    return white;
+}
+
+GameObject& Part(const std::string& path) {
+    Transform* found = GameUI::Instance()->transform->Find(path);
+    if (found == nullptr)
+        throw std::runtime_error("no " + path);
+    return *found->gameObject;
 }
 
 void Keep(const char* name, const Png::Image& picture) {
@@ -162,6 +202,76 @@ TEST(ReadoutsPictures, TheListMetricsAndNameTagsAreDrawnWhereTheLayoutSays) {
         ++tagsChecked;
     }
     EXPECT_GT(tagsChecked, 0) << "some name tags are in view";
+
+    // The watched rider's tag: its name, drawn at the size the tag shows, sits between the
+    // flag and the tag's right end and is as wide as it measures.
+    const UINametag* watched = nullptr;
+    for (const auto& p : session->players)
+        if (const auto* tag = dynamic_cast<const UINametag*>(p->Nametag.Get());
+            tag != nullptr && tag->ActivePlayer())
+            watched = tag;
+    ASSERT_NE(watched, nullptr);
+    Text& name = *watched->nametag;
+    name.SetEnabled(false);
+    const std::optional<Png::Image> noName = take("readouts-without-name");
+    name.SetEnabled(true);
+    ASSERT_TRUE(noName);
+    const Rect tagRect = Pixels(*watched->gameObject);
+    const Rect drawnName = DifferingBounds(*shown, *noName, tagRect);
+    ASSERT_GT(drawnName.width, 0) << "the name is drawn";
+    const Transform* flag = watched->transform->Find("Panel/Flag");
+    ASSERT_NE(flag, nullptr);
+    const Rect flagRect = Pixels(*flag->gameObject);
+    EXPECT_GE(drawnName.x, flagRect.x + flagRect.width) << "the name starts right of the flag";
+    EXPECT_LE(drawnName.x + drawnName.width, tagRect.x + tagRect.width) << "and ends in the tag";
+    const Rect nameRect = Pixels(*name.gameObject);
+    const float shownScale = nameRect.height / name.GetRectTransform()->Height();
+    const float measured = name.PreferredTextWidth() * shownScale;
+    EXPECT_NEAR(drawnName.width, measured, std::max(3.0f, measured * 0.1f))
+        << "drawn as wide as it measures";
+    EXPECT_LE(drawnName.height, name.fontSize * shownScale + 1) << "glyphs at the shown size";
+
+    // Every row draws its w/kg as text: nothing else (such as the hidden row template)
+    // paints white boxes over it.
+    for (const auto& r : list.uiItemsSimplexSortedShowingOnly) {
+        const Transform* wpkg = r->row->transform.Find("WPKG");
+        ASSERT_NE(wpkg, nullptr);
+        EXPECT_EQ(PureWhitePixels(*shown, Pixels(*wpkg->gameObject)), 0) << r->player->rider->id;
+    }
+
+    // The metrics: the speed ends left of the Climbed column, the climb left of the gradient,
+    // and the widest values they show fit their columns.
+    const char* columns[] = {"Speed", "Elevation", "Gradient"};
+    for (int i = 0; i < 2; ++i) {
+        GameObject& number = Part(std::string("Ingame/Metrics/") + columns[i] + "/Number");
+        number.SetActive(false);
+        const std::optional<Png::Image> noNumber = take("readouts-without-number");
+        number.SetActive(true);
+        ASSERT_TRUE(noNumber);
+        const Rect drawn = DifferingBounds(*shown, *noNumber, metrics);
+        const Rect next = Pixels(Part(std::string("Ingame/Metrics/") + columns[i + 1]));
+        ASSERT_GT(drawn.width, 0) << columns[i];
+        // A visible space between the columns, not just no overlap.
+        EXPECT_LT(drawn.x + drawn.width + 2, next.x)
+            << columns[i] << " runs into " << columns[i + 1];
+    }
+    const std::u32string widest[] = {U"99 km/h", U"9999 m", U"-25%"};
+    for (int i = 0; i < 3; ++i) {
+        const Text& number =
+            *Part(std::string("Ingame/Metrics/") + columns[i] + "/Number").GetComponent<Text>();
+        const float room = i < 2 ? Part(std::string("Ingame/Metrics/") + columns[i + 1])
+                                           .GetComponent<RectTransform>()
+                                           ->anchoredPosition.x -
+                                       Part(std::string("Ingame/Metrics/") + columns[i])
+                                           .GetComponent<RectTransform>()
+                                           ->anchoredPosition.x
+                                 : Part("Ingame/Metrics").GetComponent<RectTransform>()->Width() -
+                                       Part(std::string("Ingame/Metrics/") + columns[i])
+                                           .GetComponent<RectTransform>()
+                                           ->anchoredPosition.x;
+        EXPECT_LT(number.ResolvedFont()->MeasureWidth(widest[i], number.fontSize) + 8, room)
+            << columns[i];
+    }
     EXPECT_LE(world.NametagsShowing, World::NametagsShownMax);
 }
 
