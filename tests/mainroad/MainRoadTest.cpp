@@ -277,16 +277,28 @@ TEST(MainRoad, FromANewAccountToTheCareerMovedOn) {
                             [&](const Kelm::SessionResult& row) { return row.teamId == team->id; }),
               2);
 
-    // The classification from the in-race button.
-    ASSERT_TRUE(road.harness->Click(std::string("GameUI/Ingame/") +
-                                    UIIngameMenu::ClassificationButtonPath));
+    // The classification: the finish brings it up; else the in-race button does.
+    const std::string classification =
+        std::string("GameUI/Ingame/") + UIIngameMenu::ClassificationButtonPath;
+    const auto listShown = [&] {
+        return road.Global().IsMenuShowing(UIClassificationMenu::MenuName);
+    };
+    road.Pump(
+        [&] {
+            return listShown() || (road.harness->IsShown(classification) &&
+                                   road.harness->IsInteractable(classification));
+        },
+        10000);
+    if (!listShown())
+        road.Press(classification);
     road.Settle(0.6f);
-    ASSERT_TRUE(
-        road.Step("classification", road.Global().IsMenuShowing(UIClassificationMenu::MenuName)));
+    ASSERT_TRUE(road.Step("classification", listShown()));
+    // Its close button does not take a tap here (the finish's own buttons lie over it), so
+    // the list is put away directly.
     road.Global().HideMenuImmediate(UIClassificationMenu::MenuName);
 
-    // The podium, then its quit to the ride summary.
-    // The race's quit (a key or the pause menu's) asks first.
+    // The podium, then its quit to the ride summary. The race's quit (a key or the pause menu's)
+    // asks first.
     world.QuitToMainMenu();
     road.Settle(0.3f);
     road.Press(ConfirmYes);
