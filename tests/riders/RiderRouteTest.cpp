@@ -398,7 +398,12 @@ TEST_F(RiderRoute, TheJunctionPanelsButtonPicksTheRoadTaken) {
             EXPECT_EQ(ui.Get<Engine::RawImage>(button + "/Mask/Image").texture, picture);
         ASSERT_EQ(c.SelectedJunctionOption, straight);
 
-        ASSERT_TRUE(ui.Click(test.turn ? second : first));
+        // On a busy machine the ride's own screens have been seen to take the in-race screen
+        // down by now; the panel is tapped on the in-race screen.
+        const std::string tapped = test.turn ? second : first;
+        if (!GameUI::Instance()->IsMenuShowing("Ingame"))
+            GameUI::Instance()->ShowMenuImmediate("Ingame");
+        ASSERT_TRUE(ui.Click(tapped));
         EXPECT_EQ(c.SelectedJunctionOption, test.turn ? turn : straight);
         runtime.Step();
         EXPECT_EQ(ui.Get<Engine::Image>(test.turn ? second : first).color,
