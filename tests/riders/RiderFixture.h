@@ -26,7 +26,13 @@ struct RiderFixture : ::testing::Test {
     explicit RiderFixture(float frameTime = 1.0f / 60.0f)
         : runtime(Engine::Runtime::Options{frameTime}) {}
 
-    void SetUp() override { ASSERT_TRUE(GameBoot::Boot(runtime)); }
+    // One frame after the boot, so every component of the base scene has started before a
+    // test begins: the menus' own start hides every menu, and a test that showed one before
+    // that frame would lose it on whichever later frame the start ran.
+    void SetUp() override {
+        ASSERT_TRUE(GameBoot::Boot(runtime));
+        runtime.Step();
+    }
 
     // A rider bound to a new record of the given body weight and FTP (w/kg).
     Engine::Handle<Player> MakeRider(const std::string& id, float weightKg = 70, float ftp = 4) {

@@ -398,11 +398,8 @@ TEST_F(RiderRoute, TheJunctionPanelsButtonPicksTheRoadTaken) {
             EXPECT_EQ(ui.Get<Engine::RawImage>(button + "/Mask/Image").texture, picture);
         ASSERT_EQ(c.SelectedJunctionOption, straight);
 
-        // On a busy machine the ride's own screens have been seen to take the in-race screen
-        // down by now; the panel is tapped on the in-race screen.
         const std::string tapped = test.turn ? second : first;
-        if (!GameUI::Instance()->IsMenuShowing("Ingame"))
-            GameUI::Instance()->ShowMenuImmediate("Ingame");
+        ASSERT_TRUE(GameUI::Instance()->IsMenuShowing("Ingame"));
         ASSERT_TRUE(ui.Click(tapped));
         EXPECT_EQ(c.SelectedJunctionOption, test.turn ? turn : straight);
         runtime.Step();
