@@ -3,16 +3,19 @@
 // it, which the pictures show by differing there, and only there, from the same paused frame
 // with that part switched off. TAVRIN_KEEP_SHOTS names a folder to keep the pictures in. The
 // field is 24 riders, small enough for the test run; TAVRIN_PICTURE_RIDERS=150 draws the
-// game's full field (minutes under the sanitizers).
+// game's full field (minutes under the sanitizers). The window is 960x540, or the size
+// TAVRIN_PICTURE_SIZE names (1920x1080, say).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "OffscreenRace.h"
@@ -44,6 +47,16 @@ namespace {
 
 constexpr float Frame = OffscreenRace::Frame;
 constexpr int RidersPerTeam = 6;
+
+// The window's size: 960x540 unless TAVRIN_PICTURE_SIZE says another, such as 1920x1080.
+std::pair<int, int> WindowSize() {
+    const char* asked = std::getenv("TAVRIN_PICTURE_SIZE");
+    int width = 0, height = 0;
+    if (asked == nullptr || std::sscanf(asked, "%dx%d", &width, &height) != 2 || width < 320 ||
+        height < 180 || width > 7680 || height > 4320)
+        return {960, 540};
+    return {width, height};
+}
 
 int Riders() {
     const char* asked = std::getenv("TAVRIN_PICTURE_RIDERS");
@@ -125,7 +138,8 @@ void SetActive(const char* path, bool active) {
 
 TEST(ReadoutsPictures, TheListMetricsAndNameTagsAreDrawnWhereTheLayoutSays) {
     OffscreenRace race;
-    if (!race.Open(960, 540))
+    const auto [width, height] = WindowSize();
+    if (!race.Open(width, height))
         GTEST_SKIP() << "no OpenGL can be had here: " << race.error;
     ASSERT_TRUE(race.Load(Riders() / RidersPerTeam, RidersPerTeam)) << race.error;
     Runtime* runtime = race.runtime.get();
@@ -162,8 +176,14 @@ TEST(ReadoutsPictures, TheListMetricsAndNameTagsAreDrawnWhereTheLayoutSays) {
     SetActive("Ingame/RidersList", true);
     ASSERT_TRUE(noList);
     ASSERT_EQ(list.uiItemsSimplexSortedShowingOnly.size(), static_cast<std::size_t>(RidersPerTeam));
-    for (const auto& r : list.uiItemsSimplexSortedShowingOnly)
-        EXPECT_GT(DifferingShare(*shown, *noList, Pixels(*r->row)), 0.5f) << r->player->rider->id;
+    Rect rowsArea = Pixels(*list.uiItemsSimplexSortedShowingOnly.front()->row);
+    for (const auto& r : list.uiItemsSimplexSortedShowingOnly) {
+        const Rect rowRect = Pixels(*r->row);
+        EXPECT_GT(DifferingShare(*shown, *noList, rowRect), 0.5f) << r->player->rider->id;
+        const float top = std::max(rowsArea.y + rowsArea.height, rowRect.y + rowRect.height);
+        rowsArea.y = std::min(rowsArea.y, rowRect.y);
+        rowsArea.height = top - rowsArea.y;
+    }
     const Rect listRect = Pixels(*list.gameObject);
     const Rect belowList{listRect.x, listRect.y - 60, listRect.width, 50};
     EXPECT_LT(DifferingShare(*shown, *noList, belowList), 0.05f) << "nothing else changed";
@@ -273,6 +293,53 @@ TEST(ReadoutsPictures, TheListMetricsAndNameTagsAreDrawnWhereTheLayoutSays) {
             << columns[i];
     }
     EXPECT_LE(world.NametagsShowing, World::NametagsShownMax);
+
+    // The top bar leaves the panels at its sides whole: each label of the metrics draws as
+    // wide as it measures (the bar once cut "Gradient" to "Grad"), and neither the metrics
+    // nor the race panel under the bar's right end meets the bar.
+    const Rect bar = Pixels(Part("Ingame/Commands/SlidingPanel"));
+    const auto overlaps = [](const Rect& a, const Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+               b.y < a.y + a.height;
+    };
+    EXPECT_FALSE(overlaps(bar, metrics)) << "the bar covers the metrics";
+    EXPECT_FALSE(overlaps(bar, Pixels(Part("Ingame/Race")))) << "the bar meets the race panel";
+    for (const char* column : {"Time", "Distance", "Speed", "Elevation", "Gradient"}) {
+        Text& label =
+            *Part(std::string("Ingame/Metrics/") + column + "/Label").GetComponent<Text>();
+        label.SetEnabled(false);
+        const std::optional<Png::Image> noLabel = take("readouts-without-label");
+        label.SetEnabled(true);
+        ASSERT_TRUE(noLabel);
+        const Rect drawn = DifferingBounds(*shown, *noLabel, metrics);
+        const Rect labelRect = Pixels(*label.gameObject);
+        const float labelScale = labelRect.height / label.GetRectTransform()->Height();
+        const float measuredLabel = label.PreferredTextWidth() * labelScale;
+        EXPECT_NEAR(drawn.width, measuredLabel, std::max(3.0f, measuredLabel * 0.1f)) << column;
+    }
+
+    // A filter that passes nobody (the player's team not in the race) takes the rows away
+    // and leaves the filter buttons, the player's way to list the field again.
+    Kelm::PlayerData& player = *Vendor::Instance()->myPlayerData;
+    const std::string ownTeam = player.campaign.teamId;
+    player.campaign.teamId = "a-team-not-in-this-race";
+    list.SetFilter(RidersMenuFilter::Team);
+    runtime->Step(Frame * 2);
+    EXPECT_TRUE(list.uiItemsSimplexSortedShowingOnly.empty());
+    const std::optional<Png::Image> noRows = take("readouts-no-rows");
+    SetActive("Ingame/RidersList/RidersFilter", false);
+    const std::optional<Png::Image> noRowsNoFilter = take("readouts-no-rows-without-filter");
+    SetActive("Ingame/RidersList/RidersFilter", true);
+    player.campaign.teamId = ownTeam;
+    list.SetFilter(RidersMenuFilter::Team);
+    ASSERT_TRUE(noRows && noRowsNoFilter);
+    for (const char* button : {"ButtonTeam", "ButtonAll"})
+        EXPECT_GT(
+            DifferingShare(*noRows, *noRowsNoFilter,
+                           Pixels(Part(std::string("Ingame/RidersList/RidersFilter/") + button))),
+            0.5f)
+            << button << " is drawn";
+    EXPECT_LT(DifferingShare(*noRows, *noList, rowsArea), 0.05f) << "no row is drawn";
 }
 
 }  // namespace

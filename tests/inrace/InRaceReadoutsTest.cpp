@@ -281,6 +281,25 @@ TEST_F(InRaceReadouts, ATapWatchesTheRiderAndASecondTapGivesTheFocusBack) {
         UIMetrics::ListAtTopY);
 }
 
+// A filter that passes nobody (the player's team has no rider in this race) takes the rows
+// away but leaves the panel and its filter buttons, so a tap on "All" lists the field again.
+TEST_F(InRaceReadouts, AFilterThatShowsNoRowsKeepsItsButtonsToSwitchBack) {
+    Kelm::PlayerData& player = *Vendor::Instance()->myPlayerData;
+    const std::string team = player.campaign.teamId;
+    player.campaign.teamId = "a-team-not-in-this-race";
+    list->SetFilter(RidersMenuFilter::Team);
+    Frames(2);
+    EXPECT_TRUE(list->uiItemsSimplexSortedShowingOnly.empty());
+    EXPECT_TRUE(ui->IsShown(std::string(Ingame) + "RidersList"));
+    EXPECT_TRUE(ui->IsShown(std::string(Ingame) + "RidersList/RidersFilter"));
+    const bool tapped = ui->Tap(std::string(Ingame) + "RidersList/RidersFilter/ButtonAll");
+    Frames(2);
+    player.campaign.teamId = team;
+    ASSERT_TRUE(tapped) << "the button is there to be tapped";
+    EXPECT_EQ(list->Filter(), RidersMenuFilter::All);
+    EXPECT_EQ(list->uiItemsSimplexSortedShowingOnly.size(), list->RowCount());
+}
+
 TEST_F(InRaceReadouts, NamesThatLookLikeMarkupShowAsWritten) {
     for (const auto& p : Session().players) {
         if (p->rider->lastName != MarkupName)
