@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -28,6 +29,8 @@
 #include "Scripts/Core/RemoteAssetManager.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Presentation/CameraManager.h"
+#include "Scripts/Riders/RiderEngine.h"
+#include "Scripts/UI/ElevationProfileGraph.h"
 #include "Scripts/UI/GameUI.h"
 #include "Scripts/UI/Ingame/UIIngameMenu.h"
 #include "Scripts/UI/Menus/UIIngameRidersMenu.h"
@@ -105,6 +108,24 @@ Rect DifferingBounds(const Png::Image& a, const Png::Image& b, const Rect& r) {
         return {r.x, r.y, 0, 0};
     return {static_cast<float>(left), static_cast<float>(bottom),
             static_cast<float>(right - left + 1), static_cast<float>(top - bottom + 1)};
+}
+
+// How many pixels differ between two pictures inside `r` where `where` holds, given the
+// point's place in the rectangle from -1 (left, bottom) to 1 (right, top).
+int DifferingIn(const Png::Image& a, const Png::Image& b, const Rect& r,
+                const std::function<bool(float, float)>& where) {
+    int differing = 0;
+    for (int y = std::max(0, static_cast<int>(r.y));
+         y < std::min(a.height, static_cast<int>(std::ceil(r.y + r.height))); ++y) {
+        for (int x = std::max(0, static_cast<int>(r.x));
+             x < std::min(a.width, static_cast<int>(std::ceil(r.x + r.width))); ++x) {
+            const float u = (static_cast<float>(x) + 0.5f - r.x) / r.width * 2.0f - 1.0f;
+            const float v = (static_cast<float>(y) + 0.5f - r.y) / r.height * 2.0f - 1.0f;
+            if (where(u, v) && !(Pictures::At(a, x, y) == Pictures::At(b, x, y)))
+                ++differing;
+        }
+    }
+    return differing;
 }
 
 int PureWhitePixels(const Png::Image& image, const Rect& r) {
@@ -304,19 +325,128 @@ TEST(ReadoutsPictures, TheListMetricsAndNameTagsAreDrawnWhereTheLayoutSays) {
     };
     EXPECT_FALSE(overlaps(bar, metrics)) << "the bar covers the metrics";
     EXPECT_FALSE(overlaps(bar, Pixels(Part("Ingame/Race")))) << "the bar meets the race panel";
-    for (const char* column : {"Time", "Distance", "Speed", "Elevation", "Gradient"}) {
-        Text& label =
-            *Part(std::string("Ingame/Metrics/") + column + "/Label").GetComponent<Text>();
-        label.SetEnabled(false);
-        const std::optional<Png::Image> noLabel = take("readouts-without-label");
-        label.SetEnabled(true);
-        ASSERT_TRUE(noLabel);
-        const Rect drawn = DifferingBounds(*shown, *noLabel, metrics);
+    // So do the units of the output section, which the elevation graph once covered. The
+    // labels' rectangles do not meet, so one picture without them all shows each.
+    const auto drawnWhere = [&](Component& part, const Rect& within) {
+        part.SetEnabled(false);
+        const std::optional<Png::Image> without = take("readouts-without-part");
+        part.SetEnabled(true);
+        return without ? DifferingBounds(*shown, *without, within) : Rect{};
+    };
+    const char* labels[] = {"Time/Label",          "Distance/Label", "Speed/Label",
+                            "Elevation/Label",     "Gradient/Label", "Output/CadenceUnit",
+                            "Output/HeartrateUnit"};
+    const auto labelAt = [](const char* path) -> Text& {
+        return *Part(std::string("Ingame/Metrics/") + path).GetComponent<Text>();
+    };
+    for (const char* path : labels)
+        labelAt(path).SetEnabled(false);
+    const std::optional<Png::Image> noLabels = take("readouts-without-labels");
+    for (const char* path : labels)
+        labelAt(path).SetEnabled(true);
+    ASSERT_TRUE(noLabels);
+    for (const char* path : labels) {
+        const Text& label = labelAt(path);
         const Rect labelRect = Pixels(*label.gameObject);
+        const Rect drawn = DifferingBounds(
+            *shown, *noLabels,
+            {labelRect.x - 2, labelRect.y - 2, labelRect.width + 4, labelRect.height + 4});
         const float labelScale = labelRect.height / label.GetRectTransform()->Height();
         const float measuredLabel = label.PreferredTextWidth() * labelScale;
-        EXPECT_NEAR(drawn.width, measuredLabel, std::max(3.0f, measuredLabel * 0.1f)) << column;
+        EXPECT_NEAR(drawn.width, measuredLabel, std::max(3.0f, measuredLabel * 0.1f)) << path;
     }
+
+    // The elevation graph draws its profile inside its own rectangle, in its colours, and
+    // meets no other part of the output section.
+    GameObject& graphObject = Part("Ingame/Metrics/Output/ElevationGraph");
+    const Rect graphRect = Pixels(graphObject);
+    const Rect graphDrawn = drawnWhere(*graphObject.GetComponent<ElevationProfileGraph>(), metrics);
+    ASSERT_GT(graphDrawn.width, 0) << "the profile is drawn";
+    EXPECT_GE(graphDrawn.x, graphRect.x - 1);
+    EXPECT_GE(graphDrawn.y, graphRect.y - 1);
+    EXPECT_LE(graphDrawn.x + graphDrawn.width, graphRect.x + graphRect.width + 1);
+    EXPECT_LE(graphDrawn.y + graphDrawn.height, graphRect.y + graphRect.height + 1);
+    EXPECT_EQ(PureWhitePixels(*shown, graphRect), 0) << "a white band";
+    for (const char* other : {"Gauge", "Power", "Cadence", "CadenceUnit", "Heartrate",
+                              "HeartrateUnit", "Compass", "WindDisc", "Wind"})
+        EXPECT_FALSE(
+            overlaps(graphRect, Pixels(Part(std::string("Ingame/Metrics/Output/") + other))))
+            << other;
+    // The wind speed is written clear of the compass and the wind disc.
+    const Rect windDrawn =
+        drawnWhere(*Part("Ingame/Metrics/Output/Wind/Speed").GetComponent<Text>(), metrics);
+    ASSERT_GT(windDrawn.width, 0) << "the wind speed is drawn";
+    for (const char* disc : {"Compass", "WindDisc"})
+        EXPECT_FALSE(
+            overlaps(windDrawn, Pixels(Part(std::string("Ingame/Metrics/Output/") + disc))))
+            << disc;
+
+    // The gauge, the compass and the wind disc are round pictures, not squares: switched off,
+    // each changes the picture on its rim and never in the corners of its rectangle.
+    const char* rounds[] = {"Gauge", "Compass", "WindDisc"};
+    const auto roundAt = [](const char* name) -> GameObject& {
+        return Part(std::string("Ingame/Metrics/Output/") + name);
+    };
+    for (const char* round : rounds)
+        roundAt(round).GetComponent<Image>()->SetEnabled(false);
+    const std::optional<Png::Image> noDials = take("readouts-without-dials");
+    for (const char* round : rounds)
+        roundAt(round).GetComponent<Image>()->SetEnabled(true);
+    ASSERT_TRUE(noDials);
+    for (const char* round : rounds) {
+        const Rect r = Pixels(roundAt(round));
+        EXPECT_EQ(DifferingIn(
+                      *shown, *noDials, r,
+                      [](float u, float v) { return std::abs(u) > 0.85f && std::abs(v) > 0.85f; }),
+                  0)
+            << round << " fills its corners";
+        EXPECT_GT(DifferingIn(*shown, *noDials, r,
+                              [](float u, float v) {
+                                  const float d = std::hypot(u, v);
+                                  return d > 0.8f && d < 0.95f;
+                              }),
+                  0)
+            << round << " has no rim";
+    }
+
+    // The watched rider's energy ring is a ring, hollow and empty in the corners, and it
+    // empties with his energy: with three quarters left it runs clockwise from the top to
+    // the left and leaves the upper left quarter empty.
+    ASSERT_TRUE(watched->radialTank && watched->engine);
+    Image& ring = *watched->radialTank.Get();
+    const Rect ringRect = Pixels(*ring.gameObject);
+    RiderEngine& energy = *watched->engine.Get();
+    const float tankBefore = energy.tank;
+    const auto ringDrawn = [&](float tank, const char* name) {
+        energy.tank = tank;
+        runtime->Step(Frame);
+        const std::optional<Png::Image> withRing = take(name);
+        ring.SetEnabled(false);
+        const std::optional<Png::Image> withoutRing = take("readouts-without-ring");
+        ring.SetEnabled(true);
+        return std::make_pair(*withRing, *withoutRing);
+    };
+    const auto shots = ringDrawn(0.75f, "readouts-ring");
+    const Png::Image &withRing = shots.first, &noRing = shots.second;
+    energy.tank = tankBefore;
+    EXPECT_EQ(DifferingIn(withRing, noRing, ringRect,
+                          [](float u, float v) { return std::hypot(u, v) < 0.5f; }),
+              0)
+        << "the ring is hollow";
+    EXPECT_EQ(
+        DifferingIn(withRing, noRing, ringRect,
+                    [](float u, float v) { return std::abs(u) > 0.8f && std::abs(v) > 0.8f; }),
+        0)
+        << "the ring is no square";
+    const auto quarter = [&](bool right, bool top) {
+        return DifferingIn(withRing, noRing, ringRect, [right, top](float u, float v) {
+            return (right ? u > 0.15f : u < -0.15f) && (top ? v > 0.15f : v < -0.15f);
+        });
+    };
+    EXPECT_GT(quarter(true, true), 0) << "from the top to the right";
+    EXPECT_GT(quarter(true, false), 0) << "on to the bottom";
+    EXPECT_GT(quarter(false, false), 0) << "on to the left";
+    EXPECT_EQ(quarter(false, true), 0) << "the last quarter is spent";
 
     // A filter that passes nobody (the player's team not in the race) takes the rows away
     // and leaves the filter buttons, the player's way to list the field again.
