@@ -325,6 +325,14 @@ TEST(ReadoutsPictures, TheListMetricsAndNameTagsAreDrawnWhereTheLayoutSays) {
     };
     EXPECT_FALSE(overlaps(bar, metrics)) << "the bar covers the metrics";
     EXPECT_FALSE(overlaps(bar, Pixels(Part("Ingame/Race")))) << "the bar meets the race panel";
+    // The front group's distance is written inside its box, under its label.
+    const Rect front = Pixels(Part("Ingame/Race/Front"));
+    const Rect frontDistance = Pixels(Part("Ingame/Race/Front/Distance"));
+    EXPECT_GE(frontDistance.x, front.x);
+    EXPECT_GE(frontDistance.y, front.y);
+    EXPECT_LE(frontDistance.x + frontDistance.width, front.x + front.width);
+    EXPECT_LE(frontDistance.y + frontDistance.height, front.y + front.height);
+    EXPECT_FALSE(overlaps(frontDistance, Pixels(Part("Ingame/Race/Front/GroupBg"))));
     // So do the units of the output section, which the elevation graph once covered. The
     // labels' rectangles do not meet, so one picture without them all shows each.
     const auto drawnWhere = [&](Component& part, const Rect& within) {
