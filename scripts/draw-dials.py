@@ -16,10 +16,10 @@ Edges are smoothed by sampling each pixel 4 x 4 times. Pictures are 128 x 128 pi
 game shows them from about 20 to 120 pixels wide.
 """
 import math
-import struct
-import sys
-import zlib
 import pathlib
+import sys
+
+from png_rows import encode as png
 
 SIZE = 128
 SAMPLES = 4
@@ -105,18 +105,6 @@ def draw(shape):
                 row.append(tuple(round(c / total[3]) for c in total[:3]) + (round(a),))
         rows.append(row)
     return rows
-
-
-def png(rows):
-    raw = b"".join(b"\x00" + bytes(c for p in row for c in p) for row in rows)
-
-    def chunk(tag, data):
-        return (struct.pack(">I", len(data)) + tag + data +
-                struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF))
-
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
 def near(a, b, tolerance=24):
