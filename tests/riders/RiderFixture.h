@@ -26,13 +26,7 @@ struct RiderFixture : ::testing::Test {
     explicit RiderFixture(float frameTime = 1.0f / 60.0f)
         : runtime(Engine::Runtime::Options{frameTime}) {}
 
-    // One frame after the boot, so every component of the base scene has started before a
-    // test begins: the menus' own start hides every menu, and a test that showed one before
-    // that frame would lose it on whichever later frame the start ran.
-    void SetUp() override {
-        ASSERT_TRUE(GameBoot::Boot(runtime));
-        runtime.Step();
-    }
+    void SetUp() override { ASSERT_TRUE(GameBoot::Boot(runtime)); }
 
     // A rider bound to a new record of the given body weight and FTP (w/kg).
     Engine::Handle<Player> MakeRider(const std::string& id, float weightKg = 70, float ftp = 4) {

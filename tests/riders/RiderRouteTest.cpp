@@ -354,6 +354,9 @@ TEST_F(RiderRoute, WithoutAStraightOnBranchTheOneJoiningTheFollowedRouteIsChosen
 // The junction panel of the in-race screen: one button per branch, left to right, and the
 // tapped one is the road the own rider takes.
 TEST_F(RiderRoute, TheJunctionPanelsButtonPicksTheRoadTaken) {
+    // The menus' own start hides every menu: it has run before the in-race screen is shown
+    // (the set-up's waits on pool threads run a varying number of frames, possibly none).
+    runtime.Step();
     GameUI::Instance()->ShowMenuImmediate("Ingame");
     Engine::UITestHarness ui(runtime);
     // A ride on a map with a picture of its own.
