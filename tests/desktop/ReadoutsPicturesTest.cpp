@@ -110,24 +110,6 @@ Rect DifferingBounds(const Png::Image& a, const Png::Image& b, const Rect& r) {
             static_cast<float>(right - left + 1), static_cast<float>(top - bottom + 1)};
 }
 
-// How many pixels differ between two pictures inside `r` where `where` holds, given the
-// point's place in the rectangle from -1 (left, bottom) to 1 (right, top).
-int DifferingIn(const Png::Image& a, const Png::Image& b, const Rect& r,
-                const std::function<bool(float, float)>& where) {
-    int differing = 0;
-    for (int y = std::max(0, static_cast<int>(r.y));
-         y < std::min(a.height, static_cast<int>(std::ceil(r.y + r.height))); ++y) {
-        for (int x = std::max(0, static_cast<int>(r.x));
-             x < std::min(a.width, static_cast<int>(std::ceil(r.x + r.width))); ++x) {
-            const float u = (static_cast<float>(x) + 0.5f - r.x) / r.width * 2.0f - 1.0f;
-            const float v = (static_cast<float>(y) + 0.5f - r.y) / r.height * 2.0f - 1.0f;
-            if (where(u, v) && !(Pictures::At(a, x, y) == Pictures::At(b, x, y)))
-                ++differing;
-        }
-    }
-    return differing;
-}
-
 int PureWhitePixels(const Png::Image& image, const Rect& r) {
     int white = 0;
     for (int y = std::max(0, static_cast<int>(r.y));
@@ -403,16 +385,16 @@ TEST(ReadoutsPictures, TheListMetricsAndNameTagsAreDrawnWhereTheLayoutSays) {
     ASSERT_TRUE(noDials);
     for (const char* round : rounds) {
         const Rect r = Pixels(roundAt(round));
-        EXPECT_EQ(DifferingIn(
+        EXPECT_EQ(Pictures::Differing(
                       *shown, *noDials, r,
                       [](float u, float v) { return std::abs(u) > 0.85f && std::abs(v) > 0.85f; }),
                   0)
             << round << " fills its corners";
-        EXPECT_GT(DifferingIn(*shown, *noDials, r,
-                              [](float u, float v) {
-                                  const float d = std::hypot(u, v);
-                                  return d > 0.8f && d < 0.95f;
-                              }),
+        EXPECT_GT(Pictures::Differing(*shown, *noDials, r,
+                                      [](float u, float v) {
+                                          const float d = std::hypot(u, v);
+                                          return d > 0.8f && d < 0.95f;
+                                      }),
                   0)
             << round << " has no rim";
     }
@@ -437,17 +419,17 @@ TEST(ReadoutsPictures, TheListMetricsAndNameTagsAreDrawnWhereTheLayoutSays) {
     const auto shots = ringDrawn(0.75f, "readouts-ring");
     const Png::Image &withRing = shots.first, &noRing = shots.second;
     energy.tank = tankBefore;
-    EXPECT_EQ(DifferingIn(withRing, noRing, ringRect,
-                          [](float u, float v) { return std::hypot(u, v) < 0.5f; }),
+    EXPECT_EQ(Pictures::Differing(withRing, noRing, ringRect,
+                                  [](float u, float v) { return std::hypot(u, v) < 0.5f; }),
               0)
         << "the ring is hollow";
-    EXPECT_EQ(
-        DifferingIn(withRing, noRing, ringRect,
-                    [](float u, float v) { return std::abs(u) > 0.8f && std::abs(v) > 0.8f; }),
-        0)
+    EXPECT_EQ(Pictures::Differing(
+                  withRing, noRing, ringRect,
+                  [](float u, float v) { return std::abs(u) > 0.8f && std::abs(v) > 0.8f; }),
+              0)
         << "the ring is no square";
     const auto quarter = [&](bool right, bool top) {
-        return DifferingIn(withRing, noRing, ringRect, [right, top](float u, float v) {
+        return Pictures::Differing(withRing, noRing, ringRect, [right, top](float u, float v) {
             return (right ? u > 0.15f : u < -0.15f) && (top ? v > 0.15f : v < -0.15f);
         });
     };
