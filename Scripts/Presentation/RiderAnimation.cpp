@@ -70,6 +70,10 @@ float RiderAnimation::AnimationCadence() const {
                               pedalMode);
 }
 
+float RiderAnimation::EffortMotionMean(float speedMs, float wpkg) {
+    return EffortMotionOf(0.125f, speedMs, wpkg);
+}
+
 float RiderAnimation::EffortMotionOf(float phase, float speedMs, float wpkg) {
     const float s =
         (std::sin(4.0f * Engine::Mathf::PI * phase - Engine::Mathf::PI / 2.0f) + 1.0f) / 2.0f;
@@ -329,8 +333,13 @@ void RiderAnimation::UpdateDeltas() {
     const Engine::AnimationState* pedalling = State(Pedalling);
     pedalDelta = pedalling != nullptr ? Fraction(pedalling->NormalizedTime()) : 0.0f;
     const RiderController* c = rcontroller.Get();
-    effortMotionDelta =
-        c != nullptr && IsIKActive() ? EffortMotionOf(pedalDelta, c->speedMs, c->wpkg) : 1.0f;
+    effortMotionDelta = effortMotionSpeedFactor = 1.0f;
+    if (c != nullptr && IsIKActive()) {
+        effortMotionDelta = EffortMotionOf(pedalDelta, c->speedMs, c->wpkg);
+        const float mean = EffortMotionMean(c->speedMs, c->wpkg);
+        if (mean > 0.0f)
+            effortMotionSpeedFactor = effortMotionDelta / mean;
+    }
 }
 
 void RiderAnimation::UpdateExpression() {

@@ -85,9 +85,15 @@ public:
     static float AnimationCadenceOf(float controllerCadence, float cadenceMult, PedalMode mode);
     float PedalDelta() const { return pedalDelta; }
     float EffortMotionDelta() const { return effortMotionDelta; }
+    // The bob as a share of its own mean over the stroke: what the rider's pace is multiplied
+    // by, so the body surges with each stroke but covers the same ground whether or not a
+    // camera shows it.
+    float EffortMotionSpeedFactor() const { return effortMotionSpeedFactor; }
     // 1 - 0.12 (1 - (1 - b) (w / 7) s): two strokes a revolution, less at speed; 1 for inputs
     // that are not finite.
     static float EffortMotionOf(float pedalDelta, float speedMs, float wpkg);
+    // Its mean over a whole stroke (the stroke term averages a half).
+    static float EffortMotionMean(float speedMs, float wpkg);
     bool InTTBars() const { return inTTBars || InTTBarsOverride; }
     // Any of the three body renderers is visible to a camera (frustum and level of detail, the
     // same headless and in the window).
@@ -134,5 +140,6 @@ private:
 
     float pedalDelta = 0;
     float effortMotionDelta = 1;
+    float effortMotionSpeedFactor = 1;
     bool started = false;
 };

@@ -396,7 +396,8 @@ void RiderController::UpdateMotion() {
         return;
     const float speed = CalculateControllerSpeed();
     const RiderAnimation* animation = riderAnimation.Get();
-    const float effortMotionDelta = animation != nullptr ? animation->EffortMotionDelta() : 1.0f;
+    const float effortMotionDelta =
+        animation != nullptr ? animation->EffortMotionSpeedFactor() : 1.0f;
     if (Engine::SplineFollower* follower = MouseController())
         follower->speed = speed * effortMotionDelta;
     speedMs = speed * World::SpeedMult;

@@ -48,6 +48,16 @@ TEST(RiderAnimationRules, TheBodyBobsTwiceAStrokeLessAtSpeedAndNeverBecomesNaN) 
     for (const Case& c : cases)
         EXPECT_NEAR(RiderAnimation::EffortMotionOf(c.phase, c.speedMs, c.wpkg), c.delta, 2e-3f)
             << c.phase << " " << c.speedMs << " " << c.wpkg;
+    // Over a whole stroke the pace it gives is the rider's own: a rider covers the same ground
+    // whether a camera shows it (bobbing) or not (1).
+    for (const float wpkg : {0.0f, 2.0f, 4.5f, 7.0f}) {
+        const float mean = RiderAnimation::EffortMotionMean(3.0f, wpkg);
+        double sum = 0;
+        constexpr int Steps = 1000;
+        for (int i = 0; i < Steps; ++i)
+            sum += RiderAnimation::EffortMotionOf((i + 0.5f) / Steps, 3.0f, wpkg) / mean;
+        EXPECT_NEAR(sum / Steps, 1.0, 1e-4) << wpkg;
+    }
 }
 
 TEST(RiderAnimationRules, TheEffortScoreIsPowerOverTheTanksShareOfFtpAndZeroWhenThatIsNoNumber) {

@@ -56,6 +56,10 @@ TEST_F(InterfaceSound, AButtonOfTheInterfaceClicksOnceOnTheInterfacesOwnSource) 
 }
 
 TEST_F(InterfaceSound, LevelsAreAppliedWhenTheyChangeAndNotEveryFrame) {
+    // Whatever an earlier test left, the levels start known.
+    Audio::Volume = 1.0f;
+    Audio::VolumeMusic = 1.0f;
+    runtime.Step();
     Audio* audio = Audio::Instance();
     ASSERT_NE(audio, nullptr);
     EXPECT_EQ(audio->musicMixer, Audio::MusicMixer());

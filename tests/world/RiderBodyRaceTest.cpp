@@ -172,6 +172,22 @@ TEST_F(RiderBodyRace, RidersStandBesideTheirBikesAtTheStartAndPedalOnTheSkeleton
     }
     EXPECT_GE(checked, 10) << "the watched rider was drawn and pedalling";
 
+    // A rider no camera shows bobs not at all and pedals with the legs clip, not the IK; a
+    // shown one bobs with the stroke. The same frustum test decides it headless and drawn.
+    for (const Engine::Handle<Player>& p : session->players) {
+        const RiderAnimation* other = p->GetComponent<RiderAnimation>().Get();
+        const bool legs = Clips(*p)->IsPlaying("PedallingLegs");
+        if (other->IsIKActive()) {
+            EXPECT_FALSE(legs) << p->rider->id;
+        } else if (p->riderController->IsMoving()) {
+            EXPECT_EQ(other->EffortMotionDelta(), 1.0f) << p->rider->id;
+            EXPECT_TRUE(legs) << p->rider->id;
+        }
+    }
+    EXPECT_TRUE(body->IsIKActive());
+    EXPECT_LT(body->EffortMotionDelta(), 1.0f);
+    EXPECT_GE(body->EffortMotionDelta(), 0.88f);
+
     // Its drivetrain sounds at the cadence: pitch 1 at 80 rpm.
     Engine::AudioSource* drivetrain = Source(*mate, "Drivetrain");
     ASSERT_NE(drivetrain, nullptr);
