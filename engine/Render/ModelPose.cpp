@@ -38,17 +38,35 @@ void ModelPose::Sample(const ModelFile::Clip& clip, float time) {
         time = std::fmod(std::fmod(time, clip.length) + clip.length, clip.length);
     for (const ModelFile::Track& track : clip.tracks) {
         const auto node = static_cast<std::size_t>(track.node);
-        if (track.node < 0 || node >= positions.size() || track.times.empty())
+        if (track.node < 0 || node >= positions.size())
             continue;
-        const auto [i, t] = Bracket(track.times, time);
-        const std::size_t j = std::min(i + 1, track.times.size() - 1);
-        if (track.path == ModelFile::Track::Path::Rotation && j < track.rotations.size()) {
-            rotations[node] = Quaternion::Slerp(track.rotations[i], track.rotations[j], t);
-        } else if (j < track.vectors.size()) {
-            const Vector3 v = track.vectors[i] + (track.vectors[j] - track.vectors[i]) * t;
-            (track.path == ModelFile::Track::Path::Position ? positions : scales)[node] = v;
-        }
+        Quaternion rotation;
+        Vector3 vector;
+        if (!SampleTrack(track, time, rotation, vector))
+            continue;
+        if (track.path == ModelFile::Track::Path::Rotation)
+            rotations[node] = rotation;
+        else
+            (track.path == ModelFile::Track::Path::Position ? positions : scales)[node] = vector;
     }
+}
+
+bool ModelPose::SampleTrack(const ModelFile::Track& track, float time, Quaternion& rotation,
+                            Vector3& vector) {
+    if (track.times.empty())
+        return false;
+    const auto [i, t] = Bracket(track.times, time);
+    const std::size_t j = std::min(i + 1, track.times.size() - 1);
+    if (track.path == ModelFile::Track::Path::Rotation) {
+        if (j >= track.rotations.size())
+            return false;
+        rotation = Quaternion::Slerp(track.rotations[i], track.rotations[j], t);
+        return true;
+    }
+    if (j >= track.vectors.size())
+        return false;
+    vector = track.vectors[i] + (track.vectors[j] - track.vectors[i]) * t;
+    return true;
 }
 
 std::vector<Matrix4x4> ModelPose::ModelMatrices(const ModelFile& model) const {

@@ -21,6 +21,10 @@ struct ModelPose {
     // Sets the nodes a clip moves to the clip at `time` seconds (repeating over its length):
     // linear between keys, rotations by the shorter arc. A clip of no length holds its first key.
     void Sample(const ModelFile::Clip& clip, float time);
+    // A track's value at `time` seconds (held at its ends): linear between keys, rotations by
+    // the shorter arc. False for a track without a value at its keys.
+    static bool SampleTrack(const ModelFile::Track& track, float time, Quaternion& rotation,
+                            Vector3& vector);
     // Each node's local-to-model matrix (parents come first in a model's node list).
     std::vector<Matrix4x4> ModelMatrices(const ModelFile& model) const;
     // The skin's matrices: model space at rest to model space in this pose, per bone.
