@@ -8,36 +8,49 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Scripts/Content/Campaign.h"
 #include "Scripts/Content/Career/Challenge.h"
+#include "Scripts/Content/Race.h"
 #include "Scripts/Content/Rider.h"
 #include "Scripts/Content/Team.h"
-#include "Scripts/Riders/RiderController.h"
 #include "Scripts/UI/Ingame/FastForward.h"
 #include "Scripts/UI/Ingame/UIIngameMenu.h"
 #include "Scripts/UI/Menus/UICampaignRaceAchievedMenu.h"
 #include "Scripts/UI/Menus/UIClassificationMenu.h"
 #include "Scripts/UI/Menus/UIRacingMenu.h"
 #include "Scripts/UI/Menus/UITeamMenu.h"
-#include "Scripts/World/Player.h"
 #include "Scripts/World/SessionRacing.h"
 #include "Scripts/World/World.h"
 #include "account/AccountFixture.h"
 #include "desktop/OffscreenGame.h"
 #include "engine/Core/Time.h"
 #include "engine/Services/Png.h"
-#include "engine/Spline/SplineComponent.h"
-#include "engine/Spline/SplineFollower.h"
 
 namespace {
 
 constexpr const char* ConfirmYes = "GameUI/Confirm/Panel/Yes";
+// The riders the player signs for the first race: the fewest a challenge takes.
+constexpr std::size_t TeamRiders = 2;
+constexpr float SettleFrame = 0.2f;
+constexpr float WaitFrame = 0.25f;
+
+std::string PathOf(const Engine::GameObject& object) {
+    std::string path = object.name;
+    for (const Engine::Transform* up = object.transform.Parent(); up != nullptr; up = up->Parent())
+        path = up->gameObject->name + "/" + path;
+    return path;
+}
 
 // The booted game in its window on a device with the web service, and the harness that
 // drives its screens.
@@ -69,9 +82,28 @@ public:
     }
 
     Engine::Runtime& Runtime() const { return *game.runtime; }
-    void Settle(float seconds = 1.0f) { harness->AdvanceSeconds(seconds); }
+    // Lets the screens run (fades, a rider's answer) for a while of game time, in frames of a
+    // tenth of a second: every frame is drawn in the window, and a drawn frame is slow in the
+    // checked build.
+    void Settle(float seconds = 1.0f) {
+        for (float run = 0; run < seconds; run += SettleFrame)
+            game.runtime->Step(SettleFrame);
+    }
+    // Frames on the wall clock until the condition holds: for the web service's replies and
+    // the race, whose frames keep the length they really take.
     bool Pump(const std::function<bool()>& condition, int maxMs = 30000) {
         return RunFramesOnWallClock(*game.runtime, condition, maxMs);
+    }
+    // Frames of a quarter of a second of game time until the condition holds, for at most
+    // `seconds`: for what the game itself takes its time over (a rider's answer, the
+    // classification after the finish, the podium's set-up).
+    bool Wait(const std::function<bool()>& condition, float seconds) {
+        for (float waited = 0; !condition(); waited += WaitFrame) {
+            if (waited > seconds)
+                return false;
+            game.runtime->Step(WaitFrame);
+        }
+        return true;
     }
     UIStart& Start() const { return *UIStart::Instance(); }
     GameUI& StartUI() const { return *UIStart::Instance()->StartUI(); }
@@ -79,9 +111,10 @@ public:
     Vendor& Store() const { return *Vendor::Instance(); }
     std::string Menu() const { return StartUI().GetCurrentPrimaryMenu(); }
     std::string NoticeText() const { return harness->TextOf("GameUI/Notice/Panel/Message"); }
+    // A notice is read and put away with its OK.
     void CloseNotice() {
         if (Global().IsMenuShowing("Notice"))
-            Global().HideMenuImmediate("Notice");
+            Press("GameUI/Notice/Panel/OK");
     }
     // Types into a field as a player would: what it holds already (a remembered e-mail) is
     // erased with the backspace key first.
@@ -92,8 +125,12 @@ public:
         harness->TypeText(text);
         EXPECT_EQ(harness->Get<Engine::InputField>(path).text, text) << path;
     }
+    // A tap at the button's centre, as a pointer gives it: whatever lies over the button or
+    // a canvas group that blocks it takes the tap instead.
     void Press(const std::string& path) {
-        EXPECT_TRUE(harness->Click(path)) << path;
+        Engine::GameObject* top = harness->TopmostAt(harness->ScreenCentreOf(path));
+        EXPECT_TRUE(harness->Tap(path))
+            << path << " (the tap went to " << (top ? PathOf(*top) : std::string("nothing")) << ")";
         Settle(0.6f);
     }
     bool WaitForReply() {
@@ -109,6 +146,9 @@ public:
     // was not reached.
     ::testing::AssertionResult Step(const std::string& name, bool reached) {
         ++steps;
+        std::fprintf(
+            stderr, "step %02d %s at %.1f s\n", steps, name.c_str(),
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count());
         game.backEnd->CaptureNextFrame();
         game.runtime->Step();
         std::optional<Engine::Png::Image> picture = game.backEnd->TakeCapture();
@@ -132,9 +172,90 @@ public:
     std::unique_ptr<Engine::UITestHarness> harness;
     std::string shots;
     int steps = 0;
+    const std::chrono::steady_clock::time_point begun = std::chrono::steady_clock::now();
     bool started = false;
     bool booted = false;
 };
+
+// The rows of a list, as the screen built them (its templates are not rows).
+std::vector<Engine::GameObject*> RowsOf(Road& road, const std::string& content) {
+    std::vector<Engine::GameObject*> rows;
+    for (Engine::Transform* child : road.harness->Find(content).transform.Children())
+        if (child->gameObject->ActiveInHierarchy())
+            rows.push_back(child->gameObject);
+    return rows;
+}
+
+// The wizard's staff step: the four roles a team needs, each recruited in the staff editor.
+void RecruitStaff(Road& road) {
+    const std::string editor = "UIStart/Staff/Panel/";
+    const std::pair<const char*, const char*> members[] = {{"Team Principal", "Berg"},
+                                                           {"Soigneur", "Moll"},
+                                                           {"Coach", "Rask"},
+                                                           {"Sports Director", "Vind"}};
+    for (const auto& [role, name] : members) {
+        SCOPED_TRACE(role);
+        road.Press("UIStart/Team/Panel/Tabs/Staff/ButtonAdd");
+        ASSERT_TRUE(road.StartUI().IsMenuShowing("Staff"));
+        road.harness->PickDropdown(editor + "RoleBox/DropdownRole", role);
+        road.Type(editor + "IdentityBox/FirstNameInput", "Ola");
+        road.Type(editor + "IdentityBox/LastNameInput", name);
+        road.Press(editor + "ButtonSave");
+        road.Press(ConfirmYes);
+        EXPECT_FALSE(road.StartUI().IsMenuShowing("Staff")) << road.NoticeText();
+    }
+}
+
+// The wizard's riders step: free riders signed from the roster screen, each offered a little
+// more than the salary the screen suggests so that the answer is yes.
+void SignRiders(Road& road, std::size_t count) {
+    const std::string content = "UIStart/Roster/Panel/Riders/Panel/Riders/Content";
+    const std::string offer = "UIStart/SignRider/Panel/";
+    for (std::size_t signedUp = 0; signedUp < count; ++signedUp) {
+        Engine::Button* sign = nullptr;
+        for (Engine::GameObject* row : RowsOf(road, content)) {
+            if (Engine::Transform* add = row->transform.Find("ButtonAdd")) {
+                sign = add->gameObject->GetComponent<Engine::Button>().Get();
+                break;
+            }
+        }
+        ASSERT_NE(sign, nullptr) << "no free rider to sign";
+        ASSERT_TRUE(sign->Press());
+        road.Settle(0.6f);
+        ASSERT_TRUE(road.StartUI().IsMenuShowing("SignRider"));
+        const int suggested = std::atoi(
+            road.harness->Get<Engine::InputField>(offer + "SalaryBox/Offer").text.c_str());
+        road.Type(offer + "SalaryBox/Offer", std::to_string(suggested / 100 * 120));
+        road.Press(offer + "ButtonOffer");
+        road.Press(ConfirmYes);
+        // The rider answers after a few seconds of thought.
+        const bool answered =
+            road.Wait([&] { return !road.Global().IsMenuShowing("LoadingMini"); }, 10.0f);
+        road.Settle(0.6f);
+        ASSERT_TRUE(answered && road.StartUI().IsMenuShowing("CompleteContract"))
+            << road.NoticeText();
+        road.Press("UIStart/CompleteContract/Panel/ButtonPay");
+        road.CloseNotice();
+    }
+}
+
+// The career dashboard opens windows over itself on purpose, a moment after it shows: the
+// beginner goals (once a run, ticking what the career has achieved) and the report of the
+// riders' fitness and fatigue once the career clock has changed them. Each is read and put
+// away with its own Close.
+void CloseDashboardWindows(Road& road) {
+    road.Settle(1.6f);
+    for (const char* window : {"BeginnerGoals", "FitnessFatigue"}) {
+        if (!road.StartUI().IsMenuShowing(window))
+            continue;
+        ASSERT_TRUE(road.Step(window, true));
+        road.Press(std::string("UIStart/") + window + "/Panel/ButtonClose");
+        EXPECT_FALSE(road.StartUI().IsMenuShowing(window));
+    }
+    EXPECT_EQ(road.Menu(), "DashboardCampaign");
+    ASSERT_TRUE(road.Step("dashboard", !road.StartUI().IsMenuShowing("BeginnerGoals") &&
+                                           !road.StartUI().IsMenuShowing("FitnessFatigue")));
+}
 
 TEST(MainRoad, FromANewAccountToTheCareerMovedOn) {
     Device device;
@@ -178,38 +299,41 @@ TEST(MainRoad, FromANewAccountToTheCareerMovedOn) {
     Vendor& store = road.Store();
     ASSERT_FALSE(store.careerSeasons.empty());
 
-    // The wizard makes and names the team.
+    // The wizard, page by page: each page's button opens the team editor on its tab, and the
+    // editor's save leads to the next page.
+    const std::string steps = "UIStart/CampaignStart/Panel/Steps/";
+    GameUI& pages = road.harness->Get<GameUI>("UIStart/CampaignStart/Panel/Steps");
+    const auto onPage = [&](const char* page) {
+        return road.Menu() == "CampaignStart" && pages.GetCurrentPrimaryMenu() == page;
+    };
     road.Press("UIStart/Dashboard/Panel/ButtonCampaign");
-    ASSERT_TRUE(road.Step("career-wizard", road.Menu() == "CampaignStart"));
-    road.Press("UIStart/CampaignStart/Panel/Steps/Step1/Button");
+    ASSERT_TRUE(road.Step("wizard-team", onPage("Step1")));
+    road.Press(steps + "Step1/Button");
     road.Type(std::string("UIStart/Team/") + UITeamMenu::NameFieldPath, "Harrier Velo");
     road.Press("UIStart/Team/Panel/ButtonSave");
     const std::shared_ptr<Kelm::Team> team = store.myPlayerData->campaign.team();
-    ASSERT_TRUE(road.Step("team-named", team && team->created));
-    // The roster and one computer team of two to race against come from the free riders;
-    // signing has its own end-to-end test.
-    auto rivals = std::make_shared<Kelm::Team>();
-    rivals->id = "rivals";
-    rivals->name = "Rival Velo";
-    rivals->countryCode = "BE";
-    rivals->readOnly = true;
-    store.teams.Set(rivals->id, rivals);
-    std::vector<std::shared_ptr<Kelm::Rider>> roster, rivalRiders;
-    for (const auto& [id, rider] : store.riders) {
-        if (roster.size() == 2 && rivalRiders.size() == 2)
-            break;
-        if (!rider->created || !rider->teamId.empty())
-            continue;
-        const bool ours = roster.size() < 2;
-        rider->teamId = ours ? team->id : rivals->id;
-        store.SaveRider(rider, true);
-        (ours ? roster : rivalRiders).push_back(rider);
-    }
-    ASSERT_EQ(rivalRiders.size(), 2u);
-    store.SaveTeam(rivals, true);
-    // The staff, roster and kit steps have their own tests; the wizard's last page finishes.
-    road.harness->Get<GameUI>("UIStart/CampaignStart/Panel/Steps").ShowMenuImmediate("Step6");
-    road.Press("UIStart/CampaignStart/Panel/Steps/Step6/Button");
+    ASSERT_TRUE(road.Step("wizard-staff", team && team->created && onPage("Step2")));
+    road.Press(steps + "Step2/Button");
+    RecruitStaff(road);
+    ASSERT_TRUE(road.Step("staff-recruited", road.Menu() == "Team"));
+    road.Press("UIStart/Team/Panel/ButtonSave");
+    ASSERT_TRUE(road.Step("wizard-riders", onPage("Step3"))) << road.NoticeText();
+    road.Press(steps + "Step3/Button");
+    road.Press("UIStart/Team/Panel/Tabs/Roster/ButtonAdd");
+    ASSERT_TRUE(road.Step("roster", road.StartUI().IsMenuShowing("Roster")));
+    SignRiders(road, TeamRiders);
+    ASSERT_EQ(team->Riders().size(), TeamRiders);
+    ASSERT_TRUE(road.Step("riders-signed", road.StartUI().IsMenuShowing("Roster")));
+    road.Press("UIStart/Roster/Close");
+    road.Press("UIStart/Team/Panel/ButtonSave");
+    ASSERT_TRUE(road.Step("wizard-kit", onPage("Step4"))) << road.NoticeText();
+    road.Press(steps + "Step4/Button");
+    road.Press("UIStart/Team/Panel/ButtonSave");
+    ASSERT_TRUE(road.Step("wizard-kit-check", onPage("Step5"))) << road.NoticeText();
+    road.Press(steps + "Step5/Button");
+    road.Press("UIStart/Team/Panel/ButtonSave");
+    ASSERT_TRUE(road.Step("wizard-ready", onPage("Step6"))) << road.NoticeText();
+    road.Press(steps + "Step6/Button");
     ASSERT_TRUE(road.Step("team-built", road.Menu() == "MyTeam"));
     road.Press("UIStart/MyTeam/Panel/ButtonBack");
     Kelm::Campaign& campaign = store.myPlayerData->campaign;
@@ -219,23 +343,26 @@ TEST(MainRoad, FromANewAccountToTheCareerMovedOn) {
         road.Step("career-dashboard", road.Menu() == "DashboardCampaign" && challenge != nullptr));
     EXPECT_EQ(road.harness->TextOf(career + "Box/StepName"), challenge->name);
     EXPECT_EQ(road.harness->TextOf(career + "Box/LaunchButton/Label"), "Begin");
+    CloseDashboardWindows(road);
 
-    // A small field keeps the race short.
-    challenge->teams = 1;
-    challenge->squadSize = 2;
-    challenge->entrants.clear();
-    challenge->UpdateChallenge();
+    // The challenge's race as the game sets it up: its field from the computer teams, the
+    // team's riders entered from the start list that the set-up opens with.
     road.Press(career + "Box/LaunchButton");
     ASSERT_TRUE(road.Step("challenge", road.Menu() == "Career"));
     road.Press("UIStart/Career/Panel/ButtonStart");
     auto& racing = road.harness->Get<UIRacingMenu>("UIStart/Racing");
     const std::shared_ptr<Kelm::Race> race = racing.race;
-    ASSERT_TRUE(road.Step("race-setup", road.Menu() == "Racing" && race));
-    // The entry list's part: the team's riders join the start list.
-    for (const std::shared_ptr<Kelm::Rider>& rider : roster)
-        racing.OnToggleEntrant(rider);
-    road.StartUI().HideMenuImmediate("EnterRace");
-    ASSERT_TRUE(road.harness->Click("UIStart/Racing/Panel/ButtonStart"));
+    ASSERT_TRUE(road.Step("start-list", road.Menu() == "Racing" && race &&
+                                            road.StartUI().IsMenuShowing("EnterRace")));
+    road.Press("UIStart/EnterRace/Panel/ButtonSelectAll");
+    ASSERT_TRUE(road.Step("race-setup", !road.StartUI().IsMenuShowing("EnterRace")));
+    EXPECT_EQ(race->MyTeamEntrants().size(), TeamRiders);
+    std::set<std::string> rivalTeams;
+    for (const std::shared_ptr<Kelm::Rider>& rider : race->Entrants())
+        if (rider->teamId != team->id)
+            rivalTeams.insert(rider->teamId);
+    EXPECT_EQ(static_cast<int>(rivalTeams.size()), challenge->teams);
+    road.Press("UIStart/Racing/Panel/ButtonStart");
     for (int i = 0; i < 4 && road.Global().IsMenuShowing("Confirm"); ++i)
         road.Press(ConfirmYes);
     World& world = *World::Instance();
@@ -248,7 +375,8 @@ TEST(MainRoad, FromANewAccountToTheCareerMovedOn) {
     road.Press("GameUI/Rollout/StartRacingButton");
     ASSERT_TRUE(road.Step("race-started", road.Pump([&] { return session->Started(); })));
 
-    // Fast-forward: the drawer's forward button held until the clock runs at its top speed.
+    // Fast-forward: the drawer's forward button held until the clock runs at its top speed,
+    // and held on until every rider is home.
     Engine::Button& forward = road.harness->Get<Engine::Button>(std::string("GameUI/Ingame/") +
                                                                 UIIngameMenu::ForwardPath);
     Engine::PointerEventData press;
@@ -256,88 +384,75 @@ TEST(MainRoad, FromANewAccountToTheCareerMovedOn) {
     const bool fastest =
         road.Pump([&] { return Engine::Time::TimeScale() >= FastForward::MaxForward; }, 20000);
     ASSERT_TRUE(road.Step("fast-forward", fastest)) << Engine::Time::TimeScale();
-    road.Pump([&] { return false; }, 1500);
+    const auto listShown = [&] {
+        return road.Global().IsMenuShowing(UIClassificationMenu::MenuName);
+    };
+    const std::string list = std::string("GameUI/") + UIClassificationMenu::MenuName + "/";
+    // The winner's finish brings the classification up while the others still ride: its
+    // Close puts it away.
+    const bool firstHome = road.Pump(
+        [&] { return listShown() || session->results.size() == session->players.size(); }, 240000);
+    ASSERT_TRUE(road.Step("winner-home", firstHome));
+    if (listShown() && road.harness->IsInteractable(list + UIClassificationMenu::ClosePath)) {
+        road.Press(list + UIClassificationMenu::ClosePath);
+        EXPECT_FALSE(listShown());
+    }
+    const bool finished =
+        road.Pump([&] { return session->results.size() == session->players.size(); }, 240000);
     Engine::PointerEventData release;
     forward.OnPointerUp(release);
     road.Settle(0.2f);
     EXPECT_FLOAT_EQ(Engine::Time::TimeScale(), 1.0f);
-    // The rest of the distance is not ridden out: every rider close to the line, ours first.
-    for (const Engine::Handle<Player>& player : session->players) {
-        Engine::SplineFollower* follower = player->riderController->MouseController();
-        ASSERT_NE(follower, nullptr);
-        const bool ours = player->rider && player->rider->teamId == team->id;
-        follower->SetDistance(follower->spline->GetSpline().Length() - (ours ? 3.0f : 40.0f));
-    }
-    const bool finished =
-        road.Pump([&] { return session->results.size() == session->players.size(); });
     ASSERT_TRUE(road.Step("finish", finished));
-    // The order at the line is the race's own business (the forwarded stretch mixed the
-    // field); the team's riders are classified.
     EXPECT_EQ(std::count_if(session->results.begin(), session->results.end(),
                             [&](const Kelm::SessionResult& row) { return row.teamId == team->id; }),
-              2);
+              static_cast<std::ptrdiff_t>(TeamRiders));
 
-    // The classification: the finish brings it up; else the in-race button does.
-    const std::string classification =
-        std::string("GameUI/Ingame/") + UIIngameMenu::ClassificationButtonPath;
-    const auto listShown = [&] {
-        return road.Global().IsMenuShowing(UIClassificationMenu::MenuName);
-    };
-    road.Pump(
-        [&] {
-            return listShown() || (road.harness->IsShown(classification) &&
-                                   road.harness->IsInteractable(classification));
-        },
-        10000);
-    if (!listShown())
-        road.Press(classification);
+    // With everyone home the classification comes up again, and the race is left through its
+    // Finish button (its Close is off now), which asks first.
+    road.Wait(listShown, 15.0f);
     road.Settle(0.6f);
     ASSERT_TRUE(road.Step("classification", listShown()));
-    // Its close button does not take a tap here (the finish's own buttons lie over it), so
-    // the list is put away directly.
-    road.Global().HideMenuImmediate(UIClassificationMenu::MenuName);
-
-    // The podium, then its quit to the ride summary. The race's quit (a key or the pause menu's)
-    // asks first.
-    world.QuitToMainMenu();
-    road.Settle(0.3f);
+    EXPECT_FALSE(road.harness->IsInteractable(list + UIClassificationMenu::ClosePath));
+    road.Press(list + "Panel/ButtonFinish");
     road.Press(ConfirmYes);
-    ASSERT_TRUE(road.Pump([&] { return world.PodiumActive || !world.InGame(); }));
+    ASSERT_TRUE(road.Wait([&] { return world.PodiumActive || !world.InGame(); }, 10.0f));
     road.Settle(1.0f);
     ASSERT_TRUE(road.Step("podium", world.PodiumActive));
-    ASSERT_TRUE(road.harness->Click("GameUI/Podium/QuitButton"));
+    road.Press("GameUI/Podium/QuitButton");
     const bool home = road.Pump([&] {
         return !world.InGame() && !world.Unloading() && UIStart::Instance() != nullptr &&
                UIStart::Instance()->StartUI() != nullptr;
     });
     ASSERT_TRUE(home);
     road.Settle();
-    if (session->activity) {
-        ASSERT_TRUE(road.Step("ride-summary", road.StartUI().IsMenuShowing("Activity")));
-        EXPECT_EQ(road.harness->TextOf("UIStart/Activity/Panel/Title"), session->FullName());
-        road.Press("UIStart/Activity/Panel/ButtonBack");
-    }
-    road.Settle();
     road.CloseNotice();
 
-    // The pages after the race, to the challenge's finish.
+    // Watched from the team car, the race recorded no ride of the player's own, so no ride
+    // summary: the race's result comes up with the pages of what it earned over it.
     GameUI& start = road.StartUI();
+    EXPECT_FALSE(session->activity);
+    EXPECT_FALSE(start.IsMenuShowing("Activity"));
+    EXPECT_TRUE(start.IsMenuShowing("RaceResult"));
     ASSERT_TRUE(road.Step("season-points", start.IsMenuShowing("CampaignRaceAchieved")));
-    auto& pages = road.harness->Get<UICampaignRaceAchievedMenu>("UIStart/CampaignRaceAchieved");
-    ASSERT_TRUE(road.Pump([&] { return pages.seasonPointsMenuDone; }));
+    auto& achieved = road.harness->Get<UICampaignRaceAchievedMenu>("UIStart/CampaignRaceAchieved");
+    ASSERT_TRUE(road.Wait([&] { return achieved.seasonPointsMenuDone; }, 10.0f));
     road.Press("UIStart/CampaignRaceAchieved/Panel/ButtonNext");
-    ASSERT_TRUE(road.Step("kredos", road.Pump([&] { return pages.kredosMenuDone; })));
-    while (pages.CurrentPage() != "ChallengeFinish" && start.IsMenuShowing("CampaignRaceAchieved"))
+    ASSERT_TRUE(road.Step("kredos", road.Wait([&] { return achieved.kredosMenuDone; }, 10.0f)));
+    while (achieved.CurrentPage() != "ChallengeFinish" &&
+           start.IsMenuShowing("CampaignRaceAchieved"))
         road.Press("UIStart/CampaignRaceAchieved/Panel/ButtonNext");
     road.Settle(1.0f);
-    ASSERT_TRUE(road.Step("challenge-finish", pages.CurrentPage() == "ChallengeFinish"));
+    ASSERT_TRUE(road.Step("challenge-finish", achieved.CurrentPage() == "ChallengeFinish"));
     EXPECT_EQ(campaign.currentChallenge, 1);
     road.Press("UIStart/CampaignRaceAchieved/Panel/Achievements/ChallengeFinish/Continue");
 
     // The career dashboard shows the season moved on.
+    road.Settle(1.0f);
     ASSERT_TRUE(road.Step("season-advanced", road.Menu() == "DashboardCampaign"));
     EXPECT_EQ(road.harness->TextOf(career + "Box/LaunchButton/Label"), "Continue");
     EXPECT_EQ(road.harness->TextOf(career + "Box/StepName"), campaign.CurrentChallenge()->name);
+    CloseDashboardWindows(road);
 }
 
 }  // namespace
