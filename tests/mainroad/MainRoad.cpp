@@ -173,6 +173,13 @@ bool Road::Wait(const std::function<bool()>& condition, float seconds) {
     return true;
 }
 
+std::string Road::Menu() const {
+    UIStart* start = UIStart::Instance();
+    return start != nullptr && start->StartUI() != nullptr
+               ? start->StartUI()->GetCurrentPrimaryMenu()
+               : std::string("none, in a ride");
+}
+
 std::string Road::NoticeText() const {
     return harness->TextOf("GameUI/Notice/Panel/Message");
 }
@@ -356,10 +363,16 @@ void RaceToTheFinish(Road& road) {
     const std::shared_ptr<Kelm::SessionRacing> session = road.session;
     // Fast-forward: the drawer's forward button held until the clock runs at its top speed,
     // and held on until every rider is home.
-    Engine::Button& forward = road.harness->Get<Engine::Button>(std::string("GameUI/Ingame/") +
-                                                                UIIngameMenu::ForwardPath);
+    // A finger held on the button where it is drawn (nothing lies over it), lifted at the end.
+    const std::string forwardPath = std::string("GameUI/Ingame/") + UIIngameMenu::ForwardPath;
+    const Engine::Vector2 finger = road.harness->ScreenCentreOf(forwardPath);
+    Engine::GameObject* under = road.harness->TopmostAt(finger);
+    const Engine::GameObject& button = road.harness->Find(forwardPath);
+    ASSERT_TRUE(under != nullptr &&
+                (under == &button || under->transform.IsChildOf(button.transform)))
+        << "the forward button lies under " << (under ? PathOf(*under) : std::string("nothing"));
     Engine::PointerEventData press;
-    forward.OnPointerDown(press);
+    road.harness->Get<Engine::Button>(forwardPath).OnPointerDown(press);
     const bool fastest =
         road.Pump([&] { return Engine::Time::TimeScale() >= FastForward::MaxForward; }, 20000);
     ASSERT_TRUE(road.Step("fast-forward", fastest)) << Engine::Time::TimeScale();
@@ -377,7 +390,7 @@ void RaceToTheFinish(Road& road) {
     const bool finished =
         road.Pump([&] { return session->results.size() == session->players.size(); }, 240000);
     Engine::PointerEventData release;
-    forward.OnPointerUp(release);
+    road.harness->Get<Engine::Button>(forwardPath).OnPointerUp(release);
     road.Settle(0.2f);
     EXPECT_FLOAT_EQ(Engine::Time::TimeScale(), 1.0f);
     ASSERT_TRUE(road.Step("finish", finished));

@@ -52,7 +52,8 @@ public:
     GameUI& StartUI() const { return *UIStart::Instance()->StartUI(); }
     GameUI& Global() const { return *GameUI::Instance(); }
     Vendor& Store() const { return *Vendor::Instance(); }
-    std::string Menu() const { return StartUI().GetCurrentPrimaryMenu(); }
+    // The start screen's menu; none while a ride has taken the start screen away.
+    std::string Menu() const;
     std::string NoticeText() const;
     // A notice is read and put away with its OK.
     void CloseNotice();
