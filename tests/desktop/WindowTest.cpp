@@ -223,7 +223,7 @@ TEST_F(Window, BuiltInModelsComeFromTheirTemplates) {
         Transform* body = std::string(name) == "RiderNew" ? model->transform.Find("Character/Rider")
                                                           : &model->transform;
         ASSERT_NE(body, nullptr);
-        auto renderer = body->gameObject->GetComponent<MeshRenderer>();
+        auto renderer = body->gameObject->GetComponent<Renderer>();
         ASSERT_TRUE(renderer && renderer->DrawnMesh());
         EXPECT_TRUE(renderer->IsVisible());
         const Png::Image image = Frame();
