@@ -243,11 +243,16 @@ TEST_F(OnlinePlay, TheServerOwnsRankAndBalanceAndSurvivesHostileFrames) {
     EXPECT_EQ(saved.bio, "Climber");
     EXPECT_EQ(saved.kredos, 0);
 
-    // A frame announcing 2^31 bytes and a Login too short for its layout: the server closes
-    // each connection and carries on.
+    // A frame announcing 2^31 bytes, a Login too short for its layout and a flood of 300
+    // messages at once: the server closes each connection and carries on.
+    Bytes flood;
+    for (int i = 0; i < 300; ++i) {
+        const Bytes ping = GameFraming::TcpFrame(GameMessage::Ping, {});
+        flood.insert(flood.end(), ping.begin(), ping.end());
+    }
     for (const Bytes& hostile :
          {ByteTools::Combine({ByteTools::IntTo2Bytes(1), Bytes{0x80, 0, 0, 0}}),
-          GameFraming::TcpFrame(GameMessage::Login, Bytes(2, 0))}) {
+          GameFraming::TcpFrame(GameMessage::Login, Bytes(2, 0)), flood}) {
         asio::io_context io;
         asio::ip::tcp::socket raw(io);
         raw.connect({asio::ip::make_address("127.0.0.1"),
