@@ -41,17 +41,24 @@ stop_service() {
 }
 trap stop_service EXIT
 
+# Waits for a started program's first line (in FILE, starting with PREFIX); gives up when the
+# program ends first: wait_first_line PID FILE PREFIX NAME LOG
+wait_first_line() {
+  for _ in $(seq 1 100); do
+    if grep -q "^$3" "$2"; then
+      return 0
+    fi
+    if ! kill -0 "$1" 2>/dev/null; then
+      echo "$4 did not start; see $5" >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+}
+
 # The service's first line says where it listens.
-for _ in $(seq 1 100); do
-  if grep -q '^listening on ' "$first_line"; then
-    break
-  fi
-  if ! kill -0 "$service_pid" 2>/dev/null; then
-    echo "The local web service did not start; see $service_dir/service.log" >&2
-    exit 1
-  fi
-  sleep 0.1
-done
+wait_first_line "$service_pid" "$first_line" 'listening on ' "The local web service" \
+  "$service_dir/service.log"
 url="$(sed -n 's/^listening on //p' "$first_line" | head -n 1)"
 if [ -z "$url" ]; then
   echo "The local web service did not say where it listens" >&2
@@ -66,16 +73,8 @@ server_line="$(mktemp)"
 ./build/release/tools/gameserver/tavrin-gameserver --login-port 0 --game-port 0 --web "$url" \
   --data "$server_dir" >"$server_line" 2>>"$server_dir/gameserver.log" &
 game_server_pid=$!
-for _ in $(seq 1 100); do
-  if grep -q '^login on ' "$server_line"; then
-    break
-  fi
-  if ! kill -0 "$game_server_pid" 2>/dev/null; then
-    echo "The game server did not start; see $server_dir/gameserver.log" >&2
-    exit 1
-  fi
-  sleep 0.1
-done
+wait_first_line "$game_server_pid" "$server_line" 'login on ' "The game server" \
+  "$server_dir/gameserver.log"
 login_address="$(sed -n 's/^login on \([^ ]*\) game on .*/\1/p' "$server_line" | head -n 1)"
 if [ -z "$login_address" ]; then
   echo "The game server did not say where it listens" >&2

@@ -85,9 +85,7 @@ void GameRoomServer::Handle(PeerConnection& peer, const GameFrame& frame) {
                 }
                 shared->Send(GameMessage::PlayerData,
                              M::Json{Engine::Json::ToText(*profile)}.Encode());
-                auto held = std::move(shared->held);
-                shared->held.clear();
-                for (const GameFrame& frame : held) {
+                for (const GameFrame& frame : shared->TakeHeld()) {
                     if (!shared->Open()) {
                         return;
                     }
@@ -300,6 +298,7 @@ void GameRoomServer::Datagram(std::span<const std::uint8_t> bytes) {
         return;
     }
     rider->udp = sender;
+    rider->freshReading = true;
 }
 
 void GameRoomServer::Tick() {

@@ -62,9 +62,7 @@ Kelm::OnlinePlayer LoginServer::ProfileOf(int userId) {
 }
 
 void LoginServer::ReplayHeld(PeerConnection& peer) {
-    auto held = std::move(peer.held);
-    peer.held.clear();
-    for (const GameFrame& frame : held) {
+    for (const GameFrame& frame : peer.TakeHeld()) {
         if (!peer.Open()) {
             return;
         }

@@ -47,6 +47,11 @@ public:
     static constexpr std::size_t MaxHeldFrames = 64;
     bool loginPending = false;
     std::vector<GameFrame> held;
+    std::vector<GameFrame> TakeHeld() {
+        std::vector<GameFrame> taken;
+        taken.swap(held);
+        return taken;
+    }
 
 private:
     void Read();
