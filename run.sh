@@ -56,14 +56,22 @@ wait_first_line() {
   done
 }
 
+# The part of that first line the sed expression picks; fails when there is none:
+# first_line_value FILE SED NAME
+first_line_value() {
+  local value
+  value="$(sed -n "$2" "$1" | head -n 1)"
+  if [ -z "$value" ]; then
+    echo "$3 did not say where it listens" >&2
+    return 1
+  fi
+  echo "$value"
+}
+
 # The service's first line says where it listens.
 wait_first_line "$service_pid" "$first_line" 'listening on ' "The local web service" \
   "$service_dir/service.log"
-url="$(sed -n 's/^listening on //p' "$first_line" | head -n 1)"
-if [ -z "$url" ]; then
-  echo "The local web service did not say where it listens" >&2
-  exit 1
-fi
+url="$(first_line_value "$first_line" 's/^listening on //p' "The local web service")"
 export TAVRIN_WEB_URL="$url"
 
 # The login and game servers of online play, their data beside the web service's.
@@ -75,11 +83,8 @@ server_line="$(mktemp)"
 game_server_pid=$!
 wait_first_line "$game_server_pid" "$server_line" 'login on ' "The game server" \
   "$server_dir/gameserver.log"
-login_address="$(sed -n 's/^login on \([^ ]*\) game on .*/\1/p' "$server_line" | head -n 1)"
-if [ -z "$login_address" ]; then
-  echo "The game server did not say where it listens" >&2
-  exit 1
-fi
+login_address="$(first_line_value "$server_line" 's/^login on \([^ ]*\) game on .*/\1/p' \
+  "The game server")"
 export TAVRIN_LOGIN_SERVER="$login_address"
 status=0
 "$game" "$@" || status=$?

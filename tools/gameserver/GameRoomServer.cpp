@@ -94,12 +94,7 @@ void GameRoomServer::Handle(PeerConnection& peer, const GameFrame& frame) {
             });
             return;
         }
-        if (peer.loginPending) {
-            if (peer.held.size() >= PeerConnection::MaxHeldFrames) {
-                peer.Close("too many messages before the login was checked");
-                return;
-            }
-            peer.held.push_back(frame);
+        if (peer.HoldWhileLoginPending(frame)) {
             return;
         }
         if (peer.userId == 0) {
