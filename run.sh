@@ -41,22 +41,37 @@ stop_service() {
 }
 trap stop_service EXIT
 
+# Waits for a started program's first line (in FILE, starting with PREFIX); gives up when the
+# program ends first: wait_first_line PID FILE PREFIX NAME LOG
+wait_first_line() {
+  for _ in $(seq 1 100); do
+    if grep -q "^$3" "$2"; then
+      return 0
+    fi
+    if ! kill -0 "$1" 2>/dev/null; then
+      echo "$4 did not start; see $5" >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+}
+
+# The part of that first line the sed expression picks; fails when there is none:
+# first_line_value FILE SED NAME
+first_line_value() {
+  local value
+  value="$(sed -n "$2" "$1" | head -n 1)"
+  if [ -z "$value" ]; then
+    echo "$3 did not say where it listens" >&2
+    return 1
+  fi
+  echo "$value"
+}
+
 # The service's first line says where it listens.
-for _ in $(seq 1 100); do
-  if grep -q '^listening on ' "$first_line"; then
-    break
-  fi
-  if ! kill -0 "$service_pid" 2>/dev/null; then
-    echo "The local web service did not start; see $service_dir/service.log" >&2
-    exit 1
-  fi
-  sleep 0.1
-done
-url="$(sed -n 's/^listening on //p' "$first_line" | head -n 1)"
-if [ -z "$url" ]; then
-  echo "The local web service did not say where it listens" >&2
-  exit 1
-fi
+wait_first_line "$service_pid" "$first_line" 'listening on ' "The local web service" \
+  "$service_dir/service.log"
+url="$(first_line_value "$first_line" 's/^listening on //p' "The local web service")"
 export TAVRIN_WEB_URL="$url"
 
 # The login and game servers of online play, their data beside the web service's.
@@ -66,21 +81,10 @@ server_line="$(mktemp)"
 ./build/release/tools/gameserver/tavrin-gameserver --login-port 0 --game-port 0 --web "$url" \
   --data "$server_dir" >"$server_line" 2>>"$server_dir/gameserver.log" &
 game_server_pid=$!
-for _ in $(seq 1 100); do
-  if grep -q '^login on ' "$server_line"; then
-    break
-  fi
-  if ! kill -0 "$game_server_pid" 2>/dev/null; then
-    echo "The game server did not start; see $server_dir/gameserver.log" >&2
-    exit 1
-  fi
-  sleep 0.1
-done
-login_address="$(sed -n 's/^login on \([^ ]*\) game on .*/\1/p' "$server_line" | head -n 1)"
-if [ -z "$login_address" ]; then
-  echo "The game server did not say where it listens" >&2
-  exit 1
-fi
+wait_first_line "$game_server_pid" "$server_line" 'login on ' "The game server" \
+  "$server_dir/gameserver.log"
+login_address="$(first_line_value "$server_line" 's/^login on \([^ ]*\) game on .*/\1/p' \
+  "The game server")"
 export TAVRIN_LOGIN_SERVER="$login_address"
 status=0
 "$game" "$@" || status=$?

@@ -88,7 +88,11 @@ public:
     static Engine::Routine GetURL(std::string url, ReqDeligate callback, float timeout);
 
 private:
+    using InboxHandler = void (GameServerListener::*)(GameServerClient&, const GameFrame&);
     void ReportConnect();
+    // Hands each message to the listener; false once a handler replaced or closed the link.
+    bool HandleInbox(const std::vector<GameFrame>& inbox, InboxHandler handler,
+                     std::uint64_t current);
 
     GameServerListener& listener;
     std::unique_ptr<GameServerLink> link;

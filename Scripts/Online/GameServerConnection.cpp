@@ -66,6 +66,22 @@ void GameServerClient::ReportConnect() {
     }
 }
 
+bool GameServerClient::HandleInbox(const std::vector<GameFrame>& inbox, InboxHandler handler,
+                                   std::uint64_t current) {
+    for (const GameFrame& frame : inbox) {
+        try {
+            (listener.*handler)(*this, frame);
+        } catch (const std::exception& error) {
+            Engine::Log::Error("Handling game message '{}' failed: {}",
+                               GameMessageLabel(frame.type), error.what());
+        }
+        if (!link || generation != current) {
+            return false;  // the handler disconnected or connected anew
+        }
+    }
+    return true;
+}
+
 void GameServerClient::UpdateReadByFrame() {
     if (!link) {
         return;
@@ -81,27 +97,9 @@ void GameServerClient::UpdateReadByFrame() {
         return;
     }
     const bool lostBefore = link->Lost();
-    for (const GameFrame& frame : link->TakeTcpInbox()) {
-        try {
-            listener.HandleData(*this, frame);
-        } catch (const std::exception& error) {
-            Engine::Log::Error("Handling game message '{}' failed: {}",
-                               GameMessageLabel(frame.type), error.what());
-        }
-        if (!link || generation != current) {
-            return;
-        }
-    }
-    for (const GameFrame& datagram : link->TakeUdpInbox()) {
-        try {
-            listener.HandleUDPData(*this, datagram);
-        } catch (const std::exception& error) {
-            Engine::Log::Error("Handling game message '{}' failed: {}",
-                               GameMessageLabel(datagram.type), error.what());
-        }
-        if (!link || generation != current) {
-            return;
-        }
+    if (!HandleInbox(link->TakeTcpInbox(), &GameServerListener::HandleData, current) ||
+        !HandleInbox(link->TakeUdpInbox(), &GameServerListener::HandleUDPData, current)) {
+        return;
     }
     // Reported once: the link is dropped, so a later pump has nothing more to say about it.
     // Frames that arrived before the loss were handled above.

@@ -147,6 +147,12 @@ TEST_F(OnlinePlay, TwoPlayersEnterAnEventRideTogetherChatAndQuit) {
     EXPECT_EQ(bo.fromGame.count(GameMessage::AddPlayer), 2u);
 
     // Ana rides hard and Bo softly, four readings a second; the server moves them both.
+    asio::io_context io;
+    asio::ip::udp::socket stranger(io, {asio::ip::make_address("127.0.0.2"), 0});
+    const asio::ip::udp::endpoint gameServer(asio::ip::make_address("127.0.0.1"),
+                                             static_cast<asio::ip::port_type>(server->GamePort()));
+    const std::string boTicket =
+        M::UdpTicket::Decode(*Player::Last(bo.fromGame, GameMessage::UDPTicket)).ticket;
     auto lastSend = std::chrono::steady_clock::now() - std::chrono::seconds(1);
     auto ahead = [&](const Player& viewer) {
         float anaAt = -1, boAt = -1;
@@ -163,6 +169,11 @@ TEST_F(OnlinePlay, TwoPlayersEnterAnEventRideTogetherChatAndQuit) {
                                        M::ReadingSent{150, 80, 120, 0}.Encode());
             lastSend = std::chrono::steady_clock::now();
         }
+        // Bo's ticket from another address, all the time: the server must not take it.
+        stranger.send_to(
+            asio::buffer(GameFraming::ClientDatagram(boTicket, GameMessage::Reading,
+                                                     M::ReadingSent{2000, 120, 190, 0}.Encode())),
+            gameServer);
         return ahead(ana) && ahead(bo);
     }));
 
@@ -243,11 +254,16 @@ TEST_F(OnlinePlay, TheServerOwnsRankAndBalanceAndSurvivesHostileFrames) {
     EXPECT_EQ(saved.bio, "Climber");
     EXPECT_EQ(saved.kredos, 0);
 
-    // A frame announcing 2^31 bytes and a Login too short for its layout: the server closes
-    // each connection and carries on.
+    // A frame announcing 2^31 bytes, a Login too short for its layout and a flood of 300
+    // messages at once: the server closes each connection and carries on.
+    Bytes flood;
+    for (int i = 0; i < 300; ++i) {
+        const Bytes ping = GameFraming::TcpFrame(GameMessage::Ping, {});
+        flood.insert(flood.end(), ping.begin(), ping.end());
+    }
     for (const Bytes& hostile :
          {ByteTools::Combine({ByteTools::IntTo2Bytes(1), Bytes{0x80, 0, 0, 0}}),
-          GameFraming::TcpFrame(GameMessage::Login, Bytes(2, 0))}) {
+          GameFraming::TcpFrame(GameMessage::Login, Bytes(2, 0)), flood}) {
         asio::io_context io;
         asio::ip::tcp::socket raw(io);
         raw.connect({asio::ip::make_address("127.0.0.1"),

@@ -85,9 +85,7 @@ void GameRoomServer::Handle(PeerConnection& peer, const GameFrame& frame) {
                 }
                 shared->Send(GameMessage::PlayerData,
                              M::Json{Engine::Json::ToText(*profile)}.Encode());
-                auto held = std::move(shared->held);
-                shared->held.clear();
-                for (const GameFrame& frame : held) {
+                for (const GameFrame& frame : shared->TakeHeld()) {
                     if (!shared->Open()) {
                         return;
                     }
@@ -96,12 +94,7 @@ void GameRoomServer::Handle(PeerConnection& peer, const GameFrame& frame) {
             });
             return;
         }
-        if (peer.loginPending) {
-            if (peer.held.size() >= PeerConnection::MaxHeldFrames) {
-                peer.Close("too many messages before the login was checked");
-                return;
-            }
-            peer.held.push_back(frame);
+        if (peer.HoldWhileLoginPending(frame)) {
             return;
         }
         if (peer.userId == 0) {
@@ -300,6 +293,7 @@ void GameRoomServer::Datagram(std::span<const std::uint8_t> bytes) {
         return;
     }
     rider->udp = sender;
+    rider->freshReading = true;
 }
 
 void GameRoomServer::Tick() {

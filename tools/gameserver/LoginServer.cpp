@@ -62,9 +62,7 @@ Kelm::OnlinePlayer LoginServer::ProfileOf(int userId) {
 }
 
 void LoginServer::ReplayHeld(PeerConnection& peer) {
-    auto held = std::move(peer.held);
-    peer.held.clear();
-    for (const GameFrame& frame : held) {
+    for (const GameFrame& frame : peer.TakeHeld()) {
         if (!peer.Open()) {
             return;
         }
@@ -96,12 +94,7 @@ void LoginServer::Handle(PeerConnection& peer, const GameFrame& frame) {
             });
             return;
         }
-        if (peer.loginPending) {
-            if (peer.held.size() >= PeerConnection::MaxHeldFrames) {
-                peer.Close("too many messages before the login was checked");
-                return;
-            }
-            peer.held.push_back(frame);
+        if (peer.HoldWhileLoginPending(frame)) {
             return;
         }
         if (peer.userId == 0) {

@@ -81,6 +81,18 @@ void PeerConnection::Write() {
                       });
 }
 
+bool PeerConnection::HoldWhileLoginPending(const GameFrame& frame) {
+    if (!loginPending) {
+        return false;
+    }
+    if (held.size() >= MaxHeldFrames) {
+        Close("too many messages before the login was checked");
+    } else {
+        held.push_back(frame);
+    }
+    return true;
+}
+
 void PeerConnection::CloseAfterSending() {
     closing = true;
     if (writes.empty()) {

@@ -47,6 +47,13 @@ public:
     static constexpr std::size_t MaxHeldFrames = 64;
     bool loginPending = false;
     std::vector<GameFrame> held;
+    // True when the frame was held (or the connection closed for holding too many).
+    bool HoldWhileLoginPending(const GameFrame& frame);
+    std::vector<GameFrame> TakeHeld() {
+        std::vector<GameFrame> taken;
+        taken.swap(held);
+        return taken;
+    }
 
 private:
     void Read();

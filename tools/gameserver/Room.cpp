@@ -121,12 +121,16 @@ void Room::Tick(float dt) {
         order[i]->place = static_cast<int>(i) + 1;
     }
     std::vector<Bytes> states;
-    for (const auto& [id, rider] : riders) {
+    for (auto& [id, rider] : riders) {
         states.push_back(
             GameFraming::ServerDatagram(GameMessage::RiderState, StateOf(rider).Encode()));
-        const M::ReadingRelayed relayed{rider.profile.id, rider.reading.power,
-                                        rider.reading.cadence, rider.reading.heartRate};
-        states.push_back(GameFraming::ServerDatagram(GameMessage::Reading, relayed.Encode()));
+        // A reading is relayed once, at the tick after it came in.
+        if (rider.freshReading) {
+            const M::ReadingRelayed relayed{rider.profile.id, rider.reading.power,
+                                            rider.reading.cadence, rider.reading.heartRate};
+            states.push_back(GameFraming::ServerDatagram(GameMessage::Reading, relayed.Encode()));
+            rider.freshReading = false;
+        }
     }
     for (const auto& [id, rider] : riders) {
         if (!rider.udp) {

@@ -28,6 +28,7 @@ public:
         std::string ticket;
         std::optional<asio::ip::udp::endpoint> udp;
         GameMessages::ReadingSent reading;
+        bool freshReading = false;  // a reading came in since the last tick relayed one
         RiderSpeedModel::Terms terms;
         float speed = 0;     // world units per second
         float distance = 0;  // world units ridden

@@ -39,9 +39,9 @@ struct FreeRideMeta {
     std::string mapId;
     std::string routeId;  // "" = no route chosen
     std::vector<Population> population;
-    std::shared_ptr<Workout> workout;
-    Kelm::Discipline discipline = Kelm::Discipline::Road;
-    int RideWith = 0;  // user id to ride with; 0 = nobody
+    std::shared_ptr<Workout> Workout;
+    Kelm::Discipline Discpline = Kelm::Discipline::Road;  // spelled as the records spell it
+    int RideWith = 0;                                     // user id to ride with; 0 = nobody
 
     std::shared_ptr<Kelm::Map> Map(const Vendor& store) const;
     // None while no route is chosen or the map is unknown.
