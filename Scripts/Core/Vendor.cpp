@@ -198,6 +198,7 @@ void Vendor::Start() {
     }
     CheckResourceIntegrity();
     LoadCountries();
+    LoadBuiltInKitItems();
     LoadSavedPlayers();
     LoadNames();
     ScheduleEndOfFrame();
