@@ -198,7 +198,6 @@ void Vendor::Start() {
     }
     CheckResourceIntegrity();
     LoadCountries();
-    LoadBuiltInKitItems();
     LoadSavedPlayers();
     LoadNames();
     ScheduleEndOfFrame();

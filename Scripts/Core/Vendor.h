@@ -283,9 +283,6 @@ public:
     void HandleRaceResultsJson(const std::string& id, const std::string& json);
     void HandleSponsorsJson(const std::string& id, const std::string& json);
     void HandleKitItemsJson(const std::string& id, const std::string& json);
-    // The shop's own kit items (content "data/kit-catalogue"), held in memory like downloaded
-    // ones; a downloaded item of the same id replaces its entry.
-    void LoadBuiltInKitItems();
     void HandleWorkoutsJson(const std::string& id, const std::string& json);
     void HandleActivitiesJson(const std::string& id, const std::string& json);
 

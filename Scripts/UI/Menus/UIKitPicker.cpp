@@ -7,6 +7,7 @@
 #include "Scripts/Core/RideContext.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/UI/GameUI.h"
+#include "Scripts/UI/Menus/KitCatalogue.h"
 #include "Scripts/UI/Menus/StartScreenLinks.h"
 #include "Scripts/UI/Menus/UIKitColor.h"
 #include "Scripts/UI/Menus/UIStart.h"
@@ -138,23 +139,19 @@ std::string UIKitPicker::RankingName(Kelm::TeamRanking ranking) {
 }
 
 UIKitPicker::ItemPtr UIKitPicker::Worn(const std::string& id) const {
-    const Vendor* store = Vendor::Instance();
-    return store != nullptr && !id.empty() ? store->GetKitItem(id) : nullptr;
+    return KitCatalogue::Find(id);
 }
 
 std::vector<UIKitPicker::ItemPtr> UIKitPicker::Items(const KitFilter& filter) const {
     std::vector<ItemPtr> items;
-    const Vendor* store = Vendor::Instance();
     const bool online = Multiplayer();
-    if (store != nullptr) {
-        for (const auto& [id, item] : store->kitItems) {
-            // A painted garment shows once its designer has saved it.
-            if (!item || item->patched || item->disabled ||
-                (item->tailorKit && (online || !item->created)))
-                continue;
-            if (filter.Matches(*item))
-                items.push_back(item);
-        }
+    for (const ItemPtr& item : KitCatalogue::All()) {
+        // A painted garment shows once its designer has saved it.
+        if (!item || item->patched || item->disabled ||
+            (item->tailorKit && (online || !item->created)))
+            continue;
+        if (filter.Matches(*item))
+            items.push_back(item);
     }
     if (MayBeEmpty(filter.type)) {
         auto none = std::make_shared<Kelm::KitItem>();
