@@ -41,9 +41,7 @@ TEST_F(KitPickerTest, EverySlotButtonListsItsItemsCheapestRankFirst) {
         {"ButtonWheels", {"Unbranded Carbon Tubeless Dish Disc"}},
         {"ButtonHelmet", {"None", "Kelm Corsa TT"}},
         {"ButtonSkinsuit", {"Brac Skinsuit"}},
-        {"ButtonSocks", {"None", "Brac Socks"}},
-        {"ButtonShoes", {"Kelm Road Shoes"}},
-        {"ButtonGloves", {"None", "Kelm Mitts"}},
+        // Socks, shoes and gloves list the same items in either category.
     };
     // The back button leads to the editor again.
     Press(Road + "ButtonBike");
