@@ -18,41 +18,9 @@ const Engine::Color32 Red(255, 0, 0, 255);
 const Engine::Color32 Blue(0, 0, 255, 255);
 const Engine::Color32 White(255, 255, 255, 255);
 
-class KitDesignerTest : public KitScreens {
-protected:
-    BracPaint& Surface(const std::string& type = "Jerseys") const {
-        return run->harness->Get<BracPaint>(Designer + "Tabs/Design/Mask/Paint_" + type);
-    }
-    void Colour(const Engine::Color& colour) const {
-        run->harness->Get<UIColorSquare>(Designer + "Tabs/Design/ColorSquare").SetColor(colour);
-        run->harness->Advance();
-    }
-    // A press, a drag through the points one frame each, and the release, in the surface's
-    // local space.
-    void Drag(const std::vector<Engine::Vector2>& points) const {
-        BracPaint& paint = Surface();
-        Engine::EventSystem& events = run->harness->Events();
-        events.PointerDown(paint.ScreenPoint(points.front()));
-        run->harness->Advance();
-        for (std::size_t i = 1; i < points.size(); ++i) {
-            events.PointerMove(paint.ScreenPoint(points[i]));
-            run->harness->Advance();
-        }
-        events.PointerUp(paint.ScreenPoint(points.back()));
-        run->harness->Advance(2);
-    }
-    void TapSurface(const Engine::Vector2& local) const { Drag({local}); }
-    // The pixel at a local point (x right, y down from the top-left corner).
-    Engine::Color32 Pixel(int x, int yDown) const {
-        const Engine::Texture2D& texture = *Surface().texture();
-        return texture.GetPixel32(x, texture.Height() - yDown);
-    }
-    std::vector<Engine::Color32> Pixels() const { return Surface().texture()->Pixels(); }
-};
-
 }  // namespace
 
-TEST_F(KitDesignerTest, PaintSaveReopenWearAndBuyThroughTheScreens) {
+TEST_F(KitScreens, PaintSaveReopenWearAndBuyThroughTheScreens) {
     OpenKitTab();
     Press(Editor + "Panel/Tabs/Kit/ButtonTailor");
     ASSERT_EQ(Menu(), "TailorKit");
@@ -146,7 +114,7 @@ TEST_F(KitDesignerTest, PaintSaveReopenWearAndBuyThroughTheScreens) {
     EXPECT_EQ(team->kit.helmet, "KitHelmets_TestAero");
 }
 
-TEST_F(KitDesignerTest, NamesTypesAndSavesFollowTheRecordsRules) {
+TEST_F(KitScreens, NamesTypesAndSavesFollowTheRecordsRules) {
     OpenKitTab();
     Press(Editor + "Panel/Tabs/Kit/ButtonTailor");
     ASSERT_EQ(Menu(), "TailorKit");
@@ -225,7 +193,7 @@ TEST_F(KitDesignerTest, NamesTypesAndSavesFollowTheRecordsRules) {
         run->harness->Find("UIStart/TailorKits/Panel/Kits/Content").transform.Children().empty());
 }
 
-TEST_F(KitDesignerTest, AStoredPictureThatCannotBeRestoredSaysSoAndShowsABlankGarment) {
+TEST_F(KitScreens, AStoredPictureThatCannotBeRestoredSaysSoAndShowsABlankGarment) {
     auto& designer = run->harness->Get<UITailorKitMenu>("UIStart/TailorKit");
     auto item = Store().NewKitItem();
     item->name = "Broken";

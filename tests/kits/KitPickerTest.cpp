@@ -9,8 +9,6 @@
 
 namespace {
 
-class KitPickerTest : public KitScreens {};
-
 float RowAlpha(Engine::GameObject& row, const char* child) {
     Engine::Transform* found = row.transform.Find(child);
     auto* group = found ? found->gameObject->GetComponent<Engine::CanvasGroup>().Get() : nullptr;
@@ -19,7 +17,7 @@ float RowAlpha(Engine::GameObject& row, const char* child) {
 
 }  // namespace
 
-TEST_F(KitPickerTest, EverySlotButtonListsItsItemsCheapestRankFirst) {
+TEST_F(KitScreens, EverySlotButtonListsItsItemsCheapestRankFirst) {
     OpenKitTab();
     struct Case {
         std::string button;
@@ -64,7 +62,7 @@ TEST_F(KitPickerTest, EverySlotButtonListsItsItemsCheapestRankFirst) {
     }
 }
 
-TEST_F(KitPickerTest, RowsShowOwnedWornBuyableAndLockedItems) {
+TEST_F(KitScreens, RowsShowOwnedWornBuyableAndLockedItems) {
     OpenKitTab();
     Press(Road + "ButtonHelmet");
     ASSERT_EQ(Menu(), "KitPicker");
@@ -110,7 +108,7 @@ TEST_F(KitPickerTest, RowsShowOwnedWornBuyableAndLockedItems) {
     EXPECT_EQ(RowAlpha(*PickerRow("Brac Road Helmet"), "Tick"), 1.0f);
 }
 
-TEST_F(KitPickerTest, APurchaseIsPaidOnceSavedWithTheTeamAndWornEvenOnADoubleTap) {
+TEST_F(KitScreens, APurchaseIsPaidOnceSavedWithTheTeamAndWornEvenOnADoubleTap) {
     OpenKitTab();
     Press(Road + "ButtonHelmet");
     TapRow("Test Aero Helmet");
@@ -150,7 +148,7 @@ TEST_F(KitPickerTest, APurchaseIsPaidOnceSavedWithTheTeamAndWornEvenOnADoubleTap
     EXPECT_EQ(team->kredos, StartMoney - 6000);
 }
 
-TEST_F(KitPickerTest, TheSummaryGroupsThousandsAndTheBackButtonBuysNothing) {
+TEST_F(KitScreens, TheSummaryGroupsThousandsAndTheBackButtonBuysNothing) {
     auto item = Store().GetKitItem("KitHelmets_TestPro");
     auto& screen = run->harness->Get<UIPurchaseMenu>("UIStart/Purchase");
     int paid = 0;
@@ -166,7 +164,7 @@ TEST_F(KitPickerTest, TheSummaryGroupsThousandsAndTheBackButtonBuysNothing) {
     EXPECT_EQ(paid, 0);
 }
 
-TEST_F(KitPickerTest, EquippingFollowsTheSlotRules) {
+TEST_F(KitScreens, EquippingFollowsTheSlotRules) {
     OpenKitTab();
     auto& picker = run->harness->Get<UIKitPicker>("UIStart/KitPicker");
     ASSERT_EQ(picker.activeTeam, team);

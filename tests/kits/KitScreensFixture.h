@@ -10,8 +10,11 @@
 #include "Scripts/Content/Campaign.h"
 #include "Scripts/Content/Team.h"
 #include "Scripts/Core/Vendor.h"
+#include "Scripts/Presentation/BracPaint.h"
 #include "Scripts/UI/Menus/UITeamMenu.h"
+#include "Scripts/UI/UIColorSquare.h"
 #include "account/AccountFixture.h"
+#include "engine/UI/EventSystem.h"
 #include "support/WrittenRecords.h"
 
 // One booted game for the whole suite: a player registered and logged in on the local web
@@ -156,6 +159,37 @@ protected:
         run->Global().ConfirmChoice();
         run->Settle(0.3f);
     }
+
+    // The designer's paint surface of a garment type and the pointer on it.
+    Kelm::Draw::BracPaint& Surface(const std::string& type = "Jerseys") const {
+        return run->harness->Get<Kelm::Draw::BracPaint>(Designer + "Tabs/Design/Mask/Paint_" +
+                                                        type);
+    }
+    void Colour(const Engine::Color& colour) const {
+        run->harness->Get<UIColorSquare>(Designer + "Tabs/Design/ColorSquare").SetColor(colour);
+        run->harness->Advance();
+    }
+    // A press, a drag through the points one frame each, and the release, in the surface's
+    // local space.
+    void Drag(const std::vector<Engine::Vector2>& points) const {
+        Kelm::Draw::BracPaint& paint = Surface();
+        Engine::EventSystem& events = run->harness->Events();
+        events.PointerDown(paint.ScreenPoint(points.front()));
+        run->harness->Advance();
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            events.PointerMove(paint.ScreenPoint(points[i]));
+            run->harness->Advance();
+        }
+        events.PointerUp(paint.ScreenPoint(points.back()));
+        run->harness->Advance(2);
+    }
+    void TapSurface(const Engine::Vector2& local) const { Drag({local}); }
+    // The pixel at a local point (x right, y down from the top-left corner).
+    Engine::Color32 Pixel(int x, int yDown) const {
+        const Engine::Texture2D& texture = *Surface().texture();
+        return texture.GetPixel32(x, texture.Height() - yDown);
+    }
+    std::vector<Engine::Color32> Pixels() const { return Surface().texture()->Pixels(); }
 
     static inline std::unique_ptr<Device> device;
     static inline std::unique_ptr<GameRun> run;

@@ -15,6 +15,7 @@
 #include "Scripts/UI/Menus/UIRiderMenu.h"
 #include "Scripts/UI/ModelRenderTexture.h"
 #include "Scripts/UI/ScreenChildren.h"
+#include "Scripts/UI/ScreenLookup.h"
 #include "Scripts/UI/UIColorSquare.h"
 #include "Scripts/World/Player.h"
 #include "engine/Services/Digest.h"
@@ -73,17 +74,11 @@ void UITailorKitMenu::Awake() {
 
 void UITailorKitMenu::LookUp() {
     StartScreenLinks::Fill(vendor, nullptr, startUI, ui);
-    const auto find = [this]<typename T>(Engine::Handle<T>& slot, const char* path) {
-        if (!slot) {
-            if (auto* found = ScreenChildren::Get<T>(*gameObject, path))
-                slot = found->template SelfAs<T>();
-        }
-    };
-    find(tabs, TabsPath);
-    find(typeDropdown, TypeDropdownPath);
-    find(nameInputField, NameFieldPath);
-    find(lineWidthSlider, LineWidthPath);
-    find(colorSquare, ColorSquarePath);
+    LookUpOnce(tabs, *gameObject, TabsPath);
+    LookUpOnce(typeDropdown, *gameObject, TypeDropdownPath);
+    LookUpOnce(nameInputField, *gameObject, NameFieldPath);
+    LookUpOnce(lineWidthSlider, *gameObject, LineWidthPath);
+    LookUpOnce(colorSquare, *gameObject, ColorSquarePath);
     WireControls();
 }
 
