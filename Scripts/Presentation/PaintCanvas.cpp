@@ -153,40 +153,58 @@ void PaintCanvas::DrawBorderSquare(const Engine::Vector2& corner, int thickness,
 bool PaintCanvas::FillAt(int column, int rowFromTop, Engine::Color32 colour) {
     if (column < 0 || column >= width || rowFromTop < 0 || rowFromTop >= height)
         return false;
+    // Rows from the bottom from here on; the region is the same either way.
+    const int seedRow = height - 1 - rowFromTop;
     const auto at = [this](int c, int r) {
         return static_cast<std::size_t>(c) +
-               static_cast<std::size_t>(width) * static_cast<std::size_t>(height - 1 - r);
+               static_cast<std::size_t>(width) * static_cast<std::size_t>(r);
     };
-    const Engine::Color32 seed = pixels[at(column, rowFromTop)];
+    const Engine::Color32 seed = pixels[at(column, seedRow)];
     if (seed == colour)
         return false;
-    std::vector<Engine::Color32> filled = pixels;
-    std::vector<bool> visited(filled.size(), false);
-    std::vector<std::size_t> stack{at(column, rowFromTop)};
-    const auto push = [&](int c, int r) {
-        if (c < 0 || c >= width || r < 0 || r >= height)
-            return;
-        const std::size_t index = at(c, r);
-        if (!visited[index])
-            stack.push_back(index);
+    // A 4-connected fill pushes the neighbours of every pixel it paints and stops when it takes
+    // one on the outermost ring, so it stops exactly when the region comes within a pixel of
+    // the edge.
+    const auto nearBorder = [this](int c, int r) {
+        return c <= 1 || c >= width - 2 || r <= 1 || r >= height - 2;
     };
+    const auto refuse = [] {
+        Engine::Log::Warning("Tried to fill to border. Halting.");
+        return false;
+    };
+    if (!allowFillToBorder &&
+        (column == 0 || column == width - 1 || seedRow == 0 || seedRow == height - 1))
+        return refuse();
+    // Span by span over a copy, so a refused fill leaves the picture as it was.
+    std::vector<Engine::Color32> filled = pixels;
+    std::vector<std::pair<int, int>> stack{{column, seedRow}};
     while (!stack.empty()) {
-        const std::size_t index = stack.back();
+        const auto [c, r] = stack.back();
         stack.pop_back();
-        const int c = static_cast<int>(index % static_cast<std::size_t>(width));
-        const int r = height - 1 - static_cast<int>(index / static_cast<std::size_t>(width));
-        if (!allowFillToBorder && (c == 0 || c == width - 1 || r == 0 || r == height - 1)) {
-            Engine::Log::Warning("Tried to fill to border. Halting.");
-            return false;
-        }
-        if (visited[index] || filled[index] != seed)
+        if (filled[at(c, r)] != seed)
             continue;
-        filled[index] = colour;
-        visited[index] = true;
-        push(c + 1, r);
-        push(c - 1, r);
-        push(c, r + 1);
-        push(c, r - 1);
+        int left = c;
+        while (left > 0 && filled[at(left - 1, r)] == seed)
+            --left;
+        int right = c;
+        while (right < width - 1 && filled[at(right + 1, r)] == seed)
+            ++right;
+        if (!allowFillToBorder && (nearBorder(left, r) || nearBorder(right, r)))
+            return refuse();
+        for (int x = left; x <= right; ++x)
+            filled[at(x, r)] = colour;
+        // One seed for each run of the region in the rows beside the span.
+        for (const int next : {r - 1, r + 1}) {
+            if (next < 0 || next >= height)
+                continue;
+            bool inRun = false;
+            for (int x = left; x <= right; ++x) {
+                const bool matches = filled[at(x, next)] == seed;
+                if (matches && !inRun)
+                    stack.emplace_back(x, next);
+                inRun = matches;
+            }
+        }
     }
     pixels = std::move(filled);
     return true;
