@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <sstream>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -14,16 +16,19 @@
 #include "Scripts/Content/Race.h"
 #include "Scripts/Content/Rider.h"
 #include "Scripts/Content/Team.h"
+#include "Scripts/Riders/RiderController.h"
 #include "Scripts/UI/Ingame/FastForward.h"
 #include "Scripts/UI/Ingame/UIIngameMenu.h"
 #include "Scripts/UI/Menus/UICampaignRaceAchievedMenu.h"
 #include "Scripts/UI/Menus/UIClassificationMenu.h"
 #include "Scripts/UI/Menus/UIRacingMenu.h"
 #include "Scripts/UI/Menus/UITeamMenu.h"
+#include "Scripts/World/Player.h"
 #include "Scripts/World/SessionRacing.h"
 #include "Scripts/World/World.h"
 #include "engine/Core/Time.h"
 #include "engine/Services/Png.h"
+#include "engine/Spline/SplineFollower.h"
 
 namespace MainRoadWalk {
 
@@ -111,13 +116,32 @@ void SignRiders(Road& road, std::size_t count) {
 // beginner goals (once a run, ticking what the career has achieved) and the report of the
 // riders' fitness and fatigue once the career clock has changed them. Each is read and put
 // away with its own Close.
+// When both are up, the one opened last lies over the other, and a player closes that first.
 void CloseDashboardWindows(Road& road) {
     road.Settle(1.6f);
-    for (const char* window : {"BeginnerGoals", "FitnessFatigue"}) {
-        if (!road.StartUI().IsMenuShowing(window))
-            continue;
+    const auto closeOf = [](const std::string& window) {
+        return "UIStart/" + window + "/Panel/ButtonClose";
+    };
+    const auto onTop = [&](const std::string& window) {
+        const Engine::GameObject* under =
+            road.harness->TopmostAt(road.harness->ScreenCentreOf(closeOf(window)));
+        const Engine::GameObject& button = road.harness->Find(closeOf(window));
+        return under != nullptr &&
+               (under == &button || under->transform.IsChildOf(button.transform));
+    };
+    const std::vector<std::string> windows = {"BeginnerGoals", "FitnessFatigue"};
+    for (std::size_t closed = 0; closed < windows.size(); ++closed) {
+        std::vector<std::string> showing;
+        for (const std::string& window : windows)
+            if (road.StartUI().IsMenuShowing(window))
+                showing.push_back(window);
+        if (showing.empty())
+            break;
+        const auto top = std::find_if(showing.begin(), showing.end(), onTop);
+        ASSERT_NE(top, showing.end()) << "no window's Close lies on top";
+        const std::string window = *top;
         ASSERT_TRUE(road.Step(window, true));
-        road.Press(std::string("UIStart/") + window + "/Panel/ButtonClose");
+        road.Press(closeOf(window));
         EXPECT_FALSE(road.StartUI().IsMenuShowing(window));
     }
     EXPECT_EQ(road.Menu(), "DashboardCampaign");
@@ -162,6 +186,20 @@ void Road::Settle(float seconds) {
 
 bool Road::Pump(const std::function<bool()>& condition, int maxMs) {
     return RunFramesOnWallClock(*game.runtime, condition, maxMs);
+}
+
+bool Road::Ride(const std::function<bool()>& condition, int maxMs) {
+    auto last = std::chrono::steady_clock::now();
+    const auto deadline = last + std::chrono::milliseconds(maxMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const auto now = std::chrono::steady_clock::now();
+        game.runtime->Advance(std::chrono::duration<float>(now - last).count(), condition);
+        last = now;
+    }
+    return true;
 }
 
 bool Road::Wait(const std::function<bool()>& condition, float seconds) {
@@ -359,6 +397,26 @@ void ToTheRollout(Road& road) {
     ASSERT_TRUE(road.Step("race-started", road.Pump([&] { return session->Started(); })));
 }
 
+// Who is still out on the road, and where: what a race that does not end is read by.
+std::string StillRiding(const Kelm::Session& session) {
+    std::ostringstream out;
+    for (const Engine::Handle<Player>& handle : session.players) {
+        const Player* player = handle.Get();
+        if (player == nullptr || session.IsClassified(handle))
+            continue;
+        const RiderController* controller = player->riderController.Get();
+        const Engine::SplineFollower* follower =
+            controller != nullptr ? controller->MouseController() : nullptr;
+        out << "\n  " << (player->rider ? player->rider->FullName() : std::string("?"));
+        if (controller != nullptr)
+            out << ": " << controller->GetDistanceFromFinish() << " m to go, tf "
+                << (follower != nullptr ? follower->TF() : -1.0f)
+                << (controller->OnJunctionSpline ? ", on a junction" : "")
+                << (controller->finishedSession ? ", finished" : "");
+    }
+    return out.str();
+}
+
 void RaceToTheFinish(Road& road) {
     const std::shared_ptr<Kelm::SessionRacing> session = road.session;
     // Fast-forward: the drawer's forward button held until the clock runs at its top speed,
@@ -374,12 +432,12 @@ void RaceToTheFinish(Road& road) {
     Engine::PointerEventData press;
     road.harness->Get<Engine::Button>(forwardPath).OnPointerDown(press);
     const bool fastest =
-        road.Pump([&] { return Engine::Time::TimeScale() >= FastForward::MaxForward; }, 20000);
+        road.Ride([&] { return Engine::Time::TimeScale() >= FastForward::MaxForward; }, 20000);
     ASSERT_TRUE(road.Step("fast-forward", fastest)) << Engine::Time::TimeScale();
     const std::string list = ClassificationPath;
     // The winner's finish brings the classification up while the others still ride: its
     // Close puts it away.
-    const bool firstHome = road.Pump(
+    const bool firstHome = road.Ride(
         [&] { return ListShown(road) || session->results.size() == session->players.size(); },
         240000);
     ASSERT_TRUE(road.Step("winner-home", firstHome));
@@ -388,12 +446,12 @@ void RaceToTheFinish(Road& road) {
         EXPECT_FALSE(ListShown(road));
     }
     const bool finished =
-        road.Pump([&] { return session->results.size() == session->players.size(); }, 240000);
+        road.Ride([&] { return session->results.size() == session->players.size(); }, 240000);
     Engine::PointerEventData release;
     road.harness->Get<Engine::Button>(forwardPath).OnPointerUp(release);
     road.Settle(0.2f);
     EXPECT_FLOAT_EQ(Engine::Time::TimeScale(), 1.0f);
-    ASSERT_TRUE(road.Step("finish", finished));
+    ASSERT_TRUE(road.Step("finish", finished)) << StillRiding(*session);
     EXPECT_EQ(
         std::count_if(session->results.begin(), session->results.end(),
                       [&](const Kelm::SessionResult& row) { return row.teamId == road.team->id; }),
