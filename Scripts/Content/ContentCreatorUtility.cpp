@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "Scripts/Content/Curves.h"
 #include "Scripts/Content/Rider.h"
@@ -32,6 +33,38 @@ std::vector<int> Joined(std::initializer_list<std::vector<int>> parts) {
 
 const std::string* PickName(const std::vector<std::string>& names) {
     return GameRandom::Pick(names);
+}
+
+// The full names the store's riders and staff already carry.
+std::unordered_set<std::string> NamesInUse(const Vendor& store) {
+    std::unordered_set<std::string> taken;
+    for (const auto& [id, rider] : store.riders)
+        if (rider)
+            taken.insert(rider->firstName + " " + rider->lastName);
+    for (const auto& [id, staff] : store.staffs)
+        if (staff)
+            taken.insert(staff->firstName + " " + staff->lastName);
+    return taken;
+}
+
+// The drawn pair of names, or when somebody carries it already the next pair along the
+// lists that nobody does: two people of one name read as one in a start list. The step
+// draws nothing more, so what is drawn after the name stays as it was; a list with every
+// pair taken keeps the drawn one.
+FullName FirstFreeName(const std::vector<std::string>& firsts,
+                       const std::vector<std::string>& lasts, const std::string* first,
+                       const std::string* last, const Vendor& store) {
+    const std::unordered_set<std::string> taken = NamesInUse(store);
+    const std::size_t firstAt = static_cast<std::size_t>(first - firsts.data());
+    const std::size_t lastAt = static_cast<std::size_t>(last - lasts.data());
+    const std::size_t pairs = firsts.size() * lasts.size();
+    for (std::size_t step = 0; step < pairs; ++step) {
+        const std::size_t f = (firstAt + step / lasts.size()) % firsts.size();
+        const std::size_t l = (lastAt + step) % lasts.size();
+        if (!taken.contains(firsts[f] + " " + lasts[l]))
+            return FullName(firsts[f], lasts[l]);
+    }
+    return FullName(*first, *last);
 }
 
 const char* const FaceAndBodyMorphs[] = {"jaww",   "jawl",   "nosew",    "nosel", "eyess",
@@ -105,8 +138,8 @@ FullName ContentCreatorUtility::GetRandomFullName(const Country& country, Gender
         }
     }
     if (!firsts.empty() && !lasts.empty()) {
-        const std::string first = *PickName(firsts);
-        return FullName(first, *PickName(lasts));
+        const std::string* first = PickName(firsts);
+        return FirstFreeName(firsts, lasts, first, PickName(lasts), *store);
     }
     const bool male =
         gender == Gender::Male || (gender == Gender::Neutral && GameRandom::Value() < 0.5f);
@@ -118,7 +151,7 @@ FullName ContentCreatorUtility::GetRandomFullName(const Country& country, Gender
                            country.code);
         return {};
     }
-    return FullName(*first, *last);
+    return FirstFreeName(generic.firstNames, generic.lastNames, first, last, *store);
 }
 
 Country ContentCreatorUtility::RandomCommonCountry() {

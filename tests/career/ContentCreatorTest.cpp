@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include "CareerFixture.h"
 #include "Scripts/Content/ContentCreatorUtility.h"
@@ -107,7 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{TeamRanking::WorldTour, Gender::Female, 0.7f, 5.4f, 45, 80}));
 
 TEST_F(RandomContentFixture, OneSeedMakesTheSamePeopleEveryTime) {
+    // From the same store: the people made before would take their own names.
     auto make = [&] {
+        store.riders.Clear();
+        store.staffs.Clear();
         runtime.Random().Seed(99);
         auto rider = ContentCreatorUtility::NewRiderRandom(TeamRanking::ProTeam, Gender::Male);
         auto staff = ContentCreatorUtility::NewStaffRandom(Gender::Neutral);
@@ -148,6 +153,35 @@ TEST_F(CareerFixture, NamesComeFromTheCountryElseFromOneGenericList) {
     EXPECT_TRUE(sawLotte);
     const auto female = ContentCreatorUtility::GetRandomFullName(dutch, Gender::Female);
     EXPECT_EQ(female.firstName + " " + female.lastName, "Eva Jones");
+}
+
+// Two riders of one name read as one rider in a start list: a drawn name somebody carries
+// already gives way to the next free pair, and the step draws nothing more (what is drawn
+// after the name is the same as without it).
+TEST_F(CareerFixture, NamesInUseGiveWayToTheNextFreePairAndDrawNothingMore) {
+    store.massFirstNames = {{"BE", "Wout", "M"}, {"BE", "Jasper", "M"}};
+    store.massLastNames = {{"BE", "Peeters", "N"}, {"BE", "Maes", "N"}};
+    const Kelm::Country belgium{"Belgium", "BE"};
+    const auto drawAndNext = [&](std::uint64_t seed) {
+        runtime.Random().Seed(seed);
+        const Kelm::FullName name = ContentCreatorUtility::GetRandomFullName(belgium, Gender::Male);
+        return std::make_pair(name.firstName + " " + name.lastName, runtime.Random().Value());
+    };
+    const float nextAlone = drawAndNext(7).second;
+    std::set<std::string> seen;
+    for (int n = 0; n < 4; ++n) {
+        const auto [name, next] = drawAndNext(7);
+        EXPECT_TRUE(seen.insert(name).second) << name << " twice";
+        EXPECT_EQ(next, nextAlone);
+        auto rider = std::make_shared<Kelm::Rider>();
+        rider->id = "rider-" + std::to_string(n);
+        const std::size_t space = name.find(' ');
+        rider->firstName = name.substr(0, space);
+        rider->lastName = name.substr(space + 1);
+        store.riders.Set(rider->id, rider);
+    }
+    // Every pair taken: the drawn one stands.
+    EXPECT_TRUE(seen.contains(drawAndNext(7).first));
 }
 
 TEST_F(CareerFixture, EmptyNameListsGiveEmptyNamesAndAnError) {
