@@ -397,6 +397,11 @@ void ToTheRollout(Road& road) {
     ASSERT_TRUE(road.Step("race-started", road.Pump([&] { return session->Started(); })));
 }
 
+// The race rides frame by frame as in the window, so a loaded machine (the checked build
+// beside the other suites) takes minutes over it: the wait for the winner, and again for the
+// last rider, allows that.
+constexpr int RaceWallTimeMs = 420000;
+
 // Who is still out on the road, and where: what a race that does not end is read by.
 std::string StillRiding(const Kelm::Session& session) {
     std::ostringstream out;
@@ -439,14 +444,14 @@ void RaceToTheFinish(Road& road) {
     // Close puts it away.
     const bool firstHome = road.Ride(
         [&] { return ListShown(road) || session->results.size() == session->players.size(); },
-        240000);
+        RaceWallTimeMs);
     ASSERT_TRUE(road.Step("winner-home", firstHome));
     if (ListShown(road) && road.harness->IsInteractable(list + UIClassificationMenu::ClosePath)) {
         road.Press(list + UIClassificationMenu::ClosePath);
         EXPECT_FALSE(ListShown(road));
     }
-    const bool finished =
-        road.Ride([&] { return session->results.size() == session->players.size(); }, 240000);
+    const bool finished = road.Ride(
+        [&] { return session->results.size() == session->players.size(); }, RaceWallTimeMs);
     Engine::PointerEventData release;
     road.harness->Get<Engine::Button>(forwardPath).OnPointerUp(release);
     road.Settle(0.2f);
