@@ -189,17 +189,7 @@ bool Road::Pump(const std::function<bool()>& condition, int maxMs) {
 }
 
 bool Road::Ride(const std::function<bool()>& condition, int maxMs) {
-    auto last = std::chrono::steady_clock::now();
-    const auto deadline = last + std::chrono::milliseconds(maxMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        const auto now = std::chrono::steady_clock::now();
-        game.runtime->Advance(std::chrono::duration<float>(now - last).count(), condition);
-        last = now;
-    }
-    return true;
+    return AdvanceOnWallClock(*game.runtime, condition, maxMs);
 }
 
 bool Road::Wait(const std::function<bool()>& condition, float seconds) {

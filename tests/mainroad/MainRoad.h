@@ -40,12 +40,9 @@ public:
     // of a second: every frame is drawn in the window, and a drawn frame is slow in the checked
     // build.
     void Settle(float seconds = 1.0f);
-    // Frames on the wall clock until the condition holds: for the web service's replies and
-    // the race, whose frames keep the length they really take.
+    // Frames on the wall clock until the condition holds: for the web service's replies.
     bool Pump(const std::function<bool()>& condition, int maxMs = 30000);
-    // Frames as the window's own loop runs them, until the condition holds: the wall clock's
-    // time is owed to the ride and paid in frames of the fixed frame time, several per drawn
-    // frame when it is fast-forwarded, so a slow machine rides slower, never in longer steps.
+    // Frames as the window's own loop runs them until the condition holds: for the race.
     bool Ride(const std::function<bool()>& condition, int maxMs);
     // Frames of a quarter of a second of game time until the condition holds, for at most
     // `seconds`: for what the game itself takes its time over (a rider's answer, the

@@ -24,8 +24,9 @@ inline bool RunFramesUntil(Engine::Runtime& runtime, const std::function<bool()>
 // Steps frames on the wall clock (each frame as long as the time since the last, at most
 // 0.1 s) until the condition holds; false after maxMs. For waits on real network peers,
 // whose time-outs count in seconds of game time.
-inline bool RunFramesOnWallClock(Engine::Runtime& runtime, const std::function<bool()>& condition,
-                                 int maxMs = 20000) {
+// `frame` is given the wall-clock seconds since the last.
+inline bool OnWallClockUntil(const std::function<bool()>& condition, int maxMs,
+                             const std::function<void(float)>& frame) {
     auto last = std::chrono::steady_clock::now();
     const auto deadline = last + std::chrono::milliseconds(maxMs);
     while (!condition()) {
@@ -33,10 +34,25 @@ inline bool RunFramesOnWallClock(Engine::Runtime& runtime, const std::function<b
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         const auto now = std::chrono::steady_clock::now();
-        runtime.Step(std::min(0.1f, std::chrono::duration<float>(now - last).count()));
+        frame(std::chrono::duration<float>(now - last).count());
         last = now;
     }
     return true;
+}
+
+inline bool RunFramesOnWallClock(Engine::Runtime& runtime, const std::function<bool()>& condition,
+                                 int maxMs = 20000) {
+    return OnWallClockUntil(condition, maxMs,
+                            [&](float seconds) { runtime.Step(std::min(0.1f, seconds)); });
+}
+
+// Frames as a window's loop runs them until the condition holds; false after maxMs. The wall
+// clock's time is owed to the game and paid in frames of the fixed frame time, several per
+// drawn frame when it is fast-forwarded: a slow machine rides slower, never in longer steps.
+inline bool AdvanceOnWallClock(Engine::Runtime& runtime, const std::function<bool()>& condition,
+                               int maxMs) {
+    return OnWallClockUntil(condition, maxMs,
+                            [&](float seconds) { runtime.Advance(seconds, condition); });
 }
 
 // Steps frames that take no game time until the condition holds; false after maxMs of wall
