@@ -10,6 +10,8 @@
 #include "Scripts/Content/Team.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Online/RemotePlayer.h"
+#include "Scripts/Presentation/BikeColor.h"
+#include "Scripts/Presentation/BikeWheels.h"
 #include "Scripts/Presentation/RaceNumber.h"
 #include "Scripts/Presentation/RiderMorphs.h"
 #include "Scripts/Riders/RiderAI.h"
@@ -313,6 +315,20 @@ Engine::Handle<Engine::GameObject> Player::UpdateItem(const std::string& id,
     return made;
 }
 
+void Player::FitWheels(const std::string& wheelSet) {
+    BikeWheels* wheels = ins_Bike ? ins_Bike->GetComponent<BikeWheels>().Get() : nullptr;
+    if (wheels == nullptr)
+        return;
+    wheels->SetWheelSet(wheelSet);
+    ins_FrontWheel = wheels->ins_FrontWheel;
+    ins_BackWheel = wheels->ins_BackWheel;
+}
+
+void Player::UpdateCustomKitColors() {
+    if (BikeColor* colours = ins_Bike ? ins_Bike->GetComponent<BikeColor>().Get() : nullptr)
+        colours->SetColors(kit().properties, true);
+}
+
 float Player::ItemWeight(const std::shared_ptr<Kelm::KitItem>& item) {
     return item ? item->weightKg : 0.0f;
 }
@@ -345,6 +361,13 @@ void Player::UpdateRider() {
             if (ins_Bike) {
                 ins_Bike->name = "Bike";
                 ins_Bike->transform.SetParent(mount, false);
+                if (gameObject->layer == PreviewLayer)
+                    SetLayerRecursively(ins_Bike->transform, PreviewLayer);
+                FitWheels(worn.wheels);
+                if (!worn.properties.empty())
+                    UpdateCustomKitColors();
+                if (RiderController* controller = riderController.Get())
+                    controller->ForgetBikeParts();
             }
         }
         lastBike = worn.bike;
@@ -352,6 +375,7 @@ void Player::UpdateRider() {
         bikeWeight = ItemWeight(KitBike);
     }
     if (worn.wheels != lastWheels) {
+        FitWheels(worn.wheels);
         lastWheels = worn.wheels;
         KitWheels = item(worn.wheels);
         wheelsWeight = ItemWeight(KitWheels);
@@ -393,10 +417,10 @@ void Player::UpdateRider() {
 
 void Player::Update() {
     weightKgTotal = GetTotalWeightKg();
-    if (::RaceNumber* display = raceNumberManager.Get(); display && display->number <= 0) {
-        display->number = 0;
+    if (::RaceNumber* display = raceNumberManager.Get(); display && display->raceNumber <= 0) {
+        display->raceNumber = 0;
         if (!PodiumMode)
-            display->number = RaceNumber();
+            display->raceNumber = RaceNumber();
     }
     UpdateRider();
     if (updateMaterialsCopy) {

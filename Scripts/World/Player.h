@@ -85,8 +85,8 @@ public:
     Engine::Color lastSkinColor{0, 0, 0, 0};
     float bikeWeight = 0, wheelsWeight = 0;
     Engine::Handle<Engine::GameObject> lodBike;
-    Engine::Handle<Engine::GameObject> ins_Hair, ins_Bike, ins_Eyewear, ins_Helmet, ins_LeftShoe,
-        ins_RightShoe;
+    Engine::Handle<Engine::GameObject> ins_Hair, ins_FrontWheel, ins_BackWheel, ins_Bike,
+        ins_Eyewear, ins_Helmet, ins_LeftShoe, ins_RightShoe;
 
     // Binds the object to the rider record; the podium and previews call it again to rebind.
     void IdentifyAs(std::shared_ptr<Kelm::Rider> identityRider, std::shared_ptr<Kelm::Team> team,
@@ -114,6 +114,8 @@ public:
                                                   Engine::Transform* path, bool destroyOnly);
     // Applies every kit item whose id changed since it was last applied.
     void UpdateRider();
+    // Paints the mounted bike in the kit's colours at once.
+    void UpdateCustomKitColors();
 
     // Rider size: 1 at 1.75 m and 70 kg.
     static float ScaleFor(float heightM, float weightKgBody);
@@ -128,6 +130,8 @@ protected:
 
 private:
     void FindParts();
+    // Fits the mounted bike with a wheel set and keeps its wheels.
+    void FitWheels(const std::string& wheelSet);
     Engine::Handle<Engine::GameObject> Child(std::string_view path) const;
     Engine::Routine SetVisibleAfter(bool visible, float waitSeconds);
     std::optional<Kelm::Competition> FindCompetitionJersey() const;
