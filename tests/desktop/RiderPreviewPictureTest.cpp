@@ -26,6 +26,7 @@
 #include "engine/Render/Camera.h"
 #include "engine/Render/Renderer.h"
 #include "engine/Services/FileSystem.h"
+#include "support/UITestHarness.h"
 
 using namespace Engine;
 
@@ -59,14 +60,17 @@ TEST(RiderPreviewPicture, TheRiderStandsInThePreviewWithItsBikeAndKit) {
     UIStart::Instance()->UI()->ShowMenuImmediate("Team");
     editor->ShowRider(rider);
     runtime.RunFrames(30);
+    // Without a web service the content notice comes up; it is not what is looked at.
+    GameUI::Instance()->HideAllMenusImmediate(false);
+    UIStart::Instance()->UI()->ShowMenuImmediate("Rider");
+    UITestHarness ui(runtime);
+    ASSERT_TRUE(ui.Click("UIStart/Rider/Panel/Tab_Appearance"));
+    runtime.RunFrames(30);
     ModelRenderTexture* preview = editor->mrt.Get();
     ASSERT_NE(preview, nullptr);
     GameObject* subject = preview->Subject();
     Camera* camera = preview->Camera();
     ASSERT_TRUE(subject && camera && preview->rawImage);
-    GameUI::Instance()->HideAllMenusImmediate(false);
-    UIStart::Instance()->UI()->ShowMenuImmediate("Rider");
-    runtime.RunFrames(10);
 
     const auto take = [&] {
         game.backEnd->CaptureNextFrame();
