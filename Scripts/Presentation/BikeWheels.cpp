@@ -1,16 +1,8 @@
 #include "Scripts/Presentation/BikeWheels.h"
 
+#include "Scripts/Core/Vendor.h"
+
 TAVRIN_REGISTER_COMPONENT(BikeWheels);
-
-namespace {
-
-void SetLayerRecursively(Engine::Transform& root, int layer) {
-    root.gameObject->layer = layer;
-    for (Engine::Transform* child : root.Children())
-        SetLayerRecursively(*child, layer);
-}
-
-}  // namespace
 
 void BikeWheels::Reflect(Engine::TypeBuilder<BikeWheels>& t) {
     t.Field("wheelSet", &BikeWheels::wheelSet);
@@ -36,7 +28,7 @@ void BikeWheels::Refit() {
         return;
     ins_FrontWheel = Fit(FrontMount, "Front", "Back");
     ins_BackWheel = Fit(BackMount, "Back", "Front");
-    SetLayerRecursively(gameObject->transform, gameObject->layer);
+    Vendor::SetLayerRecursively(*gameObject, gameObject->layer);
 }
 
 Engine::Handle<Engine::GameObject> BikeWheels::Fit(const char* mount, const char* keep,

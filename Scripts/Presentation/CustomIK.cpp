@@ -95,7 +95,7 @@ bool CustomIK::ShouldSkipInRide() const {
     // Far away (the last level of detail) or not drawn at all, nobody sees the grip.
     if (const Engine::Renderer* last = rider->lodStage4Renderer.Get(); last && last->IsVisible())
         return true;
-    return !rider->Visible();
+    return !rider->VisibleThisFrame();
 }
 
 void CustomIK::LateUpdate() {

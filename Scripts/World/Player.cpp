@@ -39,12 +39,6 @@ constexpr std::string_view RightShoeMount =
     "foot.R/ShoeItemR";
 constexpr std::string_view BikeMount = "Character/BikeContainer/Bike";
 
-void SetLayerRecursively(Engine::Transform& root, int layer) {
-    root.gameObject->layer = layer;
-    for (Engine::Transform* child : root.Children())
-        SetLayerRecursively(*child, layer);
-}
-
 }  // namespace
 
 void Player::Reflect(Engine::TypeBuilder<Player>& t) {
@@ -237,6 +231,15 @@ bool Player::Visible() const {
     return Engine::Renderer::AnyVisible(bodies);
 }
 
+bool Player::VisibleThisFrame() const {
+    const std::int64_t frame = Engine::Time::FrameCount();
+    if (frame != visibleFrame) {
+        visibleFrame = frame;
+        visibleThisFrame = Visible();
+    }
+    return visibleThisFrame;
+}
+
 void Player::UpdateStats() {
     if (rider)
         weightKg = rider->weight;
@@ -311,7 +314,7 @@ Engine::Handle<Engine::GameObject> Player::UpdateItem(const std::string& id,
     made->transform.SetParent(path, false);
     made->name = "Item";
     if (gameObject->layer == PreviewLayer)
-        SetLayerRecursively(made->transform, PreviewLayer);
+        Vendor::SetLayerRecursively(*made, PreviewLayer);
     return made;
 }
 
@@ -349,21 +352,26 @@ void Player::UpdateRider() {
     }
 
     const Kelm::Kit worn = kit();
+    // A kit without a bike or wheels still rides the default ones (weighed as none).
+    const Kelm::Kit& fallback =
+        discipline == Kelm::Discipline::TimeTrial ? defaultTTKit : defaultKit;
+    const std::string& shownBike = worn.bike.empty() ? fallback.bike : worn.bike;
+    const std::string& shownWheels = worn.wheels.empty() ? fallback.wheels : worn.wheels;
     if (worn.bike != lastBike) {
         Engine::SceneManager& scenes = gameObject->Owner().Scenes();
         Engine::Transform* mount = at(BikeMount);
-        if (mount != nullptr && !worn.bike.empty() && scenes.HasTemplate(worn.bike)) {
+        if (mount != nullptr && !shownBike.empty() && scenes.HasTemplate(shownBike)) {
             if (Engine::Transform* old = mount->Find("Bike")) {
                 old->gameObject->name = "_OldBike";
                 gameObject->Owner().Destroy(*old->gameObject);
             }
-            ins_Bike = scenes.Instantiate(worn.bike);
+            ins_Bike = scenes.Instantiate(shownBike);
             if (ins_Bike) {
                 ins_Bike->name = "Bike";
                 ins_Bike->transform.SetParent(mount, false);
                 if (gameObject->layer == PreviewLayer)
-                    SetLayerRecursively(ins_Bike->transform, PreviewLayer);
-                FitWheels(worn.wheels);
+                    Vendor::SetLayerRecursively(*ins_Bike, PreviewLayer);
+                FitWheels(shownWheels);
                 if (!worn.properties.empty())
                     UpdateCustomKitColors();
                 if (RiderController* controller = riderController.Get())
@@ -375,7 +383,7 @@ void Player::UpdateRider() {
         bikeWeight = ItemWeight(KitBike);
     }
     if (worn.wheels != lastWheels) {
-        FitWheels(worn.wheels);
+        FitWheels(shownWheels);
         lastWheels = worn.wheels;
         KitWheels = item(worn.wheels);
         wheelsWeight = ItemWeight(KitWheels);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -97,6 +98,8 @@ public:
     Kelm::Discipline CurrentDiscipline() const { return discipline; }
     int RaceNumber() const;
     bool Visible() const;
+    // The same, worked out once a frame however many ask (the limbs' solvers ask each frame).
+    bool VisibleThisFrame() const;
     float GetTotalWeightKg() const { return weightKg + bikeWeight + wheelsWeight; }
     void SetTeam(std::shared_ptr<Kelm::Team> value) { team = std::move(value); }
     void UpdateStats();
@@ -135,6 +138,8 @@ private:
     Engine::Handle<Engine::GameObject> Child(std::string_view path) const;
     Engine::Routine SetVisibleAfter(bool visible, float waitSeconds);
     std::optional<Kelm::Competition> FindCompetitionJersey() const;
+    mutable std::int64_t visibleFrame = -1;
+    mutable bool visibleThisFrame = false;
     Kelm::Kit RoadKit();
     Kelm::Kit TTKit();
 };
