@@ -1,20 +1,28 @@
 // Frames per second of the desktop back end under SDL's offscreen driver (Mesa's software
 // OpenGL), beside the headless frame cost of the same scene: the start screen, and a test map
-// (height-field ground, a road ribbon, 150 rider meshes in a bunch) seen by one camera.
+// (height-field ground, a road ribbon, 150 rider meshes in a bunch) seen by one camera. The
+// bunch's riders are the procedural mesh, the rider model's rest mesh with its bike, or the
+// model skinned to a skeleton of objects, each rider at its own point of the pedal stroke
+// with its own body shape.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 
 #include "Scripts/Core/GameBoot.h"
 #include "engine/Desktop/DesktopBackEnd.h"
 #include "engine/Engine.h"
+#include "engine/Render/BoneBinding.h"
 #include "engine/Render/BuiltinMeshes.h"
 #include "engine/Render/Camera.h"
+#include "engine/Render/LODGroup.h"
 #include "engine/Render/Light.h"
 #include "engine/Render/MeshFilter.h"
 #include "engine/Render/MeshRenderer.h"
 #include "engine/Render/ModelLibrary.h"
+#include "engine/Render/ModelPose.h"
+#include "engine/Render/SkinnedMeshRenderer.h"
 
 namespace {
 
@@ -40,8 +48,40 @@ void Drawn(Engine::Runtime& runtime, const std::string& name,
 }
 
 // The bunch's rider: the built-in procedural mesh, or the rider model's close body (skin and
-// kit parts) with its bike frame beside it.
-enum class Body { Procedural, Model };
+// kit parts) with its bike frame beside it, drawn as it rests or skinned.
+enum class Body { Procedural, Model, Skinned };
+
+// A rider as the race has it: its body's three levels of detail in a level-of-detail group
+// (the template's four levels and screen heights) skinned to one skeleton of objects like the
+// model's, posed at `phase` of the pedal stroke, with its belly and height shapes set from
+// `shape` (0..1).
+void Skinned(Engine::Runtime& runtime, Engine::GameObject& rider, float phase, float shape,
+             const Engine::Color& color) {
+    const auto model = Engine::ModelLibrary::Shared("rider");
+    auto armature = Engine::BoneBinding::MakeSkeleton(*model, rider.transform);
+    auto group = rider.AddComponent<Engine::LODGroup>();
+    const std::pair<const char*, float> levels[] = {
+        {"Rider", 0.1f}, {"RiderLOD2", 0.04f}, {"RiderLOD3", 0.015f}, {"RiderLOD3", 0.005f}};
+    for (const auto& [node, height] : levels) {
+        auto body = runtime.CreateObject(node, &rider.transform);
+        auto renderer = body->AddComponent<Engine::SkinnedMeshRenderer>();
+        renderer->model = "rider";
+        renderer->sharedMesh = Engine::ModelLibrary::SharedMesh("rider", node);
+        renderer->rootBone = armature;
+        renderer->OwnMaterial()->color = color;
+        renderer->BindBones();
+        for (const char* name : {"belly", "height"})
+            renderer->SetBlendShapeWeight(renderer->sharedMesh->GetBlendShapeIndex(name),
+                                          100.0f * shape);
+        group->lods.push_back({height, {Engine::Handle<Engine::Renderer>(renderer)}});
+    }
+    Engine::ModelPose pose = Engine::ModelPose::Rest(*model);
+    if (const auto* pedalling = model->FindClip("Pedalling"))
+        pose.Sample(*pedalling, phase * pedalling->length);
+    for (int bone : model->bones)
+        if (Engine::Transform* t = rider.transform.Find(model->NodePath(bone)))
+            t->SetLocalRotation(pose.rotations[static_cast<std::size_t>(bone)]);
+}
 
 void TestMap(Engine::Runtime& runtime, Body body = Body::Procedural) {
     auto cameraObject = runtime.CreateObject("Main Camera");
@@ -72,13 +112,33 @@ void TestMap(Engine::Runtime& runtime, Body body = Body::Procedural) {
         const Engine::Vector3 at{static_cast<float>(i % 6) * 0.8f - 2.0f, 0.0f,
                                  static_cast<float>(i / 6) * 1.6f};
         const Engine::Color color{0.8f, 0.1f + 0.005f * static_cast<float>(i), 0.1f, 1};
-        if (body == Body::Model && modelBody && modelBike) {
+        if (body == Body::Skinned && modelBody && modelBike) {
+            auto rider = runtime.CreateObject("Rider" + std::to_string(i));
+            rider->transform.SetPosition(at);
+            Skinned(runtime, *rider, static_cast<float>(i % 12) / 12.0f,
+                    static_cast<float>(i % 5) / 4.0f, color);
+            Drawn(runtime, "Bike" + std::to_string(i), modelBike, at, color);
+        } else if (body == Body::Model && modelBody && modelBike) {
             Drawn(runtime, "Rider" + std::to_string(i), modelBody, at, color);
             Drawn(runtime, "Bike" + std::to_string(i), modelBike, at, color);
         } else {
             Drawn(runtime, "Rider" + std::to_string(i), procedural, at, color);
         }
     }
+}
+
+// With TAVRIN_PICTURES_OUT=folder, the case's last frame is kept there as `name`.png.
+void KeepPicture(Engine::Runtime& runtime, Engine::DesktopBackEnd& backEnd, const char* name) {
+    const char* folder = std::getenv("TAVRIN_PICTURES_OUT");
+    if (folder == nullptr)
+        return;
+    backEnd.CaptureNextFrame();
+    runtime.Step();
+    if (auto picture = backEnd.TakeCapture())
+        if (auto png = Engine::Png::Encode(*picture); png.Ok())
+            std::ofstream(std::string(folder) + "/" + name + ".png", std::ios::binary)
+                .write(reinterpret_cast<const char*>(png.Value().data()),
+                       static_cast<std::streamsize>(png.Value().size()));
 }
 
 void Frames(benchmark::State& state, Engine::Runtime& runtime) {
@@ -126,8 +186,23 @@ void Riders150ModelWindow(benchmark::State& state) {
     TestMap(runtime, Body::Model);
     Frames(state, runtime);
     state.counters["drawn"] = backEnd->LastFrame().renderers;
+    state.counters["draws"] = backEnd->LastFrame().drawCalls;
+    KeepPicture(runtime, *backEnd, "riders150model");
 }
 BENCHMARK(Riders150ModelWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Riders150SkinnedWindow(benchmark::State& state) {
+    Engine::Runtime runtime;
+    auto backEnd = Window(runtime, state);
+    if (!backEnd)
+        return;
+    TestMap(runtime, Body::Skinned);
+    Frames(state, runtime);
+    state.counters["drawn"] = backEnd->LastFrame().renderers;
+    state.counters["draws"] = backEnd->LastFrame().drawCalls;
+    KeepPicture(runtime, *backEnd, "riders150skinned");
+}
+BENCHMARK(Riders150SkinnedWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Riders150Headless(benchmark::State& state) {
     Engine::Runtime runtime;

@@ -5,7 +5,11 @@
 
 #include <vector>
 
+#include "engine/Animation/Animation.h"
 #include "engine/Animation/TwoBoneSolver.h"
+#include "engine/Core/Runtime.h"
+#include "engine/Render/Camera.h"
+#include "engine/Render/MeshRenderer.h"
 #include "engine/Render/ModelPose.h"
 #include "engine/Services/ContentIndex.h"
 
@@ -45,6 +49,84 @@ void Animate(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * Riders);
 }
 BENCHMARK(Animate)->Unit(benchmark::kMicrosecond);
+
+// 150 riders' skeletons as objects, each animated by its clip player in the frame loop: the
+// base expression, the pedal stroke, an expression and its head clip, blended by layer into
+// the bones' transforms. Range 1: every rider seen by the camera (all sampled); range 0: none
+// seen (the clips keep time, no pose is written). The anchor in the same run is Animate above
+// (the same clips sampled straight into poses) and EmptyFrame below (the frame loop alone).
+struct Peloton {
+    Runtime runtime;
+    std::vector<Animation*> players;
+
+    explicit Peloton(bool seen) {
+        const ModelFile& model = Rider();
+        for (int r = 0; r < Riders; ++r) {
+            Handle<GameObject> character = runtime.CreateObject("Character");
+            character->transform.SetPosition({(r % 10) * 1.0f, 0, (r / 10) * 2.0f + 5});
+            Handle<GameObject> container =
+                runtime.CreateObject("ArmatureContainer", &character->transform);
+            std::vector<GameObject*> made(model.nodes.size(), nullptr);
+            for (std::size_t n = 0; n < model.nodes.size(); ++n) {
+                const ModelFile::Node& node = model.nodes[n];
+                if (node.mesh >= 0)
+                    continue;
+                const auto parent = static_cast<std::size_t>(node.parent);
+                made[n] = runtime
+                              .CreateObject(node.name, node.parent >= 0 && made[parent]
+                                                           ? &made[parent]->transform
+                                                           : &container->transform)
+                              .Get();
+            }
+            runtime.CreateObject("Body", &character->transform)->AddComponent<MeshRenderer>();
+            Animation* animation = character->AddComponent<Animation>().Get();
+            animation->model = "rider";
+            animation->modelRoot = "ArmatureContainer";
+            animation->culling = Animation::Culling::BasedOnRenderers;
+            players.push_back(animation);
+        }
+        if (seen) {
+            Handle<GameObject> eye = runtime.CreateObject("Eye");
+            eye->transform.SetPosition({5, 8, -20});
+            eye->transform.SetForward(Vector3(0, -0.3f, 1));
+            eye->AddComponent<Camera>()->fieldOfView = 90;
+        }
+        runtime.Step(1.0f / 60.0f);
+        int r = 0;
+        for (Animation* a : players) {
+            a->GetState("BaseExpression")->layer = -10;
+            a->GetState("PexEffort1")->layer = 2;
+            a->GetState("PexEffort1Head")->layer = 5;
+            for (const char* clip : {"BaseExpression", "Pedalling", "PexEffort1", "PexEffort1Head"})
+                a->PlayFrom(clip, (r % 7) / 7.0f);
+            a->GetState("Pedalling")->speed = 1.5f;
+            ++r;
+        }
+    }
+};
+
+void AnimateBones(benchmark::State& state) {
+    Peloton peloton(state.range(0) != 0);
+    for (auto _ : state)
+        peloton.runtime.Step(1.0f / 60.0f);
+    int sampled = 0;
+    for (const Animation* a : peloton.players)
+        sampled += a->SampledLastFrame() ? 1 : 0;
+    state.counters["sampled"] = sampled;
+    state.SetItemsProcessed(state.iterations() * Riders);
+}
+BENCHMARK(AnimateBones)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// The same objects with no clip player: what the frame loop costs without animation.
+void EmptyFrame(benchmark::State& state) {
+    Peloton peloton(true);
+    for (Animation* a : peloton.players)
+        a->SetEnabled(false);
+    for (auto _ : state)
+        peloton.runtime.Step(1.0f / 60.0f);
+    state.SetItemsProcessed(state.iterations() * Riders);
+}
+BENCHMARK(EmptyFrame)->Unit(benchmark::kMicrosecond);
 
 // Both arms of 150 riders reaching for the hoods.
 void ArmIK(benchmark::State& state) {

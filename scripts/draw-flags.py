@@ -16,6 +16,8 @@ import struct
 import sys
 import zlib
 
+from png_rows import encode as png
+
 W, H = 60, 40
 
 RED = (206, 17, 38)
@@ -190,16 +192,6 @@ def draw(design):
         else:
             paint([shape], 0, 0, W, H)
     return px
-
-
-def png(pixels):
-    raw = b"".join(b"\x00" + bytes(c for p in row for c in p) for row in pixels)
-    def chunk(tag, data):
-        return (struct.pack(">I", len(data)) + tag + data +
-                struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF))
-    header = struct.pack(">IIBBBBB", W, H, 8, 2, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
 def read_png(data):

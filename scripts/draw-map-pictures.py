@@ -9,27 +9,15 @@ the ground alone; Map_Unknown is the picture of a map that has none of its own.
 """
 import json
 import pathlib
-import struct
 import sys
-import zlib
+
+from png_rows import encode as png
 
 W, H = 320, 200
 GROUND = (46, 74, 52)
 UNKNOWN = (40, 44, 52)
 ROAD = (232, 226, 206)
 START = (220, 60, 50)
-
-
-def png(pixels):
-    raw = b"".join(b"\x00" + bytes(v for px in row for v in px) for row in pixels)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
-
-    header = struct.pack(">IIBBBBB", W, H, 8, 2, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
-            + chunk(b"IEND", b""))
 
 
 def dot(pixels, x, y, radius, colour):

@@ -35,12 +35,19 @@ BONES = [
     ("shoulder01.R", "clavicle.R", (-0.19, 1.35, 0.11)),
     ("lowerarm01.R", "shoulder01.R", (-0.21, 1.12, 0.28)),
     ("wrist.R", "lowerarm01.R", (-0.21, 0.98, 0.50)),
-    ("upperleg01.L", "root", (0.09, 0.88, -0.22)),
-    ("lowerleg01.L", "upperleg01.L", (0.10, 0.55, 0.05)),
-    ("foot.L", "lowerleg01.L", (0.11, 0.16, 0.02)),
-    ("upperleg01.R", "root", (-0.09, 0.88, -0.22)),
-    ("lowerleg01.R", "upperleg01.R", (-0.10, 0.55, 0.05)),
-    ("foot.R", "lowerleg01.R", (-0.11, 0.16, 0.02)),
+    # Each leg: the pelvis joint (still), the thigh turning at the hip, a mid-thigh joint that
+    # follows it, the shin turning at the knee, the foot. The rider template mounts the shoes
+    # on this chain.
+    ("pelvis.L", "root", (0.09, 0.88, -0.22)),
+    ("upperleg01.L", "pelvis.L", (0.09, 0.88, -0.22)),
+    ("upperleg02.L", "upperleg01.L", (0.095, 0.715, -0.085)),
+    ("lowerleg02.L", "upperleg02.L", (0.10, 0.55, 0.05)),
+    ("foot.L", "lowerleg02.L", (0.11, 0.16, 0.02)),
+    ("pelvis.R", "root", (-0.09, 0.88, -0.22)),
+    ("upperleg01.R", "pelvis.R", (-0.09, 0.88, -0.22)),
+    ("upperleg02.R", "upperleg01.R", (-0.095, 0.715, -0.085)),
+    ("lowerleg02.R", "upperleg02.R", (-0.10, 0.55, 0.05)),
+    ("foot.R", "lowerleg02.R", (-0.11, 0.16, 0.02)),
 ]
 BONE_INDEX = {name: i for i, (name, _, _) in enumerate(BONES)}
 HEADS = {name: head for name, _, head in BONES}
@@ -62,11 +69,11 @@ TUBES = [
     ("shoulder01.R", HEADS["shoulder01.R"], HEADS["lowerarm01.R"], 0.055, 0.045, JERSEY),
     ("lowerarm01.R", HEADS["lowerarm01.R"], HEADS["wrist.R"], 0.042, 0.035, SKIN),
     ("wrist.R", HEADS["wrist.R"], (-0.21, 0.97, 0.58), 0.035, 0.03, SHORTS),
-    ("upperleg01.L", HEADS["upperleg01.L"], HEADS["lowerleg01.L"], 0.08, 0.06, SHORTS),
-    ("lowerleg01.L", HEADS["lowerleg01.L"], HEADS["foot.L"], 0.055, 0.04, SKIN),
+    ("upperleg01.L", HEADS["upperleg01.L"], HEADS["lowerleg02.L"], 0.08, 0.06, SHORTS),
+    ("lowerleg02.L", HEADS["lowerleg02.L"], HEADS["foot.L"], 0.055, 0.04, SKIN),
     ("foot.L", HEADS["foot.L"], (0.11, 0.13, 0.15), 0.04, 0.035, SHOE),
-    ("upperleg01.R", HEADS["upperleg01.R"], HEADS["lowerleg01.R"], 0.08, 0.06, SHORTS),
-    ("lowerleg01.R", HEADS["lowerleg01.R"], HEADS["foot.R"], 0.055, 0.04, SKIN),
+    ("upperleg01.R", HEADS["upperleg01.R"], HEADS["lowerleg02.R"], 0.08, 0.06, SHORTS),
+    ("lowerleg02.R", HEADS["lowerleg02.R"], HEADS["foot.R"], 0.055, 0.04, SKIN),
     ("foot.R", HEADS["foot.R"], (-0.11, 0.13, 0.15), 0.04, 0.035, SHOE),
 ]
 
@@ -253,7 +260,7 @@ def leg_angles(phase, side):
     """Hip and knee turns (degrees about x) that put the foot on the pedal at `phase` (0..1)."""
     t = 2 * math.pi * (phase + (0.5 if side == "R" else 0.0))
     pedal = (CRANK_CENTRE[0] + CRANK_LEN * math.cos(t), CRANK_CENTRE[1] + CRANK_LEN * math.sin(t))
-    hip, knee, foot = (HEADS[b + "." + side][1:] for b in ("upperleg01", "lowerleg01", "foot"))
+    hip, knee, foot = (HEADS[b + "." + side][1:] for b in ("upperleg01", "lowerleg02", "foot"))
     thigh, shin = math.dist(hip, knee), math.dist(knee, foot)
     dy, dz = pedal[0] - hip[0], pedal[1] - hip[1]
     reach = max(abs(thigh - shin) + 1e-4, min(math.hypot(dy, dz), thigh + shin - 1e-4))
@@ -276,7 +283,7 @@ def pose_pedal(phase):
     for side in ("L", "R"):
         hip_deg, knee_deg = leg_angles(phase, side)
         rot["upperleg01." + side] = quat_axis_angle(X_AXIS, hip_deg)
-        rot["lowerleg01." + side] = quat_axis_angle(X_AXIS, knee_deg)
+        rot["lowerleg02." + side] = quat_axis_angle(X_AXIS, knee_deg)
     return rot
 
 

@@ -5,12 +5,29 @@
 #include <map>
 #include <stdexcept>
 
+#include "Scripts/Content/Team.h"
 #include "Scripts/Core/Vendor.h"
 
 namespace Kelm {
 
 Kelm::TeamRanking KitItem::TeamRanking() const {
     return level == -1 ? Kelm::TeamRanking::Unranked : static_cast<Kelm::TeamRanking>(level);
+}
+
+std::optional<std::string> KitItem::NameRefusal(const std::string& name) {
+    if (name.empty())
+        return "Please give your custom kit a name via the Identity tab";
+    const bool control = std::any_of(name.begin(), name.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+    if (control)
+        return "A kit name is one line of plain text";
+    const int length = Team::NameLength(name);
+    if (length > maxNameLength)
+        return "Kit name is too long. Shorten it by " + std::to_string(length - maxNameLength) +
+               " character(s).";
+    return std::nullopt;
 }
 
 float KitItem::MaxWeightKG() const {

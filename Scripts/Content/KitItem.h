@@ -25,6 +25,8 @@ public:
     float weightKg = 0;
     // Bikes are the heaviest items; nothing a rider carries weighs more.
     static constexpr float MaxItemWeightKg = 50;
+    // The longest name a player may give a painted garment, in UTF-16 units.
+    static constexpr int maxNameLength = 64;
     bool patched = false;                      // withdrawn: not offered by the kit picker
     std::optional<Kelm::TailorKit> tailorKit;  // the painting of a painted item
 
@@ -49,6 +51,10 @@ public:
     Kelm::TeamRanking TeamRanking() const;
     // The heaviest item of the type, for the kit picker's weight scale.
     float MaxWeightKG() const;
+
+    // The rules a name the player types keeps: not empty, at most maxNameLength long, plain
+    // text on one line. The notice refusing the name, or nothing when it passes.
+    static std::optional<std::string> NameRefusal(const std::string& name);
 
     // Re-prices a painted garment from its level; every other item keeps its values.
     void SetupKitItem();

@@ -12,6 +12,7 @@
 #include "Scripts/Content/Tuner.h"
 #include "Scripts/Core/FPSManager.h"
 #include "Scripts/Core/GameRandom.h"
+#include "Scripts/Presentation/RiderAnimation.h"
 #include "Scripts/Riders/RiderAI.h"
 #include "Scripts/Riders/RiderEngine.h"
 #include "Scripts/Routes/GameSpline.h"
@@ -62,6 +63,7 @@ void RiderController::SetupEnvironment() {
     player = GetComponent<Player>();
     engine = GetComponent<RiderEngine>();
     riderAI = GetComponent<RiderAI>();
+    riderAnimation = GetComponent<RiderAnimation>();
     if (World* w = World::Instance())
         world = w->SelfAs<World>();
     if (Kelm::Curves* c = Kelm::Curves::Instance())
@@ -192,8 +194,7 @@ Vector3 RiderController::Entropy() const {
     if (point == nullptr || c == nullptr)
         return Vector3::zero;
     const float e = c->entropyWheelCurve.Evaluate(std::fmod(Now() + entropyPhase, 3.0f));
-    // Stand-in for the rider animation's pedal mode, which is always the casual one for now.
-    const PedalMode mode = PedalMode::Casual;
+    const PedalMode mode = AnimationPedalMode();
     const float m = mode == PedalMode::Casual        ? 1.0f
                     : mode == PedalMode::Effort      ? 1.2f
                     : mode == PedalMode::Suffer      ? 1.3f
@@ -201,6 +202,11 @@ Vector3 RiderController::Entropy() const {
                                                      : 0.0f;
     const float s = std::clamp(speedMph() / 25.0f, 0.25f, 1.0f);
     return point->transform.LocalPosition() * (-0.8f * e * m * s);
+}
+
+PedalMode RiderController::AnimationPedalMode() const {
+    const RiderAnimation* animation = riderAnimation.Get();
+    return animation != nullptr ? animation->pedalMode : PedalMode::Casual;
 }
 
 bool RiderController::ShouldRaycastVerticalPosition() const {
@@ -389,8 +395,9 @@ void RiderController::UpdateMotion() {
     if (PowerSource().FollowsServer())
         return;
     const float speed = CalculateControllerSpeed();
-    // Stand-in for the rider animation's body-bob factor until the animation exists.
-    constexpr float effortMotionDelta = 1.0f;
+    const RiderAnimation* animation = riderAnimation.Get();
+    const float effortMotionDelta =
+        animation != nullptr ? animation->EffortMotionSpeedFactor() : 1.0f;
     if (Engine::SplineFollower* follower = MouseController())
         follower->speed = speed * effortMotionDelta;
     speedMs = speed * World::SpeedMult;
@@ -402,9 +409,9 @@ void RiderController::UpdateMotion() {
 void RiderController::UpdateAero() {
     if (PowerSource().FollowsServer())
         return;
-    // Stand-ins for the rider animation's time-trial bars and pedal mode.
-    constexpr bool inTTBars = false;
-    constexpr PedalMode mode = PedalMode::Casual;
+    const RiderAnimation* animation = riderAnimation.Get();
+    const bool inTTBars = animation != nullptr && animation->InTTBars();
+    const PedalMode mode = AnimationPedalMode();
     const Player* p = player.Get();
     float base = 1.0f;
     if (inTTBars)
@@ -487,8 +494,8 @@ void RiderController::UpdateSounds() {
     } else {
         sfx.drivetrainPlaying = sfx.freehubPlaying = false;
     }
-    // Stand-in for the animation's cadence: the model's cadence as it stands.
-    const float animationCadence = Cadence();
+    const RiderAnimation* animation = riderAnimation.Get();
+    const float animationCadence = animation != nullptr ? animation->AnimationCadence() : Cadence();
     sfx.drivetrainPitch = animationCadence / 80.0f < 0.15f ? 0.0f : animationCadence / 80.0f;
     sfx.drivetrainVolume = (sfx.quiet ? 0.0f : 1.0f) * Mathf::Clamp01(animationCadence / 90.0f) *
                            Mathf::Clamp01(NetWatts() / 300.0f) * 0.5f;

@@ -18,6 +18,7 @@ class GameSpline;
 class Player;
 class RiderAI;
 class RiderEngine;
+class RiderAnimation;
 class SplineControlPoint;
 class CapsuleColliderSolver;
 class RiderSphere;
@@ -72,6 +73,7 @@ public:
     Engine::Handle<Kelm::Curves> curves;
     Engine::Handle<RiderEngine> engine;
     Engine::Handle<RiderAI> riderAI;
+    Engine::Handle<RiderAnimation> riderAnimation;
     std::shared_ptr<Kelm::Session> session;
     std::shared_ptr<Kelm::SessionRacing> sessionRacing;
     float masterOverrideWatts = 0;
@@ -425,6 +427,8 @@ public:
     float MomentumDelta() const { return RiderSpeedModel::MomentumDelta(gradAngle); }
     float TimeElapsed() const;
     Engine::Vector3 Entropy() const;
+    // The animation's pedal mode; casual without an animation.
+    PedalMode AnimationPedalMode() const;
     bool ShouldRaycastVerticalPosition() const;
     bool ShouldDoCapsuleAvoidance() const;
     bool IsITT() const;

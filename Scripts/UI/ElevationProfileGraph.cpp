@@ -136,9 +136,17 @@ void ElevationProfileGraph::LateUpdate() {
 }
 
 void ElevationProfileGraph::PopulateMesh(std::vector<Engine::UIVertex>& out) const {
+    // The profile stands on the rectangle's bottom left corner, where markers placed with
+    // GetGraphYAt stand too, whatever the pivot: local space starts at the pivot.
+    const Engine::RectTransform* rt = GetRectTransform();
+    const Engine::Rect local = rt != nullptr ? rt->LocalRect() : Engine::Rect::zero;
+    const Vector2 corner{local.x, local.y};
     for (int index : triangles) {
-        if (index >= 0 && index < static_cast<int>(vertices.size()))
-            out.push_back(vertices[static_cast<std::size_t>(index)]);
+        if (index < 0 || index >= static_cast<int>(vertices.size()))
+            continue;
+        Engine::UIVertex v = vertices[static_cast<std::size_t>(index)];
+        v.position = v.position + corner;
+        out.push_back(v);
     }
 }
 

@@ -43,6 +43,8 @@ public:
 
     // Builds the mesh now (the end of the frame does it when needed).
     void Rebuild();
+    // The mesh as built, measured from the rectangle's bottom left corner (as GetGraphYAt);
+    // PopulateMesh hands it out in the graphic's local space.
     const std::vector<Engine::UIVertex>& Vertices() const { return vertices; }
     const std::vector<int>& Triangles() const { return triangles; }
     void PopulateMesh(std::vector<Engine::UIVertex>& out) const override;

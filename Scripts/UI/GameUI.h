@@ -154,6 +154,10 @@ public:
     static void UpdateXPSlider(Engine::GameObject& container, float xp, float nextXPFill);
     static void UpdateRankBadge(Engine::Image& badge, int rank, int res);
     static void UpdateCategoryIcon(Engine::Image& icon, const std::string& categoryLetter);
+    // Gives every image under `root` (itself included, inactive ones too) whose layout names
+    // a sprite but which has no pixels yet the interface picture of that name (content/ui),
+    // once pooled for all. An unknown name leaves the image its plain colour.
+    static void LoadLayoutSprites(Engine::GameObject& root);
     static void DecorateClothingMask(Engine::GameObject& mask, const Kelm::KitItem* kitItem);
     static void DecorateClothingMask(Engine::GameObject& mask, const std::string& resourceId);
     static void DecorateClothingMask(Engine::GameObject& mask, const Kelm::Team* team);

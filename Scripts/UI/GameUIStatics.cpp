@@ -140,6 +140,19 @@ void GameUI::UpdateFlag(Engine::Image& flag, const Kelm::Country& country) {
         SetSprite(flag, sprite);
 }
 
+void GameUI::LoadLayoutSprites(GameObject& root) {
+    Vendor* store = Vendor::Instance();
+    if (store == nullptr)
+        return;
+    for (const Engine::Handle<Engine::Image>& image :
+         root.GetComponentsInChildren<Engine::Image>(true)) {
+        if (image->sprite.empty() || image->spriteTexture)
+            continue;
+        if (auto sprite = store->GetAndPool<SpriteAsset>(image->sprite, "UI", true))
+            SetSprite(*image, sprite);
+    }
+}
+
 void GameUI::FillBar(GameObject& container, float fraction) {
     Engine::RectTransform* fill = ChildRect(container, "Fill");
     Engine::RectTransform* dummy = ChildRect(container, "Dummy");

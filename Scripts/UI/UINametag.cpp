@@ -79,6 +79,8 @@ void UINametag::LookUp() {
         defaultBackdrop = panel->color;
     nametag = ChildPart<Engine::Text>(*gameObject, "Panel/Name");
     radialTank = ChildPart<Engine::Image>(*gameObject, "Panel/Radials/RadialTank");
+    // The energy ring and its track are pictures the layout names.
+    GameUI::LoadLayoutSprites(*gameObject);
 }
 
 bool UINametag::ActivePlayer() const {
@@ -187,6 +189,12 @@ void UINametag::Update() {
     // is applied): the width follows the name as it is drawn now, so the name never runs
     // under the flag or the ring. The measure is cached, so this is cheap each frame.
     FitWidthToName();
+    // A tag is bound as its rider spawns, before the rider's controller has found its
+    // engine: the ring takes the engine once there is one.
+    if (!engine)
+        if (const Player* p = player.Get())
+            if (const RiderController* controller = p->riderController.Get())
+                engine = controller->engine;
     if (Engine::Image* ring = radialTank.Get()) {
         if (const RiderEngine* physiology = engine.Get()) {
             ring->fillAmount = Engine::Mathf::Clamp01(physiology->tank);

@@ -9,6 +9,8 @@
 #include "engine/Core/Log.h"
 #include "engine/Core/Time.h"
 #include "engine/Curves/CurveCodecs.h"
+#include "engine/Render/ModelLibrary.h"
+#include "engine/Render/Renderer.h"
 
 namespace Engine {
 
@@ -116,7 +118,76 @@ struct FieldCodec<AnimationState> {
 };
 
 void Animation::Reflect(TypeBuilder<Animation>& t) {
-    t.Field("playAutomatically", &Animation::playAutomatically).Field("clips", &Animation::states);
+    t.Field("playAutomatically", &Animation::playAutomatically)
+        .Field("clips", &Animation::states)
+        .Field("model", &Animation::model)
+        .Field("modelRoot", &Animation::modelRoot)
+        .Field("culling", &Animation::culling);
+}
+
+void Animation::LoadModelClips() {
+    modelLoaded = true;
+    if (model.empty())
+        return;
+    std::shared_ptr<const ModelFile> file = ModelLibrary::Shared(model);
+    if (!file)
+        return;  // the library has logged why
+    for (std::size_t c = 0; c < file->clips.size(); ++c) {
+        const ModelFile::Clip& clip = file->clips[c];
+        AnimationState* state = nullptr;
+        for (auto& s : states) {
+            if (s.name == clip.name)
+                state = &s;
+        }
+        if (state == nullptr) {
+            states.emplace_back();
+            state = &states.back();
+            state->name = clip.name;
+            state->clip.name = clip.name;
+        }
+        if (!state->clip.curves.empty())
+            continue;  // the data's own curves win
+        state->clip.length = clip.length;
+        state->clip.model = file;
+        state->clip.modelClip = static_cast<int>(c);
+    }
+    Transform* root = modelRoot.empty() ? transform : transform->Find(modelRoot);
+    if (root == nullptr) {
+        Log::Warning("Animation on {}: no \"{}\" for the bones of model {}", gameObject->name,
+                     modelRoot, model);
+        return;
+    }
+    if (const int missing = bones.Bind(file, *root); missing > 0)
+        Log::Info("Animation on {}: {} nodes of model {} have no object", gameObject->name, missing,
+                  model);
+    bindingsDirty = true;
+}
+
+GameObject* Animation::ModelNodeObject(std::string_view nodeName) {
+    if (!modelLoaded)
+        LoadModelClips();
+    std::shared_ptr<const ModelFile> file = model.empty() ? nullptr : ModelLibrary::Shared(model);
+    return file ? bones.ObjectOf(file->FindNode(nodeName)) : nullptr;
+}
+
+bool Animation::Culled() {
+    if (culling != Culling::BasedOnRenderers)
+        return false;
+    if (!cullRenderersFound) {
+        cullRenderersFound = true;
+        cullRenderers = GetComponentsInChildren<Renderer>(true);
+    }
+    const Renderer* few[8] = {};
+    std::size_t count = 0;
+    for (const auto& handle : cullRenderers) {
+        if (count == std::size(few)) {
+            if (Renderer::AnyVisible(std::span<const Renderer* const>(few, count)))
+                return false;
+            count = 0;
+        }
+        few[count++] = handle.Get();
+    }
+    return !Renderer::AnyVisible(std::span<const Renderer* const>(few, count));
 }
 
 void Animation::AddClip(const AnimationClip& clip, std::string_view name) {
@@ -133,6 +204,8 @@ void Animation::AddClip(const AnimationClip& clip, std::string_view name) {
 }
 
 AnimationState* Animation::GetState(std::string_view name) {
+    if (!modelLoaded)
+        LoadModelClips();
     for (auto& s : states) {
         if (s.name == name)
             return &s;
@@ -340,10 +413,16 @@ void Animation::Write(const Channel& channel, float value) {
 }
 
 void Animation::Sample() {
+    if (!modelLoaded)
+        LoadModelClips();
     if (bindingsDirty || channelOf.size() != states.size())
         Bind();
-    if (channels.empty())
+    bones.Sample(states);
+    if (channels.empty()) {
+        for (AnimationState& s : states)
+            s.endWeight = 0.0f;
         return;
+    }
     for (Channel& c : channels) {
         c.sum = c.weight = 0.0f;
         c.remaining = 1.0f;
@@ -414,13 +493,21 @@ void Animation::Sample() {
 }
 
 void Animation::Start() {
+    if (!modelLoaded)
+        LoadModelClips();
     if (!playAutomatically.empty())
         Play(playAutomatically);
 }
 
 void Animation::Update() {
     Advance(Time::DeltaTime());
-    Sample();
+    sampledLastFrame = !Culled();
+    if (sampledLastFrame) {
+        Sample();
+    } else {
+        for (AnimationState& s : states)
+            s.endWeight = 0.0f;
+    }
 }
 
 TAVRIN_REGISTER_COMPONENT(Animation);

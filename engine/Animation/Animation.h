@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Animation/AnimationState.h"
+#include "engine/Animation/BoneMixer.h"
 #include "engine/Core/Component.h"
 #include "engine/Core/ComponentType.h"
 #include "engine/Core/Handle.h"
@@ -13,6 +14,7 @@
 namespace Engine {
 
 class GameObject;
+class Renderer;
 
 // Plays clips by name on the scaled clock, each frame in its Update: it moves the playing
 // clips on, then samples their curves into the objects they drive. Clips on one layer
@@ -23,6 +25,12 @@ class GameObject;
 // take their share first; a lower layer gets what they leave, and whatever weight no clip
 // takes goes to the property's rest value (what it was before any clip drove it). A
 // property no playing clip drives is left as it is.
+//
+// A model's clips (the `model` of the content, its nodes found by path below `modelRoot`)
+// join the clips by name when first asked for; a clip of the data with the same name gives
+// its layer and wrap mode and takes the model's tracks and length. Their bones blend the same
+// way, as whole rotations. With culling BasedOnRenderers, clips still move on every frame
+// but their poses are only written while a renderer below the object is visible.
 class Animation : public Component {
     TAVRIN_COMPONENT(Animation, Component)
 public:
@@ -30,6 +38,12 @@ public:
 
     // The clip played when the component starts; "" plays nothing.
     std::string playAutomatically;
+    // A model of the content ("models" category) whose clips this plays, and the child path
+    // below this object that holds the model's top nodes ("" for this object).
+    std::string model;
+    std::string modelRoot;
+    enum class Culling { AlwaysAnimate = 0, BasedOnRenderers = 1 };
+    Culling culling = Culling::AlwaysAnimate;
 
     void AddClip(const AnimationClip& clip, std::string_view name = {});
     int ClipCount() const { return static_cast<int>(states.size()); }
@@ -51,6 +65,10 @@ public:
     void Advance(float deltaTime);
     // Writes the playing clips' curves, blended, into the properties they drive.
     void Sample();
+    // Whether the last frame's Update wrote the poses (false while culled).
+    bool SampledLastFrame() const { return sampledLastFrame; }
+    // The objects a model's node moves, once the model's clips are bound (nullptr otherwise).
+    GameObject* ModelNodeObject(std::string_view nodeName);
 
 protected:
     void Start() override;
@@ -69,6 +87,8 @@ private:
     };
 
     void Bind();
+    void LoadModelClips();
+    bool Culled();
     float Read(const Channel& channel) const;
     void Write(const Channel& channel, float value);
 
@@ -76,6 +96,11 @@ private:
     std::vector<Channel> channels;
     std::vector<std::vector<int>> channelOf;  // per state, per curve: a channel or -1
     bool bindingsDirty = true;
+    bool modelLoaded = false;
+    bool sampledLastFrame = false;
+    BoneMixer bones;
+    std::vector<Handle<Renderer>> cullRenderers;
+    bool cullRenderersFound = false;
 };
 
 }  // namespace Engine

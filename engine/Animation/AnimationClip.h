@@ -1,11 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/Animation/AnimatedProperty.h"
 #include "engine/Curves/AnimationCurve.h"
+#include "engine/Render/ModelFile.h"
 
 namespace Engine {
 
@@ -33,6 +35,15 @@ struct AnimationClip {
     float length = 1.0f;  // seconds
     Wrap wrapMode = Wrap::Loop;
     std::vector<AnimationCurveBinding> curves;
+    // A clip of a model: the model and the index of the clip whose node tracks this plays.
+    std::shared_ptr<const ModelFile> model;
+    int modelClip = -1;
+
+    const ModelFile::Clip* ModelClip() const {
+        return model && modelClip >= 0 && static_cast<std::size_t>(modelClip) < model->clips.size()
+                   ? &model->clips[static_cast<std::size_t>(modelClip)]
+                   : nullptr;
+    }
 
     // The time within the clip its curves are read at, `time` seconds after the play began:
     // repeating for Loop, held at the ends otherwise.

@@ -1,6 +1,8 @@
 #include "engine/Audio/AudioSource.h"
 
+#include "engine/Audio/AudioClipCodec.h"
 #include "engine/Audio/AudioListener.h"
+#include "engine/Core/GameObject.h"
 #include "engine/Core/Time.h"
 
 #include <algorithm>
@@ -9,11 +11,15 @@
 namespace Engine {
 
 void AudioSource::Reflect(TypeBuilder<AudioSource>& t) {
-    t.Field("volume", &AudioSource::volume)
+    t.Field("clip", &AudioSource::clip)
+        .Field("volume", &AudioSource::volume)
         .Field("pitch", &AudioSource::pitch)
         .Field("loop", &AudioSource::loop)
         .Field("mute", &AudioSource::mute)
-        .Field("playOnAwake", &AudioSource::playOnAwake);
+        .Field("playOnAwake", &AudioSource::playOnAwake)
+        .Field("spatialBlend", &AudioSource::spatialBlend)
+        .Field("minDistance", &AudioSource::minDistance)
+        .Field("maxDistance", &AudioSource::maxDistance);
 }
 
 void AudioSource::Awake() {
@@ -66,7 +72,23 @@ float AudioSource::EffectiveVolume() const {
     if (mute || AudioListener::pause)
         return 0.0f;
     const float mixer = outputAudioMixerGroup ? outputAudioMixerGroup->Gain() : 1.0f;
-    return std::max(0.0f, volume) * mixer * std::max(0.0f, AudioListener::volume);
+    return std::max(0.0f, volume) * mixer * std::max(0.0f, AudioListener::volume) * SpatialGain();
+}
+
+float AudioSource::SpatialGain() const {
+    const float blend = std::clamp(std::isfinite(spatialBlend) ? spatialBlend : 0.0f, 0.0f, 1.0f);
+    const AudioListener* listener = AudioListener::Current();
+    if (blend <= 0.0f || listener == nullptr)
+        return 1.0f;
+    const float distance =
+        Vector3::Distance(transform->Position(), listener->transform->Position());
+    const float near = std::max(minDistance, 1e-3f);
+    float placed = 1.0f;
+    if (!std::isfinite(distance) || distance >= maxDistance)
+        placed = 0.0f;
+    else if (distance > near)
+        placed = near / distance;
+    return 1.0f - blend + blend * placed;
 }
 
 void AudioSource::Update() {

@@ -33,6 +33,12 @@ public:
     bool mute = false;
     bool playOnAwake = false;
     std::shared_ptr<AudioMixer> outputAudioMixerGroup;
+    // 0: heard the same everywhere (interface, music); 1: a sound of the world, at full level
+    // within minDistance of the listener, falling as minDistance / distance beyond it and
+    // silent past maxDistance. Between the two, a mix of both.
+    float spatialBlend = 0.0f;
+    float minDistance = 1.0f;
+    float maxDistance = 500.0f;
 
     void Play();
     void Stop();
@@ -47,8 +53,11 @@ public:
     void PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale = 1.0f);
     // The one-shots not yet taken by a player, oldest first; taking them empties the list.
     std::vector<OneShot> TakeOneShots();
-    // The level this source plays at: volume, its mixer's gain and the listener's volume.
+    // The level this source plays at: volume, its mixer's gain, the listener's volume and,
+    // for a sound of the world, its distance from the listener.
     float EffectiveVolume() const;
+    // The distance's share of the level: 1 without a listener or for a sound heard everywhere.
+    float SpatialGain() const;
 
     // Kept for checks: the last one-shot clip's name and how many were played.
     std::string lastClip;

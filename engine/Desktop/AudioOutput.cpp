@@ -65,7 +65,7 @@ void AudioOutput::Update() {
         const float gain = source.EffectiveVolume();
         for (auto& shot : source.TakeOneShots()) {
             auto sound = shot.clip ? shot.clip->Sound() : nullptr;
-            if (!sound || !source.IsActiveAndEnabled())
+            if (!sound || !source.IsActiveAndEnabled() || gain * shot.volumeScale <= 0.0f)
                 continue;
             Voice v;
             v.sound = sound;
@@ -74,7 +74,8 @@ void AudioOutput::Update() {
             v.oneShot = true;
             shots.push_back(std::move(v));
         }
-        if (!source.IsActiveAndEnabled() || !source.IsPlaying() || !source.clip)
+        // A source out of hearing takes no voice, so the near ones always find one.
+        if (!source.IsActiveAndEnabled() || !source.IsPlaying() || !source.clip || gain <= 0.0f)
             continue;
         auto sound = source.clip->Sound();
         if (!sound)

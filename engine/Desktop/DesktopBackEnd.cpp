@@ -78,6 +78,7 @@ void DesktopBackEnd::Draw() {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     stats.renderers = scene->Draw(*textures, *meshes, size);
+    stats.drawCalls = scene->DrawCalls();
     stats.graphics = ui->Draw(*textures, size);
     if (audio)
         audio->Update();

@@ -32,6 +32,7 @@ public:
     };
     struct FrameStats {
         int renderers = 0;
+        int drawCalls = 0;  // of the world's renderers
         int graphics = 0;
     };
     // Frames drawn since the window opened.

@@ -243,22 +243,30 @@ void UiPainter::DrawImage(const Image& image, const Color& tint, float alpha, co
         const float start = startAngles[std::clamp(image.fillOrigin, 0, 3)];
         const float direction = image.fillClockwise ? -1.0f : 1.0f;
         const int steps = std::max(1, static_cast<int>(std::ceil(sweep / 6.0f)));
+        // Out to the rectangle's edge, as a fill of the whole sprite reaches the corners; each
+        // point shows the sprite's pixel there, so a ring sprite fills as a ring.
         auto rim = [&](float degrees) {
             const float rad = degrees * Mathf::Deg2Rad;
-            // Out to the rectangle's edge, as a fill of the whole sprite reaches the corners.
             const float c = std::cos(rad), s = std::sin(rad);
             const float reach =
                 std::min(std::abs(c) > 1e-6f ? r.width * 0.5f / std::abs(c) : 1e9f,
                          std::abs(s) > 1e-6f ? r.height * 0.5f / std::abs(s) : 1e9f);
-            return ToPixels(image, centre + Vector2(c, s) * reach);
+            return centre + Vector2(c, s) * reach;
         };
-        const Vector2 middle = ToPixels(image, centre);
+        auto uvOf = [&](const Vector2& local) {
+            return r.width > 0.0f && r.height > 0.0f
+                       ? Vector2((local.x - r.x) / r.width, (local.y - r.y) / r.height)
+                       : Vector2(0.5f, 0.5f);
+        };
         for (int i = 0; i < steps; ++i) {
             const float a0 = start + direction * sweep * static_cast<float>(i) / steps;
             const float a1 = start + direction * sweep * static_cast<float>(i + 1) / steps;
-            const Vector2 p[3] = {middle, rim(a0), rim(a1)};
+            const Vector2 local[3] = {centre, rim(a0), rim(a1)};
+            const Vector2 p[3] = {ToPixels(image, local[0]), ToPixels(image, local[1]),
+                                  ToPixels(image, local[2])};
+            const Vector2 uv[3] = {uvOf(local[0]), uvOf(local[1]), uvOf(local[2])};
             const Color c[3] = {color, color, color};
-            Triangle(p, c, clip);
+            Triangle(p, c, uv, clip);
         }
         return;
     }
@@ -376,13 +384,20 @@ void UiPainter::Quad(Rect p, Rect uv, const Color& color, const Clip& clip) {
 }
 
 void UiPainter::Triangle(const Vector2 (&p)[3], const Color (&c)[3], const Clip& clip) {
+    const Vector2 none[3] = {};
+    Triangle(p, c, none, clip);
+}
+
+void UiPainter::Triangle(const Vector2 (&p)[3], const Color (&c)[3], const Vector2 (&uv)[3],
+                         const Clip& clip) {
     // Clipped by the scissor-free rule of the masks: a triangle wholly outside is dropped,
     // one across the edge is cut against each edge of the clip rectangle.
     struct V {
         Vector2 p;
         Color c;
+        Vector2 uv;
     };
-    std::vector<V> poly = {{p[0], c[0]}, {p[1], c[1]}, {p[2], c[2]}};
+    std::vector<V> poly = {{p[0], c[0], uv[0]}, {p[1], c[1], uv[1]}, {p[2], c[2], uv[2]}};
     if (clip.active) {
         const Rect& r = clip.rect;
         auto cut = [&](auto inside, auto intersect) {
@@ -395,10 +410,10 @@ void UiPainter::Triangle(const Vector2 (&p)[3], const Color (&c)[3], const Clip&
                     out.push_back(a);
                 if (ia != ib) {
                     const float t = intersect(a.p, b.p);
-                    out.push_back(
-                        {a.p + (b.p - a.p) * t,
-                         Color(a.c.r + (b.c.r - a.c.r) * t, a.c.g + (b.c.g - a.c.g) * t,
-                               a.c.b + (b.c.b - a.c.b) * t, a.c.a + (b.c.a - a.c.a) * t)});
+                    out.push_back({a.p + (b.p - a.p) * t,
+                                   Color(a.c.r + (b.c.r - a.c.r) * t, a.c.g + (b.c.g - a.c.g) * t,
+                                         a.c.b + (b.c.b - a.c.b) * t, a.c.a + (b.c.a - a.c.a) * t),
+                                   a.uv + (b.uv - a.uv) * t});
                 }
             }
             poly = std::move(out);
@@ -415,7 +430,7 @@ void UiPainter::Triangle(const Vector2 (&p)[3], const Color (&c)[3], const Clip&
     }
     for (std::size_t i = 1; i + 1 < poly.size(); ++i) {
         for (const V* v : {&poly[0], &poly[i], &poly[i + 1]})
-            batch.push_back({v->p.x, v->p.y, 0.0f, 0.0f, v->c.r, v->c.g, v->c.b, v->c.a});
+            batch.push_back({v->p.x, v->p.y, v->uv.x, v->uv.y, v->c.r, v->c.g, v->c.b, v->c.a});
     }
 }
 

@@ -54,7 +54,11 @@ private:
                const Clip& clip);
     // A quad in pixels, axis-aligned, with its texture rectangle; clipped on the CPU.
     void Quad(Rect pixels, Rect uv, const Color& color, const Clip& clip);
+    // A triangle in pixels, untextured (it samples the texture's first texel) or with a
+    // texture point for each corner; clipped on the CPU.
     void Triangle(const Vector2 (&p)[3], const Color (&c)[3], const Clip& clip);
+    void Triangle(const Vector2 (&p)[3], const Color (&c)[3], const Vector2 (&uv)[3],
+                  const Clip& clip);
     void UseTexture(unsigned texture);
     void Flush();
     Vector2 ToPixels(const Graphic& graphic, const Vector2& local) const;

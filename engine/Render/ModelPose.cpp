@@ -38,17 +38,35 @@ void ModelPose::Sample(const ModelFile::Clip& clip, float time) {
         time = std::fmod(std::fmod(time, clip.length) + clip.length, clip.length);
     for (const ModelFile::Track& track : clip.tracks) {
         const auto node = static_cast<std::size_t>(track.node);
-        if (track.node < 0 || node >= positions.size() || track.times.empty())
+        if (track.node < 0 || node >= positions.size())
             continue;
-        const auto [i, t] = Bracket(track.times, time);
-        const std::size_t j = std::min(i + 1, track.times.size() - 1);
-        if (track.path == ModelFile::Track::Path::Rotation && j < track.rotations.size()) {
-            rotations[node] = Quaternion::Slerp(track.rotations[i], track.rotations[j], t);
-        } else if (j < track.vectors.size()) {
-            const Vector3 v = track.vectors[i] + (track.vectors[j] - track.vectors[i]) * t;
-            (track.path == ModelFile::Track::Path::Position ? positions : scales)[node] = v;
-        }
+        Quaternion rotation;
+        Vector3 vector;
+        if (!SampleTrack(track, time, rotation, vector))
+            continue;
+        if (track.path == ModelFile::Track::Path::Rotation)
+            rotations[node] = rotation;
+        else
+            (track.path == ModelFile::Track::Path::Position ? positions : scales)[node] = vector;
     }
+}
+
+bool ModelPose::SampleTrack(const ModelFile::Track& track, float time, Quaternion& rotation,
+                            Vector3& vector) {
+    if (track.times.empty())
+        return false;
+    const auto [i, t] = Bracket(track.times, time);
+    const std::size_t j = std::min(i + 1, track.times.size() - 1);
+    if (track.path == ModelFile::Track::Path::Rotation) {
+        if (j >= track.rotations.size())
+            return false;
+        rotation = Quaternion::Slerp(track.rotations[i], track.rotations[j], t);
+        return true;
+    }
+    if (j >= track.vectors.size())
+        return false;
+    vector = track.vectors[i] + (track.vectors[j] - track.vectors[i]) * t;
+    return true;
 }
 
 std::vector<Matrix4x4> ModelPose::ModelMatrices(const ModelFile& model) const {
@@ -76,23 +94,59 @@ std::vector<Matrix4x4> ModelPose::SkinMatrices(const ModelFile& model) const {
     return out;
 }
 
+namespace {
+
+// The vertex's bones' matrices mixed by weight, as the vertex shader mixes them; false when
+// the vertex has no weights, only bones the skin lacks, or only bones at the identity.
+bool BlendedBone(const Mesh::BoneWeight& w, const std::vector<Matrix4x4>& skinMatrices,
+                 Matrix4x4& blend) {
+    float total = 0.0f;
+    bool moved = false;
+    for (std::size_t k = 0; k < 4; ++k) {
+        if (w.weight[k] <= 0.0f || w.bone[k] >= skinMatrices.size())
+            continue;
+        total += w.weight[k];
+        moved = moved || !(skinMatrices[w.bone[k]] == Matrix4x4::identity);
+    }
+    if (total <= 0.0f || !moved)
+        return false;
+    blend = Matrix4x4::zero;
+    for (std::size_t k = 0; k < 4; ++k) {
+        if (w.weight[k] <= 0.0f || w.bone[k] >= skinMatrices.size())
+            continue;
+        const Matrix4x4& bone = skinMatrices[w.bone[k]];
+        for (int i = 0; i < 16; ++i)
+            blend.m[i] += bone.m[i] * w.weight[k];
+    }
+    for (float& element : blend.m)
+        element /= total;
+    return true;
+}
+
+}  // namespace
+
 std::vector<Vector3> ModelPose::Skin(const Mesh& mesh, const std::vector<Vector3>& vertices,
                                      const std::vector<Matrix4x4>& skinMatrices) {
     std::vector<Vector3> out = vertices;
     if (mesh.boneWeights.size() != vertices.size())
         return out;
+    Matrix4x4 blend;
     for (std::size_t v = 0; v < out.size(); ++v) {
-        const Mesh::BoneWeight& w = mesh.boneWeights[v];
-        Vector3 sum;
-        float total = 0.0f;
-        for (std::size_t k = 0; k < 4; ++k) {
-            if (w.weight[k] <= 0.0f || w.bone[k] >= skinMatrices.size())
-                continue;
-            sum += skinMatrices[w.bone[k]].MultiplyPoint3x4(vertices[v]) * w.weight[k];
-            total += w.weight[k];
-        }
-        if (total > 0.0f)
-            out[v] = sum / total;
+        if (BlendedBone(mesh.boneWeights[v], skinMatrices, blend))
+            out[v] = blend.MultiplyPoint3x4(vertices[v]);
+    }
+    return out;
+}
+
+std::vector<Vector3> ModelPose::SkinNormals(const Mesh& mesh,
+                                            const std::vector<Matrix4x4>& skinMatrices) {
+    std::vector<Vector3> out = mesh.normals;
+    if (mesh.boneWeights.size() != out.size())
+        return out;
+    Matrix4x4 blend;
+    for (std::size_t v = 0; v < out.size(); ++v) {
+        if (BlendedBone(mesh.boneWeights[v], skinMatrices, blend))
+            out[v] = blend.MultiplyVector(out[v]);
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #include "engine/Render/SkinnedMeshRenderer.h"
 
 #include "engine/Core/GameObject.h"
+#include "engine/Core/HandleCodec.h"
 #include "engine/Render/BuiltinMeshes.h"
 #include "engine/Render/ModelLibrary.h"
 
@@ -10,6 +11,7 @@ void SkinnedMeshRenderer::Reflect(TypeBuilder<SkinnedMeshRenderer>& t) {
     t.Field("builtin", &SkinnedMeshRenderer::builtin);
     t.Field("model", &SkinnedMeshRenderer::model);
     t.Field("modelNode", &SkinnedMeshRenderer::modelNode);
+    t.Field("rootBone", &SkinnedMeshRenderer::rootBone);
 }
 
 void SkinnedMeshRenderer::Awake() {
@@ -17,6 +19,25 @@ void SkinnedMeshRenderer::Awake() {
         sharedMesh = ModelLibrary::SharedMesh(model, modelNode);
     if (!sharedMesh && !builtin.empty())
         sharedMesh = BuiltinMeshes::Shared(builtin);
+    BindBones();
+}
+
+bool SkinnedMeshRenderer::BindBones() {
+    GameObject* root = rootBone.Get();
+    if (root == nullptr || model.empty() || !sharedMesh || sharedMesh->boneWeights.empty()) {
+        bones = BoneBinding{};
+        return false;
+    }
+    // The shader and the CPU skinning pass over bone indices the skin does not have.
+    if (!bones.Bind(ModelLibrary::Shared(model), *root)) {
+        bones = BoneBinding{};
+        return false;
+    }
+    return true;
+}
+
+bool SkinnedMeshRenderer::SkinMatrices(std::vector<Matrix4x4>& out) const {
+    return bones.IsBound() && bones.SkinMatrices(*transform, out);
 }
 
 Bounds SkinnedMeshRenderer::LocalBounds() const {
@@ -34,7 +55,10 @@ void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
         return;
     if (weights.size() < static_cast<std::size_t>(sharedMesh->BlendShapeCount()))
         weights.resize(static_cast<std::size_t>(sharedMesh->BlendShapeCount()), 0.0f);
-    weights[static_cast<std::size_t>(index)] = weight;
+    float& slot = weights[static_cast<std::size_t>(index)];
+    if (slot != weight)
+        ++weightsVersion;
+    slot = weight;
 }
 
 std::vector<Vector3> SkinnedMeshRenderer::BlendedVertices() const {

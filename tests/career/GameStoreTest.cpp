@@ -151,7 +151,7 @@ TEST_P(OnlineRefusals, AreNoticesThatSendNothing) {
     RecordingClient client;
     store.myOnlinePlayer = std::make_shared<Kelm::OnlinePlayer>();
     store.myOnlinePlayer->kredos = c.kredos;
-    store.myOnlinePlayer->rank = c.rank;
+    store.myOnlinePlayer->xp = Kelm::OnlinePlayer::XPRequiredForRank(c.rank);
     if (c.owned) {
         store.myOnlinePlayer->inventory = {"helmet"};
     }

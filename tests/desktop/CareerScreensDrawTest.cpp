@@ -38,13 +38,8 @@ TEST(CareerScreensDraw, TheWayIntoTheCareerIsDrawnScreenByScreen) {
         GTEST_SKIP() << "no OpenGL can be had here: " << game.error;
     std::unique_ptr<Runtime>& runtime = game.runtime;
     std::unique_ptr<DesktopBackEnd>& backEnd = game.backEnd;
-    ASSERT_TRUE(GameBoot::Boot(*runtime));
-    runtime->RunFrames(10);
+    ASSERT_TRUE(game.BootOffline(7001));
     Vendor& store = *Vendor::Instance();
-    store.SetOfflineMode(true);
-    LoadTestMapRecords(store);
-    store.myPlayerData = std::make_shared<Kelm::PlayerData>();
-    store.myPlayerData->id = 7001;
     auto team = std::make_shared<Kelm::Team>();
     team->id = "career";
     team->name = "Harrier Velo";

@@ -4,10 +4,14 @@
 #include <memory>
 #include <string>
 
+#include "Scripts/Content/PlayerData.h"
+#include "Scripts/Core/GameBoot.h"
+#include "Scripts/Core/Vendor.h"
 #include "engine/Desktop/DesktopBackEnd.h"
 #include "engine/Engine.h"
 #include "engine/UI/UI.h"
 #include "support/TempDir.h"
+#include "support/TestMapRecords.h"
 
 // The game's runtime with a real window on SDL's offscreen driver, its data in a folder of its
 // own: what the picture tests boot the game into. The window closes before the runtime.
@@ -30,6 +34,20 @@ struct OffscreenGame {
         options.window.height = height;
         backEnd = Engine::DesktopBackEnd::Start(*runtime, options, error);
         return backEnd != nullptr;
+    }
+
+    // Boots the base scene, lets it settle for ten frames and signs a player of that id into
+    // the store offline, with the shipped maps as a new account receives them.
+    bool BootOffline(int playerId) {
+        if (!GameBoot::Boot(*runtime))
+            return false;
+        runtime->RunFrames(10);
+        Vendor& store = *Vendor::Instance();
+        store.SetOfflineMode(true);
+        LoadTestMapRecords(store);
+        store.myPlayerData = std::make_shared<Kelm::PlayerData>();
+        store.myPlayerData->id = playerId;
+        return true;
     }
 
     // Where an interface object is drawn, in screen pixels from the bottom left.

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <set>
 
 #include "engine/Math/Rect.h"
@@ -58,6 +61,26 @@ inline Range Inside(const Engine::Png::Image& image, const Engine::Rect& r, Rgb 
         }
     }
     return range;
+}
+
+// How many pixels differ between two pictures of one size inside `r` where `where` holds,
+// given the point's place in the rectangle from -1 (left, bottom) to 1 (right, top); all of
+// the rectangle without it.
+inline int Differing(const Engine::Png::Image& a, const Engine::Png::Image& b,
+                     const Engine::Rect& r,
+                     const std::function<bool(float, float)>& where = nullptr) {
+    int differing = 0;
+    for (int y = std::max(0, static_cast<int>(r.y));
+         y < std::min(a.height, static_cast<int>(std::ceil(r.y + r.height))); ++y) {
+        for (int x = std::max(0, static_cast<int>(r.x));
+             x < std::min(a.width, static_cast<int>(std::ceil(r.x + r.width))); ++x) {
+            const float u = (static_cast<float>(x) + 0.5f - r.x) / r.width * 2.0f - 1.0f;
+            const float v = (static_cast<float>(y) + 0.5f - r.y) / r.height * 2.0f - 1.0f;
+            if ((!where || where(u, v)) && !(At(a, x, y) == At(b, x, y)))
+                ++differing;
+        }
+    }
+    return differing;
 }
 
 }  // namespace Pictures

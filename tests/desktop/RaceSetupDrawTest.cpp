@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "OffscreenGame.h"
 #include "Pictures.h"
 #include "Scripts/Core/GameBoot.h"
 #include "Scripts/Core/Vendor.h"
+#include "Scripts/UI/ElevationProfileGraph.h"
 #include "Scripts/UI/GameUI.h"
 #include "Scripts/UI/Menus/UIRacingMenu.h"
 #include "Scripts/UI/Menus/UIStart.h"
@@ -75,6 +78,56 @@ TEST(RaceSetupDraw, TheSetUpScreenDrawsItsButtonsWhereTheLayoutPutsThem) {
     ASSERT_TRUE(title);
     const auto letters = Pictures::Inside(*image, Pixels(*title), panel);
     EXPECT_GT(letters.differing, 200) << "the title \"Quick Race\" is drawn";
+
+    // The Map tab: the route's elevation profile is drawn inside the graph's rectangle, a
+    // band under a line that rises and falls with the route, not the white block it once
+    // was (a base band taller than the graph, drawn from the rectangle's middle up).
+    auto tabMap = runtime->Find("UIStart/Racing/Panel/TabButtons/TabMap");
+    ASSERT_TRUE(tabMap);
+    ASSERT_TRUE(tabMap->GetComponent<Button>()->Press());
+    runtime->RunFrames(10);
+    auto graph = runtime->Find("UIStart/Racing/Panel/Tabs/Map/ElevationGraph");
+    ASSERT_TRUE(graph);
+    const auto take = [&](const char* name) {
+        backEnd->CaptureNextFrame();
+        runtime->Step();
+        auto picture = backEnd->TakeCapture();
+        if (const char* keep = std::getenv("TAVRIN_KEEP_SHOTS"); keep && picture)
+            FileSystem::WriteFile(std::string(keep) + "/" + name + ".png",
+                                  Png::Encode(*picture).Value());
+        return picture;
+    };
+    const auto withGraph = take("race-setup-map");
+    graph->GetComponent<ElevationProfileGraph>()->SetEnabled(false);
+    const auto withoutGraph = take("race-setup-map-without-graph");
+    graph->GetComponent<ElevationProfileGraph>()->SetEnabled(true);
+    ASSERT_TRUE(withGraph && withoutGraph);
+    const Rect g = Pixels(*graph);
+    // Per column of the graph: the height of its highest drawn pixel.
+    std::vector<int> tops;
+    int outside = 0, white = 0;
+    for (int x = 0; x < withGraph->width; ++x) {
+        int top = -1;
+        for (int y = 0; y < withGraph->height; ++y) {
+            const Rgb a = Pictures::At(*withGraph, x, y);
+            if (a == Pictures::At(*withoutGraph, x, y))
+                continue;
+            const bool inside =
+                x >= g.x - 1 && x <= g.x + g.width + 1 && y >= g.y - 1 && y <= g.y + g.height + 1;
+            outside += inside ? 0 : 1;
+            white += a.r > 240 && a.g > 240 && a.b > 240 ? 1 : 0;
+            top = std::max(top, y);
+        }
+        if (x > g.x + 2 && x < g.x + g.width - 8)
+            tops.push_back(top);
+    }
+    EXPECT_EQ(outside, 0) << "drawn outside the graph";
+    EXPECT_EQ(white, 0) << "drawn white";
+    ASSERT_FALSE(tops.empty());
+    const auto [low, high] = std::minmax_element(tops.begin(), tops.end());
+    EXPECT_GE(*low, static_cast<int>(g.y)) << "every column is drawn";
+    EXPECT_GT(*high - *low, 3) << "the line rises and falls";
+    EXPECT_LT(*high, static_cast<int>(g.y + g.height) + 1) << "and stays in the graph";
     backEnd.reset();
     runtime.reset();
 }

@@ -3,16 +3,20 @@
 // it, which the pictures show by differing there, and only there, from the same paused frame
 // with that part switched off. TAVRIN_KEEP_SHOTS names a folder to keep the pictures in. The
 // field is 24 riders, small enough for the test run; TAVRIN_PICTURE_RIDERS=150 draws the
-// game's full field (minutes under the sanitizers).
+// game's full field (minutes under the sanitizers). The window is 960x540, or the size
+// TAVRIN_PICTURE_SIZE names (1920x1080, say).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "OffscreenRace.h"
@@ -25,6 +29,8 @@
 #include "Scripts/Core/RemoteAssetManager.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Presentation/CameraManager.h"
+#include "Scripts/Riders/RiderEngine.h"
+#include "Scripts/UI/ElevationProfileGraph.h"
 #include "Scripts/UI/GameUI.h"
 #include "Scripts/UI/Ingame/UIIngameMenu.h"
 #include "Scripts/UI/Menus/UIIngameRidersMenu.h"
@@ -44,6 +50,16 @@ namespace {
 
 constexpr float Frame = OffscreenRace::Frame;
 constexpr int RidersPerTeam = 6;
+
+// The window's size: 960x540 unless TAVRIN_PICTURE_SIZE says another, such as 1920x1080.
+std::pair<int, int> WindowSize() {
+    const char* asked = std::getenv("TAVRIN_PICTURE_SIZE");
+    int width = 0, height = 0;
+    if (asked == nullptr || std::sscanf(asked, "%dx%d", &width, &height) != 2 || width < 320 ||
+        height < 180 || width > 7680 || height > 4320)
+        return {960, 540};
+    return {width, height};
+}
 
 int Riders() {
     const char* asked = std::getenv("TAVRIN_PICTURE_RIDERS");
@@ -125,7 +141,8 @@ void SetActive(const char* path, bool active) {
 
 TEST(ReadoutsPictures, TheListMetricsAndNameTagsAreDrawnWhereTheLayoutSays) {
     OffscreenRace race;
-    if (!race.Open(960, 540))
+    const auto [width, height] = WindowSize();
+    if (!race.Open(width, height))
         GTEST_SKIP() << "no OpenGL can be had here: " << race.error;
     ASSERT_TRUE(race.Load(Riders() / RidersPerTeam, RidersPerTeam)) << race.error;
     Runtime* runtime = race.runtime.get();
@@ -162,8 +179,14 @@ TEST(ReadoutsPictures, TheListMetricsAndNameTagsAreDrawnWhereTheLayoutSays) {
     SetActive("Ingame/RidersList", true);
     ASSERT_TRUE(noList);
     ASSERT_EQ(list.uiItemsSimplexSortedShowingOnly.size(), static_cast<std::size_t>(RidersPerTeam));
-    for (const auto& r : list.uiItemsSimplexSortedShowingOnly)
-        EXPECT_GT(DifferingShare(*shown, *noList, Pixels(*r->row)), 0.5f) << r->player->rider->id;
+    Rect rowsArea = Pixels(*list.uiItemsSimplexSortedShowingOnly.front()->row);
+    for (const auto& r : list.uiItemsSimplexSortedShowingOnly) {
+        const Rect rowRect = Pixels(*r->row);
+        EXPECT_GT(DifferingShare(*shown, *noList, rowRect), 0.5f) << r->player->rider->id;
+        const float top = std::max(rowsArea.y + rowsArea.height, rowRect.y + rowRect.height);
+        rowsArea.y = std::min(rowsArea.y, rowRect.y);
+        rowsArea.height = top - rowsArea.y;
+    }
     const Rect listRect = Pixels(*list.gameObject);
     const Rect belowList{listRect.x, listRect.y - 60, listRect.width, 50};
     EXPECT_LT(DifferingShare(*shown, *noList, belowList), 0.05f) << "nothing else changed";
@@ -273,6 +296,170 @@ TEST(ReadoutsPictures, TheListMetricsAndNameTagsAreDrawnWhereTheLayoutSays) {
             << columns[i];
     }
     EXPECT_LE(world.NametagsShowing, World::NametagsShownMax);
+
+    // The top bar leaves the panels at its sides whole: each label of the metrics draws as
+    // wide as it measures (the bar once cut "Gradient" to "Grad"), and neither the metrics
+    // nor the race panel under the bar's right end meets the bar.
+    const Rect bar = Pixels(Part("Ingame/Commands/SlidingPanel"));
+    const auto overlaps = [](const Rect& a, const Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+               b.y < a.y + a.height;
+    };
+    EXPECT_FALSE(overlaps(bar, metrics)) << "the bar covers the metrics";
+    EXPECT_FALSE(overlaps(bar, Pixels(Part("Ingame/Race")))) << "the bar meets the race panel";
+    // The front group's distance is written inside its box, under its label.
+    const Rect front = Pixels(Part("Ingame/Race/Front"));
+    const Rect frontDistance = Pixels(Part("Ingame/Race/Front/Distance"));
+    EXPECT_GE(frontDistance.x, front.x);
+    EXPECT_GE(frontDistance.y, front.y);
+    EXPECT_LE(frontDistance.x + frontDistance.width, front.x + front.width);
+    EXPECT_LE(frontDistance.y + frontDistance.height, front.y + front.height);
+    EXPECT_FALSE(overlaps(frontDistance, Pixels(Part("Ingame/Race/Front/GroupBg"))));
+    // So do the units of the output section, which the elevation graph once covered. The
+    // labels' rectangles do not meet, so one picture without them all shows each.
+    const auto drawnWhere = [&](Component& part, const Rect& within) {
+        part.SetEnabled(false);
+        const std::optional<Png::Image> without = take("readouts-without-part");
+        part.SetEnabled(true);
+        return without ? DifferingBounds(*shown, *without, within) : Rect{};
+    };
+    const char* labels[] = {"Time/Label",          "Distance/Label", "Speed/Label",
+                            "Elevation/Label",     "Gradient/Label", "Output/CadenceUnit",
+                            "Output/HeartrateUnit"};
+    const auto labelAt = [](const char* path) -> Text& {
+        return *Part(std::string("Ingame/Metrics/") + path).GetComponent<Text>();
+    };
+    for (const char* path : labels)
+        labelAt(path).SetEnabled(false);
+    const std::optional<Png::Image> noLabels = take("readouts-without-labels");
+    for (const char* path : labels)
+        labelAt(path).SetEnabled(true);
+    ASSERT_TRUE(noLabels);
+    for (const char* path : labels) {
+        const Text& label = labelAt(path);
+        const Rect labelRect = Pixels(*label.gameObject);
+        const Rect drawn = DifferingBounds(
+            *shown, *noLabels,
+            {labelRect.x - 2, labelRect.y - 2, labelRect.width + 4, labelRect.height + 4});
+        const float labelScale = labelRect.height / label.GetRectTransform()->Height();
+        const float measuredLabel = label.PreferredTextWidth() * labelScale;
+        EXPECT_NEAR(drawn.width, measuredLabel, std::max(3.0f, measuredLabel * 0.1f)) << path;
+    }
+
+    // The elevation graph draws its profile inside its own rectangle, in its colours, and
+    // meets no other part of the output section.
+    GameObject& graphObject = Part("Ingame/Metrics/Output/ElevationGraph");
+    const Rect graphRect = Pixels(graphObject);
+    const Rect graphDrawn = drawnWhere(*graphObject.GetComponent<ElevationProfileGraph>(), metrics);
+    ASSERT_GT(graphDrawn.width, 0) << "the profile is drawn";
+    EXPECT_GE(graphDrawn.x, graphRect.x - 1);
+    EXPECT_GE(graphDrawn.y, graphRect.y - 1);
+    EXPECT_LE(graphDrawn.x + graphDrawn.width, graphRect.x + graphRect.width + 1);
+    EXPECT_LE(graphDrawn.y + graphDrawn.height, graphRect.y + graphRect.height + 1);
+    EXPECT_EQ(PureWhitePixels(*shown, graphRect), 0) << "a white band";
+    for (const char* other : {"Gauge", "Power", "Cadence", "CadenceUnit", "Heartrate",
+                              "HeartrateUnit", "Compass", "WindDisc", "Wind"})
+        EXPECT_FALSE(
+            overlaps(graphRect, Pixels(Part(std::string("Ingame/Metrics/Output/") + other))))
+            << other;
+    // The wind speed is written clear of the compass and the wind disc.
+    const Rect windDrawn =
+        drawnWhere(*Part("Ingame/Metrics/Output/Wind/Speed").GetComponent<Text>(), metrics);
+    ASSERT_GT(windDrawn.width, 0) << "the wind speed is drawn";
+    for (const char* disc : {"Compass", "WindDisc"})
+        EXPECT_FALSE(
+            overlaps(windDrawn, Pixels(Part(std::string("Ingame/Metrics/Output/") + disc))))
+            << disc;
+
+    // The gauge, the compass and the wind disc are round pictures, not squares: switched off,
+    // each changes the picture on its rim and never in the corners of its rectangle.
+    const char* rounds[] = {"Gauge", "Compass", "WindDisc"};
+    const auto roundAt = [](const char* name) -> GameObject& {
+        return Part(std::string("Ingame/Metrics/Output/") + name);
+    };
+    for (const char* round : rounds)
+        roundAt(round).GetComponent<Image>()->SetEnabled(false);
+    const std::optional<Png::Image> noDials = take("readouts-without-dials");
+    for (const char* round : rounds)
+        roundAt(round).GetComponent<Image>()->SetEnabled(true);
+    ASSERT_TRUE(noDials);
+    for (const char* round : rounds) {
+        const Rect r = Pixels(roundAt(round));
+        EXPECT_EQ(Pictures::Differing(
+                      *shown, *noDials, r,
+                      [](float u, float v) { return std::abs(u) > 0.85f && std::abs(v) > 0.85f; }),
+                  0)
+            << round << " fills its corners";
+        EXPECT_GT(Pictures::Differing(*shown, *noDials, r,
+                                      [](float u, float v) {
+                                          const float d = std::hypot(u, v);
+                                          return d > 0.8f && d < 0.95f;
+                                      }),
+                  0)
+            << round << " has no rim";
+    }
+
+    // The watched rider's energy ring is a ring, hollow and empty in the corners, and it
+    // empties with his energy: with three quarters left it runs clockwise from the top to
+    // the left and leaves the upper left quarter empty.
+    ASSERT_TRUE(watched->radialTank && watched->engine);
+    Image& ring = *watched->radialTank.Get();
+    const Rect ringRect = Pixels(*ring.gameObject);
+    RiderEngine& energy = *watched->engine.Get();
+    const float tankBefore = energy.tank;
+    const auto ringDrawn = [&](float tank, const char* name) {
+        energy.tank = tank;
+        runtime->Step(Frame);
+        const std::optional<Png::Image> withRing = take(name);
+        ring.SetEnabled(false);
+        const std::optional<Png::Image> withoutRing = take("readouts-without-ring");
+        ring.SetEnabled(true);
+        return std::make_pair(*withRing, *withoutRing);
+    };
+    const auto shots = ringDrawn(0.75f, "readouts-ring");
+    const Png::Image &withRing = shots.first, &noRing = shots.second;
+    energy.tank = tankBefore;
+    EXPECT_EQ(Pictures::Differing(withRing, noRing, ringRect,
+                                  [](float u, float v) { return std::hypot(u, v) < 0.5f; }),
+              0)
+        << "the ring is hollow";
+    EXPECT_EQ(Pictures::Differing(
+                  withRing, noRing, ringRect,
+                  [](float u, float v) { return std::abs(u) > 0.8f && std::abs(v) > 0.8f; }),
+              0)
+        << "the ring is no square";
+    const auto quarter = [&](bool right, bool top) {
+        return Pictures::Differing(withRing, noRing, ringRect, [right, top](float u, float v) {
+            return (right ? u > 0.15f : u < -0.15f) && (top ? v > 0.15f : v < -0.15f);
+        });
+    };
+    EXPECT_GT(quarter(true, true), 0) << "from the top to the right";
+    EXPECT_GT(quarter(true, false), 0) << "on to the bottom";
+    EXPECT_GT(quarter(false, false), 0) << "on to the left";
+    EXPECT_EQ(quarter(false, true), 0) << "the last quarter is spent";
+
+    // A filter that passes nobody (the player's team not in the race) takes the rows away
+    // and leaves the filter buttons, the player's way to list the field again.
+    Kelm::PlayerData& player = *Vendor::Instance()->myPlayerData;
+    const std::string ownTeam = player.campaign.teamId;
+    player.campaign.teamId = "a-team-not-in-this-race";
+    list.SetFilter(RidersMenuFilter::Team);
+    runtime->Step(Frame * 2);
+    EXPECT_TRUE(list.uiItemsSimplexSortedShowingOnly.empty());
+    const std::optional<Png::Image> noRows = take("readouts-no-rows");
+    SetActive("Ingame/RidersList/RidersFilter", false);
+    const std::optional<Png::Image> noRowsNoFilter = take("readouts-no-rows-without-filter");
+    SetActive("Ingame/RidersList/RidersFilter", true);
+    player.campaign.teamId = ownTeam;
+    list.SetFilter(RidersMenuFilter::Team);
+    ASSERT_TRUE(noRows && noRowsNoFilter);
+    for (const char* button : {"ButtonTeam", "ButtonAll"})
+        EXPECT_GT(
+            DifferingShare(*noRows, *noRowsNoFilter,
+                           Pixels(Part(std::string("Ingame/RidersList/RidersFilter/") + button))),
+            0.5f)
+            << button << " is drawn";
+    EXPECT_LT(DifferingShare(*noRows, *noList, rowsArea), 0.05f) << "no row is drawn";
 }
 
 }  // namespace

@@ -128,6 +128,34 @@ TEST(StartSheetPictures, TheStartListAndTheStartSheetDrawTheirRowsWhereTheLayout
         const bool known = colour == ToRgb(colours[0]) || colour == ToRgb(colours[1]);
         EXPECT_TRUE(known);
     }
+    // The card lies over the in-race panels: where the live metrics reach under its title,
+    // the title's letters are drawn in their own white, not dimmed behind the metrics.
+    Handle<GameObject> metrics = runtime.Find("GameUI/Ingame/Metrics");
+    ASSERT_TRUE(metrics);
+    const Rect title = OffscreenGame::Pixels(*runtime.Find("GameUI/Rollout/Card/Title"));
+    const Rect metricsRect = OffscreenGame::Pixels(*metrics);
+    const Rect under{title.x, std::max(title.y, metricsRect.y),
+                     metricsRect.x + metricsRect.width - title.x,
+                     std::min(title.y + title.height, metricsRect.y + metricsRect.height) -
+                         std::max(title.y, metricsRect.y)};
+    ASSERT_GT(under.width, 10) << "the metrics reach under the title";
+    ASSERT_GT(under.height, 10);
+    Text& titleText = *runtime.Find("GameUI/Rollout/Card/Title")->GetComponent<Text>();
+    titleText.SetEnabled(false);
+    std::optional<Png::Image> noTitle = take("rollout-without-title");
+    titleText.SetEnabled(true);
+    ASSERT_TRUE(noTitle);
+    int letters = 0, white = 0;
+    for (int y = static_cast<int>(under.y); y < static_cast<int>(under.y + under.height); ++y)
+        for (int x = static_cast<int>(under.x); x < static_cast<int>(under.x + under.width); ++x) {
+            const Rgb p = Pictures::At(*card, x, y);
+            if (p == Pictures::At(*noTitle, x, y))
+                continue;
+            ++letters;
+            white += Near(p, Rgb{255, 255, 255}, 12) ? 1 : 0;
+        }
+    ASSERT_GT(letters, 40) << "the title is drawn there";
+    EXPECT_GT(white * 4, letters) << "the title's letters are dimmed by the metrics over them";
 
     // The roll-out: the start sheet lists the four riders still to start.
     const std::string sheet = "GameUI/Ingame/StartSheet";

@@ -37,13 +37,8 @@ TEST(TrainingScreensDraw, TheSetUpTheTableAndTheEditorDrawTheirPartsWhereTheLayo
         GTEST_SKIP() << "no OpenGL can be had here: " << game.error;
     std::unique_ptr<Runtime>& runtime = game.runtime;
     std::unique_ptr<DesktopBackEnd>& backEnd = game.backEnd;
-    ASSERT_TRUE(GameBoot::Boot(*runtime));
-    runtime->RunFrames(10);
+    ASSERT_TRUE(game.BootOffline(7002));
     Vendor& store = *Vendor::Instance();
-    store.SetOfflineMode(true);
-    LoadTestMapRecords(store);
-    store.myPlayerData = std::make_shared<Kelm::PlayerData>();
-    store.myPlayerData->id = 7002;
     auto rider = std::make_shared<Kelm::Rider>();
     rider->id = "draw-rider";
     rider->firstName = "Ada";

@@ -101,6 +101,35 @@ TEST(Sound, SourcePlaysStopsAndMixesItsVolume) {
     EXPECT_FLOAT_EQ(source->EffectiveVolume(), 0.0f);
 }
 
+TEST(Sound, ASoundOfTheWorldFadesWithItsDistanceFromTheListener) {
+    Runtime runtime;
+    auto source = runtime.CreateObject("Chain")->AddComponent<AudioSource>();
+    source->minDistance = 2.0f;
+    source->maxDistance = 60.0f;
+    EXPECT_FLOAT_EQ(source->SpatialGain(), 1.0f) << "no listener yet";
+    auto ears = runtime.CreateObject("Ears");
+    ears->AddComponent<AudioListener>();
+    runtime.Step();
+    struct Case {
+        float blend, distance, gain;
+    } cases[] = {
+        {1, 1, 1},    {1, 2, 1},  {1, 4, 0.5f},     {1, 20, 0.1f}, {1, 60, 0},
+        {1, 1e9f, 0}, {0, 40, 1}, {0.5f, 4, 0.75f}, {2, 4, 0.5f}};  // a blend past 1 counts as 1
+    for (const Case& c : cases) {
+        source->spatialBlend = c.blend;
+        source->transform->SetPosition({0, 0, c.distance});
+        EXPECT_NEAR(source->SpatialGain(), c.gain, 1e-5f) << c.blend << " at " << c.distance;
+        EXPECT_NEAR(source->EffectiveVolume(), c.gain, 1e-5f);
+    }
+    // The listener moves with the camera; the sound follows it.
+    source->spatialBlend = 1;
+    source->transform->SetPosition({0, 0, 20});
+    ears->transform.SetPosition({0, 0, 16});
+    EXPECT_NEAR(source->SpatialGain(), 0.5f, 1e-5f);
+    ears->SetActive(false);
+    EXPECT_FLOAT_EQ(source->SpatialGain(), 1.0f) << "no live listener";
+}
+
 TEST(Sound, OneShotsWaitForThePlayer) {
     Runtime runtime;
     auto source = runtime.CreateObject("Audio")->AddComponent<AudioSource>();

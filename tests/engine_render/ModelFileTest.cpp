@@ -61,7 +61,9 @@ TEST(ModelFile, TheRiderModelHasTheBonesMeshesShapesAndClipsTheGameUses) {
     for (const char* path :
          {"Armature/root/spine05/spine04/spine03/spine02/spine01/clavicle.L/shoulder01.L",
           "Armature/root/spine05/spine04/spine03/spine02/spine01/clavicle.R/shoulder01.R",
-          "Armature/root/spine05/spine04/spine03/spine02/spine01/neck01", "Bike/WheelFront",
+          "Armature/root/spine05/spine04/spine03/spine02/spine01/neck01",
+          "Armature/root/pelvis.L/upperleg01.L/upperleg02.L/lowerleg02.L/foot.L",
+          "Armature/root/pelvis.R/upperleg01.R/upperleg02.R/lowerleg02.R/foot.R", "Bike/WheelFront",
           "Bike/WheelRear"}) {
         bool found = false;
         for (std::size_t n = 0; n < model.nodes.size(); ++n)

@@ -43,7 +43,7 @@ TEST_F(RiderPose, PedallingKeepsTheFeetOnThePedals) {
             EXPECT_NEAR(at.z, pedal.z, 0.01f) << foot << " at phase " << phase;
         }
         // The knees stay in front of the hips.
-        EXPECT_GT(At(world, "lowerleg01.L").z, At(world, "upperleg01.L").z) << phase;
+        EXPECT_GT(At(world, "lowerleg02.L").z, At(world, "upperleg01.L").z) << phase;
     }
 }
 
@@ -86,7 +86,7 @@ TEST_F(RiderPose, SamplingOutsideTheClipWrapsAndNaNHoldsTheStart) {
     b.Sample(clip, 3.25f);
     c.Sample(clip, std::nanf(""));
     d.Sample(clip, 0.0f);
-    const int knee = model->FindNode("lowerleg01.L");
+    const int knee = model->FindNode("lowerleg02.L");
     EXPECT_NEAR(Quaternion::Dot(a.rotations[knee], b.rotations[knee]), 1.0f, 1e-4f);
     EXPECT_NEAR(Quaternion::Dot(c.rotations[knee], d.rotations[knee]), 1.0f, 1e-6f);
 }

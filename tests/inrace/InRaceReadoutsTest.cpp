@@ -13,6 +13,7 @@
 #include "Scripts/Content/Race.h"
 #include "Scripts/Presentation/CameraManager.h"
 #include "Scripts/Riders/RiderController.h"
+#include "Scripts/Riders/RiderEngine.h"
 #include "Scripts/UI/GameUI.h"
 #include "Scripts/UI/Ingame/UIIngameMenu.h"
 #include "Scripts/UI/Ingame/UIMetrics.h"
@@ -281,6 +282,25 @@ TEST_F(InRaceReadouts, ATapWatchesTheRiderAndASecondTapGivesTheFocusBack) {
         UIMetrics::ListAtTopY);
 }
 
+// A filter that passes nobody (the player's team has no rider in this race) takes the rows
+// away but leaves the panel and its filter buttons, so a tap on "All" lists the field again.
+TEST_F(InRaceReadouts, AFilterThatShowsNoRowsKeepsItsButtonsToSwitchBack) {
+    Kelm::PlayerData& player = *Vendor::Instance()->myPlayerData;
+    const std::string team = player.campaign.teamId;
+    player.campaign.teamId = "a-team-not-in-this-race";
+    list->SetFilter(RidersMenuFilter::Team);
+    Frames(2);
+    EXPECT_TRUE(list->uiItemsSimplexSortedShowingOnly.empty());
+    EXPECT_TRUE(ui->IsShown(std::string(Ingame) + "RidersList"));
+    EXPECT_TRUE(ui->IsShown(std::string(Ingame) + "RidersList/RidersFilter"));
+    const bool tapped = ui->Tap(std::string(Ingame) + "RidersList/RidersFilter/ButtonAll");
+    Frames(2);
+    player.campaign.teamId = team;
+    ASSERT_TRUE(tapped) << "the button is there to be tapped";
+    EXPECT_EQ(list->Filter(), RidersMenuFilter::All);
+    EXPECT_EQ(list->uiItemsSimplexSortedShowingOnly.size(), list->RowCount());
+}
+
 TEST_F(InRaceReadouts, NamesThatLookLikeMarkupShowAsWritten) {
     for (const auto& p : Session().players) {
         if (p->rider->lastName != MarkupName)
@@ -395,6 +415,33 @@ TEST_F(InRaceReadouts, EveryRiderCarriesATagSizedToItsNameAndCountedEachFrame) {
             ++shown;
     }
     EXPECT_EQ(World::Instance()->NametagsShowing, shown);
+}
+
+// The ring is the rider's energy, read every frame from the engine his controller found
+// after the tag was bound; it is a ring picture filled round from the top.
+TEST_F(InRaceReadouts, ATeamRidersTankRingFollowsHisEnergy) {
+    for (const auto& p : Session().players) {
+        if (p->team->id != "career")
+            continue;
+        const auto* tag = dynamic_cast<const UINametag*>(p->Nametag.Get());
+        ASSERT_NE(tag, nullptr);
+        const Engine::Image& ring = *tag->radialTank.Get();
+        EXPECT_EQ(ring.sprite, "Ring");
+        EXPECT_TRUE(ring.spriteTexture) << "the ring picture is loaded";
+        EXPECT_EQ(ring.fillOrigin, static_cast<int>(Engine::Image::Origin360::Top));
+        World::Instance()->Pause();
+        RiderEngine& engine = *p->riderController->engine.Get();
+        const float before = engine.tank;
+        for (const float tank : {0.4f, 0.9f}) {
+            engine.tank = tank;
+            Frames(1);
+            EXPECT_FLOAT_EQ(ring.fillAmount, tank);
+            EXPECT_EQ(ring.color, engine.TankColor());
+        }
+        engine.tank = before;
+        return;
+    }
+    FAIL() << "no team rider";
 }
 
 TEST_F(InRaceReadouts, ATagFadesAndShrinksWithTheDistanceFromTheCamera) {

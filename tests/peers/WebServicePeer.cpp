@@ -43,21 +43,7 @@ void WebServicePeer::Start() {
         close(logFd);
     output = pipeFds[0];
     // The first line: "listening on http://127.0.0.1:PORT".
-    std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (line.find('\n') == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        pollfd ready{output, POLLIN, 0};
-        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0)
-            throw std::runtime_error("the web service did not say where it listens");
-        char buffer[256];
-        const ssize_t got = read(output, buffer, sizeof buffer);
-        if (got <= 0)
-            throw std::runtime_error("the web service ended before it listened");
-        line.append(buffer, static_cast<std::size_t>(got));
-    }
-    line.resize(line.find('\n'));
+    const std::string line = ReadFirstLine(output, 30, "the web service");
     const std::string prefix = "listening on ";
     if (line.rfind(prefix, 0) != 0)
         throw std::runtime_error("unexpected first line: " + line);

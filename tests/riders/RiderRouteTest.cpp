@@ -354,6 +354,9 @@ TEST_F(RiderRoute, WithoutAStraightOnBranchTheOneJoiningTheFollowedRouteIsChosen
 // The junction panel of the in-race screen: one button per branch, left to right, and the
 // tapped one is the road the own rider takes.
 TEST_F(RiderRoute, TheJunctionPanelsButtonPicksTheRoadTaken) {
+    // The menus' own start hides every menu: it has run before the in-race screen is shown
+    // (the set-up's waits on pool threads run a varying number of frames, possibly none).
+    runtime.Step();
     GameUI::Instance()->ShowMenuImmediate("Ingame");
     Engine::UITestHarness ui(runtime);
     // A ride on a map with a picture of its own.
@@ -398,11 +401,8 @@ TEST_F(RiderRoute, TheJunctionPanelsButtonPicksTheRoadTaken) {
             EXPECT_EQ(ui.Get<Engine::RawImage>(button + "/Mask/Image").texture, picture);
         ASSERT_EQ(c.SelectedJunctionOption, straight);
 
-        // On a busy machine the ride's own screens have been seen to take the in-race screen
-        // down by now; the panel is tapped on the in-race screen.
         const std::string tapped = test.turn ? second : first;
-        if (!GameUI::Instance()->IsMenuShowing("Ingame"))
-            GameUI::Instance()->ShowMenuImmediate("Ingame");
+        ASSERT_TRUE(GameUI::Instance()->IsMenuShowing("Ingame"));
         ASSERT_TRUE(ui.Click(tapped));
         EXPECT_EQ(c.SelectedJunctionOption, test.turn ? turn : straight);
         runtime.Step();

@@ -17,3 +17,7 @@ struct ProgramRun {
 };
 // Runs the program to its end with empty standard input, keeping what it printed.
 ProgramRun RunProgram(const std::vector<std::string>& args);
+
+// The first line a started program prints on the descriptor, without its newline; throws
+// when none comes within the seconds given or the program ends first.
+std::string ReadFirstLine(int fd, int seconds, const std::string& program);

@@ -378,6 +378,8 @@ TEST_F(TeamScreens, TypingInTheSearchFieldFiltersTheBuiltTable) {
     UIRidersMenu& search = TableAt(SearchTable);
     search.OnShowMenuRoster();
     ASSERT_EQ(FirstNames(search).size(), 3u);
+    // The roster screen lies over the team editor it is opened from.
+    start->ShowMenuImmediate("Team");
     start->ShowMenuImmediate("Roster");
     runtime.Step();
     harness.Type("UIStart/Roster/Panel/InputFieldFilter", "alder");

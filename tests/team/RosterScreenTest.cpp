@@ -57,7 +57,6 @@ TEST_F(RosterScreen, TheRidersListSortsByTwoColumnsBothWaysThenTheRosterOpensOnA
     editor->EditTeamRoster();
     Settle();
     EXPECT_TRUE(start->IsMenuShowing("Roster"));
-    EXPECT_EQ(start->GetCurrentPrimaryMenu(), "Roster");
     EXPECT_EQ(search.nameFilter, "");
     EXPECT_EQ(harness.Get<InputField>(Field).text, "");
     EXPECT_EQ(FirstNames(search), (Names{"Bram", "Abel", "Carl"}));
@@ -119,6 +118,29 @@ TEST_F(RosterScreen, TheFirstTipShowsOnceAndTheSecondAfterASigning) {
     EXPECT_EQ(Alpha("UIStart/Roster/Tips/Tip1"), 0.0f);
     screen->OnRiderSigned();
     EXPECT_EQ(Alpha("UIStart/Roster/Tips/Tip1"), 0.0f);
+}
+
+// The roster screen lies over the team editor: its Close, a signing's way back to it and a
+// release's leave the editor underneath, where the team is saved.
+TEST_F(RosterScreen, TheRosterLiesOverTheTeamEditorAndClosesBackToIt) {
+    start->ShowMenuImmediate("Team");
+    editor->EditTeamRoster();
+    Settle();
+    EXPECT_TRUE(start->IsMenuShowing("Roster"));
+    EXPECT_EQ(start->GetCurrentPrimaryMenu(), "Team");
+    // Whatever shows the screens of a contract over the roster keeps the editor too.
+    for (const char* contract : {"SignRider", "TerminateContract"}) {
+        start->ShowMenu(contract);
+        start->HideMenu(contract);
+        start->ShowMenu("Roster");
+        Settle();
+        EXPECT_EQ(start->GetCurrentPrimaryMenu(), "Team") << contract;
+    }
+    ASSERT_TRUE(harness.Tap("UIStart/Roster/Close"));
+    Settle();
+    EXPECT_FALSE(start->IsMenuShowing("Roster"));
+    EXPECT_TRUE(start->IsMenuShowing("Team"));
+    EXPECT_TRUE(harness.Tap("UIStart/Team/Panel/ButtonSave"));
 }
 
 TEST_F(RosterScreen, OnlyTheFirstCloseEverShowsTheSaveTip) {

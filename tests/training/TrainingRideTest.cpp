@@ -1,7 +1,7 @@
 // A training ride set up on the screens and ridden through the world on the simulated
 // trainer: a workout of three blocks made in the editor, chosen in the set-up, followed by
 // the rider on the trainer from the in-ride workout list, the trainer's resistance following
-// the road, and the activity stored when the ride is left.
+// the road, and the activity stored when the ride is left and shown in the ride summary.
 #include <cmath>
 #include <cstdint>
 #include <set>
@@ -194,17 +194,42 @@ TEST_F(TrainingRide, AWorkoutSetUpOnTheScreensIsRiddenOnTheSimulatedTrainerAndSt
     EXPECT_FALSE(read.ActivityWaypoints.empty());
     sim->Trainer().SetTargetPower(0);
 
-    // The menus are made again; the set-up screen shows the ride's set-up.
+    // The menus are made again and show the ride summary of the stored activity: its time,
+    // distance and power as the trainer gave it.
     ASSERT_TRUE(RunFramesUntil(*runtime, [&] {
-        return UIStart::Instance() != nullptr && UIStart::Instance()->UI() != nullptr;
+        return UIStart::Instance() != nullptr && UIStart::Instance()->UI() != nullptr &&
+               UIStart::Instance()->UI()->IsMenuShowing("Activity");
     }));
     Frames();
     start = UIStart::Instance()->UI();
     start->transitions = false;
+    const std::string summary = "UIStart/Activity/Panel/";
+    EXPECT_EQ(harness->TextOf(summary + "Title"), read.name);
+    EXPECT_EQ(harness->TextOf(summary + "Metrics/MetricTime/Value"),
+              Vendor::GetTimeString(read.duration));
+    EXPECT_EQ(harness->TextOf(summary + "Metrics/MetricDistance/Value"),
+              Vendor::GetDistanceString(read.distance * World::WorldMeterFactor));
+    const auto shownWatts = [&](const char* figure) {
+        const std::string text = harness->TextOf(summary + "MetricsPower/" + figure + "/Value");
+        int watts = -1;
+        Engine::NumberFormat::TryParseInt(text.substr(0, text.size() - 1), watts);
+        return watts;
+    };
+    float targets = 0;
+    for (const BlockRide& block : ridden)
+        targets += static_cast<float>(block.target);
+    EXPECT_NEAR(shownWatts("Avg"), targets / 3, 0.15 * targets / 3);
+    EXPECT_GE(shownWatts("Max"), ridden[1].target * 0.9);
+    // A ride shorter than five minutes has no best five or twenty minutes.
+    EXPECT_EQ(shownWatts("Avg5"), 0);
+    EXPECT_EQ(shownWatts("Avg20"), 0);
+
+    // Its Continue leads back to the set-up screen, which shows the ride's set-up.
+    ASSERT_TRUE(harness->Tap(summary + "ButtonBack"));
+    Frames(2);
+    ASSERT_TRUE(start->IsMenuShowing("Training"));
     training = start->GetMenu("Training")->GetComponent<UITrainingMenu>().Get();
     ASSERT_NE(training, nullptr);
-    start->ShowMenuImmediate("Training");
-    Frames(2);
     EXPECT_EQ(training->selectedWorkout, workout);
     EXPECT_EQ(training->selectedRider, team[0]);
     EXPECT_EQ(training->selectedCompanions, std::vector<std::shared_ptr<Kelm::Rider>>{team[1]});

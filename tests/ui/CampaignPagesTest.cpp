@@ -12,6 +12,7 @@
 #include "Scripts/UI/Menus/UIDashboardCampaign.h"
 #include "Scripts/UI/Menus/UIRaceResultMenu.h"
 #include "Scripts/World/SessionRacing.h"
+#include "engine/Audio/AudioSource.h"
 #include "ui/RaceSetupFixture.h"
 
 namespace {
@@ -333,13 +334,22 @@ TEST_F(RaceAchievedTest, APostRaceSequenceCountsJudgesOnceAndLeadsBackToTheCaree
     EXPECT_EQ(Text("Kredos/Balance"), "1,000");
     EXPECT_EQ(Text("Kredos/Prize"), "500");
     double waited = 0.0;
+    Engine::AudioSource& till = *pages->GetComponent<Engine::AudioSource>();
+    bool coinsWhileCounting = false;
     while (!pages->kredosMenuDone && waited < 10.0) {
         runtime.Step(0.1f);
         waited += 0.1;
+        if (waited > 1.0 && waited < 3.0)
+            coinsWhileCounting = coinsWhileCounting ||
+                                 (till.IsPlaying() && till.loop && till.clip->name == "CoinLoop");
     }
     EXPECT_NEAR(waited, 3.5, 0.25);
     EXPECT_EQ(Text("Kredos/Balance"), "1,500");
     EXPECT_EQ(Text("Kredos/Prize"), "0");
+    // Coins jingle while the prize counts; the till rings once when it is in.
+    EXPECT_TRUE(coinsWhileCounting);
+    EXPECT_FALSE(till.IsPlaying());
+    EXPECT_EQ(till.lastClip, "Cashier");
 
     // 10th of 16: the top-ten goal alone, stored at once.
     Next();

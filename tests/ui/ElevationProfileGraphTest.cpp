@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "Scripts/UI/ElevationProfileGraph.h"
 #include "engine/Engine.h"
+#include "engine/Services/ContentIndex.h"
 #include "engine/UI/UI.h"
 
 using namespace Engine;
@@ -80,6 +85,66 @@ TEST_F(Graph, DrawsKnownProfiles) {
         // The last column stands at 99/100 of the width.
         EXPECT_NEAR(graph->Vertices().back().position.x, 500.0f * 99 / 100, 1e-2f);
     }
+}
+
+// The drawn mesh stands on the rectangle's bottom left corner whatever the pivot, where the
+// markers placed with GetGraphYAt stand (a centred pivot once drew it from the middle up).
+TEST_F(Graph, TheMeshStandsOnTheRectanglesBottomLeftWhateverThePivot) {
+    for (const Vector2 pivot : {Vector2(0, 0), Vector2(0.5f, 0.5f), Vector2(0, 1), Vector2(1, 1)}) {
+        SCOPED_TRACE(pivot.x * 10 + pivot.y);
+        RectTransform& rt = *graph->GetRectTransform();
+        rt.pivot = pivot;
+        graph->SetSpline(Route({0, 100}), true, false);
+        runtime.Step();
+        std::vector<UIVertex> mesh;
+        graph->PopulateMesh(mesh);
+        ASSERT_FALSE(mesh.empty());
+        const Rect local = rt.LocalRect();
+        float left = 1e9f, bottom = 1e9f, top = -1e9f;
+        for (const UIVertex& v : mesh) {
+            left = std::min(left, v.position.x);
+            bottom = std::min(bottom, v.position.y);
+            top = std::max(top, v.position.y);
+        }
+        EXPECT_NEAR(left, local.x, 1e-3f);
+        EXPECT_NEAR(bottom, local.y, 1e-3f);
+        EXPECT_NEAR(top - bottom, graph->GetGraphYAt(1.0f), 1e-3f) << "the top is the route's end";
+    }
+}
+
+// Every graph the layouts hold draws its profile inside its rectangle, above a base band
+// of at most half its height, in colours of its own (a new gradient is plain white, and a
+// base band taller than the graph drew a white block).
+TEST(ElevationProfileLayouts, EveryGraphFitsItsRectangleAndHasColours) {
+    const std::filesystem::path content = ContentIndex::DefaultRoot();
+    int graphs = 0;
+    for (const char* folder : {"scenes", "templates"}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(content / folder)) {
+            if (!entry.is_regular_file() || entry.path().extension() != ".json" ||
+                entry.path().string().find("_Terrain_") != std::string::npos)
+                continue;
+            const std::string name = entry.path().stem().string();
+            SCOPED_TRACE(name);
+            Runtime runtime;
+            runtime.Scenes().IndexContentFolder(content);
+            ASSERT_TRUE(std::string(folder) == "scenes"
+                            ? runtime.Scenes().LoadScene(name)
+                            : static_cast<bool>(runtime.Scenes().Instantiate(name)));
+            for (const auto& g : runtime.FindObjectsOfType<ElevationProfileGraph>(true)) {
+                SCOPED_TRACE(g->transform->Path());
+                const float height = g->GetRectTransform()->sizeDelta.y;
+                EXPECT_LE(g->baseElevation + g->bottomPadding, height * 0.5f) << "base band";
+                EXPECT_LE(g->ElevationScale() + g->baseElevation + g->bottomPadding, height)
+                    << "the highest point";
+                const auto& keys = g->gradient.colorKeys();
+                EXPECT_TRUE(std::any_of(keys.begin(), keys.end(), [](const GradientColorKey& k) {
+                    return k.color != Color::white;
+                })) << "plain white";
+                ++graphs;
+            }
+        }
+    }
+    EXPECT_GT(graphs, 5);
 }
 
 TEST_F(Graph, ReversedDrawsTheEndFirst) {

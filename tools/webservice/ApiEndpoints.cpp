@@ -118,6 +118,25 @@ Reply Login(Service& service, const Form& form) {
     return reply;
 }
 
+// The game servers' check of a player's auth key: the account's id when the key is live and
+// belongs to the e-mail, an error otherwise. It takes no password and gives out nothing the
+// key's holder does not know already.
+Reply CheckKey(Service& service, const Form& form) {
+    if (auto missing = form.Missing({"email", "auth"}))
+        return MissingField(*missing);
+    return service.Db().InTransaction(false, [&](Transaction& tx) {
+        const auto account = service.Users().AccountForKey(tx, *form.Find("auth"), Service::Now());
+        const auto owner = account ? service.Users().EmailOf(tx, *account) : std::nullopt;
+        Reply reply;
+        if (!owner || !Engine::AsciiText::EqualsIgnoringCase(*owner, *form.Find("email"))) {
+            reply.body["error"] = ExpiredLogin;
+            return reply;
+        }
+        reply.body = {{"success", true}, {"userId", *account}};
+        return reply;
+    });
+}
+
 Reply Join(Service& service, const Form& form) {
     if (auto missing = form.Missing({"email", "password", "firstName", "lastName", "gender",
                                      "country", "dob", "weight", "height", "ftp"}))
@@ -322,6 +341,7 @@ void AddApiEndpoints(Service& service) {
         {"/api/v1/delete-account.php", &DeleteAccount},
         {"/api/v1/delete.php", &DeleteFile},
         {"/api/v1/sync.php", &Sync},
+        {"/api/v1/check-key.php", &CheckKey},
     };
     service.AddStreamingFormEndpoint("/api/v1/updown.php", "uploads",
                                      [&service](const Form& before) {

@@ -149,6 +149,9 @@ void UIMetrics::LookUp() {
         return t ? t->gameObject->Self() : Engine::Handle<Engine::GameObject>();
     };
     metricsUI = child("Metrics");
+    // The gauge's dial, the compass and the wind disc are pictures the layout names.
+    if (Engine::GameObject* metrics = metricsUI.Get())
+        GameUI::LoadLayoutSprites(*metrics);
     raceUI = child("Race");
     ridersListUI = child("RidersList");
     metricsCg = ChildPart<Engine::CanvasGroup>(in, "Metrics");

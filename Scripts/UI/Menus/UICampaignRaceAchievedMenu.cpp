@@ -21,6 +21,7 @@
 #include "Scripts/World/SessionRacing.h"
 #include "Scripts/World/World.h"
 #include "engine/Animation/Animation.h"
+#include "engine/Audio/AudioClipCodec.h"
 #include "engine/Audio/AudioSource.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Time.h"
@@ -73,7 +74,9 @@ void UICampaignRaceAchievedMenu::Reflect(Engine::TypeBuilder<UICampaignRaceAchie
         .Message("OnShowMenuClassifications",
                  &UICampaignRaceAchievedMenu::OnShowMenuClassifications)
         .Message("OnShowMenuChallengeFinish",
-                 &UICampaignRaceAchievedMenu::OnShowMenuChallengeFinish);
+                 &UICampaignRaceAchievedMenu::OnShowMenuChallengeFinish)
+        .Field("coinLoopSfx", &UICampaignRaceAchievedMenu::coinLoopSfx)
+        .Field("cashierSfx", &UICampaignRaceAchievedMenu::cashierSfx);
 }
 
 std::vector<ScreenPath> UICampaignRaceAchievedMenu::RequiredPaths(
@@ -312,6 +315,8 @@ Engine::Routine UICampaignRaceAchievedMenu::CountPrize(int start, int end) {
     show(start, end - start);
     co_await Engine::WaitForSecondsRealtime{PauseSeconds};
     Engine::Handle<Engine::AudioSource> source = gameObject->GetComponent<Engine::AudioSource>();
+    if (source && coinLoopSfx)
+        source->clip = coinLoopSfx;
     if (source && source->clip) {
         source->loop = true;
         source->Play();
@@ -331,6 +336,8 @@ Engine::Routine UICampaignRaceAchievedMenu::CountPrize(int start, int end) {
     if (source) {
         source->Stop();
         source->loop = false;
+        if (cashierSfx && CurrentPage() == KredosPage)
+            source->PlayOneShot(cashierSfx);
     }
     kredosMenuDone = true;
 }

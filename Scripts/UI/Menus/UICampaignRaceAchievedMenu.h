@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Scripts/UI/ScreenContract.h"
+#include "engine/Audio/AudioClip.h"
 #include "engine/Engine.h"
 
 namespace Kelm {
@@ -53,6 +54,8 @@ public:
     std::shared_ptr<Kelm::Session> session;
     bool seasonPointsMenuDone = false;
     bool kredosMenuDone = false;
+    // The prize count's coins, looping while it counts, and the till once it has counted.
+    std::shared_ptr<Engine::AudioClip> coinLoopSfx, cashierSfx;
     bool careerMenuDone = false;
 
     void OnShowMenuCampaignRaceAchieved();

@@ -155,8 +155,10 @@ void UIIngameRidersMenu::Update() {
     const World* w = world.Get();
     ride = w ? w->session : nullptr;
     watchedSession = ride;
+    // The panel stays while the race has riders to list, even when the filter passes none of
+    // them: its filter buttons are the only way to list them again.
     if (Engine::CanvasGroup* group = ridersListCg.Get())
-        GameUI::ToggleCanvasGroup(*group, !uiItemsSimplexSortedShowingOnly.empty(), 0);
+        GameUI::ToggleCanvasGroup(*group, !rows.empty(), 0);
     if (!ride)
         return;
     if (Engine::RectTransform* panel = ridersListRect.Get())

@@ -10,6 +10,7 @@
 #include "Scripts/UI/Menus/UIKitPicker.h"
 #include "Scripts/UI/ModelRenderTexture.h"
 #include "Scripts/UI/ScreenChildren.h"
+#include "Scripts/UI/ScreenLookup.h"
 #include "Scripts/UI/UIService.h"
 #include "Scripts/World/World.h"
 #include "engine/Core/Singleton.h"
@@ -101,19 +102,13 @@ void UITeamMenu::Start() {
 
 void UITeamMenu::LookUp() {
     StartScreenLinks::Fill(vendor, nullptr, startUI, ui);
-    const auto find = [this]<typename T>(Engine::Handle<T>& slot, const char* path) {
-        if (!slot) {
-            if (auto* found = ScreenChildren::Get<T>(*gameObject, path))
-                slot = found->template SelfAs<T>();
-        }
-    };
-    find(tabs, TabsPath);
-    find(teamInputField, NameFieldPath);
-    find(countryDropdown, CountryPath);
-    find(roadCatTabBtn, RoadSwitchPath);
-    find(ttCatTabBtn, TTSwitchPath);
-    find(kitCategoriesUI, KitCategoriesPath);
-    find(uiRidersMenu, RosterTablePath);
+    LookUpOnce(tabs, *gameObject, TabsPath);
+    LookUpOnce(teamInputField, *gameObject, NameFieldPath);
+    LookUpOnce(countryDropdown, *gameObject, CountryPath);
+    LookUpOnce(roadCatTabBtn, *gameObject, RoadSwitchPath);
+    LookUpOnce(ttCatTabBtn, *gameObject, TTSwitchPath);
+    LookUpOnce(kitCategoriesUI, *gameObject, KitCategoriesPath);
+    LookUpOnce(uiRidersMenu, *gameObject, RosterTablePath);
     if (GameUI* start = startUI.Get(); start != nullptr && !uiKitPicker) {
         if (Engine::GameObject* picker = start->GetMenu("KitPicker"))
             uiKitPicker = picker->GetComponent<UIKitPicker>();

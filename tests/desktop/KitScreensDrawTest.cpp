@@ -1,0 +1,152 @@
+// The kit screens in a real window (SDL's offscreen driver): the kit picker's rows, the
+// purchase summary over it, and the designer with a painted surface, each drawn where the
+// layout puts it. TAVRIN_KEEP_SHOTS=DIR keeps the pictures.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "OffscreenGame.h"
+#include "Pictures.h"
+#include "Scripts/Content/PlayerData.h"
+#include "Scripts/Content/Team.h"
+#include "Scripts/Core/GameBoot.h"
+#include "Scripts/Core/Vendor.h"
+#include "Scripts/Presentation/BracPaint.h"
+#include "Scripts/UI/GameUI.h"
+#include "Scripts/UI/Menus/UIKitPicker.h"
+#include "Scripts/UI/Menus/UIStart.h"
+#include "Scripts/UI/Menus/UITailorKitsMenu.h"
+#include "Scripts/UI/Menus/UITeamMenu.h"
+#include "Scripts/UI/UIColorSquare.h"
+#include "engine/Desktop/DesktopBackEnd.h"
+#include "engine/Engine.h"
+#include "engine/Services/FileSystem.h"
+#include "engine/UI/UI.h"
+
+using namespace Engine;
+constexpr auto Pixels = &OffscreenGame::Pixels;
+using Pictures::Near;
+using Pictures::Rgb;
+
+TEST(KitScreensDraw, PickerPurchaseAndDesignerAreDrawnWithTheirContent) {
+    OffscreenGame game;
+    if (!game.Start())
+        GTEST_SKIP() << "no OpenGL can be had here: " << game.error;
+    std::unique_ptr<Runtime>& runtime = game.runtime;
+    ASSERT_TRUE(GameBoot::Boot(*runtime));
+    runtime->RunFrames(10);
+    Vendor& store = *Vendor::Instance();
+    store.SetOfflineMode(true);
+    store.myPlayerData = std::make_shared<Kelm::PlayerData>();
+    store.myPlayerData->id = 7002;
+    auto team = std::make_shared<Kelm::Team>();
+    team->id = "kits";
+    team->name = "Harrier Velo";
+    team->countryCode = "BE";
+    team->created = true;
+    team->kredos = 12000;
+    team->inventory = {"KitHelmets_Brac"};
+    team->kit = Kelm::Kit::DefaultKit();
+    store.teams.Set(team->id, team);
+    store.myPlayerData->campaign.teamId = team->id;
+    GameUI& start = *UIStart::Instance()->StartUI();
+
+    const auto capture = [&](const char* name) {
+        runtime->RunFrames(30);
+        game.backEnd->CaptureNextFrame();
+        runtime->Step();
+        auto image = game.backEnd->TakeCapture();
+        if (image && std::getenv("TAVRIN_KEEP_SHOTS"))
+            FileSystem::WriteFile(
+                std::string(std::getenv("TAVRIN_KEEP_SHOTS")) + "/" + name + ".png",
+                Png::Encode(*image).Value());
+        return image;
+    };
+    const auto background = [](const Png::Image& image, const Rect& r) {
+        return Pictures::At(image, static_cast<int>(r.x + 4), static_cast<int>(r.y + 4));
+    };
+
+    // The picker of the road helmets: a row a helmet, the unowned one with its price box.
+    UITeamMenu::Instance()->ShowTeam(team, "", false);
+    runtime->RunFrames(30);
+    GameUI::Instance()->HideAllMenusImmediate(false);
+    auto& picker = *start.GetMenu("KitPicker")->GetComponent<UIKitPicker>();
+    picker.ShowHelmetPicker();
+    auto shot = capture("kit-picker");
+    ASSERT_TRUE(shot);
+    auto list = runtime->Find("UIStart/KitPicker/Panel/Kits/Content");
+    ASSERT_TRUE(list);
+    Transform* content = &list->transform;
+    ASSERT_GE(content->Children().size(), 2u);
+    for (Transform* row : content->Children()) {
+        const Rect r = Pixels(*row->gameObject);
+        Transform* name = row->Find("Name");
+        ASSERT_NE(name, nullptr);
+        EXPECT_GT(
+            Pictures::Inside(*shot, Pixels(*name->gameObject), background(*shot, r)).differing, 50)
+            << "a name is written on row " << row->Path();
+    }
+
+    // The purchase summary drawn over the picker.
+    auto aero = std::make_shared<Kelm::KitItem>();
+    aero->id = "KitHelmets_DrawAero";
+    aero->name = "Draw Aero Helmet";
+    aero->type = "Helmets";
+    aero->category = "road";
+    aero->cost = 6000;
+    store.kitItems.Set(aero->id, aero);
+    picker.SelectKitItem(aero);
+    shot = capture("kit-purchase");
+    ASSERT_TRUE(shot);
+    auto summary = runtime->Find("UIStart/Purchase/Panel");
+    ASSERT_TRUE(summary);
+    EXPECT_TRUE(Near(background(*shot, Pixels(*summary)), Rgb{0x1F, 0x2A, 0x36}));
+    auto total = runtime->Find("UIStart/Purchase/Panel/Summary/Total/Kredos");
+    EXPECT_GT(Pictures::Inside(*shot, Pixels(*total), Rgb{0x1F, 0x2A, 0x36}).differing, 50);
+    start.HideMenuImmediate("Purchase");
+
+    // The designer with a red stripe across a blue ground.
+    start.GetMenu("TailorKits")
+        ->GetComponent<UITailorKitsMenu>()
+        ->CreateNewTailorKit("", false, false);
+    runtime->RunFrames(5);
+    GameUI& tabs = *runtime->Find("UIStart/TailorKit/Panel/Tabs")->GetComponent<GameUI>();
+    tabs.ShowMenuImmediate("Design");
+    auto* paint = runtime->Find("UIStart/TailorKit/Panel/Tabs/Design/Mask/Paint_Jerseys")
+                      ->GetComponent<Kelm::Draw::BracPaint>()
+                      .Get();
+    ASSERT_NE(paint, nullptr);
+    auto& swatch = *runtime->Find("UIStart/TailorKit/Panel/Tabs/Design/ColorSquare")
+                        ->GetComponent<UIColorSquare>();
+    // The designer hands the swatch's colour to the surface on its next frame.
+    swatch.SetColor({0.1f, 0.3f, 0.8f, 1});
+    runtime->RunFrames(1);
+    paint->drawMode = Kelm::Draw::DrawMode::Fill;
+    paint->Click({300, -300});
+    runtime->RunFrames(2);
+    swatch.SetColor({0.9f, 0.1f, 0.1f, 1});
+    runtime->RunFrames(1);
+    paint->drawMode = Kelm::Draw::DrawMode::Draw;
+    paint->lineSettings.radius = 40;
+    paint->Press({40, -256});
+    for (int x = 60; x <= 470; x += 30) {
+        runtime->RunFrames(1);
+        paint->DragTo({static_cast<float>(x), -256});
+    }
+    runtime->RunFrames(1);
+    paint->Release();
+    shot = capture("kit-designer");
+    ASSERT_TRUE(shot);
+    const Rect surface = Pixels(*paint->gameObject);
+    const auto at = [&](float u, float v) {
+        return Pictures::At(*shot, static_cast<int>(surface.x + surface.width * u),
+                            static_cast<int>(surface.y + surface.height * v));
+    };
+    EXPECT_TRUE(Near(at(0.5f, 0.5f), Rgb{230, 26, 26}, 12)) << "the stripe across the middle";
+    EXPECT_TRUE(Near(at(0.5f, 0.85f), Rgb{26, 77, 204}, 12)) << "the filled ground above it";
+    game.backEnd.reset();
+    runtime.reset();
+}

@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Scripts/UI/Menus/UIKitPicker.h"
+#include "Scripts/UI/Menus/UIPurchaseMenu.h"
+#include "kits/KitScreensFixture.h"
+
+namespace {
+
+float RowAlpha(Engine::GameObject& row, const char* child) {
+    Engine::Transform* found = row.transform.Find(child);
+    auto* group = found ? found->gameObject->GetComponent<Engine::CanvasGroup>().Get() : nullptr;
+    return group != nullptr ? group->alpha : -1.0f;
+}
+
+}  // namespace
+
+TEST_F(KitScreens, EverySlotButtonListsItsItemsCheapestRankFirst) {
+    OpenKitTab();
+    struct Case {
+        std::string button;
+        std::vector<std::string> rows;
+    };
+    const std::vector<Case> road = {
+        {"ButtonBike", {"Unbranded Tarmac Pro Disc"}},
+        {"ButtonWheels", {"Unbranded C17 Rim", "Unbranded C17 Disc"}},
+        {"ButtonHelmet", {"None", "Brac Road Helmet", "Test Aero Helmet", "Test Pro Helmet"}},
+        {"ButtonEyewear", {"None", "Brac Glasses"}},
+        {"ButtonJersey", {"Brac Jersey"}},  // the champion's jersey is withdrawn from sale
+        {"ButtonShorts", {"Brac Bib Shorts"}},
+        {"ButtonSocks", {"None", "Brac Socks"}},
+        {"ButtonShoes", {"Kelm Road Shoes"}},
+        {"ButtonGloves", {"None", "Kelm Mitts"}},
+    };
+    const std::vector<Case> timeTrial = {
+        {"ButtonBike", {"Unbranded TT Pro Disc"}},
+        {"ButtonWheels", {"Unbranded Carbon Tubeless Dish Disc"}},
+        {"ButtonHelmet", {"None", "Kelm Corsa TT"}},
+        {"ButtonSkinsuit", {"Brac Skinsuit"}},
+        // Socks, shoes and gloves list the same items in either category.
+    };
+    // The back button leads to the editor again.
+    Press(Road + "ButtonBike");
+    ASSERT_EQ(Menu(), "KitPicker");
+    Press(Picker + "ButtonBack");
+    ASSERT_EQ(Menu(), "Team");
+    for (const auto& [category, cases] : {std::pair{Road, road}, std::pair{TT, timeTrial}}) {
+        if (category == TT)
+            Press(Editor + "Panel/Tabs/Kit/RiderImage/TTSwitch");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(category + c.button);
+            // The button's own click: the list is built at once, no frame needed.
+            ASSERT_TRUE(run->harness->Click(category + c.button));
+            ASSERT_EQ(Menu(), "KitPicker");
+            EXPECT_EQ(PickerRows(), c.rows);
+            EXPECT_EQ(Text(Picker + "KredosBox/Kredos"), "50,000");
+            // Straight back to the editor as it stands, without its rebuild.
+            run->StartUI().ShowMenuImmediate("Team", false);
+        }
+    }
+}
+
+TEST_F(KitScreens, RowsShowOwnedWornBuyableAndLockedItems) {
+    OpenKitTab();
+    Press(Road + "ButtonHelmet");
+    ASSERT_EQ(Menu(), "KitPicker");
+    struct Case {
+        const char* name;
+        float buy, locked, tick;
+        const char* rank;
+    };
+    const Case cases[] = {
+        {"None", 0, 0, 0, "Unranked"},
+        {"Brac Road Helmet", 0, 0, 1, "Unranked"},
+        {"Test Aero Helmet", 1, 0, 0, "Unranked"},
+        {"Test Pro Helmet", 0, 1, 0, "World Tour"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::GameObject* row = PickerRow(c.name);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(RowAlpha(*row, "Buy"), c.buy);
+        EXPECT_EQ(RowAlpha(*row, "Locked"), c.locked);
+        EXPECT_EQ(RowAlpha(*row, "Tick"), c.tick);
+        EXPECT_EQ(RowText(*row, "Rank"), c.rank);
+    }
+    Engine::GameObject* buyable = PickerRow("Test Aero Helmet");
+    EXPECT_EQ(RowText(*buyable, "Buy/Cost"), "6,000");
+    EXPECT_EQ(Engine::Color32(buyable->GetComponent<Engine::Image>()->color),
+              Engine::Color32(85, 85, 115, 255));
+
+    // A locked item says why and is neither bought nor worn.
+    TapRow("Test Pro Helmet");
+    EXPECT_EQ(run->NoticeText(),
+              "This item is locked.\nYour team must be at least World Tour ranking.");
+    EXPECT_FALSE(run->StartUI().IsMenuShowing("Purchase"));
+    EXPECT_EQ(team->kredos, StartMoney);
+    EXPECT_EQ(team->kit.helmet, "KitHelmets_Brac");
+    run->CloseNotice();
+
+    // "None" empties the slot; an owned item is worn at once.
+    TapRow("None");
+    EXPECT_EQ(team->kit.helmet, "");
+    TapRow("Brac Road Helmet");
+    EXPECT_EQ(team->kit.helmet, "KitHelmets_Brac");
+    EXPECT_EQ(RowAlpha(*PickerRow("Brac Road Helmet"), "Tick"), 1.0f);
+}
+
+TEST_F(KitScreens, APurchaseIsPaidOnceSavedWithTheTeamAndWornEvenOnADoubleTap) {
+    OpenKitTab();
+    Press(Road + "ButtonHelmet");
+    TapRow("Test Aero Helmet");
+    ASSERT_TRUE(run->StartUI().IsMenuShowing("Purchase"));
+    const std::string summary = "UIStart/Purchase/Panel/Summary/";
+    EXPECT_EQ(Text(summary + "Item Name"), "Test Aero Helmet");
+    EXPECT_EQ(Text(summary + "Quantity"), "x1");
+    EXPECT_EQ(Text(summary + "Cost/Kredos"), "6,000");
+    EXPECT_EQ(Text(summary + "Total/Kredos"), "6,000");
+    EXPECT_EQ(team->kredos, StartMoney) << "nothing is paid before the confirmation";
+
+    Press("UIStart/Purchase/Panel/ButtonPurchase");
+    EXPECT_EQ(Text("GameUI/Confirm/Panel/Message"),
+              "Purchase 1x Test Aero Helmet for €6,000 kredos?");
+    // Two taps on yes before the dialog has gone.
+    run->Global().ConfirmChoice();
+    run->Global().ConfirmChoice();
+    run->Settle(0.3f);
+    EXPECT_FALSE(run->StartUI().IsMenuShowing("Purchase"));
+    EXPECT_EQ(team->kredos, StartMoney - 6000);
+    EXPECT_EQ(std::count(team->inventory.begin(), team->inventory.end(), "KitHelmets_TestAero"), 1);
+    EXPECT_EQ(team->transactions.size(), 1u);
+    EXPECT_EQ(team->kit.helmet, "KitHelmets_TestAero");
+    EXPECT_FALSE(run->NoticeShown()) << run->NoticeText();
+
+    // The balance and the item reached the team's file together.
+    const Engine::JsonNode written = Written("teams", team->id);
+    ASSERT_FALSE(written.is_null());
+    EXPECT_EQ(written["kredos"], StartMoney - 6000);
+    const auto& stored = written["inventory"];
+    EXPECT_EQ(std::count(stored.begin(), stored.end(), "KitHelmets_TestAero"), 1);
+
+    // Now owned: no price on its row, and choosing it again costs nothing.
+    EXPECT_EQ(RowAlpha(*PickerRow("Test Aero Helmet"), "Buy"), 0.0f);
+    TapRow("Test Aero Helmet");
+    EXPECT_FALSE(run->StartUI().IsMenuShowing("Purchase"));
+    EXPECT_EQ(team->kredos, StartMoney - 6000);
+}
+
+TEST_F(KitScreens, TheSummaryGroupsThousandsAndTheBackButtonBuysNothing) {
+    auto item = Store().GetKitItem("KitHelmets_TestPro");
+    auto& screen = run->harness->Get<UIPurchaseMenu>("UIStart/Purchase");
+    int paid = 0;
+    screen.ShowPurchase(item, 2, [&] { ++paid; });
+    run->Settle(0.3f);
+    const std::string summary = "UIStart/Purchase/Panel/Summary/";
+    EXPECT_EQ(Text(summary + "Quantity"), "x2");
+    EXPECT_EQ(Text(summary + "Cost/Kredos"), "9,000");
+    EXPECT_EQ(Text(summary + "Total/Kredos"), "18,000");
+    Press("UIStart/Purchase/Panel/ButtonBack");
+    EXPECT_FALSE(run->StartUI().IsMenuShowing("Purchase"));
+    run->Global().ConfirmChoice();  // a stale confirmation finds nothing to pay
+    EXPECT_EQ(paid, 0);
+}
+
+TEST_F(KitScreens, EquippingFollowsTheSlotRules) {
+    OpenKitTab();
+    auto& picker = run->harness->Get<UIKitPicker>("UIStart/KitPicker");
+    ASSERT_EQ(picker.activeTeam, team);
+    const auto add = [&](const std::string& id, const std::string& type, int cost,
+                         const std::string& breaks, const std::string& wheelset = "") {
+        auto item = std::make_shared<Kelm::KitItem>();
+        item->id = id;
+        item->name = id;
+        item->type = type;
+        item->category = "road";
+        item->cost = cost;
+        if (!breaks.empty())
+            item->Set("breaks", breaks);
+        if (!wheelset.empty())
+            item->Set("defaultWheelset", wheelset);
+        Store().kitItems.Set(id, item);
+        return item;
+    };
+    const auto gloves = add("KitGloves_Test", "Gloves", 0, "");
+    const auto jersey = add("KitJerseys_Test", "Jerseys", 0, "");
+    add("KitWheels_TestDeep", "Wheels", 500, "disc");
+    add("KitWheels_TestWornDisc", "Wheels", 0, "disc");
+    const auto bike = add("KitBikes_TestAero", "Bikes", 0, "disc", "TestDeep");
+
+    // Gloves go on both kits; a jersey goes on the road kit even while time trial is chosen.
+    picker.currentCategory = "TT";
+    picker.SelectKitItem(gloves);
+    picker.SelectKitItem(jersey);
+    EXPECT_EQ(team->kit.gloves, "KitGloves_Test");
+    EXPECT_EQ(team->ttKit.gloves, "KitGloves_Test");
+    EXPECT_EQ(team->kit.jersey, "KitJerseys_Test");
+    EXPECT_EQ(team->ttKit.jersey, Kelm::Kit::DefaultTTKit().jersey);
+    picker.currentCategory = "road";
+
+    // A bike brings its own wheels when owned, keeps worn wheels of its brakes, else falls
+    // back to the unbranded wheels of its brakes.
+    struct Case {
+        const char* what;
+        bool ownDefault;
+        std::string worn;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"default wheels owned", true, "KitWheels_UnbrandedC17Rim", "KitWheels_TestDeep"},
+        {"worn wheels of the same brakes", false, "KitWheels_TestWornDisc",
+         "KitWheels_TestWornDisc"},
+        {"neither", false, "KitWheels_UnbrandedC17Rim", "KitWheels_UnbrandedC17Disc"},
+    };
+    for (const Case& c : cases) {
+        team->inventory = Kelm::Kit::DefaultInventory();
+        if (c.ownDefault)
+            team->inventory.push_back("KitWheels_TestDeep");
+        team->kit.wheels = c.worn;
+        picker.SelectKitItem(bike);
+        EXPECT_EQ(team->kit.bike, "KitBikes_TestAero") << c.what;
+        EXPECT_EQ(team->kit.wheels, c.expected) << c.what;
+    }
+    // Wheels need a bike to fit.
+    team->kit.bike.clear();
+    Press(Road + "ButtonWheels");
+    EXPECT_EQ(run->NoticeText(), UIKitPicker::NoBikeNotice);
+    for (const char* id : {"KitGloves_Test", "KitJerseys_Test", "KitWheels_TestDeep",
+                           "KitWheels_TestWornDisc", "KitBikes_TestAero"})
+        Store().DeleteKitItem(Store().GetKitItem(id), true);
+}

@@ -1,0 +1,53 @@
+#include "peers/GameServerPeer.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "support/ChildProcess.h"
+
+std::string GameServerPeer::Binary() {
+    return TAVRIN_GAMESERVER_BIN;
+}
+
+GameServerPeer::GameServerPeer(std::filesystem::path dataFolder, std::string webUrl)
+    : data(std::move(dataFolder)) {
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    std::filesystem::create_directories(data);
+    const std::string log = (data / "gameserver.log").string();
+    const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    pid = SpawnProcess({Binary(), "--login-port", "0", "--game-port", "0", "--web", webUrl,
+                        "--data", data.string()},
+                       -1, pipeFds[1], logFd);
+    close(pipeFds[1]);
+    if (logFd >= 0)
+        close(logFd);
+    output = pipeFds[0];
+    const std::string line = ReadFirstLine(output, 30, "the game server");
+    if (std::sscanf(line.c_str(), "login on 127.0.0.1:%d game on 127.0.0.1:%d", &loginPort,
+                    &gamePort) != 2)
+        throw std::runtime_error("unexpected first line: " + line);
+}
+
+GameServerPeer::~GameServerPeer() {
+    if (Running())
+        Stop();
+}
+
+int GameServerPeer::Stop() {
+    if (!Running())
+        return -1;
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    pid = -1;
+    close(output);
+    output = -1;
+    return status;
+}

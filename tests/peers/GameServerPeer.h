@@ -1,0 +1,31 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+
+// The real game server (tavrin-gameserver from the build tree) with free loopback ports, its
+// data in the given folder and its logins checked by the web service at the given address.
+// Stopped with SIGTERM when this goes away.
+class GameServerPeer {
+public:
+    GameServerPeer(std::filesystem::path data, std::string webUrl);
+    ~GameServerPeer();
+    GameServerPeer(const GameServerPeer&) = delete;
+    GameServerPeer& operator=(const GameServerPeer&) = delete;
+
+    // SIGTERM; returns the wait status.
+    int Stop();
+    bool Running() const { return pid > 0; }
+    int LoginPort() const { return loginPort; }
+    int GamePort() const { return gamePort; }
+    static std::string Binary();
+
+private:
+    std::filesystem::path data;
+    pid_t pid = -1;
+    int output = -1;
+    int loginPort = 0;
+    int gamePort = 0;
+};

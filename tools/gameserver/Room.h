@@ -1,0 +1,69 @@
+#pragma once
+
+#include <asio.hpp>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Scripts/Content/Multiplayer/OnlinePlayer.h"
+#include "Scripts/Online/GameMessages.h"
+#include "tools/gameserver/PeerConnection.h"
+#include "tools/gameserver/RiderMotion.h"
+#include "tools/gameserver/RouteProfile.h"
+
+namespace GameServer {
+
+// One session of the game server, run authoritatively: riders join and leave, their
+// readings come in by UDP, and each tick the server moves every rider by the game's speed
+// model and streams every rider's state to every rider by UDP. Everything else goes by TCP.
+class Room {
+public:
+    using SendDatagram = std::function<void(const asio::ip::udp::endpoint&, const Bytes&)>;
+
+    struct Rider {
+        std::shared_ptr<PeerConnection> peer;
+        Kelm::OnlinePlayer profile;
+        std::string ticket;
+        std::optional<asio::ip::udp::endpoint> udp;
+        GameMessages::ReadingSent reading;
+        bool freshReading = false;  // a reading came in since the last tick relayed one
+        RiderSpeedModel::Terms terms;
+        float speed = 0;     // world units per second
+        float distance = 0;  // world units ridden
+        float gradient = 0;
+        int place = 0;
+        int xpStart = 0;
+        int kredosStart = 0;
+    };
+
+    Room(std::string name, std::string mapId, std::string sessionType, RouteProfile route,
+         const RiderMotion& motion, SendDatagram sendDatagram);
+
+    // Adds the rider and tells everyone: the newcomer gets the room, its ticket and every
+    // rider (itself included), the others get the newcomer.
+    void Join(const std::shared_ptr<PeerConnection>& peer, Kelm::OnlinePlayer profile,
+              std::string ticket);
+    // Removes the rider and tells the others; returns the quit statistics of its ride.
+    std::optional<GameMessages::QuitStats> Leave(int connectionId);
+    Rider* Find(int connectionId);
+    bool Empty() const { return riders.empty(); }
+    // Moves every rider by dt seconds and streams every rider's state.
+    void Tick(float dt);
+    void Chat(int connectionId, const GameMessages::ChatSent& chat);
+    void Relay(int connectionId, GameMessage type, const Bytes& payload);
+
+private:
+    GameMessages::RiderState StateOf(const Rider& rider) const;
+
+    const std::string name;
+    const std::string mapId;
+    const std::string sessionType;
+    const RouteProfile route;
+    const RiderMotion& motion;
+    SendDatagram sendDatagram;
+    std::map<int, Rider> riders;  // by connection id
+};
+
+}  // namespace GameServer

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <asio.hpp>
+#include <string>
+
+#include "tools/gameserver/KeyCheck.h"
+#include "tools/gameserver/OnlineStorage.h"
+
+namespace GameServer {
+
+// What both servers share: the one I/O thread's context, the pool the key checks run on,
+// the storage and where the game server can be reached.
+struct ServerSetup {
+    asio::io_context& io;
+    asio::thread_pool& checks;
+    OnlineStorage& storage;
+    const KeyCheck& keys;
+    std::string gameHost;
+    int gamePort = 0;
+    std::string contentDir;
+};
+
+}  // namespace GameServer
