@@ -150,7 +150,7 @@ TEST_F(SkinnedDraw, TheShaderSkinsAndShapesAsTheCpuDoes) {
     EXPECT_EQ(Differing(Picture(), rest), 0) << "at rest the skinned body is the rest mesh";
 
     Transform& armature = skinned->rootBone->transform;
-    Bend(armature, "root/upperleg01.L/lowerleg01.L", {70, 0, 0});
+    Bend(armature, "root/pelvis.L/upperleg01.L/upperleg02.L/lowerleg02.L", {70, 0, 0});
     Bend(armature, "root/spine05/spine04/spine03/spine02/spine01/clavicle.R/shoulder01.R",
          {0, 0, 60});
     const int shapes[] = {mesh->GetBlendShapeIndex("belly"), mesh->GetBlendShapeIndex("height")};
@@ -204,7 +204,8 @@ TEST_F(SkinnedDraw, RenderersOfOneMeshDrawnTogetherLookAsEachDrawnAlone) {
         const Color kit{0.2f + 0.15f * static_cast<float>(i), 0.9f - 0.1f * static_cast<float>(i),
                         0.3f, 1};
         riders.push_back(Rider(rider->transform, kit));
-        Bend(riders.back()->rootBone->transform, "root/upperleg01.R/lowerleg01.R",
+        Bend(riders.back()->rootBone->transform,
+             "root/pelvis.R/upperleg01.R/upperleg02.R/lowerleg02.R",
              {15.0f * static_cast<float>(i), 0, 0});
         bikes.push_back(MeshRenderer::Show(*Made("Bike", &rider->transform), bike, kit, "Bike"));
     }

@@ -64,11 +64,11 @@ TEST_F(RiderBones, AtRestTheSkinnedMeshIsExactlyTheRestMesh) {
         std::set<std::string> missing, padded;
         int bound;
     } cases[] = {
-        {"the model's own tree", {}, {}, 22},
+        {"the model's own tree", {}, {}, 26},
         {"no arms, extra objects above the thighs and feet",
          {"clavicle.L", "clavicle.R"},
          {"upperleg01.L", "foot.L", "foot.R"},
-         14},
+         18},
         {"nothing below the root bone", {"root"}, {}, 0},
     };
     for (const auto& c : cases) {
@@ -95,13 +95,14 @@ TEST_F(RiderBones, AtRestTheSkinnedMeshIsExactlyTheRestMesh) {
 TEST_F(RiderBones, BindingPutsTheBonesAtRestAndTurningOneMovesOnlyItsVertices) {
     auto rider = runtime.CreateObject("Rider");
     auto armature = Armature(&rider->transform, {}, {"foot.L"});
-    Transform* knee = armature->transform.Find("root/upperleg01.L/lowerleg01.L");
+    Transform* knee =
+        armature->transform.Find("root/pelvis.L/upperleg01.L/upperleg02.L/lowerleg02.L");
     ASSERT_NE(knee, nullptr);
     knee->SetLocalEulerAngles({35, 0, 0});
     BoneBinding bones;
     ASSERT_TRUE(bones.Bind(model, *armature));
     const ModelFile::Node& kneeNode =
-        model->nodes[static_cast<std::size_t>(model->FindNode("lowerleg01.L"))];
+        model->nodes[static_cast<std::size_t>(model->FindNode("lowerleg02.L"))];
     EXPECT_EQ(knee->LocalRotation(), kneeNode.localRotation) << "bound bones start at rest";
     EXPECT_EQ(knee->LocalPosition(), kneeNode.localPosition);
 
@@ -110,7 +111,7 @@ TEST_F(RiderBones, BindingPutsTheBonesAtRestAndTurningOneMovesOnlyItsVertices) {
     std::vector<Matrix4x4> skin;
     ASSERT_TRUE(bones.SkinMatrices(rider->transform, skin));
     ModelPose pose = ModelPose::Rest(*model);
-    pose.rotations[static_cast<std::size_t>(model->FindNode("lowerleg01.L"))] =
+    pose.rotations[static_cast<std::size_t>(model->FindNode("lowerleg02.L"))] =
         knee->LocalRotation();
     const auto expected = pose.SkinMatrices(*model);
     for (std::size_t b = 0; b < skin.size(); ++b)
@@ -118,7 +119,7 @@ TEST_F(RiderBones, BindingPutsTheBonesAtRestAndTurningOneMovesOnlyItsVertices) {
             EXPECT_NEAR(skin[b].m[i], expected[b].m[i], 1e-5f) << "bone " << b;
 
     const auto moved = ModelPose::Skin(*body, body->vertices, skin);
-    const std::set<int> leg = {Bone("lowerleg01.L"), Bone("foot.L")};
+    const std::set<int> leg = {Bone("lowerleg02.L"), Bone("foot.L")};
     int shifted = 0;
     for (std::size_t v = 0; v < moved.size(); ++v) {
         bool onLeg = false;
@@ -150,7 +151,8 @@ TEST_F(RiderBones, TheArmatureMovedFromTheBodyCarriesTheMeshAndLostBonesRest) {
 
     // A bone gone keeps its rest pose under its parent; the root bone gone skins nothing.
     armature->transform.SetLocalPosition({});
-    Transform* knee = armature->transform.Find("root/upperleg01.L/lowerleg01.L");
+    Transform* knee =
+        armature->transform.Find("root/pelvis.L/upperleg01.L/upperleg02.L/lowerleg02.L");
     knee->SetLocalEulerAngles({80, 0, 0});
     runtime.DestroyImmediate(*knee->gameObject);
     ASSERT_TRUE(bones.SkinMatrices(drawn->transform, skin));
@@ -165,7 +167,7 @@ TEST_F(RiderBones, TheArmatureMovedFromTheBodyCarriesTheMeshAndLostBonesRest) {
 TEST_F(RiderBones, ASkinnedRendererFromSceneDataBindsItsRootBone) {
     nlohmann::json armature = {{"name", "Armature"}, {"children", nlohmann::json::array()}};
     nlohmann::json* at = &armature;
-    for (const char* name : {"root", "upperleg01.L", "lowerleg01.L"}) {
+    for (const char* name : {"root", "pelvis.L", "upperleg01.L", "upperleg02.L", "lowerleg02.L"}) {
         (*at)["children"].push_back({{"name", name}, {"children", nlohmann::json::array()}});
         at = &(*at)["children"].back();
     }
@@ -185,12 +187,13 @@ TEST_F(RiderBones, ASkinnedRendererFromSceneDataBindsItsRootBone) {
     ASSERT_TRUE(made);
     auto renderer = made->transform.Find("Body")->gameObject->GetComponent<SkinnedMeshRenderer>();
     ASSERT_TRUE(renderer);
-    EXPECT_EQ(renderer->Bones().BoundJoints(), 3);
-    Transform* knee = made->transform.Find("Armature/root/upperleg01.L/lowerleg01.L");
+    EXPECT_EQ(renderer->Bones().BoundJoints(), 5);
+    Transform* knee =
+        made->transform.Find("Armature/root/pelvis.L/upperleg01.L/upperleg02.L/lowerleg02.L");
     knee->SetLocalRotation(Quaternion::Euler({30, 0, 0}) * knee->LocalRotation());
     std::vector<Matrix4x4> skin;
     ASSERT_TRUE(renderer->SkinMatrices(skin));
-    EXPECT_FALSE(skin[static_cast<std::size_t>(Bone("lowerleg01.L"))] == Matrix4x4::identity);
+    EXPECT_FALSE(skin[static_cast<std::size_t>(Bone("lowerleg02.L"))] == Matrix4x4::identity);
     EXPECT_EQ(skin[static_cast<std::size_t>(Bone("head"))], Matrix4x4::identity);
 }
 

@@ -143,8 +143,13 @@ TEST_F(InRaceReadouts, TheListShowsTheCareerTeamInRoadOrderWithTheirRacePosition
     EXPECT_TRUE(ui->IsShown(std::string(Ingame) + "RidersList"));
     EXPECT_TRUE(ui->IsShown(std::string(Ingame) + "RidersList/RidersFilter"));
 
-    // Published order: furthest along first, every rider of the race.
+    // Published order: furthest along first, every rider of the race. It is read on the frame
+    // it is published: between refreshes the riders ride on and may pass each other.
+    const auto before = list->PlayersSorted();
+    for (int i = 0; i < 120 && list->PlayersSorted() == before; ++i)
+        Frames(1);
     const auto sorted = list->PlayersSorted();
+    ASSERT_NE(sorted, before) << "the list refreshes every second";
     ASSERT_EQ(sorted->size(), 6u);
     for (std::size_t i = 1; i < sorted->size(); ++i)
         EXPECT_GE(Mouse((*sorted)[i - 1]).TF(), Mouse((*sorted)[i]).TF());
