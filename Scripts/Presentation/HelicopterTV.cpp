@@ -89,12 +89,25 @@ void HelicopterTV::Start() {
 }
 
 void HelicopterTV::UpdateClearance() {
-    while (Sphere() && colliderOffset.y < ClearanceLimit)
+    // Nothing moves meanwhile, and each loop starts at the height the one before ended on:
+    // the answer there is kept rather than asked for again (the sphere is large, and the
+    // ground under it costly to test).
+    float askedAt = 0.0f;
+    bool asked = false, blocked = false;
+    auto sphere = [&] {
+        if (!asked || askedAt != colliderOffset.y) {
+            blocked = Sphere();
+            askedAt = colliderOffset.y;
+            asked = true;
+        }
+        return blocked;
+    };
+    while (sphere() && colliderOffset.y < ClearanceLimit)
         colliderOffset.y += 1.0f;
-    while (colliderOffset.y > 0 && !Sphere())
+    while (colliderOffset.y > 0 && !sphere())
         colliderOffset.y -= 1.0f;
     // Lowered one step too far into the ground: back up to the free height.
-    if (colliderOffset.y >= 0 && Sphere() && colliderOffset.y < ClearanceLimit)
+    if (colliderOffset.y >= 0 && sphere() && colliderOffset.y < ClearanceLimit)
         colliderOffset.y += 1.0f;
     colliderOffset.y = std::max(colliderOffset.y, 0.0f);
 }

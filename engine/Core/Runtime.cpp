@@ -159,6 +159,8 @@ void Runtime::DestroyNow(GameObject& object) {
         if (!c->IsDestroyed())
             DestroyComponentNow(*c);
     }
+    if (object.transform.poseListed)
+        ForgetMovedPose(object.transform);
     object.transform.DetachFromParent();
     object.MarkDestroyed();
 }
@@ -347,6 +349,18 @@ void Runtime::RunEndOfFrame() {
             Log::Error("End-of-frame action failed with an unknown exception");
         }
     }
+}
+
+void Runtime::TakeMovedPoses(std::vector<Transform*>& into) {
+    into.clear();
+    into.swap(movedPoses);
+    for (Transform* moved : into)
+        moved->poseListed = false;
+}
+
+void Runtime::ForgetMovedPose(Transform& gone) {
+    gone.poseListed = false;
+    std::erase(movedPoses, &gone);
 }
 
 void Runtime::ProcessDestruction() {

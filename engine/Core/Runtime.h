@@ -175,6 +175,12 @@ public:
     // Counts the changes of any object's local pose or parent, for caches of world poses.
     void NoteTransformChanged() { ++transformChanges; }
     std::uint64_t TransformChanges() const { return transformChanges; }
+    // The watched transforms (Transform::WatchPose) whose world pose or scale changed since
+    // the last call, each once, in the order they first moved; the list starts anew.
+    void TakeMovedPoses(std::vector<Transform*>& into);
+    // For transforms.
+    void NoteMovedPose(Transform& moved) { movedPoses.push_back(&moved); }
+    void ForgetMovedPose(Transform& gone);
     // Runs one engine call on a component; an exception is logged and goes no further.
     static void Guard(const char* phase, Component& component, void (Component::*call)());
     int PersistentSceneId() const { return persistentSceneId; }
@@ -239,6 +245,7 @@ private:
     // Counts every change of the object list or of an object's component list.
     std::uint64_t layout = 1;
     std::uint64_t transformChanges = 0;
+    std::vector<Transform*> movedPoses;
     PhaseList phaseLists[4];
     std::unordered_map<const ComponentType*, std::vector<Component*>> tracked;
     std::vector<std::weak_ptr<Component>> startQueue;

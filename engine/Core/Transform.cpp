@@ -102,6 +102,8 @@ void Transform::LookAt(const Vector3& worldTarget, const Vector3& worldUp) {
 void Transform::DetachFromParent() {
     if (parent != nullptr) {
         std::erase(parent->children, this);
+        if (watchedBelow != 0)
+            parent->AddWatchedBelow(-watchedBelow);
         parent = nullptr;
         Touched();
     }
@@ -118,9 +120,12 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vector3 worldScale = LossyScale();
     DetachFromParent();
     parent = newParent;
-    Touched();
-    if (parent != nullptr)
+    if (parent != nullptr) {
         parent->children.push_back(this);
+        if (watchedBelow != 0)
+            parent->AddWatchedBelow(watchedBelow);
+    }
+    Touched();
     if (worldPositionStays) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
@@ -134,8 +139,47 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     gameObject->OnParentChanged();
 }
 
+Transform::~Transform() {
+    if (poseListed)
+        gameObject->Owner().ForgetMovedPose(*this);
+}
+
 void Transform::Touched() {
     gameObject->Owner().NoteTransformChanged();
+    if (watchedBelow != 0)
+        NoteSubtreeMoved();
+}
+
+void Transform::NoteSubtreeMoved() {
+    if (poseWatches > 0 && !poseListed) {
+        poseListed = true;
+        gameObject->Owner().NoteMovedPose(*this);
+    }
+    for (Transform* child : children) {
+        if (child->watchedBelow != 0)
+            child->NoteSubtreeMoved();
+    }
+}
+
+void Transform::AddWatchedBelow(int count) {
+    for (Transform* t = this; t != nullptr; t = t->parent)
+        t->watchedBelow += count;
+}
+
+void Transform::AddPoseWatch() {
+    if (poseWatches++ > 0)
+        return;
+    AddWatchedBelow(1);
+    poseListed = true;
+    gameObject->Owner().NoteMovedPose(*this);
+}
+
+void Transform::RemovePoseWatch() {
+    if (poseWatches == 0 || --poseWatches > 0)
+        return;
+    AddWatchedBelow(-1);
+    if (poseListed)
+        gameObject->Owner().ForgetMovedPose(*this);
 }
 
 Transform& Transform::Root() {

@@ -16,6 +16,7 @@ class GameObject;
 class Transform {
 public:
     explicit Transform(GameObject& owner) : gameObject(&owner) {}
+    ~Transform();
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -87,18 +88,36 @@ public:
     // The path of names from the root down to this object, "/"-separated.
     std::string Path() const;
 
+    // While watched, every change of this transform's world pose or scale (its own, an
+    // ancestor's, a new parent) puts it once on the runtime's list of moved poses (see
+    // Runtime::TakeMovedPoses), so a cache of world poses refreshes only what moved. Watches
+    // are counted: each AddPoseWatch is ended by one RemovePoseWatch. The first watch puts
+    // the transform on that list.
+    void AddPoseWatch();
+    void RemovePoseWatch();
+    bool PoseWatched() const { return poseWatches > 0; }
+
 private:
     friend class GameObject;
     friend class Runtime;
     void DetachFromParent();
     // Tells the runtime that a pose in the tree changed (its count of pose changes).
     void Touched();
+    // Puts every watched transform of this subtree not listed yet on the runtime's list.
+    void NoteSubtreeMoved();
+    // Adds a count of watched transforms to this one and every ancestor.
+    void AddWatchedBelow(int count);
 
     Vector3 localPosition = Vector3::zero;
     Quaternion localRotation = Quaternion::identity;
     Vector3 localScale = Vector3::one;
     Transform* parent = nullptr;
     std::vector<Transform*> children;
+    // Watched transforms in this subtree, this one included: a change walks only there.
+    int watchedBelow = 0;
+    int poseWatches = 0;
+    // On the runtime's list of moved poses.
+    bool poseListed = false;
 };
 
 }  // namespace Engine

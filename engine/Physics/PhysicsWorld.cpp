@@ -236,6 +236,7 @@ void PhysicsWorld::Add(Collider& collider) {
         return;
     collider.serial = nextSerial++;
     entries.push_back(Entry{&collider, collider.serial, false, 0});
+    collider.transform->AddPoseWatch();
     SyncEntry(entries.back());
 }
 
@@ -245,6 +246,7 @@ void PhysicsWorld::Remove(Collider& collider) {
         return;
     if (entry->inWorld)
         bullet->world.removeCollisionObject(collider.CollisionObject());
+    collider.transform->RemovePoseWatch();
     collider.serial = 0;
     entries.erase(entries.begin() + (entry - entries.data()));
 }
@@ -279,19 +281,30 @@ void PhysicsWorld::SyncEntry(Entry& entry) {
 void PhysicsWorld::SyncTransforms() {
     if (!runtime.IsMainThread())
         throw std::logic_error("collision queries are for the main thread only");
-    const std::uint64_t poses = runtime.TransformChanges();
-    if (synced && poses == syncedPoses) {
-        // No pose or scale moved since: a collider's sync would change nothing but a layer.
-        for (Entry& entry : entries) {
-            if (entry.inWorld && entry.collider->gameObject->layer != entry.layer)
-                SyncEntry(entry);
+    // Only the colliders whose transforms moved can have a new pose or scale, and any
+    // collider a new layer (a plain field, so each is looked at). They are brought up to date
+    // in serial order, as a sync of every collider would.
+    runtime.TakeMovedPoses(movedPoses);
+    movedEntries.clear();
+    for (Transform* moved : movedPoses) {
+        for (const std::shared_ptr<Component>& component : moved->gameObject->Components()) {
+            if (!component->Type().IsA(Collider::StaticType()))
+                continue;
+            if (Entry* entry = Find(static_cast<const Collider&>(*component)))
+                movedEntries.push_back(entry);
         }
-        return;
     }
-    for (Entry& entry : entries)
-        SyncEntry(entry);
-    syncedPoses = poses;
-    synced = true;
+    for (Entry& entry : entries) {
+        if (entry.inWorld && entry.collider->gameObject->layer != entry.layer)
+            movedEntries.push_back(&entry);
+    }
+    if (movedEntries.empty())
+        return;
+    // Entries stand in serial order, so their addresses do too.
+    std::sort(movedEntries.begin(), movedEntries.end());
+    movedEntries.erase(std::unique(movedEntries.begin(), movedEntries.end()), movedEntries.end());
+    for (Entry* entry : movedEntries)
+        SyncEntry(*entry);
 }
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistance, int layerMask,

@@ -18,6 +18,7 @@ namespace Engine {
 class AxisSweep;
 class Collider;
 class Runtime;
+class Transform;
 }  // namespace Engine
 class btCollisionObject;
 namespace Engine {
@@ -70,7 +71,8 @@ public:
                             const Vector3& positionB, const Quaternion& rotationB,
                             Vector3& direction, float& distance);
 
-    // Brings every collider's pose, shape and layer up to date.
+    // Brings every collider's pose, shape and layer up to date: the poses of the colliders
+    // whose transforms moved since the last sync, and every layer.
     void SyncTransforms();
     // The trigger pass of one physics step (run by the runtime's physics hook).
     void UpdateTriggers();
@@ -121,10 +123,10 @@ private:
     std::unique_ptr<Bullet> bullet;
     std::vector<Entry> entries;
     std::uint64_t nextSerial = 1;
-    // The runtime's count of pose changes at the last full sync: while it stands, only a
-    // layer can have changed.
-    std::uint64_t syncedPoses = 0;
-    bool synced = false;
+    // The watched transforms that moved since the last sync, and the entries of their
+    // colliders; kept to spare allocations per sync.
+    std::vector<Transform*> movedPoses;
+    std::vector<Entry*> movedEntries;
     // The trigger contacts of the last physics step, sorted.
     std::vector<TriggerPair> contacts;
     // The current pass's pairs; kept to spare an allocation per pass.

@@ -3,6 +3,7 @@
 #include "engine/Core/Component.h"
 #include "engine/Core/ComponentType.h"
 #include "engine/Math/Vector2.h"
+#include "engine/UI/LayoutRebuilder.h"
 
 namespace Engine {
 
@@ -57,6 +58,9 @@ public:
 
 protected:
     void LateUpdate() override;
+
+private:
+    LayoutCasts layoutCasts;
 };
 
 }  // namespace Engine

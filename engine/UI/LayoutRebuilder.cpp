@@ -1,5 +1,6 @@
 #include "engine/UI/LayoutRebuilder.h"
 
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Core/GameObject.h"
@@ -23,20 +24,20 @@ struct Node {
     std::size_t begin, end;  // its participants
 };
 
-void Collect(GameObject& object, std::vector<Node>& nodes, std::vector<Participant>& parts) {
+void Collect(GameObject& object, std::vector<Node>& nodes, std::vector<Participant>& parts,
+             LayoutCasts& casts) {
     if (!object.ActiveInHierarchy())
         return;
     Node node{&object, parts.size(), parts.size()};
     for (const auto& c : object.Components()) {
-        auto* element = dynamic_cast<ILayoutElement*>(c.get());
-        auto* controller = dynamic_cast<ILayoutController*>(c.get());
+        const auto [element, controller] = casts.Of(*c);
         if (element != nullptr || controller != nullptr)
             parts.push_back({c, element, controller});
     }
     node.end = parts.size();
     nodes.push_back(node);
     for (Transform* child : object.transform.Children())
-        Collect(*child->gameObject, nodes, parts);
+        Collect(*child->gameObject, nodes, parts, casts);
 }
 
 template <typename F>
@@ -52,10 +53,36 @@ void Call(const Node& node, const Participant& p, F&& call) {
 
 }  // namespace
 
+// A class's casts are the same for every object of it: the offset of each interface from the
+// component is worked out from the first one met.
+std::pair<ILayoutElement*, ILayoutController*> LayoutCasts::Of(Component& component) {
+    auto [at, added] = byClass.try_emplace(&typeid(component));
+    Offsets& offsets = at->second;
+    char* const self = reinterpret_cast<char*>(&component);
+    if (added) {
+        if (auto* element = dynamic_cast<ILayoutElement*>(&component)) {
+            offsets.element = true;
+            offsets.toElement = reinterpret_cast<char*>(element) - self;
+        }
+        if (auto* controller = dynamic_cast<ILayoutController*>(&component)) {
+            offsets.controller = true;
+            offsets.toController = reinterpret_cast<char*>(controller) - self;
+        }
+    }
+    return {offsets.element ? reinterpret_cast<ILayoutElement*>(self + offsets.toElement) : nullptr,
+            offsets.controller ? reinterpret_cast<ILayoutController*>(self + offsets.toController)
+                               : nullptr};
+}
+
 void LayoutRebuilder::Rebuild(RectTransform& root) {
+    LayoutCasts casts;
+    Rebuild(root, casts);
+}
+
+void LayoutRebuilder::Rebuild(RectTransform& root, LayoutCasts& casts) {
     std::vector<Node> nodes;
     std::vector<Participant> parts;
-    Collect(*root.gameObject, nodes, parts);
+    Collect(*root.gameObject, nodes, parts, casts);
     for (int axis = 0; axis < 2; ++axis) {
         // Pre-order reversed: every child comes before its parent.
         for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {

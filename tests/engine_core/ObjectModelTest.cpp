@@ -223,6 +223,51 @@ TEST_F(ObjectModel, ReparentingKeepsWorldPoseByDefault) {
     EXPECT_THROW(parent->transform.SetParent(&child->transform), std::invalid_argument);
 }
 
+// A watched transform is listed once however often its pose changes, whether it moves itself
+// or an ancestor does, and never when only an unwatched branch moves.
+TEST_F(ObjectModel, WatchedPosesAreListedOnceWhenTheyOrTheirParentsMove) {
+    Handle<GameObject> root = runtime.CreateObject("Root");
+    Handle<GameObject> watched = runtime.CreateObject("Watched", &root->transform);
+    Handle<GameObject> aside = runtime.CreateObject("Aside", &root->transform);
+    Handle<GameObject> other = runtime.CreateObject("Other");
+    std::vector<Transform*> moved;
+    auto take = [&] {
+        runtime.TakeMovedPoses(moved);
+        return moved;
+    };
+    watched->transform.AddPoseWatch();
+    other->transform.AddPoseWatch();
+    EXPECT_EQ(take(), (std::vector<Transform*>{&watched->transform, &other->transform}));
+    EXPECT_TRUE(take().empty());
+    aside->transform.SetLocalPosition({1, 0, 0});
+    EXPECT_TRUE(take().empty());
+    other->transform.SetPosition({0, 1, 0});
+    root->transform.SetLocalEulerAngles({0, 90, 0});
+    root->transform.SetLocalScale({2, 2, 2});
+    EXPECT_EQ(take(), (std::vector<Transform*>{&other->transform, &watched->transform}));
+    // Under a new parent it follows that one, and no longer the old.
+    watched->transform.SetParent(&aside->transform);
+    EXPECT_EQ(take(), std::vector<Transform*>{&watched->transform});
+    aside->transform.SetLocalPosition({2, 0, 0});
+    EXPECT_EQ(take(), std::vector<Transform*>{&watched->transform});
+    watched->transform.SetParent(&other->transform);
+    take();
+    aside->transform.SetLocalPosition({3, 0, 0});
+    EXPECT_TRUE(take().empty());
+    // Watches are counted; the last one ending takes a listed transform off the list.
+    watched->transform.AddPoseWatch();
+    watched->transform.RemovePoseWatch();
+    other->transform.SetLocalPosition({5, 0, 0});
+    EXPECT_EQ(take(), (std::vector<Transform*>{&other->transform, &watched->transform}));
+    watched->transform.RemovePoseWatch();
+    other->transform.SetLocalPosition({6, 0, 0});
+    EXPECT_EQ(take(), std::vector<Transform*>{&other->transform});
+    // A listed transform that goes away leaves the list.
+    other->transform.SetLocalPosition({7, 0, 0});
+    runtime.DestroyImmediate(*other);
+    EXPECT_TRUE(take().empty());
+}
+
 TEST_F(ObjectModel, ObjectsSurviveSceneUnloadWhenMarkedPersistent) {
     runtime.Scenes().RegisterSceneData("Level", {{"objects", {{{"name", "Thing"}}}}}, "level");
     ASSERT_TRUE(runtime.Scenes().LoadScene("Level"));

@@ -131,6 +131,57 @@ TEST_F(CollisionQueries, CollidersMoveWithTheirTransformsAndLayers) {
     EXPECT_FALSE(physics.Raycast(ray).has_value());
 }
 
+// Queries bring only the moved colliders up to date: each must still see every move made
+// since the last query, whoever made it, through any depth of parents, and a collider that
+// moved and went away before a query must leave nothing behind.
+TEST_F(CollisionQueries, EachQuerySeesTheMovesOfEveryColliderSinceTheLast) {
+    // Five balls in a row along x, each on its own chain of two unwatched parents.
+    std::vector<Handle<GameObject>> roots, balls;
+    for (int i = 0; i < 5; ++i) {
+        roots.push_back(runtime.CreateObject("Root"));
+        Handle<GameObject> middle = runtime.CreateObject("Middle", &roots.back()->transform);
+        balls.push_back(runtime.CreateObject("Ball", &middle->transform));
+        balls.back()->AddComponent<SphereCollider>();
+        roots.back()->transform.SetPosition({10.0f * static_cast<float>(i), 0, 0});
+    }
+    auto topOf = [&](int i) {
+        const auto hit =
+            physics.Raycast(Ray({10.0f * static_cast<float>(i), 50, 0}, Vector3::down));
+        return hit ? hit->point.y : -1000.0f;
+    };
+    // Riders' way: move one, ask, move the next, ask.
+    for (int i = 0; i < 5; ++i) {
+        roots[i]->transform.SetPosition({10.0f * static_cast<float>(i), 2.0f + i, 0});
+        EXPECT_NEAR(topOf(i), 2.5f + i, 1e-4f) << "ball " << i;
+        if (i > 0)
+            EXPECT_NEAR(topOf(i - 1), 1.5f + i, 1e-4f) << "ball " << i - 1;
+    }
+    // A middle link turns and scales: the ball below it moves and grows.
+    balls[2]->transform.Parent()->SetLocalScale({2, 2, 2});
+    EXPECT_NEAR(topOf(2), 5.0f, 1e-4f);
+    // A watched subtree taken under another parent follows that parent from then on.
+    Handle<GameObject> carrier = runtime.CreateObject("Carrier");
+    balls[3]->transform.Parent()->SetParent(&carrier->transform, true);
+    carrier->transform.SetPosition({0, 10, 0});
+    EXPECT_NEAR(topOf(3), 15.5f, 1e-4f);
+    // ... and no longer its old root.
+    roots[3]->transform.SetPosition({30, -40, 0});
+    EXPECT_NEAR(topOf(3), 15.5f, 1e-4f);
+    // Two colliders on one object: one going leaves the other moving.
+    auto second = balls[4]->AddComponent<BoxCollider>();
+    second->size = {0.2f, 0.2f, 0.2f};
+    second->Refresh();
+    runtime.Destroy(*balls[4]->GetComponent<SphereCollider>());
+    runtime.Step();
+    roots[4]->transform.SetPosition({40, 7, 0});
+    EXPECT_NEAR(topOf(4), 7.1f, 1e-4f);
+    // Moved, then gone before any query.
+    roots[0]->transform.SetPosition({0, 30, 0});
+    runtime.DestroyImmediate(*roots[0]);
+    EXPECT_EQ(topOf(0), -1000.0f);
+    EXPECT_NEAR(topOf(1), 3.5f, 1e-4f);
+}
+
 TEST_F(CollisionQueries, BoxAndMeshAnswerRays) {
     Handle<GameObject> crate = runtime.CreateObject("Crate");
     crate->transform.SetPosition({0, 0, 10});

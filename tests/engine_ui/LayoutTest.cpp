@@ -121,4 +121,36 @@ TEST_F(Layouts, ContentSizeFitterTakesATextsSize) {
     EXPECT_FLOAT_EQ(RectOf(label).Width(), 42);
 }
 
+// A class with both interfaces at other offsets than its base's, and no component type of its
+// own: the kept casts must tell it from its base.
+struct SelfSizingImage : Image, ILayoutController {
+    void SetLayoutHorizontal() override {}
+    void SetLayoutVertical() override {}
+};
+
+// The casts a canvas keeps between rebuilds answer for every object of a class as a cast of
+// that object would, whichever object of the class came first.
+TEST_F(Layouts, KeptCastsAnswerAsACastOfEachComponentWould) {
+    GameObject& list = Make("List");
+    list.AddComponent<VerticalLayoutGroup>();
+    list.AddComponent<ContentSizeFitter>();
+    for (int i = 0; i < 2; ++i) {
+        GameObject& row = Make("Row", &list);
+        row.AddComponent<Image>();
+        row.AddComponent<Text>();
+        row.AddComponent<LayoutElement>();
+        row.AddComponent<SelfSizingImage>();
+    }
+    LayoutCasts casts;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Handle<Component>& component : list.GetComponentsInChildren<Component>()) {
+            const auto [element, controller] = casts.Of(*component);
+            EXPECT_EQ(element, dynamic_cast<ILayoutElement*>(component.Get()))
+                << component->Type().Name();
+            EXPECT_EQ(controller, dynamic_cast<ILayoutController*>(component.Get()))
+                << component->Type().Name();
+        }
+    }
+}
+
 }  // namespace
