@@ -32,7 +32,7 @@ namespace {
 constexpr const char* Arm =
     "Character/ArmatureContainer/Armature/root/spine05/spine04/spine03/"
     "spine02/spine01/clavicle.L/shoulder01.L";
-constexpr const char* Leg = "Character/ArmatureContainer/Armature/root/upperleg01.L";
+constexpr const char* Leg = "Character/ArmatureContainer/Armature/root/pelvis.L/upperleg01.L";
 constexpr const char* Bike = "Character/BikeContainer/Bike/Bike";
 constexpr const char* Numbers = "Character/ArmatureContainer/Armature/root/spine05/spine04/spine03";
 
@@ -262,10 +262,10 @@ TEST_F(RiderBody, HandsStayOnTheGripsAndFeetOnThePedalsWhateverTheClipsDo) {
         pose->pose = Quaternion::Euler(-70, 20, 10);
     }
     GameObject& hand = *shoulder.transform.Find("lowerarm01.L/wrist.L")->gameObject;
-    GameObject& foot = *hip.transform.Find("lowerleg01.L/foot.L")->gameObject;
+    GameObject& foot = *hip.transform.Find("upperleg02.L/lowerleg02.L/foot.L")->gameObject;
     GameObject& hoods = At(*player, std::string(Bike) + "/Grips/HandL_Hoods");
     GameObject& pedal = At(*player, std::string(Bike) + "/Crank/PedalL");
-    GameObject& knee = *hip.transform.Find("lowerleg01.L")->gameObject;
+    GameObject& knee = *hip.transform.Find("upperleg02.L/lowerleg02.L")->gameObject;
     float lastCrank = -1;
     for (int frame = 0; frame < 6; ++frame) {
         runtime->Step(0.05f);
