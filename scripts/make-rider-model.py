@@ -4,7 +4,8 @@
 The rider is a skinned body of tapered tubes around a skeleton; each vertex follows one bone
 (or two at a joint). Blend shapes carry the body morphs; three levels of detail use fewer
 sides per tube. Clips pose the skeleton: the pedal stroke is solved from the crank circle, so
-feet stay on the pedals. The bike is a rigid mesh with two wheel nodes that spin.
+feet stay on the pedals. The bike is a rigid mesh (frame and fittings) with two hub nodes;
+the wheel and the race-number patch (with texture coordinates) are meshes of their own.
 
 Usage: make-rider-model.py [OUT.glb]   (default content/models/rider.glb)
 """
@@ -80,6 +81,7 @@ TUBES = [
 MORPHS = ["female", "height", "weight", "muscle", "shoulders", "belly"]
 LOD_SIDES = [10, 6, 4]
 LOD_NAMES = ["Rider", "RiderLOD2", "RiderLOD3"]
+FRONT_HUB, REAR_HUB = (0, 0.34, 0.60), (0, 0.34, -0.41)
 
 
 def sub(a, b):
@@ -166,11 +168,12 @@ def tube_mesh(sides, tubes):
 
 
 def bike_mesh():
-    """A frame of thin boxes and two wheels as flat rings, in the bike's own space."""
-    pos, nrm, col, idx = [], [], [], []
-    frame = (0.1, 0.1, 0.12)
+    """The bike without its wheels, in the bike's own space, as two parts: the frame (white, so
+    its material's colour paints it) and the fittings (bars, saddle, crank axle)."""
+    frame_part, fittings = ([], [], [], []), ([], [], [], [])
 
-    def box(a, b, r, colour):
+    def box(part, a, b, r, colour):
+        pos, nrm, col, idx = part
         axis = norm(sub(b, a))
         side = norm(cross(axis, (1.0, 0.0, 0.0))) if abs(axis[0]) < 0.9 else (0.0, 1.0, 0.0)
         up = cross(side, axis)
@@ -188,14 +191,28 @@ def bike_mesh():
             idx.extend([base + s, base + 4 + s, base + n, base + n, base + 4 + s, base + 4 + n])
 
     bb, seat, head_top, head_low = (0, 0.3, 0), (0, 0.85, -0.2), (0, 0.82, 0.42), (0, 0.65, 0.46)
-    rear, front = (0, 0.34, -0.41), (0, 0.34, 0.60)
+    rear, front = REAR_HUB, FRONT_HUB
     for a, b in ((bb, seat), (seat, head_top), (bb, head_low), (head_top, head_low),
                  (bb, rear), (seat, rear), (head_low, front)):
-        box(a, b, 0.018, frame)
-    box((0.21, 0.98, 0.5), (-0.21, 0.98, 0.5), 0.012, (0.15, 0.15, 0.15))  # bars
-    box((0, 0.92, -0.35), (0, 0.92, -0.12), 0.03, (0.1, 0.1, 0.1))  # saddle
-    box((0.12, 0.3, 0.0), (-0.12, 0.3, 0.0), 0.012, (0.6, 0.6, 0.6))  # crank axle
-    return pos, nrm, col, idx
+        box(frame_part, a, b, 0.018, (1.0, 1.0, 1.0))
+    box(fittings, (0.21, 0.98, 0.5), (-0.21, 0.98, 0.5), 0.012, (0.15, 0.15, 0.15))  # bars
+    box(fittings, (0, 0.92, -0.35), (0, 0.92, -0.12), 0.03, (0.1, 0.1, 0.1))  # saddle
+    box(fittings, (0.12, 0.3, 0.0), (-0.12, 0.3, 0.0), 0.012, (0.6, 0.6, 0.6))  # crank axle
+    return [frame_part, fittings]
+
+
+def number_panel(width=0.13, height=0.1):
+    """A race-number patch facing backwards (-Z), texture coordinates across it, seen the right
+    way round from behind. Both faces are drawn so its side never matters."""
+    pos, nrm, col, uv = [], [], [], []
+    for u, v in ((0, 0), (1, 0), (1, 1), (0, 1)):
+        # glTF +X is the rider's left, the viewer's left from behind: u runs the other way.
+        pos.append(((0.5 - u) * width, (v - 0.5) * height, 0.0))
+        nrm.append((0.0, 0.0, -1.0))
+        col.append((1.0, 1.0, 1.0))
+        uv.append((u, 1.0 - v))  # glTF puts v = 0 at the top of the image
+    idx = [0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2]
+    return pos, nrm, col, uv, idx
 
 
 def wheel_mesh(radius=0.34, sides=24):
@@ -423,31 +440,32 @@ def build():
         lod_nodes.append(len(nodes))
         nodes.append({"name": LOD_NAMES[lod], "mesh": len(meshes) - 1, "skin": 0})
 
-    def rigid(name, mesh):
-        pos, nrm, col, idx = mesh
-        meshes.append({"name": name, "primitives": [{"attributes": {
-            "POSITION": w.add(pos, "VEC3", target=34962, minmax=True),
-            "NORMAL": w.add(nrm, "VEC3", target=34962),
-            "COLOR_0": w.add(col, "VEC3", target=34962)},
-            "indices": w.add(idx, "SCALAR", 5125, target=34963), "material": 0}]})
+    def rigid(name, parts):
+        primitives = []
+        for part in parts:
+            pos, nrm, col, idx = part[0], part[1], part[2], part[-1]
+            attributes = {"POSITION": w.add(pos, "VEC3", target=34962, minmax=True),
+                          "NORMAL": w.add(nrm, "VEC3", target=34962),
+                          "COLOR_0": w.add(col, "VEC3", target=34962)}
+            if len(part) == 5:
+                attributes["TEXCOORD_0"] = w.add(part[3], "VEC2", target=34962)
+            primitives.append({"attributes": attributes, "material": 0,
+                               "indices": w.add(idx, "SCALAR", 5125, target=34963)})
+        meshes.append({"name": name, "primitives": primitives})
         return len(meshes) - 1
 
-    # The wheels are drawn with the frame, in one mesh (one draw a bike); their nodes mark the
-    # hubs.
-    frame = bike_mesh()
-    for hub in ((0, 0.34, 0.60), (0, 0.34, -0.41)):
-        pos, nrm, col, idx = wheel_mesh()
-        base = len(frame[0])
-        frame[0].extend(add(p, hub) for p in pos)
-        frame[1].extend(nrm)
-        frame[2].extend(col)
-        frame[3].extend(base + i for i in idx)
+    # The bike's frame and fittings; the wheels are a mesh of their own that the game hangs at
+    # the hubs (the nodes WheelFront and WheelRear) and spins.
     front = len(nodes)
-    nodes.append({"name": "WheelFront", "translation": [0, 0.34, 0.60]})
+    nodes.append({"name": "WheelFront", "translation": list(FRONT_HUB)})
     rear = len(nodes)
-    nodes.append({"name": "WheelRear", "translation": [0, 0.34, -0.41]})
+    nodes.append({"name": "WheelRear", "translation": list(REAR_HUB)})
     bike = len(nodes)
-    nodes.append({"name": "Bike", "mesh": rigid("Bike", frame), "children": [front, rear]})
+    nodes.append({"name": "Bike", "mesh": rigid("Bike", bike_mesh()), "children": [front, rear]})
+    wheel = len(nodes)
+    nodes.append({"name": "Wheel", "mesh": rigid("Wheel", [wheel_mesh()])})
+    panel = len(nodes)
+    nodes.append({"name": "RaceNumberPanel", "mesh": rigid("RaceNumberPanel", [number_panel()])})
 
     animations = []
     for c in clips():
@@ -471,7 +489,7 @@ def build():
     doc = {
         "asset": {"version": "2.0", "generator": "Tavrin make-rider-model.py"},
         "scene": 0,
-        "scenes": [{"name": "RiderModel", "nodes": [armature] + lod_nodes + [bike]}],
+        "scenes": [{"name": "RiderModel", "nodes": [armature] + lod_nodes + [bike, wheel, panel]}],
         "nodes": nodes, "meshes": meshes, "skins": [skin], "animations": animations,
         "materials": [{"name": "Vertex colour", "pbrMetallicRoughness": {
             "baseColorFactor": [1, 1, 1, 1], "metallicFactor": 0, "roughnessFactor": 0.8}}],

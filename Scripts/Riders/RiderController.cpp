@@ -445,16 +445,29 @@ void RiderController::FindBikeParts() {
 
 void RiderController::UpdateWheels() {
     FindBikeParts();
-    const float turn =
-        -1.2f * World::WHEEL_DISPLACEMENT_MULT * displacement * Engine::Time::DeltaTime();
-    for (const auto* wheel : {&frontWheel, &backWheel}) {
-        if (Engine::GameObject* w = wheel->Get())
-            w->transform.Rotate(Vector3(turn, 0.0f, 0.0f));
-    }
+    UpdateWheelsRotation(displacement);
     if (Engine::GameObject* f = forks.Get()) {
         const float yaw = Quaternion::LookRotation(Entropy() + Vector3(0, 0, 1.5f)).eulerAngles().y;
         f->transform.SetLocalEulerAngles(Vector3(forksEulerAngles.x, yaw, forksEulerAngles.z));
     }
+}
+
+void RiderController::UpdateWheelsRotation(float distance) {
+    FindBikeParts();
+    for (const auto* wheel : {&frontWheel, &backWheel}) {
+        Engine::GameObject* w = wheel->Get();
+        if (w == nullptr)
+            continue;
+        // Rolling without slipping: the wheel turns by the distance over its radius, at any
+        // frame rate and for any size of rider.
+        const float radius = WheelRadius * std::abs(w->transform.LossyScale().y);
+        if (radius > 0.0f && std::isfinite(distance))
+            w->transform.Rotate(Vector3(-distance / radius * Mathf::Rad2Deg, 0.0f, 0.0f));
+    }
+}
+
+void RiderController::ForgetBikeParts() {
+    bikePartsFound = false;
 }
 
 void RiderController::UpdateTimeCheck() {

@@ -389,6 +389,12 @@ public:
     void SetMouseTF(float tf);
     void SetRiderPositionRoadOffset(const Engine::Vector3& offset);
     void SetDisplacement(float d) { displacement = d; }
+    // Turns both wheels as far as rolling `distance` (world units) takes them.
+    void UpdateWheelsRotation(float distance);
+    // The bike's wheels and forks are looked up again (a new bike was mounted).
+    void ForgetBikeParts();
+    // The wheels' radius in the rider's own space.
+    static constexpr float WheelRadius = 0.34f;
     void UpdateAero();
     // The online riders' speed model; eases the speed terms and returns the speed.
     float CalculateControllerSpeedRemote();

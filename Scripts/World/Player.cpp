@@ -10,6 +10,8 @@
 #include "Scripts/Content/Team.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Online/RemotePlayer.h"
+#include "Scripts/Presentation/BikeColor.h"
+#include "Scripts/Presentation/BikeWheels.h"
 #include "Scripts/Presentation/RaceNumber.h"
 #include "Scripts/Presentation/RiderMorphs.h"
 #include "Scripts/Riders/RiderAI.h"
@@ -36,12 +38,6 @@ constexpr std::string_view RightShoeMount =
     "Character/ArmatureContainer/Armature/root/pelvis.R/upperleg01.R/upperleg02.R/lowerleg02.R/"
     "foot.R/ShoeItemR";
 constexpr std::string_view BikeMount = "Character/BikeContainer/Bike";
-
-void SetLayerRecursively(Engine::Transform& root, int layer) {
-    root.gameObject->layer = layer;
-    for (Engine::Transform* child : root.Children())
-        SetLayerRecursively(*child, layer);
-}
 
 }  // namespace
 
@@ -235,6 +231,15 @@ bool Player::Visible() const {
     return Engine::Renderer::AnyVisible(bodies);
 }
 
+bool Player::VisibleThisFrame() const {
+    const std::int64_t frame = Engine::Time::FrameCount();
+    if (frame != visibleFrame) {
+        visibleFrame = frame;
+        visibleThisFrame = Visible();
+    }
+    return visibleThisFrame;
+}
+
 void Player::UpdateStats() {
     if (rider)
         weightKg = rider->weight;
@@ -309,8 +314,22 @@ Engine::Handle<Engine::GameObject> Player::UpdateItem(const std::string& id,
     made->transform.SetParent(path, false);
     made->name = "Item";
     if (gameObject->layer == PreviewLayer)
-        SetLayerRecursively(made->transform, PreviewLayer);
+        Vendor::SetLayerRecursively(*made, PreviewLayer);
     return made;
+}
+
+void Player::FitWheels(const std::string& wheelSet) {
+    BikeWheels* wheels = ins_Bike ? ins_Bike->GetComponent<BikeWheels>().Get() : nullptr;
+    if (wheels == nullptr)
+        return;
+    wheels->SetWheelSet(wheelSet);
+    ins_FrontWheel = wheels->ins_FrontWheel;
+    ins_BackWheel = wheels->ins_BackWheel;
+}
+
+void Player::UpdateCustomKitColors() {
+    if (BikeColor* colours = ins_Bike ? ins_Bike->GetComponent<BikeColor>().Get() : nullptr)
+        colours->SetColors(kit().properties, true);
 }
 
 float Player::ItemWeight(const std::shared_ptr<Kelm::KitItem>& item) {
@@ -333,18 +352,30 @@ void Player::UpdateRider() {
     }
 
     const Kelm::Kit worn = kit();
+    // A kit without a bike or wheels still rides the default ones (weighed as none).
+    const Kelm::Kit& fallback =
+        discipline == Kelm::Discipline::TimeTrial ? defaultTTKit : defaultKit;
+    const std::string& shownBike = worn.bike.empty() ? fallback.bike : worn.bike;
+    const std::string& shownWheels = worn.wheels.empty() ? fallback.wheels : worn.wheels;
     if (worn.bike != lastBike) {
         Engine::SceneManager& scenes = gameObject->Owner().Scenes();
         Engine::Transform* mount = at(BikeMount);
-        if (mount != nullptr && !worn.bike.empty() && scenes.HasTemplate(worn.bike)) {
+        if (mount != nullptr && !shownBike.empty() && scenes.HasTemplate(shownBike)) {
             if (Engine::Transform* old = mount->Find("Bike")) {
                 old->gameObject->name = "_OldBike";
                 gameObject->Owner().Destroy(*old->gameObject);
             }
-            ins_Bike = scenes.Instantiate(worn.bike);
+            ins_Bike = scenes.Instantiate(shownBike);
             if (ins_Bike) {
                 ins_Bike->name = "Bike";
                 ins_Bike->transform.SetParent(mount, false);
+                if (gameObject->layer == PreviewLayer)
+                    Vendor::SetLayerRecursively(*ins_Bike, PreviewLayer);
+                FitWheels(shownWheels);
+                if (!worn.properties.empty())
+                    UpdateCustomKitColors();
+                if (RiderController* controller = riderController.Get())
+                    controller->ForgetBikeParts();
             }
         }
         lastBike = worn.bike;
@@ -352,6 +383,7 @@ void Player::UpdateRider() {
         bikeWeight = ItemWeight(KitBike);
     }
     if (worn.wheels != lastWheels) {
+        FitWheels(shownWheels);
         lastWheels = worn.wheels;
         KitWheels = item(worn.wheels);
         wheelsWeight = ItemWeight(KitWheels);
@@ -393,10 +425,10 @@ void Player::UpdateRider() {
 
 void Player::Update() {
     weightKgTotal = GetTotalWeightKg();
-    if (::RaceNumber* display = raceNumberManager.Get(); display && display->number <= 0) {
-        display->number = 0;
+    if (::RaceNumber* display = raceNumberManager.Get(); display && display->raceNumber <= 0) {
+        display->raceNumber = 0;
         if (!PodiumMode)
-            display->number = RaceNumber();
+            display->raceNumber = RaceNumber();
     }
     UpdateRider();
     if (updateMaterialsCopy) {

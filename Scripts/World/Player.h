@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,8 +86,8 @@ public:
     Engine::Color lastSkinColor{0, 0, 0, 0};
     float bikeWeight = 0, wheelsWeight = 0;
     Engine::Handle<Engine::GameObject> lodBike;
-    Engine::Handle<Engine::GameObject> ins_Hair, ins_Bike, ins_Eyewear, ins_Helmet, ins_LeftShoe,
-        ins_RightShoe;
+    Engine::Handle<Engine::GameObject> ins_Hair, ins_FrontWheel, ins_BackWheel, ins_Bike,
+        ins_Eyewear, ins_Helmet, ins_LeftShoe, ins_RightShoe;
 
     // Binds the object to the rider record; the podium and previews call it again to rebind.
     void IdentifyAs(std::shared_ptr<Kelm::Rider> identityRider, std::shared_ptr<Kelm::Team> team,
@@ -97,6 +98,8 @@ public:
     Kelm::Discipline CurrentDiscipline() const { return discipline; }
     int RaceNumber() const;
     bool Visible() const;
+    // The same, worked out once a frame however many ask (the limbs' solvers ask each frame).
+    bool VisibleThisFrame() const;
     float GetTotalWeightKg() const { return weightKg + bikeWeight + wheelsWeight; }
     void SetTeam(std::shared_ptr<Kelm::Team> value) { team = std::move(value); }
     void UpdateStats();
@@ -114,6 +117,8 @@ public:
                                                   Engine::Transform* path, bool destroyOnly);
     // Applies every kit item whose id changed since it was last applied.
     void UpdateRider();
+    // Paints the mounted bike in the kit's colours at once.
+    void UpdateCustomKitColors();
 
     // Rider size: 1 at 1.75 m and 70 kg.
     static float ScaleFor(float heightM, float weightKgBody);
@@ -128,9 +133,13 @@ protected:
 
 private:
     void FindParts();
+    // Fits the mounted bike with a wheel set and keeps its wheels.
+    void FitWheels(const std::string& wheelSet);
     Engine::Handle<Engine::GameObject> Child(std::string_view path) const;
     Engine::Routine SetVisibleAfter(bool visible, float waitSeconds);
     std::optional<Kelm::Competition> FindCompetitionJersey() const;
+    mutable std::int64_t visibleFrame = -1;
+    mutable bool visibleThisFrame = false;
     Kelm::Kit RoadKit();
     Kelm::Kit TTKit();
 };

@@ -274,6 +274,11 @@ private:
                     mesh->normals.push_back(Flip(v[i * 3], v[i * 3 + 1], v[i * 3 + 2]));
             });
             ReadColors(primitive, count, what, *mesh);
+            ReadOptional(primitive, "TEXCOORD_0", 2, count, what, [&](const std::vector<float>& t) {
+                // glTF puts v = 0 at the top of an image; textures here keep the bottom row first.
+                for (std::size_t i = 0; i < count; ++i)
+                    mesh->uv.emplace_back(t[i * 2], 1.0f - t[i * 2 + 1]);
+            });
             ReadOptional(primitive, "JOINTS_0", 4, count, what, [&](const std::vector<float>& j) {
                 const std::vector<float> w =
                     accessors.Read(Attribute(primitive, "WEIGHTS_0", what), 4, what.c_str());

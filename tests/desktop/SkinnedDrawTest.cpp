@@ -213,7 +213,7 @@ TEST_F(SkinnedDraw, RenderersOfOneMeshDrawnTogetherLookAsEachDrawnAlone) {
     Keep(together, "six riders together");
     const int batchedCalls = backEnd->LastFrame().drawCalls;
     ASSERT_EQ(backEnd->LastFrame().renderers, 12);
-    EXPECT_EQ(batchedCalls, 3) << "one for the bikes, one for each of the bodies' two parts";
+    EXPECT_EQ(batchedCalls, 4) << "one for each of the bikes' two parts and the bodies' two";
 
     // Each with a mesh of its own cannot be drawn with another.
     for (auto& b : bikes)
@@ -221,7 +221,7 @@ TEST_F(SkinnedDraw, RenderersOfOneMeshDrawnTogetherLookAsEachDrawnAlone) {
     for (auto& r : riders)
         r->sharedMesh = std::make_shared<Mesh>(*r->sharedMesh);
     const Png::Image alone = Picture();
-    EXPECT_EQ(backEnd->LastFrame().drawCalls, 18);
+    EXPECT_EQ(backEnd->LastFrame().drawCalls, 24);
     EXPECT_GT(Lit(together), 5000);
     EXPECT_EQ(Differing(together, alone), 0);
 }

@@ -231,9 +231,21 @@ TEST_F(RiderEditor, MorphRowsEditTheRidersShapesAndResetToTheirStart) {
     Open(rider);
     ASSERT_NE(editor->studioPlayer.Get(), nullptr);
     auto shapes = editor->studioPlayer->gameObject->AddComponent<RiderMorphs>();
-    shapes->transforms = {{"female", "Female", 0, 0, 1, false, 0, 1},
-                          {"nose", "Nose", 0.2f, 0, 1, false, 1.0f, 2.0f},
-                          {"hair", "Hair", 3, 0, 20, true, 6, 1}};
+    const auto shape = [](const char* id, const char* label, float blend, float max, bool whole,
+                          float start, float multiplier) {
+        RiderMorphTransform made;
+        made.morphId = id;
+        made.morphLabel = label;
+        made.blend = blend;
+        made.sliderMax = max;
+        made.isInteger = whole;
+        made.startBlend = start;
+        made.blendMultiplier = multiplier;
+        return made;
+    };
+    shapes->riderMorphTransforms = {shape("female", "Female", 0, 1, false, 0, 1),
+                                    shape("nose", "Nose", 0.2f, 1, false, 1.0f, 2.0f),
+                                    shape("hair", "Hair", 3, 20, true, 6, 1)};
     editor->riderMorphs = shapes;
     editor->DrawMorphFields();
     Tab("Appearance");
@@ -252,7 +264,7 @@ TEST_F(RiderEditor, MorphRowsEditTheRidersShapesAndResetToTheirStart) {
 
     slider->SetValue(0.7f);
     EXPECT_FLOAT_EQ(rider->morphs["nose"], 0.7f);
-    EXPECT_FLOAT_EQ(shapes->transforms[1].blend, 0.7f);
+    EXPECT_FLOAT_EQ(shapes->riderMorphTransforms[1].blend, 0.7f);
     ASSERT_TRUE(
         nose.transform.Find("ResetButton")->gameObject->GetComponent<Engine::Button>()->Press());
     EXPECT_EQ(harness.TextOf("GameUI/Confirm/Panel/Message"),

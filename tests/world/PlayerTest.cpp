@@ -21,7 +21,9 @@ TEST_F(PlayerTest, IdentifyAsBindsTheRecord) {
     rider->salary = 50000;
     auto object = runtime.CreateObject("Rider");
     object->AddComponent<RiderController>();
-    object->AddComponent<RiderMorphs>();
+    RiderMorphTransform female;
+    female.morphId = "female";
+    object->AddComponent<RiderMorphs>()->riderMorphTransforms = {female};
     Engine::Handle<Player> player = object->AddComponent<Player>();
     auto tag = runtime.CreateObject("Tag")->AddComponent<UINametag>();
     player->IdentifyAs(rider, team, Kelm::Discipline::TimeTrial, tag);
@@ -37,7 +39,7 @@ TEST_F(PlayerTest, IdentifyAsBindsTheRecord) {
     EXPECT_EQ(player->PedalExpressionsOutOfSaddle, std::vector<std::string>{"PexOOS3"});
     EXPECT_EQ(player->PedalExpressionsVictory, std::vector<std::string>{"PexVictory3"});
     EXPECT_EQ(rider->_threadSafeSalaryValue, rider->SalaryValue());
-    EXPECT_EQ(player->gameObject->GetComponent<RiderMorphs>()->morphs.at("female"), 0.8f);
+    EXPECT_EQ(player->gameObject->GetComponent<RiderMorphs>()->riderMorphTransforms[0].blend, 0.8f);
     EXPECT_TRUE(tag->player == player);
 }
 
@@ -120,7 +122,7 @@ TEST_F(PlayerTest, RaceNumberFromTheRecordElseEntrantOrder) {
     auto display = player->gameObject->AddComponent<RaceNumber>();
     player->raceNumberManager = display;
     runtime.Step();
-    EXPECT_EQ(display->number, 17);
+    EXPECT_EQ(display->raceNumber, 17);
 }
 
 TEST_F(PlayerTest, LayerVisibilitySwitchesOnlyPlayerAndInvisibleLayers) {

@@ -17,6 +17,7 @@
 #include "Scripts/Content/Rider.h"
 #include "Scripts/Content/Team.h"
 #include "Scripts/Core/Vendor.h"
+#include "Scripts/Presentation/CustomIK.h"
 #include "Scripts/Presentation/RiderAnimation.h"
 #include "Scripts/Presentation/RiderSFX.h"
 #include "Scripts/Riders/RiderAI.h"
@@ -141,6 +142,17 @@ TEST_F(RiderBodyRace, RidersStandBesideTheirBikesAtTheStartAndPedalOnTheSkeleton
     ASSERT_NE(knee, nullptr);
     const Engine::AnimationState* pedalling = clips->GetState("Pedalling");
     ASSERT_NE(pedalling, nullptr);
+    // The legs' IK bends the knee after the clips, towards the pedals; with it held off the
+    // knee shows the pose the clips alone give.
+    std::vector<Engine::Handle<CustomIK>> legIK;
+    for (const Engine::Handle<CustomIK>& ik :
+         mate->gameObject->GetComponentsInChildren<CustomIK>()) {
+        if (ik->limb == CustomIK::Limb::Legs) {
+            ik->isEnabled = false;
+            legIK.push_back(ik);
+        }
+    }
+    ASSERT_EQ(legIK.size(), 2u);
     int checked = 0;
     float lastPhase = -1;
     for (int frame = 0; frame < 20; ++frame) {
@@ -171,6 +183,16 @@ TEST_F(RiderBodyRace, RidersStandBesideTheirBikesAtTheStartAndPedalOnTheSkeleton
         ++checked;
     }
     EXPECT_GE(checked, 10) << "the watched rider was drawn and pedalling";
+    for (const Engine::Handle<CustomIK>& ik : legIK)
+        ik->isEnabled = true;
+    // With the IK back on, the knee is bent away from the clip's pose to put the foot on the
+    // pedal.
+    Ride(Frame);
+    Engine::Transform* foot = knee->Find("foot.L");
+    Engine::Transform* pedal =
+        mate->transform->Find("Character/BikeContainer/Bike/Bike/Crank/PedalL");
+    ASSERT_TRUE(foot && pedal);
+    EXPECT_LT(Engine::Vector3::Distance(foot->Position(), pedal->Position()), 0.01f);
 
     // A rider no camera shows bobs not at all and pedals with the legs clip, not the IK; a
     // shown one bobs with the stroke. The same frustum test decides it headless and drawn.

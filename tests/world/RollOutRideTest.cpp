@@ -85,6 +85,26 @@ TEST_F(RollOutRide, TheStartButtonRollsOutARaceWhoseRidersThenRide) {
         EXPECT_GT(player->riderController->speedMs, 3.0f);
         EXPECT_GT(player->gameObject->GetComponent<RiderEngine>()->wpkgTo, 2.0f);
     }
+
+    // Each frame the wheels roll with the rider: the distance it moved over the wheel's radius,
+    // whatever its speed.
+    std::vector<std::pair<Engine::Transform*, Engine::Quaternion>> wheels;
+    for (const Engine::Handle<Player>& player : session->players) {
+        Engine::Transform* wheel =
+            player->gameObject->transform.Find(RiderController::FrontWheelPath);
+        ASSERT_NE(wheel, nullptr) << player->gameObject->name;
+        wheels.emplace_back(wheel, wheel->LocalRotation());
+    }
+    runtime.Step(0.05f);
+    for (std::size_t i = 0; i < wheels.size(); ++i) {
+        const RiderController& controller = *session->players[i]->riderController;
+        const auto& [wheel, before] = wheels[i];
+        const float rolled = controller.displacement /
+                             (RiderController::WheelRadius * wheel->LossyScale().y) *
+                             Engine::Mathf::Rad2Deg;
+        EXPECT_NEAR(Engine::Quaternion::Angle(before, wheel->LocalRotation()), rolled, 0.5f)
+            << session->players[i]->gameObject->name << " moved " << controller.displacement;
+    }
 }
 
 TEST_F(RollOutRide, TimeTrialRidersRollUpOntoTheRampAndStartOneByOne) {

@@ -5,6 +5,7 @@
 
 #include "Scripts/Content/Curves.h"
 #include "Scripts/Core/Vendor.h"
+#include "Scripts/Presentation/DummyRider.h"
 #include "Scripts/Presentation/RiderMorphs.h"
 #include "Scripts/Presentation/SimpleCamera.h"
 #include "Scripts/Riders/RiderAI.h"
@@ -488,6 +489,9 @@ Engine::GameObject* UIRiderMenu::RenderStudioRider(
 void UIRiderMenu::SanitizeStudioSubject(Engine::GameObject& subject, Player& studioPlayer) {
     if (auto controller = subject.GetComponent<RiderController>())
         controller->SetEnabled(false);
+    // Pedals on the spot: the wheels spin and the crank turns at the rider's cadence.
+    if (!subject.GetComponent<DummyRider>())
+        subject.AddComponent<DummyRider>();
     if (auto ai = subject.GetComponent<RiderAI>())
         ai->SetEnabled(false);
     if (Engine::Transform* trigger = subject.transform.Find("Character/RiderSphereTrigger"))
@@ -548,8 +552,9 @@ void UIRiderMenu::DrawMorphFields() {
                 RiderMorphTransform* moved = shapeOf(id);
                 if (screen == nullptr || moved == nullptr || !screen->rider)
                     return;
-                moved->blend = value;
                 screen->rider->morphs[id] = value;
+                if (RiderMorphs* shapes = screen->riderMorphs.Get())
+                    shapes->SetMorph(id, value);
             });
             auto* reset = ScreenChildren::Get<Engine::Button>(row, "ResetButton");
             if (reset == nullptr)
