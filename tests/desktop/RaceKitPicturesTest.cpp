@@ -78,7 +78,6 @@ TEST(RaceKitPictures, EachTeamsRidersShowTheirOwnJerseyAtTheStart) {
     for (const auto& t : teams) {
         SCOPED_TRACE(t.team);
         std::vector<Handle<Renderer>> shown;
-        float left = 1e9f, bottom = 1e9f, right = -1e9f, top = -1e9f;
         for (auto& player : runtime->FindObjectsOfType<Player>()) {
             if (!player->team || player->team->id != t.team)
                 continue;
@@ -87,27 +86,14 @@ TEST(RaceKitPictures, EachTeamsRidersShowTheirOwnJerseyAtTheStart) {
             for (Handle<Renderer> renderer :
                  {player->lodStage1Renderer, player->lodStage2Renderer, player->lodStage3Renderer,
                   player->lodStage4Renderer}) {
-                if (!renderer || !renderer->Enabled() || !renderer->DrawnMesh())
-                    continue;
-                shown.push_back(renderer);
-                const Bounds b = renderer->WorldBounds();
-                for (int corner = 0; corner < 8; ++corner) {
-                    const Vector3 at = camera->WorldToScreenPoint(
-                        {corner & 1 ? b.max().x : b.min().x, corner & 2 ? b.max().y : b.min().y,
-                         corner & 4 ? b.max().z : b.min().z});
-                    if (at.z <= 0.0f)
-                        continue;
-                    left = std::min(left, at.x), right = std::max(right, at.x);
-                    bottom = std::min(bottom, at.y), top = std::max(top, at.y);
-                }
+                if (renderer && renderer->Enabled() && renderer->DrawnMesh())
+                    shown.push_back(renderer);
             }
         }
         ASSERT_FALSE(shown.empty());
-        left = std::max(left, 0.0f), bottom = std::max(bottom, 0.0f);
-        right = std::min(right, static_cast<float>(start->width));
-        top = std::min(top, static_cast<float>(start->height));
-        ASSERT_GT(right - left, 4.0f) << "no rider in view";
-        ASSERT_GT(top - bottom, 4.0f) << "no rider in view";
+        const Rect view = Pictures::ScreenBounds(*camera, shown, *start);
+        ASSERT_GT(view.width, 4.0f) << "no rider in view";
+        ASSERT_GT(view.height, 4.0f) << "no rider in view";
         for (auto& renderer : shown)
             renderer->SetEnabled(false);
         std::optional<Png::Image> without = take();
@@ -116,8 +102,8 @@ TEST(RaceKitPictures, EachTeamsRidersShowTheirOwnJerseyAtTheStart) {
         ASSERT_TRUE(without);
         Keep(*without, (std::string("race-start-without-") + t.team + ".png").c_str());
         int riders = 0, own = 0, other = 0;
-        for (int y = static_cast<int>(bottom); y < static_cast<int>(top); ++y) {
-            for (int x = static_cast<int>(left); x < static_cast<int>(right); ++x) {
+        for (int y = static_cast<int>(view.y); y < static_cast<int>(view.y + view.height); ++y) {
+            for (int x = static_cast<int>(view.x); x < static_cast<int>(view.x + view.width); ++x) {
                 const Rgb p = Pictures::At(*start, x, y);
                 if (p == Pictures::At(*without, x, y))
                     continue;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "RiderTemplateFixture.h"
 #include "Scripts/Content/KitItem.h"
 #include "Scripts/Content/Rider.h"
 #include "Scripts/Content/Team.h"
@@ -19,42 +20,13 @@ using Engine::Handle;
 
 namespace {
 
-// The game's base scene and content, booted once; each test dresses riders made from the rider
-// template and lets them run a frame, so the kit reaches the other levels of detail as in a race.
-class RiderKit : public ::testing::Test {
+// Riders made from the rider template dressed in a kit; their first frame copies the kit to
+// the other levels of detail, as in a race.
+class RiderKit : public RiderTemplateFixture {
 protected:
-    static inline std::unique_ptr<Engine::Runtime> runtime;
-
-    static void SetUpTestSuite() {
-        runtime = std::make_unique<Engine::Runtime>();
-        runtime->Scenes().IndexContentFolder(Engine::ContentIndex::DefaultRoot());
-        ASSERT_TRUE(runtime->Scenes().LoadScene("Game"));
-        runtime->Step();
-    }
-    static void TearDownTestSuite() { runtime.reset(); }
-
-    void TearDown() override {
-        for (const Handle<GameObject>& made : riders) {
-            if (GameObject* object = made.Get())
-                runtime->Destroy(*object);
-        }
-        runtime->Step();
-    }
-
     Handle<Player> MakeRider(const std::shared_ptr<Kelm::Team>& team, Kelm::Discipline discipline) {
-        Handle<GameObject> made = runtime->Scenes().Instantiate("RiderNew");
-        EXPECT_TRUE(made);
-        if (!made)
-            return {};
-        riders.push_back(made);
-        Handle<Player> player = made->GetComponent<Player>();
-        auto record = std::make_shared<Kelm::Rider>();
-        record->id = "kit-rider-" + std::to_string(riders.size());
-        record->firstName = "Kit";
-        record->lastName = record->id;
-        player->IdentifyAs(record, team, discipline, {});
-        runtime->Step(0.02f);
-        return player;
+        return RiderTemplateFixture::MakeRider(Record("kit-rider-" + std::to_string(riders.size())),
+                                               team, discipline);
     }
 
     static std::shared_ptr<Kelm::Team> TeamWearing(const std::string& jersey,
@@ -80,8 +52,6 @@ protected:
         const int row = static_cast<int>((1.0f - rowFromTop) * (picture.Height() - 1));
         return picture.GetPixel32(picture.Width() / 2, row);
     }
-
-    std::vector<Handle<GameObject>> riders;
 };
 
 }  // namespace

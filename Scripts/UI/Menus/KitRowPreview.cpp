@@ -9,8 +9,10 @@
 
 namespace {
 
-// The wheel models sit on their hubs: lifted to the height a bike carries them.
-const Engine::Vector3 WheelLift{0, 0.34f, 0};
+// The studio's camera looks level at half a metre: a wheel (its model centred on the hub) is
+// lifted to that height; a bike stands on the floor. Half the height each picture shows.
+const Engine::Vector3 WheelLift{0, 0.5f, 0};
+constexpr float BikeView = 0.95f, WheelView = 0.45f;
 const Engine::Vector3 SideOn{0, 90, 0};
 const Engine::Vector3 RearWheelStep{0.052f, 0, 0.0874f};
 
@@ -47,6 +49,8 @@ void KitRowPreview::Show(const Kelm::KitItem& item, Engine::GameObject& render, 
     preview->miniStudioTemplate = miniStudio;
     preview->rotationOffset = SideOn;
     preview->localOffset = item.type == "Wheels" ? WheelLift : Engine::Vector3::zero;
+    if (item.type == "Bikes" || item.type == "Wheels")
+        preview->orthographicSizeOverride = item.type == "Bikes" ? BikeView : WheelView;
     preview->Render(Engine::Vector3(0, 10.0f * static_cast<float>(position), 0), hook);
     Engine::GameObject* subject = preview->Subject();
     if (subject == nullptr)
