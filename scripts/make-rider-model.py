@@ -127,11 +127,62 @@ def morph_delta(morph, p, outward, bone):
     raise ValueError(morph)
 
 
+# Garments: each is a part of its own drawn over the body (slightly larger), white so that its
+# material's texture shows; the rider's material slots 2..6 carry them in this order. Each
+# piece is (bone of the body tube it covers, share of that tube from its upper end, band of the
+# garment picture it shows: rows from the top, as fractions). Around the tube the picture runs
+# left to right once.
+GARMENT_INFLATE = 0.006
+GARMENTS = [
+    ("Skinsuits", [("spine02", (0, 1), (0.0, 0.2)), ("spine04", (0, 1), (0.2, 0.4)),
+                   ("root", (0, 1), (0.4, 0.55)), ("shoulder01.L", (0, 1), (0.55, 0.65)),
+                   ("shoulder01.R", (0, 1), (0.65, 0.75)), ("upperleg01.L", (0, 1), (0.75, 0.875)),
+                   ("upperleg01.R", (0, 1), (0.875, 1.0))]),
+    ("Jerseys", [("spine02", (0, 1), (0.0, 0.4)), ("spine04", (0, 1), (0.4, 0.8)),
+                 ("shoulder01.L", (0, 1), (0.8, 0.9)), ("shoulder01.R", (0, 1), (0.9, 1.0))]),
+    ("Shorts", [("root", (0, 1), (0.0, 0.4)), ("upperleg01.L", (0, 1), (0.4, 0.7)),
+                ("upperleg01.R", (0, 1), (0.7, 1.0))]),
+    ("Socks", [("lowerleg02.L", (0.6, 1), (0.0, 0.5)), ("lowerleg02.R", (0.6, 1), (0.5, 1.0))]),
+    ("Gloves", [("wrist.L", (0, 1), (0.0, 0.5)), ("wrist.R", (0, 1), (0.5, 1.0))]),
+]
+
+
+def garment_tubes(pieces):
+    """The body tubes a garment covers, cut to its share and widened, each with the picture
+    rows of its two rings. A tube keeps the body's direction, so its rings bend as the body's
+    do."""
+    out = []
+    for bone, (t0, t1), (top, bottom) in pieces:
+        _, a, b, ra, rb, _ = next(t for t in TUBES if t[0] == bone)
+        upper_first = a[1] >= b[1]
+        # The share counts from the tube's upper end.
+        if not upper_first:
+            t0, t1 = 1 - t1, 1 - t0
+        at_head = t0 == 0
+        # A garment's end at the body tube's end stands a little past it, so the two caps do
+        # not lie in one plane.
+        past = GARMENT_INFLATE / math.sqrt(sum(c * c for c in sub(b, a)))
+        t0, t1 = (-past if t0 == 0 else t0), (1 + past if t1 == 1 else t1)
+        lerp = lambda t: (add(a, scale(sub(b, a), t)), ra + (rb - ra) * t)
+        (pa, qa), (pb, qb) = lerp(t0), lerp(t1)
+        rows = (top, bottom) if upper_first else (bottom, top)
+        out.append((bone, pa, pb, qa + GARMENT_INFLATE, qb + GARMENT_INFLATE, None, rows, at_head))
+    return out
+
+
 def tube_mesh(sides, tubes):
+    """Tubes of (bone, a, b, radius a, radius b, colour) make body parts: capped, vertex
+    coloured. Tubes with picture rows (and whether ring a sits at the bone's head) make a
+    garment: white, with texture coordinates, one seam column more per ring."""
     pos, nrm, col, joints, weights, idx, morphs = [], [], [], [], [], [], [[] for _ in MORPHS]
-    for bone, a, b, ra, rb, colour in tubes:
+    uv = []
+    for tube in tubes:
+        bone, a, b, ra, rb, colour = tube[:6]
+        band = tube[6] if len(tube) > 6 else None
+        at_head = tube[7] if len(tube) > 7 else True
         # Skin takes the rider's skin colour from its material, so its vertices are white.
-        colour = (1.0, 1.0, 1.0) if colour == SKIN else colour
+        colour = (1.0, 1.0, 1.0) if colour in (SKIN, None) else colour
+        ring_size = sides + 1 if band else sides
         axis = norm(sub(b, a))
         side = norm(cross(axis, (0.0, 0.0, 1.0)) if abs(axis[2]) < 0.9 else cross(axis, (1, 0, 0)))
         up = cross(side, axis)
@@ -139,15 +190,16 @@ def tube_mesh(sides, tubes):
         parent = BONES[bone_i][1]
         base = len(pos)
         for ring, (centre, radius) in enumerate(((a, ra), (b, rb))):
-            for s in range(sides):
+            for s in range(ring_size):
                 t = 2 * math.pi * s / sides
+                uv.append((s / sides, band[ring]) if band else (0.0, 0.0))
                 outward = add(scale(side, math.cos(t)), scale(up, math.sin(t)))
                 p = add(centre, scale(outward, radius))
                 pos.append(p)
                 nrm.append(outward)
                 col.append(colour)
                 # The start ring of a limb bends with its parent half way, so joints do not tear.
-                if ring == 0 and parent is not None and bone not in ("root",):
+                if ring == 0 and at_head and parent is not None and bone not in ("root",):
                     joints.append((bone_i, BONE_INDEX[parent], 0, 0))
                     weights.append((0.5, 0.5, 0.0, 0.0))
                 else:
@@ -156,15 +208,16 @@ def tube_mesh(sides, tubes):
                 for m, morph in enumerate(MORPHS):
                     morphs[m].append(morph_delta(morph, p, outward, bone))
         for s in range(sides):
-            n = (s + 1) % sides
-            a0, a1, b0, b1 = base + s, base + n, base + sides + s, base + sides + n
+            n = (s + 1) % ring_size
+            a0, a1, b0, b1 = base + s, base + n, base + ring_size + s, base + ring_size + n
             idx += [a0, b0, a1, a1, b0, b1]
-        # Caps so a tube reads as solid from its ends.
+        # Caps so a tube reads as solid from its ends (a garment's in its end rows' colour,
+        # covering the body's own caps).
         for ring in (0, 1):
-            c = base + ring * sides
+            c = base + ring * ring_size
             for s in range(1, sides - 1):
                 idx += [c, c + s, c + s + 1] if ring == 1 else [c, c + s + 1, c + s]
-    return pos, nrm, col, joints, weights, idx, morphs
+    return pos, nrm, col, joints, weights, idx, morphs, uv
 
 
 def bike_mesh():
@@ -419,16 +472,18 @@ def build():
 
     lod_nodes = []
     # Part 0 is the skin (the renderer's first material carries the rider's skin colour), part
-    # 1 the kit.
+    # 1 the body under the kit, parts 2 to 6 the garments.
     parts = [[t for t in TUBES if t[5] == SKIN], [t for t in TUBES if t[5] != SKIN]]
+    parts += [garment_tubes(pieces) for _, pieces in GARMENTS]
     for lod, sides in enumerate(LOD_SIDES):
         primitives = []
         for part in parts:
-            pos, nrm, col, joints, weights, idx, morphs = tube_mesh(sides, part)
+            pos, nrm, col, joints, weights, idx, morphs, uv = tube_mesh(sides, part)
             attributes = {
                 "POSITION": w.add(pos, "VEC3", target=34962, minmax=True),
                 "NORMAL": w.add(nrm, "VEC3", target=34962),
                 "COLOR_0": w.add(col, "VEC3", target=34962),
+                "TEXCOORD_0": w.add(uv, "VEC2", target=34962),
                 "JOINTS_0": w.add(joints, "VEC4", component=5123, target=34962),
                 "WEIGHTS_0": w.add(weights, "VEC4", target=34962),
             }

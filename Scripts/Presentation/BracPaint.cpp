@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "Scripts/Content/TailorKit.h"
+#include "Scripts/Core/UIAssets.h"
+#include "Scripts/Core/Vendor.h"
 #include "Scripts/Presentation/PaintPicture.h"
 #include "engine/UI/PointerEventData.h"
 
@@ -20,6 +22,7 @@ void BracPaint::Reflect(Engine::TypeBuilder<BracPaint>& t) {
     t.Field("drawMode", &BracPaint::drawMode)
         .Field("activeColor", &BracPaint::activeColor)
         .Field("canvasColor", &BracPaint::canvasColor)
+        .Field("originalSampleName", &BracPaint::originalSampleName)
         .Field("sampleOffset", &BracPaint::sampleOffset)
         .Field("allowOnlyOnSample", &BracPaint::allowOnlyOnSample)
         .Field("allowFillToBorder", &BracPaint::allowFillToBorder)
@@ -38,6 +41,12 @@ void BracPaint::SetUp() {
     rawImage = GetComponent<Engine::RawImage>();
     rectTransform = GetComponent<Engine::RectTransform>();
     started = true;
+    if (!originalSample && !originalSampleName.empty()) {
+        if (Vendor* store = Vendor::Instance()) {
+            if (auto sample = store->GetAndPool<TextureAsset>(originalSampleName, "Kits", true))
+                originalSample = sample->texture;
+        }
+    }
     if (originalSample)
         SetupFromOriginal();
     else

@@ -44,6 +44,8 @@ public:
     // Layout settings.
     Engine::Color canvasColor{1, 1, 1, 1};
     std::shared_ptr<Engine::Texture2D> originalSample;
+    // The garment template by name (pooled group "Kits"), when no template is given directly.
+    std::string originalSampleName;
     Engine::Vector2 sampleOffset{0, -6};
     bool allowOnlyOnSample = false;
     bool allowFillToBorder = true;

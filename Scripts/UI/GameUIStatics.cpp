@@ -209,8 +209,11 @@ void GameUI::DecorateClothingMask(GameObject& mask, const Kelm::KitItem* kitItem
         Engine::Transform* child = mask.transform.Find(name);
         auto image = child != nullptr ? child->gameObject->GetComponent<Engine::RawImage>()
                                       : Engine::Handle<Engine::RawImage>();
-        if (image)
+        // Without a picture a raw image draws a plain white square: it is hidden instead.
+        if (image) {
             image->texture = texture;
+            image->SetEnabled(texture != nullptr);
+        }
     }
 }
 

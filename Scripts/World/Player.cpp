@@ -1,5 +1,6 @@
 #include "Scripts/World/Player.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -8,6 +9,7 @@
 #include "Scripts/Content/RaceStage.h"
 #include "Scripts/Content/Rider.h"
 #include "Scripts/Content/Team.h"
+#include "Scripts/Core/UIAssets.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Online/RemotePlayer.h"
 #include "Scripts/Presentation/BikeColor.h"
@@ -39,6 +41,16 @@ constexpr std::string_view RightShoeMount =
     "foot.R/ShoeItemR";
 constexpr std::string_view BikeMount = "Character/BikeContainer/Bike";
 
+// A team record without a kit names no item at all; its riders wear the default kit rather
+// than the bare body.
+bool NamesNoItem(const Kelm::Kit& kit) {
+    return std::all_of(Kelm::Kit::Types().begin(), Kelm::Kit::Types().end(),
+                       [&](const std::string& type) {
+                           const std::string* slot = kit.Slot(type);
+                           return slot == nullptr || slot->empty();
+                       });
+}
+
 }  // namespace
 
 void Player::Reflect(Engine::TypeBuilder<Player>& t) {
@@ -49,6 +61,10 @@ void Player::Awake() {
     FindParts();
     defaultKit = Kelm::Kit::DefaultKit();
     defaultTTKit = Kelm::Kit::DefaultTTKit();
+    if (!emptyMaterial) {
+        emptyMaterial = std::make_shared<Engine::Material>("Empty");
+        emptyMaterial->color = Engine::Color(1, 1, 1, 0);
+    }
 }
 
 void Player::FindParts() {
@@ -185,14 +201,16 @@ Kelm::Kit Player::RoadKit() {
     if (KitOverrideRoad)
         return *KitOverrideRoad;
     if (!myKit)
-        myKit = team ? team->kit : defaultKit;
+        myKit = team && !NamesNoItem(team->kit) ? team->kit : defaultKit;
     if (rider && !rider->uniqueJersey.empty())
         myKit->jersey = rider->uniqueJersey;
     return *myKit;
 }
 
 Kelm::Kit Player::TTKit() {
-    const Kelm::Kit source = KitOverrideTT ? *KitOverrideTT : team ? team->ttKit : defaultTTKit;
+    const Kelm::Kit source = KitOverrideTT                       ? *KitOverrideTT
+                             : team && !NamesNoItem(team->ttKit) ? team->ttKit
+                                                                 : defaultTTKit;
     if (!myTTKit)
         myTTKit = RoadKit();
     myTTKit->helmet = source.helmet;
@@ -410,17 +428,64 @@ void Player::UpdateRider() {
         lastShoes = worn.shoes;
         KitShoes = worn.shoes;
     }
-    lastSkinSuit = worn.skinsuit;
-    lastJersey = worn.jersey;
-    lastShorts = worn.shorts;
-    lastSocks = worn.socks;
-    lastGloves = worn.gloves;
+    const struct {
+        const std::string& id;
+        std::string& last;
+        int slot;
+        std::shared_ptr<Kelm::KitItem>& applied;
+    } garments[] = {{worn.skinsuit, lastSkinSuit, SkinsuitSlot, KitSkinsuit},
+                    {worn.jersey, lastJersey, JerseySlot, KitJersey},
+                    {worn.shorts, lastShorts, ShortsSlot, KitShorts},
+                    {worn.socks, lastSocks, SocksSlot, KitSocks},
+                    {worn.gloves, lastGloves, GlovesSlot, KitGloves}};
+    for (const auto& garment : garments) {
+        if (garment.id == garment.last)
+            continue;
+        UpdateTextureKit(garment.id, garment.slot, false, 0);
+        garment.last = garment.id;
+        garment.applied = item(garment.id);
+    }
     if (CompetitionJersey.has_value() != lastCompetitionJersey.has_value() ||
         (CompetitionJersey && CompetitionJersey->name != lastCompetitionJersey->name)) {
         if (CompetitionJersey)
             Engine::Log::Info("Competition jersey name: {}", CompetitionJersey->name);
         lastCompetitionJersey = CompetitionJersey;
     }
+}
+
+std::shared_ptr<Engine::Material> Player::UpdateTextureKit(const std::string& resourceId, int pos,
+                                                           bool duplicate, int renderQueue) {
+    Engine::Renderer* body = lodStage1Renderer.Get();
+    if (body == nullptr || pos < 0)
+        return nullptr;
+    if (body->materials.size() <= static_cast<std::size_t>(pos))
+        body->materials.resize(static_cast<std::size_t>(pos) + 1, emptyMaterial);
+    Vendor* store = Vendor::Instance();
+    std::shared_ptr<Engine::Material> material;
+    if (!resourceId.empty() && resourceId != "Empty" && store != nullptr) {
+        if (auto kitItem = store->GetKitItem(resourceId); kitItem && kitItem->tailorKit)
+            material = kitItem->tailorKit->Material();
+        // Garment pictures are pooled by id; each rider's slot gets a material of its own
+        // around the shared picture.
+        if (!material) {
+            if (auto picture = store->GetAndPool<TextureAsset>(resourceId, "Kits", true);
+                picture && picture->texture) {
+                material = std::make_shared<Engine::Material>(resourceId);
+                material->mainTexture = picture->texture;
+            }
+        }
+    }
+    updateMaterialsCopy = true;
+    if (!material) {
+        body->materials[static_cast<std::size_t>(pos)] = emptyMaterial;
+        return nullptr;
+    }
+    if (duplicate)
+        material = material->Clone();
+    if (renderQueue > 0)
+        material->renderQueue = renderQueue;
+    body->materials[static_cast<std::size_t>(pos)] = material;
+    return material;
 }
 
 void Player::Update() {

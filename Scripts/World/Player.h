@@ -49,6 +49,8 @@ public:
     Engine::Handle<Engine::LODGroup> lodGroup;
     float weightKg = 70;
     float weightKgTotal = 0;
+    // Put into a garment slot that shows nothing: fully transparent, so the part is not drawn.
+    std::shared_ptr<Engine::Material> emptyMaterial;
     std::shared_ptr<Kelm::Rider> rider;
     std::optional<Kelm::Competition> CompetitionJersey;
     Engine::Handle<RiderAI> riderAI;
@@ -74,7 +76,8 @@ public:
     std::vector<std::string> PedalExpressionsCasual, PedalExpressionsEffort, PedalExpressionsSuffer,
         PedalExpressionsOutOfSaddle, PedalExpressionsSprint, PedalExpressionsAero,
         PedalExpressionsVictory;
-    std::shared_ptr<Kelm::KitItem> KitBike, KitWheels;
+    std::shared_ptr<Kelm::KitItem> KitBike, KitWheels, KitSkinsuit, KitJersey, KitShorts, KitSocks,
+        KitGloves;
     std::string KitHelmet, KitEyewear, KitShoes;
     Engine::Handle<RiderNametag> Nametag;
     std::string lastBike = NoItem, lastWheels = NoItem, lastCharacter = NoItem, lastHelmet = NoItem,
@@ -115,6 +118,15 @@ public:
     // Mounts one kit item under `path` as its child "Item"; none without a template.
     Engine::Handle<Engine::GameObject> UpdateItem(const std::string& id, const std::string& type,
                                                   Engine::Transform* path, bool destroyOnly);
+    // Garment slots of the level-1 body's material list; the other levels copy the list.
+    static constexpr int SkinsuitSlot = 2, JerseySlot = 3, ShortsSlot = 4, SocksSlot = 5,
+                         GlovesSlot = 6;
+    // Puts one garment into a body material slot: a painted item's own material, else a
+    // material showing the garment picture of the id; `emptyMaterial` for "" or an id with no
+    // picture (then none is returned). `duplicate` places a copy; a `renderQueue` above 0 is
+    // set on what is placed.
+    std::shared_ptr<Engine::Material> UpdateTextureKit(const std::string& resourceId, int pos,
+                                                       bool duplicate, int renderQueue);
     // Applies every kit item whose id changed since it was last applied.
     void UpdateRider();
     // Paints the mounted bike in the kit's colours at once.

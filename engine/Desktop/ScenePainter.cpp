@@ -373,6 +373,9 @@ int ScenePainter::DrawCamera(const Camera& camera, GpuTextures& textures, GpuMes
                         ? nullptr
                         : materials[std::min(static_cast<std::size_t>(sub), materials.size() - 1)]
                               .get();
+                // A fully transparent material marks a part that is not worn: nothing to draw.
+                if (material != nullptr && material->color.a <= 0.0f)
+                    continue;
                 byTexture.emplace_back(
                     material ? textures.Texture(material->mainTexture) : textures.White(), i);
             }

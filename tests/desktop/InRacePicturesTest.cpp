@@ -78,28 +78,16 @@ TEST(InRacePictures, TheHeadsUpScreenAndTheCommandsMenuAreDrawnWhereTheLayoutSay
         Camera* camera = Camera::Main();
         ASSERT_NE(camera, nullptr);
         std::vector<Handle<Renderer>> bodies;
-        float left = 1e9f, bottom = 1e9f, right = -1e9f, top = -1e9f;
         for (auto& player : runtime->FindObjectsOfType<Player>()) {
             for (auto& renderer : player->gameObject->GetComponentsInChildren<Renderer>(false)) {
-                if (!renderer->Enabled() || !renderer->DrawnMesh())
-                    continue;
-                bodies.push_back(renderer);
-                const Bounds b = renderer->WorldBounds();
-                for (int corner = 0; corner < 8; ++corner) {
-                    const Vector3 at = camera->WorldToScreenPoint(
-                        {corner & 1 ? b.max().x : b.min().x, corner & 2 ? b.max().y : b.min().y,
-                         corner & 4 ? b.max().z : b.min().z});
-                    if (at.z <= 0.0f)
-                        continue;
-                    left = std::min(left, at.x), right = std::max(right, at.x);
-                    bottom = std::min(bottom, at.y), top = std::max(top, at.y);
-                }
+                if (renderer->Enabled() && renderer->DrawnMesh())
+                    bodies.push_back(renderer);
             }
         }
-        left = std::max(left, 0.0f), bottom = std::max(bottom, 0.0f);
-        right = std::min(right, static_cast<float>(hud->width));
-        top = std::min(top, static_cast<float>(hud->height));
         ASSERT_FALSE(bodies.empty());
+        const Rect view = Pictures::ScreenBounds(*camera, bodies, *hud);
+        const float left = view.x, bottom = view.y, right = view.x + view.width,
+                    top = view.y + view.height;
         ASSERT_GT(right - left, 4.0f) << "no rider in view";
         ASSERT_GT(top - bottom, 4.0f) << "no rider in view";
         for (auto& renderer : bodies)

@@ -90,6 +90,25 @@ TEST(KitScreensDraw, PickerPurchaseAndDesignerAreDrawnWithTheirContent) {
             << "a name is written on row " << row->Path();
     }
 
+    // The bikes and the wheels: each row's picture shows its model side on, not the row.
+    for (const auto& [show, name] : {std::pair<void (UIKitPicker::*)(), const char*>{
+                                         &UIKitPicker::ShowBikesPicker, "kit-picker-bikes"},
+                                     {&UIKitPicker::ShowWheelsPicker, "kit-picker-wheels"}}) {
+        SCOPED_TRACE(name);
+        (picker.*show)();
+        runtime->RunFrames(2);
+        shot = capture(name);
+        ASSERT_TRUE(shot);
+        ASSERT_FALSE(content->Children().empty());
+        Transform* render = content->Children()[0]->Find("Render");
+        ASSERT_NE(render, nullptr);
+        const Rect picture = Pixels(*render->gameObject);
+        const Rect row = Pixels(*content->Children()[0]->gameObject);
+        EXPECT_GT(Pictures::Inside(*shot, picture, background(*shot, row)).differing,
+                  static_cast<int>(picture.width * picture.height / 20))
+            << "the model is drawn in the row's picture";
+    }
+
     // The purchase summary drawn over the picker.
     auto aero = std::make_shared<Kelm::KitItem>();
     aero->id = "KitHelmets_DrawAero";
@@ -108,7 +127,7 @@ TEST(KitScreensDraw, PickerPurchaseAndDesignerAreDrawnWithTheirContent) {
     EXPECT_GT(Pictures::Inside(*shot, Pixels(*total), Rgb{0x1F, 0x2A, 0x36}).differing, 50);
     start.HideMenuImmediate("Purchase");
 
-    // The designer with a red stripe across a blue ground.
+    // The designer with a red stripe across a part of the garment filled blue.
     start.GetMenu("TailorKits")
         ->GetComponent<UITailorKitsMenu>()
         ->CreateNewTailorKit("", false, false);
@@ -146,7 +165,9 @@ TEST(KitScreensDraw, PickerPurchaseAndDesignerAreDrawnWithTheirContent) {
                             static_cast<int>(surface.y + surface.height * v));
     };
     EXPECT_TRUE(Near(at(0.5f, 0.5f), Rgb{230, 26, 26}, 12)) << "the stripe across the middle";
-    EXPECT_TRUE(Near(at(0.5f, 0.85f), Rgb{26, 77, 204}, 12)) << "the filled ground above it";
+    // The fill covers the part of the garment it was poured into, up to the template's lines.
+    EXPECT_TRUE(Near(at(0.5f, 0.3f), Rgb{26, 77, 204}, 12)) << "the filled part below it";
+    EXPECT_TRUE(Near(at(0.5f, 0.85f), Rgb{255, 255, 255}, 12)) << "the next part left white";
     game.backEnd.reset();
     runtime.reset();
 }

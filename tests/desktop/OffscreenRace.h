@@ -44,9 +44,11 @@ struct OffscreenRace {
         return backEnd != nullptr;
     }
 
-    // Boots to the start menu, makes `teams` teams of `perTeam` riders (the first the career's)
-    // and loads their race; false, with `error`, when a step does not come.
-    bool Load(int teams, int perTeam) {
+    // Boots to the start menu, makes `teams` teams of `perTeam` riders (the first the career's;
+    // `dress`, when given, fits out team t before its riders are made) and loads their race;
+    // false, with `error`, when a step does not come.
+    bool Load(int teams, int perTeam,
+              const std::function<void(Kelm::Team&, int t)>& dress = nullptr) {
         if (!GameBoot::Boot(*runtime))
             return Fail("the game did not boot");
         if (RemoteAssetManager* assets = RemoteAssetManager::Instance())
@@ -62,6 +64,8 @@ struct OffscreenRace {
         for (int t = 0; t < teams; ++t) {
             auto team = std::make_shared<Kelm::Team>();
             team->id = team->name = TeamId(t, teams);
+            if (dress)
+                dress(*team, t);
             store.teams.Set(team->id, team);
             for (int r = 0; r < perTeam; ++r) {
                 auto rider = std::make_shared<Kelm::Rider>();

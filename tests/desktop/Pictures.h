@@ -6,8 +6,12 @@
 #include <cstdlib>
 #include <functional>
 #include <set>
+#include <vector>
 
+#include "engine/Core/Handle.h"
 #include "engine/Math/Rect.h"
+#include "engine/Render/Camera.h"
+#include "engine/Render/Renderer.h"
 #include "engine/Services/Png.h"
 
 // Reading screenshots: rows top to bottom, rectangles in screen pixels from the bottom left.
@@ -81,6 +85,32 @@ inline int Differing(const Engine::Png::Image& a, const Engine::Png::Image& b,
         }
     }
     return differing;
+}
+
+// Where the renderers' world bounds fall on a picture of the camera's view, cut to the
+// picture; corners behind the camera are left out. Empty when none is in front.
+inline Engine::Rect ScreenBounds(const Engine::Camera& camera,
+                                 const std::vector<Engine::Handle<Engine::Renderer>>& renderers,
+                                 const Engine::Png::Image& picture) {
+    float left = 1e9f, bottom = 1e9f, right = -1e9f, top = -1e9f;
+    for (const auto& renderer : renderers) {
+        const Engine::Bounds b = renderer->WorldBounds();
+        for (int corner = 0; corner < 8; ++corner) {
+            const Engine::Vector3 at = camera.WorldToScreenPoint(
+                {corner & 1 ? b.max().x : b.min().x, corner & 2 ? b.max().y : b.min().y,
+                 corner & 4 ? b.max().z : b.min().z});
+            if (at.z <= 0.0f)
+                continue;
+            left = std::min(left, at.x), right = std::max(right, at.x);
+            bottom = std::min(bottom, at.y), top = std::max(top, at.y);
+        }
+    }
+    left = std::max(left, 0.0f), bottom = std::max(bottom, 0.0f);
+    right = std::min(right, static_cast<float>(picture.width));
+    top = std::min(top, static_cast<float>(picture.height));
+    if (right <= left || top <= bottom)
+        return {};
+    return {left, bottom, right - left, top - bottom};
 }
 
 }  // namespace Pictures

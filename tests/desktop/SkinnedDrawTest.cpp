@@ -213,7 +213,8 @@ TEST_F(SkinnedDraw, RenderersOfOneMeshDrawnTogetherLookAsEachDrawnAlone) {
     Keep(together, "six riders together");
     const int batchedCalls = backEnd->LastFrame().drawCalls;
     ASSERT_EQ(backEnd->LastFrame().renderers, 12);
-    EXPECT_EQ(batchedCalls, 4) << "one for each of the bikes' two parts and the bodies' two";
+    EXPECT_EQ(batchedCalls, 9)
+        << "one for each of the bikes' two parts and the bodies' seven (skin, body, garments)";
 
     // Each with a mesh of its own cannot be drawn with another.
     for (auto& b : bikes)
@@ -221,7 +222,7 @@ TEST_F(SkinnedDraw, RenderersOfOneMeshDrawnTogetherLookAsEachDrawnAlone) {
     for (auto& r : riders)
         r->sharedMesh = std::make_shared<Mesh>(*r->sharedMesh);
     const Png::Image alone = Picture();
-    EXPECT_EQ(backEnd->LastFrame().drawCalls, 24);
+    EXPECT_EQ(backEnd->LastFrame().drawCalls, 54);
     EXPECT_GT(Lit(together), 5000);
     EXPECT_EQ(Differing(together, alone), 0);
 }
@@ -262,6 +263,24 @@ TEST_F(SkinnedDraw, TransparentRenderersStayBackToFront) {
     const Pictures::Rgb centre = Pictures::At(together, 160, 120);
     EXPECT_GT(centre.g, centre.r) << "green over red";
     EXPECT_GT(centre.g, centre.b);
+}
+
+// A part whose material is fully transparent is not drawn at all (a garment not worn), while
+// the other parts of the same mesh are.
+TEST_F(SkinnedDraw, APartWithAFullyTransparentMaterialIsNotDrawn) {
+    auto rider = Made("Rider");
+    Handle<SkinnedMeshRenderer> body = Rider(rider->transform, {0.9f, 0.1f, 0.1f, 1});
+    const Png::Image dressed = Picture();
+    const int drawn = Lit(dressed);
+    ASSERT_GT(drawn, 500);
+    // The skin left as it is, every other part cleared.
+    auto clear = std::make_shared<Material>("Empty");
+    clear->color = {1, 1, 1, 0};
+    body->materials.resize(7, clear);
+    body->materials[1] = clear;
+    const Png::Image skinOnly = Picture();
+    EXPECT_GT(Lit(skinOnly), 50) << "the skin is still drawn";
+    EXPECT_LT(Lit(skinOnly), drawn / 2) << "the cleared parts are not";
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "Scripts/World/World.h"
 #include "engine/Desktop/DesktopBackEnd.h"
 #include "engine/Engine.h"
+#include "engine/Render/Renderer.h"
 #include "engine/Services/FileSystem.h"
 #include "engine/UI/UI.h"
 #include "support/TestMapRecords.h"
@@ -87,6 +88,9 @@ TEST(StartSheetPictures, TheStartListAndTheStartSheetDrawTheirRowsWhereTheLayout
     World& world = *World::Instance();
     LoadTestMapRecords(store);
     std::vector<std::shared_ptr<Kelm::Rider>> entrants = AddCareerAndRival(store);
+    // The career team has a time-trial kit of its own; the rival's record has none.
+    store.teams.Get("career")->ttKit = Kelm::Kit::DefaultTTKit();
+    store.teams.Get("career")->ttKit.skinsuit = "KitSkinsuits_SierraNorte";
     auto race = std::make_shared<Kelm::Race>(store.races.Get("HighRidge-Classic")->Clone());
     race->format = Kelm::RaceFormat::IndividualTimeTrial;
     auto session = world.StartRacing(race, entrants[2], entrants, 36000, Kelm::Weather::Clear, 0, 0,
@@ -94,6 +98,24 @@ TEST(StartSheetPictures, TheStartListAndTheStartSheetDrawTheirRowsWhereTheLayout
     ASSERT_TRUE(session);
     ASSERT_TRUE(rideUntil([&] { return session->loaded && !world.SceneLoading; }, 600));
     runtime.Step(Frame * 4);
+
+    // Spawned for a time trial, each rider wears his team's skinsuit (the default one for a
+    // team without a kit) and no jersey or shorts, on every level of detail.
+    for (auto& rider : runtime.FindObjectsOfType<Player>()) {
+        if (!rider->rider || !rider->team)
+            continue;
+        SCOPED_TRACE(rider->gameObject->name);
+        const std::string suit =
+            rider->team->id == "career" ? "KitSkinsuits_SierraNorte" : "KitSkinsuits_Brac";
+        for (const Handle<Renderer>& body : {rider->lodStage1Renderer, rider->lodStage2Renderer,
+                                             rider->lodStage3Renderer, rider->lodStage4Renderer}) {
+            ASSERT_TRUE(body);
+            ASSERT_GT(body->materials.size(), static_cast<std::size_t>(Player::ShortsSlot));
+            EXPECT_EQ(body->materials[Player::SkinsuitSlot]->name, suit);
+            EXPECT_EQ(body->materials[Player::JerseySlot]->color.a, 0.0f);
+            EXPECT_EQ(body->materials[Player::ShortsSlot]->color.a, 0.0f);
+        }
+    }
 
     const char* keep = std::getenv("TAVRIN_KEEP_SHOTS");
     const std::string folder = keep ? keep : "start-sheet-pictures";

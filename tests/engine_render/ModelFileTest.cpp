@@ -82,7 +82,12 @@ TEST(ModelFile, TheRiderModelHasTheBonesMeshesShapesAndClipsTheGameUses) {
         ASSERT_TRUE(n.skinned) << lod;
         const Mesh& mesh = *model.meshes[static_cast<std::size_t>(n.mesh)];
         EXPECT_TRUE(mesh.IsWellFormed());
-        EXPECT_EQ(mesh.SubMeshCount(), 2) << lod << ": skin and kit";
+        // Skin, the body beneath the kit, then skinsuit, jersey, shorts, socks and gloves
+        // drawn over it, each wrapping its garment picture.
+        EXPECT_EQ(mesh.SubMeshCount(), 7) << lod;
+        ASSERT_EQ(mesh.uv.size(), mesh.vertices.size()) << lod;
+        for (const Vector2& uv : mesh.uv)
+            ASSERT_TRUE(uv.x >= 0 && uv.x <= 1 && uv.y >= 0 && uv.y <= 1) << lod;
         EXPECT_LT(mesh.vertices.size(), lastVertices) << lod << " has no fewer vertices";
         lastVertices = mesh.vertices.size();
         EXPECT_GE(mesh.GetBlendShapeIndex("female"), 0);

@@ -209,3 +209,26 @@ TEST_F(KitScreens, AStoredPictureThatCannotBeRestoredSaysSoAndShowsABlankGarment
     run->CloseNotice();
     Store().DeleteKitItem(item, true);
 }
+
+// A garment without a picture starts from its type's template: the lines between the parts
+// of the garment on a white ground, as the template picture has them.
+TEST_F(KitScreens, ANewGarmentStartsFromItsTypesTemplate) {
+    auto& designer = run->harness->Get<UITailorKitMenu>("UIStart/TailorKit");
+    const Engine::Color32 line{200, 200, 205, 255};
+    // Rows counted from the bottom of the 512-pixel surface, just below a part's edge.
+    for (const auto& [type, edgeRow] : {std::pair{"Jerseys", 306}, std::pair{"Socks", 255}}) {
+        SCOPED_TRACE(type);
+        auto item = Store().NewKitItem();
+        item->name = std::string("Fresh ") + type;
+        item->type = type;
+        item->tailorKit = Kelm::TailorKit();
+        designer.ShowTailorKit(item, "", false, false);
+        run->Settle(0.3f);
+        ASSERT_EQ(Menu(), "TailorKit");
+        const Engine::Texture2D& shown = *Surface(type).texture();
+        EXPECT_EQ(shown.GetPixel32(100, edgeRow), line);
+        EXPECT_EQ(shown.GetPixel32(100, edgeRow - 20), White);
+        Store().DeleteKitItem(item, true);
+    }
+    run->StartUI().ShowMenuImmediate("Team", false);
+}

@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/Presentation/BikeWheels.h"
 #include "Scripts/UI/Menus/UIKitPicker.h"
 #include "Scripts/UI/Menus/UIPurchaseMenu.h"
+#include "Scripts/UI/ModelRenderTexture.h"
+#include "Scripts/World/Player.h"
 #include "kits/KitScreensFixture.h"
 
 namespace {
@@ -229,4 +232,64 @@ TEST_F(KitScreens, EquippingFollowsTheSlotRules) {
     for (const char* id : {"KitGloves_Test", "KitJerseys_Test", "KitWheels_TestDeep",
                            "KitWheels_TestWornDisc", "KitBikes_TestAero"})
         Store().DeleteKitItem(Store().GetKitItem(id), true);
+}
+
+// Rows of items with a model show it in 3-D: a bike on the wheels it would be ridden on, a
+// wheel set as one front and one rear wheel; items without a model, and "None", show no
+// picture. Garment rows show the garment's picture.
+TEST_F(KitScreens, RowsShowTheItemsModelOrPicture) {
+    OpenKitTab();
+    const auto preview = [&](const std::string& row) -> ModelRenderTexture* {
+        Engine::GameObject* found = PickerRow(row);
+        Engine::Transform* render = found ? found->transform.Find("Render") : nullptr;
+        return render ? render->gameObject->GetComponent<ModelRenderTexture>().Get() : nullptr;
+    };
+    const auto image = [&](const std::string& row, const char* child) -> Engine::RawImage* {
+        Engine::GameObject* found = PickerRow(row);
+        Engine::Transform* at = found ? found->transform.Find(child) : nullptr;
+        return at ? at->gameObject->GetComponent<Engine::RawImage>().Get() : nullptr;
+    };
+
+    Press(Road + "ButtonBike");
+    ModelRenderTexture* bike = preview("Unbranded Tarmac Pro Disc");
+    ASSERT_NE(bike, nullptr);
+    ASSERT_NE(bike->Subject(), nullptr);
+    EXPECT_TRUE(bike->Subject()->ActiveInHierarchy());
+    EXPECT_EQ(bike->Subject()->layer, Player::PreviewLayer);
+    EXPECT_EQ(bike->Subject()->GetComponent<BikeWheels>()->wheelSet, team->kit.wheels)
+        << "the worn wheels suit the bike's brakes";
+    Engine::RawImage* drawn = image("Unbranded Tarmac Pro Disc", "Render");
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_TRUE(drawn->Enabled());
+    EXPECT_TRUE(drawn->texture && bike->renderTexture && drawn->texture == bike->renderTexture);
+    EXPECT_EQ(drawn->color.a, 1.0f);
+    run->StartUI().ShowMenuImmediate("Team", false);
+
+    Press(Road + "ButtonWheels");
+    ModelRenderTexture* wheels = preview("Unbranded C17 Rim");
+    ASSERT_NE(wheels, nullptr);
+    ASSERT_NE(wheels->Subject(), nullptr);
+    const auto pair = wheels->Subject()->transform.Parent()->Children();
+    ASSERT_EQ(pair.size(), 2u);
+    EXPECT_TRUE(pair[0]->Find("Front")->gameObject->ActiveSelf());
+    EXPECT_FALSE(pair[0]->Find("Back")->gameObject->ActiveSelf());
+    EXPECT_FALSE(pair[1]->Find("Front")->gameObject->ActiveSelf());
+    EXPECT_TRUE(pair[1]->Find("Back")->gameObject->ActiveSelf());
+    run->StartUI().ShowMenuImmediate("Team", false);
+
+    Press(Road + "ButtonHelmet");
+    for (const char* row : {"None", "Brac Road Helmet"}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(preview(row), nullptr);
+        ASSERT_NE(image(row, "Render"), nullptr);
+        EXPECT_FALSE(image(row, "Render")->Enabled());
+    }
+    run->StartUI().ShowMenuImmediate("Team", false);
+
+    Press(Road + "ButtonJersey");
+    Engine::RawImage* jersey = image("Brac Jersey", "JerseysMask/Kit");
+    ASSERT_NE(jersey, nullptr);
+    EXPECT_TRUE(jersey->Enabled());
+    ASSERT_NE(jersey->texture, nullptr) << "a garment picture, not a white square";
+    run->StartUI().ShowMenuImmediate("Team", false);
 }

@@ -123,10 +123,15 @@ TEST_F(DecorationTest, ClothingMasksShowTheKitTextureOrTheDefaultJersey) {
     EXPECT_EQ(kit.texture->name, GameUI::DefaultJerseyId);
     EXPECT_EQ(kit.texture->Width(), 8);
     EXPECT_EQ(kit2.texture, kit.texture);
+    EXPECT_TRUE(kit.Enabled());
+    // Nothing to show: hidden, not a plain white square.
     GameUI::DecorateClothingMask(*mask, std::string("NoSuchItem"));
     EXPECT_EQ(kit.texture, nullptr);
+    EXPECT_FALSE(kit.Enabled());
+    EXPECT_FALSE(kit2.Enabled());
     GameUI::DecorateClothingMask(*mask, static_cast<const Kelm::Team*>(nullptr));
     EXPECT_NE(kit.texture, nullptr);
+    EXPECT_TRUE(kit.Enabled());
     // A painted item shows its own painting instead of a pooled texture.
     Kelm::KitItem painted;
     painted.id = GameUI::DefaultJerseyId;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "RiderTemplateFixture.h"
 #include "Scripts/Content/Rider.h"
 #include "Scripts/Content/Team.h"
 #include "Scripts/Core/Vendor.h"
@@ -50,59 +51,8 @@ protected:
     }
 };
 
-// The game's base scene and content, booted once for the suite; each test makes its riders
-// from the rider template.
-class RiderBody : public ::testing::Test {
-protected:
-    static inline std::unique_ptr<Engine::Runtime> runtime;
-
-    static void SetUpTestSuite() {
-        runtime = std::make_unique<Engine::Runtime>();
-        runtime->Scenes().IndexContentFolder(Engine::ContentIndex::DefaultRoot());
-        ASSERT_TRUE(runtime->Scenes().LoadScene("Game"));
-        runtime->Step();
-    }
-    static void TearDownTestSuite() { runtime.reset(); }
-
-    void TearDown() override {
-        for (const Handle<GameObject>& made : riders) {
-            if (GameObject* object = made.Get())
-                runtime->Destroy(*object);
-        }
-        runtime->Step();
-    }
-
-    // A rider object bound to a record, after its first frame.
-    Handle<Player> MakeRider(const std::shared_ptr<Kelm::Rider>& record,
-                             const std::shared_ptr<Kelm::Team>& team = nullptr) {
-        Handle<GameObject> made = runtime->Scenes().Instantiate("RiderNew");
-        EXPECT_TRUE(made);
-        if (!made)
-            return {};
-        riders.push_back(made);
-        Handle<Player> player = made->GetComponent<Player>();
-        player->IdentifyAs(record, team, Kelm::Discipline::Road, {});
-        runtime->Step(0.02f);
-        return player;
-    }
-
-    static std::shared_ptr<Kelm::Rider> Record(const std::string& id) {
-        auto rider = std::make_shared<Kelm::Rider>();
-        rider->id = id;
-        rider->firstName = "First";
-        rider->lastName = id;
-        return rider;
-    }
-
-    static GameObject& At(Player& player, const std::string& path) {
-        Engine::Transform* found = player.gameObject->transform.Find(path);
-        if (found == nullptr)
-            throw std::runtime_error("no " + path);
-        return *found->gameObject;
-    }
-
-    std::vector<Handle<GameObject>> riders;
-};
+// The rider template on the game's base scene.
+class RiderBody : public RiderTemplateFixture {};
 
 TAVRIN_REGISTER_COMPONENT(PoseEveryFrame);
 

@@ -8,6 +8,7 @@
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/UI/GameUI.h"
 #include "Scripts/UI/Menus/KitCatalogue.h"
+#include "Scripts/UI/Menus/KitRowPreview.h"
 #include "Scripts/UI/Menus/StartScreenLinks.h"
 #include "Scripts/UI/Menus/UIKitColor.h"
 #include "Scripts/UI/Menus/UIStart.h"
@@ -52,6 +53,7 @@ void UIKitPicker::Reflect(Engine::TypeBuilder<UIKitPicker>& t) {
         .Field("helmetsListItem", &UIKitPicker::helmetsListItem)
         .Field("eyewearListItem", &UIKitPicker::eyewearListItem)
         .Field("shoesListItem", &UIKitPicker::shoesListItem)
+        .Field("miniStudioTemplate", &UIKitPicker::miniStudioTemplate)
         .Message("OnShowMenuTeam", &UIKitPicker::OnShowMenuTeam)
         .Message("ShowBikesPicker", &UIKitPicker::ShowBikesPicker)
         .Message("ShowWheelsPicker", &UIKitPicker::ShowWheelsPicker)
@@ -295,7 +297,7 @@ void UIKitPicker::BuildList(const KitFilter& filter) {
         });
 }
 
-void UIKitPicker::DecorateRow(const ItemPtr& item, Engine::GameObject& row, int) {
+void UIKitPicker::DecorateRow(const ItemPtr& item, Engine::GameObject& row, int position) {
     const bool online = Multiplayer();
     const bool owned = GetHasItem(*item);
     const bool locked = IsItemLocked(*item);
@@ -332,6 +334,11 @@ void UIKitPicker::DecorateRow(const ItemPtr& item, Engine::GameObject& row, int)
             GameUI::DecorateClothingMask(*mask->gameObject, item.get());
     }
     const Kelm::Kit* worn = kit();
+    if (KitRowPreview::HasModel(*item)) {
+        if (Engine::Transform* render = row.transform.Find("Render"))
+            KitRowPreview::Show(*item, *render->gameObject, position, miniStudioTemplate,
+                                GetComponent<Engine::CanvasGroup>().Get(), worn);
+    }
     const bool equipped = worn != nullptr && worn->GetIsEquipped(*item);
     SetAlpha(row, "Tick", equipped);
     if (activeKitItem && activeKitItem->name == item->name) {

@@ -58,6 +58,8 @@ public:
     KitFilter currentFilter;
     std::string currentCategory = "road";
     // One row template per slot (layout).
+    // The studio the rows' item pictures are taken in (layout).
+    Engine::Handle<Engine::GameObject> miniStudioTemplate;
     Engine::Handle<Engine::GameObject> bikeListItem, wheelsListItem, skinsuitListItem,
         jerseyListItem, shortsListItem, socksListItem, glovesListItem, helmetsListItem,
         eyewearListItem, shoesListItem;

@@ -401,25 +401,19 @@ void UIRiderMenu::UpdateStudio() {
     if (preview == nullptr)
         return;
     mrt = preview->SelfAs<ModelRenderTexture>();
-    Engine::GameObject* subject =
-        RenderStudioRider(*preview, *gameObject, miniStudioTemplate, Engine::Vector3(100, -100, 0),
-                          canvasGroup.Get());
-    if (subject == nullptr)
+    Engine::Handle<Player> made =
+        OpenStudioRider(*preview, *gameObject, miniStudioTemplate, Engine::Vector3(100, -100, 0),
+                        canvasGroup.Get(), [this](Player& player) {
+                            studioPlayer = player.SelfAs<Player>();
+                            rcontrollerStudio = player.GetComponent<RiderController>();
+                            riderMorphs = player.GetComponent<RiderMorphs>();
+                            UpdateStudioPlayer();
+                        });
+    if (!made)
         return;
-    studioPlayer = subject->GetComponent<Player>();
-    rcontrollerStudio = subject->GetComponent<RiderController>();
-    riderMorphs = subject->GetComponent<RiderMorphs>();
-    UpdateStudioPlayer();
-    if (Player* player = studioPlayer.Get())
-        SanitizeStudioSubject(*subject, *player);
-    if (Engine::Camera* camera = preview->Camera()) {
-        if (auto orbiting = camera->GetComponent<SimpleCamera>()) {
-            Engine::Transform* heart = subject->transform.Find("Heart");
-            orbiting->target =
-                heart != nullptr ? heart->gameObject->Self() : Engine::Handle<Engine::GameObject>();
-        }
+    Engine::GameObject* subject = made->gameObject;
+    if (Engine::Camera* camera = preview->Camera())
         scamorthographicSize = camera->orthographicSize;
-    }
     Engine::Transform* eyewear = subject->transform.Find(EyewearPath);
     Engine::Transform* helmet = subject->transform.Find(HelmetPath);
     studioEyewear =
@@ -484,6 +478,28 @@ Engine::GameObject* UIRiderMenu::RenderStudioRider(
     studio->SetActive(true);
     subject->SetActive(true);
     return subject;
+}
+
+Engine::Handle<Player> UIRiderMenu::OpenStudioRider(
+    ModelRenderTexture& preview, Engine::GameObject& screen,
+    const Engine::Handle<Engine::GameObject>& miniStudio, const Engine::Vector3& offset,
+    Engine::CanvasGroup* hook, const std::function<void(Player&)>& dress) {
+    Engine::GameObject* subject = RenderStudioRider(preview, screen, miniStudio, offset, hook);
+    if (subject == nullptr)
+        return {};
+    Engine::Handle<Player> player = subject->GetComponent<Player>();
+    if (Player* shown = player.Get()) {
+        dress(*shown);
+        SanitizeStudioSubject(*subject, *shown);
+    }
+    if (Engine::Camera* camera = preview.Camera()) {
+        if (auto orbiting = camera->GetComponent<SimpleCamera>()) {
+            Engine::Transform* heart = subject->transform.Find("Heart");
+            orbiting->target =
+                heart != nullptr ? heart->gameObject->Self() : Engine::Handle<Engine::GameObject>();
+        }
+    }
+    return player;
 }
 
 void UIRiderMenu::SanitizeStudioSubject(Engine::GameObject& subject, Player& studioPlayer) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,6 +90,13 @@ public:
         ModelRenderTexture& preview, Engine::GameObject& screen,
         const Engine::Handle<Engine::GameObject>& miniStudio, const Engine::Vector3& offset,
         Engine::CanvasGroup* hook);
+    // Renders a preview rider, dresses it (`dress` runs once the rider object is known), makes
+    // it inert and points the preview's orbiting camera at its "Heart". None when the preview
+    // could not be made.
+    static Engine::Handle<Player> OpenStudioRider(
+        ModelRenderTexture& preview, Engine::GameObject& screen,
+        const Engine::Handle<Engine::GameObject>& miniStudio, const Engine::Vector3& offset,
+        Engine::CanvasGroup* hook, const std::function<void(Player&)>& dress);
     std::optional<Kelm::Country> GetCountryFromDropdown() const;
     Kelm::TeamRole GetTeamRoleFromDropdown() const;
     float GetFTP() const;

@@ -9,7 +9,6 @@
 #include "Scripts/Content/Team.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Presentation/BracPaint.h"
-#include "Scripts/Presentation/SimpleCamera.h"
 #include "Scripts/UI/GameUI.h"
 #include "Scripts/UI/Menus/StartScreenLinks.h"
 #include "Scripts/UI/Menus/UIRiderMenu.h"
@@ -414,23 +413,12 @@ void UITailorKitMenu::UpdatePreview() {
         return;
     mrt = preview->SelfAs<ModelRenderTexture>();
     if (!studioPlayer) {
-        Engine::GameObject* subject = UIRiderMenu::RenderStudioRider(
+        UIRiderMenu::OpenStudioRider(
             *preview, *gameObject, miniStudioTemplate, Engine::Vector3(100, -200, 0),
-            GetComponent<Engine::CanvasGroup>().Get());
-        if (subject == nullptr)
-            return;
-        studioPlayer = subject->GetComponent<Player>();
-        if (Player* player = studioPlayer.Get()) {
-            DressPreview();
-            UIRiderMenu::SanitizeStudioSubject(*subject, *player);
-        }
-        Engine::Camera* camera = preview->Camera();
-        auto orbiting = camera != nullptr ? camera->GetComponent<SimpleCamera>() : nullptr;
-        if (orbiting) {
-            Engine::Transform* heart = subject->transform.Find("Heart");
-            orbiting->target =
-                heart != nullptr ? heart->gameObject->Self() : Engine::Handle<Engine::GameObject>();
-        }
+            GetComponent<Engine::CanvasGroup>().Get(), [this](Player& player) {
+                studioPlayer = player.SelfAs<Player>();
+                DressPreview();
+            });
         return;
     }
     DressPreview();

@@ -1,6 +1,5 @@
 #include "Scripts/Content/PlayerData.h"
 #include "Scripts/Core/Vendor.h"
-#include "Scripts/Presentation/SimpleCamera.h"
 #include "Scripts/UI/Menus/UIKitPicker.h"
 #include "Scripts/UI/Menus/UIRiderMenu.h"
 #include "Scripts/UI/Menus/UITailorKitsMenu.h"
@@ -76,22 +75,12 @@ void UITeamMenu::UpdateStudio() {
     if (preview == nullptr)
         return;
     mrt = preview->SelfAs<ModelRenderTexture>();
-    Engine::GameObject* subject = UIRiderMenu::RenderStudioRider(
-        *preview, *gameObject, miniStudioTemplate, Engine::Vector3(100, -200, 0),
-        GetComponent<Engine::CanvasGroup>().Get());
-    if (subject == nullptr)
-        return;
-    studioPlayer = subject->GetComponent<Player>();
-    UpdateStudioPlayer();
-    if (Player* player = studioPlayer.Get())
-        UIRiderMenu::SanitizeStudioSubject(*subject, *player);
-    Engine::Camera* camera = preview->Camera();
-    auto orbiting = camera != nullptr ? camera->GetComponent<SimpleCamera>() : nullptr;
-    if (orbiting) {
-        Engine::Transform* heart = subject->transform.Find("Heart");
-        orbiting->target =
-            heart != nullptr ? heart->gameObject->Self() : Engine::Handle<Engine::GameObject>();
-    }
+    UIRiderMenu::OpenStudioRider(*preview, *gameObject, miniStudioTemplate,
+                                 Engine::Vector3(100, -200, 0),
+                                 GetComponent<Engine::CanvasGroup>().Get(), [this](Player& player) {
+                                     studioPlayer = player.SelfAs<Player>();
+                                     UpdateStudioPlayer();
+                                 });
 }
 
 void UITeamMenu::UpdateStudioPlayer() {
