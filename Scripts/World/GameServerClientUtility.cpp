@@ -194,7 +194,19 @@ void GameServerClientUtility::ClientConnect(GameServerClient& client, const std:
                                             int port, std::function<void(bool)> callback) {
     if (&client == gameClient.get())
         CloseSession();
+    if (host.empty() || port <= 0 || port > 65535) {
+        // An empty host would reach this machine: a server never set is a failed connect.
+        Engine::Log::Warning("No server address to connect to");
+        client.Disconnect();
+        StartRoutine(ReportConnectFailure(std::move(callback)));
+        return;
+    }
     client.Connect(host, port, std::move(callback));
+}
+
+Engine::Routine GameServerClientUtility::ReportConnectFailure(std::function<void(bool)> callback) {
+    co_await Engine::NextFrame{};
+    callback(false);
 }
 
 void GameServerClientUtility::SendLogin(GameServerClient& client) {

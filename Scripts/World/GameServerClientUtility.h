@@ -191,6 +191,8 @@ private:
     // After the game connection is up: the login connection goes and the game server is
     // logged in and joined with `joinServer`.
     void JoinGameServer(Bytes joinServer);
+    // A connect that cannot start fails, as any connect does, from a later frame.
+    static Engine::Routine ReportConnectFailure(std::function<void(bool)> callback);
     void StartNextSplineExchange();
     // Unpacks the received splines of the session in order, one at a time.
     Engine::Routine UnpackSplines(std::uint64_t session);
