@@ -15,15 +15,18 @@
 #include "Scripts/Content/Multiplayer/OnlinePlayer.h"
 #include "Scripts/Content/PlayerData.h"
 #include "Scripts/Content/SessionResult.h"
+#include "Scripts/Core/RemoteAssetManager.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Online/ByteTools.h"
 #include "Scripts/Online/GameFrame.h"
 #include "Scripts/Online/GameMessages.h"
 #include "Scripts/Online/GameServerClient.h"
+#include "Scripts/Routes/GameSpline.h"
 #include "Scripts/World/GameServerClientUtility.h"
 #include "Scripts/World/SessionTraining.h"
 #include "Scripts/World/World.h"
 #include "engine/Engine.h"
+#include "engine/Services/Gzip.h"
 #include "engine/Services/Json.h"
 #include "peers/GameServerPeer.h"
 #include "peers/WebServicePeer.h"
@@ -101,6 +104,9 @@ struct RecordingWorld : OnlineWorldHandlers {
     }
     void RiderState(const M::RiderState& state) override {
         calls.push_back("RiderState " + std::to_string(state.playerId));
+    }
+    void SplineReceived(const std::string& checksum, const std::string& json) override {
+        calls.push_back("Spline " + checksum + " " + json);
     }
     void PlayersTotal(std::int64_t total) override {
         calls.push_back("PlayersTotal " + std::to_string(total));
@@ -210,6 +216,32 @@ protected:
             return store->myOnlinePlayer && store->myOnlinePlayer->id == userId &&
                    hub->LoginClient().Connected();
         });
+    }
+
+    // The hub's game connection to a raw peer of the test.
+    bool ConnectTo(RawGameServer& peer) {
+        std::optional<bool> connected;
+        hub->ClientConnect(hub->GameClient(), "127.0.0.1", peer.Port(),
+                           [&](bool ok) { connected = ok; });
+        peer.Accept();
+        return Frames([&] { return connected.has_value(); }) && *connected;
+    }
+
+    // The frames of a type that reached the peer while the frame loop ran until `count`
+    // of them were there.
+    std::vector<GameFrame> AwaitSent(RawGameServer& peer, std::vector<GameFrame>& seen,
+                                     GameMessage type, std::size_t count) {
+        std::vector<GameFrame> ofType;
+        Frames([&] {
+            for (GameFrame& frame : peer.Received())
+                seen.push_back(std::move(frame));
+            ofType.clear();
+            for (const GameFrame& frame : seen)
+                if (frame.Message() == type)
+                    ofType.push_back(frame);
+            return ofType.size() >= count;
+        });
+        return ofType;
     }
 
     std::string NoticeShown() { return Engine::UITestHarness(*game).TextOf(NoticeText); }
@@ -471,12 +503,7 @@ std::vector<HandlerCase> HandlerCases() {
 
 TEST_F(OnlineHub, EachHandlerTakesItsRecordedPayloadThroughTheFramePump) {
     RawGameServer peer;
-    std::optional<bool> connected;
-    hub->ClientConnect(hub->GameClient(), "127.0.0.1", peer.Port(),
-                       [&](bool ok) { connected = ok; });
-    peer.Accept();
-    ASSERT_TRUE(Frames([&] { return connected.has_value(); }));
-    ASSERT_TRUE(*connected);
+    ASSERT_TRUE(ConnectTo(peer));
     store->myOnlinePlayer = std::make_shared<Kelm::OnlinePlayer>();
 
     std::vector<std::string> raised;
@@ -504,13 +531,46 @@ TEST_F(OnlineHub, EachHandlerTakesItsRecordedPayloadThroughTheFramePump) {
     }
 }
 
+TEST_F(OnlineHub, ReceivedSplinesAreCheckedAndHandedOnInOrder) {
+    RawGameServer peer;
+    ASSERT_TRUE(ConnectTo(peer));
+    peer.Send(GameMessage::JoinRoom, M::JoinRoom{"HighRidge", "Ride", 36000, 0}.Encode());
+    const std::string first = R"({"name":"first"})", second = R"({"name":"second"})";
+    auto spline = [](const std::string& json, const std::string& checksum) {
+        return M::SplineData{Engine::Gzip::Compress(json), checksum, true}.Encode();
+    };
+    Engine::LogCapture log;
+    peer.Send(GameMessage::SplineData, spline(first, Vendor::GetMD5checksum(second)));
+    peer.Send(GameMessage::SplineData, M::SplineData{Hex("1f8b0000"), "abc", true}.Encode());
+    const std::string bomb(GameServerClientUtility::MaxSplineJsonBytes + 1, ' ');
+    peer.Send(GameMessage::SplineData, spline(bomb, Vendor::GetMD5checksum(bomb)));
+    peer.Send(GameMessage::SplineData, spline(first, Vendor::GetMD5checksum(first)));
+    peer.Send(GameMessage::SplineData, spline(second, Vendor::GetMD5checksum(second)));
+    ASSERT_TRUE(Frames([&] { return recorder->calls.size() >= 3; }));
+    game->RunFrames(5);
+    EXPECT_EQ(recorder->calls,
+              (std::vector<std::string>{
+                  "JoinRoom Ride", "Spline " + Vendor::GetMD5checksum(first) + " " + first,
+                  "Spline " + Vendor::GetMD5checksum(second) + " " + second}));
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "refused"), 3);
+}
+
+TEST_F(OnlineHub, LoadRemoteAssetsAsksTheContentManagerForANewPass) {
+    RawGameServer peer;
+    ASSERT_TRUE(ConnectTo(peer));
+    Engine::Handle<Engine::GameObject> object = game->CreateObject("Content");
+    Engine::Handle<RemoteAssetManager> assets = object->AddComponent<RemoteAssetManager>();
+    ASSERT_EQ(RemoteAssetManager::Instance(), assets.Get());
+    assets->ContentDownloadRejected = true;
+    peer.Send(GameMessage::LoadRemoteAssets, {});
+    EXPECT_TRUE(Frames([&] { return !assets->ContentDownloadRejected; }, 5000));
+    game->Destroy(*object);
+    game->RunFrames(2);
+}
+
 TEST_F(OnlineHub, SortieOfTheGameClosesItWithoutALostLinkAndShowsTheServersMessage) {
     RawGameServer peer;
-    std::optional<bool> connected;
-    hub->ClientConnect(hub->GameClient(), "127.0.0.1", peer.Port(),
-                       [&](bool ok) { connected = ok; });
-    peer.Accept();
-    ASSERT_TRUE(Frames([&] { return connected.value_or(false); }));
+    ASSERT_TRUE(ConnectTo(peer));
     Engine::LogCapture log;
     peer.Send(GameMessage::Sortie,
               M::Sortie{"Game", "You have logged in on another device."}.Encode());
@@ -573,6 +633,7 @@ TEST_F(OnlineHub, AStorePurchaseIsSettledByTheLoginServer) {
     EXPECT_EQ(store->myOnlinePlayer->kredos, before - item->cost);
 }
 
+// One ride: the route spline exchanges with a raw peer, then the real game server lost.
 TEST_F(OnlineHub, LosingTheGameServerDuringARideShowsDisconnected) {
     World* world = World::Instance();
     std::shared_ptr<Kelm::Map> map = store->maps.Get("RidersParadise");
@@ -584,6 +645,41 @@ TEST_F(OnlineHub, LosingTheGameServerDuringARideShowsDisconnected) {
     ASSERT_TRUE(session);
     ASSERT_TRUE(RunFramesUntil(
         *game, [&] { return world->InGame() && !world->SceneLoading; }, 20000));
+    ASSERT_TRUE(session->spline);
+
+    {
+        // The route spline published twice before the first answer: one exchange at a time.
+        RawGameServer peer;
+        ASSERT_TRUE(ConnectTo(peer));
+        std::vector<std::string> matched;
+        hub->SendSplineData(*session->spline,
+                            [&](const std::string& checksum) { matched.push_back(checksum); });
+        hub->SendSplineData(*session->spline, [&](const std::string& checksum) {
+            matched.push_back("again " + checksum);
+        });
+        std::vector<GameFrame> seen;
+        auto asked = AwaitSent(peer, seen, GameMessage::SplineMatch, 1);
+        ASSERT_EQ(asked.size(), 1u);
+        game->RunFrames(10);
+        EXPECT_EQ(AwaitSent(peer, seen, GameMessage::SplineMatch, 1).size(), 1u);
+        const std::string checksum = M::Text::Decode(asked[0].payload).text;
+        EXPECT_EQ(world->GetRemoteSpline(checksum).Get(), session->spline.Get());
+
+        peer.Send(GameMessage::SplineMatch, M::SplineMatchAnswer{false}.Encode());
+        const auto data = AwaitSent(peer, seen, GameMessage::SplineData, 1);
+        ASSERT_EQ(data.size(), 1u);
+        const M::SplineData sent = M::SplineData::Decode(data[0].payload);
+        EXPECT_EQ(sent.checksum, checksum);
+        const auto json = Engine::Gzip::DecompressText(sent.gzip);
+        ASSERT_TRUE(json);
+        EXPECT_EQ(Vendor::GetMD5checksum(json.Value()), checksum);
+        ASSERT_EQ(AwaitSent(peer, seen, GameMessage::SplineMatch, 2).size(), 2u);
+        peer.Send(GameMessage::SplineMatch, M::SplineMatchAnswer{true}.Encode());
+        ASSERT_TRUE(Frames([&] { return !matched.empty(); }));
+        EXPECT_EQ(matched, std::vector<std::string>{"again " + checksum});
+        hub->Disconnect();
+    }
+
     std::optional<bool> connected;
     hub->ClientConnect(hub->GameClient(), "127.0.0.1", server->GamePort(),
                        [&](bool ok) { connected = ok; });
