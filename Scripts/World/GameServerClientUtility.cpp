@@ -192,8 +192,10 @@ void GameServerClientUtility::InitialConnectFromUI() {
 
 void GameServerClientUtility::ClientConnect(GameServerClient& client, const std::string& host,
                                             int port, std::function<void(bool)> callback) {
-    if (&client == gameClient.get())
+    if (&client == gameClient.get()) {
         CloseSession();
+        ForgetUDPTicket();
+    }
     if (host.empty() || port <= 0 || port > 65535) {
         // An empty host would reach this machine: a server never set is a failed connect.
         Engine::Log::Warning("No server address to connect to");
@@ -221,8 +223,16 @@ void GameServerClientUtility::SendLogin(GameServerClient& client) {
     client.SendGameMessage(GameMessage::Login, login.Encode());
 }
 
+void GameServerClientUtility::ForgetUDPTicket() {
+    // A ticket is good only with the server that handed it out.
+    UDPTicket.clear();
+    gameClient->SetUDPTicket("");
+}
+
 void GameServerClientUtility::Disconnect() {
     CloseSession();
+    if (gameClient)
+        ForgetUDPTicket();
     if (loginClient)
         loginClient->Disconnect();
     if (gameClient)
@@ -503,7 +513,7 @@ void GameServerClientUtility::HandleGameMessage(std::uint16_t type, Span payload
 void GameServerClientUtility::HandleConnectionLost(GameServerClient& connection) {
     if (&connection == gameClient.get()) {
         CloseSession();
-        UDPTicket.clear();
+        ForgetUDPTicket();
         const World* world = World::Instance();
         if (world != nullptr && world->InGame()) {
             Engine::Log::Warning("The game server connection was lost during a ride");

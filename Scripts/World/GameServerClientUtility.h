@@ -106,6 +106,8 @@ public:
     bool SessionStillOpen(std::uint64_t session) const {
         return session != 0 && OpenSession() == session;
     }
+    // True while a session is open; otherwise logs the dropped message.
+    bool ForOpenSession(const char* message) const;
 
     std::string LoginHost;
     int LoginPort = 0;
@@ -185,9 +187,9 @@ private:
     // The profile of a PlayerData, SavePlayer or AddPlayer payload; none (with the notice)
     // when its JSON cannot be read.
     std::shared_ptr<Kelm::OnlinePlayer> ReadProfile(Span payload);
-    // True while a session is open; otherwise logs the dropped message.
-    bool ForOpenSession(const char* message) const;
+
     void CloseSession();
+    void ForgetUDPTicket();
     // After the game connection is up: the login connection goes and the game server is
     // logged in and joined with `joinServer`.
     void JoinGameServer(Bytes joinServer);

@@ -443,34 +443,41 @@ void Hub::HandleRemovePlayer(Span payload) {
         worldHandlers->RemovePlayer(playerId);
 }
 
+// Decodes a message whole (a short one fails before anything changes) and hands it to the
+// world side while its session is open.
+template <typename Message, typename Call>
+void PassOnDecoded(const Hub& hub, const char* name, std::span<const std::uint8_t> payload,
+                   Call call) {
+    const Message message = Message::Decode(payload);
+    if (hub.ForOpenSession(name))
+        call(message);
+}
+
 void Hub::HandleRiderState(Span payload) {
-    const M::RiderState state = M::RiderState::Decode(payload);
-    if (ForOpenSession("RiderState"))
-        worldHandlers->RiderState(state);
+    PassOnDecoded<M::RiderState>(*this, "RiderState", payload,
+                                 [this](const auto& m) { worldHandlers->RiderState(m); });
 }
 
 void Hub::HandleReading(Span payload) {
-    const M::ReadingRelayed reading = M::ReadingRelayed::Decode(payload);
-    if (ForOpenSession("Reading"))
-        worldHandlers->Reading(reading);
+    PassOnDecoded<M::ReadingRelayed>(*this, "Reading", payload,
+                                     [this](const auto& m) { worldHandlers->Reading(m); });
 }
 
 void Hub::HandlePlayerSplineUpdate(Span payload) {
-    const M::PlayerSplineUpdate update = M::PlayerSplineUpdate::Decode(payload);
-    if (ForOpenSession("PlayerSplineUpdate"))
-        worldHandlers->PlayerSplineUpdate(update, sessionSerial);
+    PassOnDecoded<M::PlayerSplineUpdate>(
+        *this, "PlayerSplineUpdate", payload,
+        [this](const auto& m) { worldHandlers->PlayerSplineUpdate(m, sessionSerial); });
 }
 
 void Hub::HandleTransform(Span payload) {
-    const M::Transform transform = M::Transform::Decode(payload);
-    if (ForOpenSession("Transform"))
-        worldHandlers->Transform(transform);
+    PassOnDecoded<M::Transform>(*this, "Transform", payload,
+                                [this](const auto& m) { worldHandlers->Transform(m); });
 }
 
 void Hub::HandleWeatherConditions(Span payload) {
-    const M::WeatherConditions weather = M::WeatherConditions::Decode(payload);
-    if (ForOpenSession("WeatherConditions"))
-        worldHandlers->WeatherConditions(weather);
+    PassOnDecoded<M::WeatherConditions>(*this, "WeatherConditions", payload, [this](const auto& m) {
+        worldHandlers->WeatherConditions(m);
+    });
 }
 
 void Hub::HandleRollout(Span payload) {

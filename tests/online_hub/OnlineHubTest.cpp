@@ -78,15 +78,26 @@ public:
             frames.push_back(std::move(*frame));
         return frames;
     }
-    void Close() {
-        asio::error_code ignored;
-        socket.close(ignored);
+    // A UDP socket on the TCP port, as the game server has.
+    void OpenUdp() {
+        udp.open(asio::ip::udp::v4());
+        udp.bind({asio::ip::make_address("127.0.0.1"), static_cast<asio::ip::port_type>(Port())});
+    }
+    // A datagram that is already here, if any.
+    std::optional<Bytes> Datagram() {
+        asio::error_code error;
+        if (udp.available(error) == 0 || error)
+            return std::nullopt;
+        Bytes bytes(2048);
+        bytes.resize(udp.receive(asio::buffer(bytes), 0, error));
+        return bytes;
     }
 
 private:
     asio::io_context io;
     tcp::acceptor acceptor;
     tcp::socket socket{io};
+    asio::ip::udp::socket udp{io};
     FrameSplitter splitter;
 };
 
@@ -553,6 +564,28 @@ TEST_F(OnlineHub, ReceivedSplinesAreCheckedAndHandedOnInOrder) {
                   "JoinRoom Ride", "Spline " + Vendor::GetMD5checksum(first) + " " + first,
                   "Spline " + Vendor::GetMD5checksum(second) + " " + second}));
     EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "refused"), 3);
+}
+
+TEST_F(OnlineHub, AReadingGoesByUdpBehindTheServersTicket) {
+    RawGameServer peer;
+    peer.OpenUdp();
+    ASSERT_TRUE(ConnectTo(peer));
+    // No ticket yet: nothing goes out.
+    hub->SendMetricReading({210, 92, 150, 0});
+    peer.Send(GameMessage::UDPTicket, M::UdpTicket{"T1k3t5"}.Encode());
+    ASSERT_TRUE(Frames([&] { return hub->UDPTicket == "T1k3t5"; }));
+    EXPECT_FALSE(peer.Datagram());
+    hub->SendMetricReading({250, 95, 155, 0});
+    std::optional<Bytes> datagram;
+    ASSERT_TRUE(Frames([&] { return (datagram = peer.Datagram()).has_value(); }, 5000));
+    const auto parts = GameFraming::ReadClientDatagram(*datagram);
+    ASSERT_TRUE(parts);
+    EXPECT_EQ(parts->ticket, "T1k3t5");
+    EXPECT_EQ(parts->frame.Message(), GameMessage::Reading);
+    const M::ReadingSent reading = M::ReadingSent::Decode(parts->frame.payload);
+    EXPECT_EQ(reading.power, 250);
+    EXPECT_EQ(reading.cadence, 95);
+    EXPECT_EQ(reading.heartRate, 155);
 }
 
 TEST_F(OnlineHub, LoadRemoteAssetsAsksTheContentManagerForANewPass) {
