@@ -187,6 +187,8 @@ private:
     // The profile of a PlayerData, SavePlayer or AddPlayer payload; none (with the notice)
     // when its JSON cannot be read.
     std::shared_ptr<Kelm::OnlinePlayer> ReadProfile(Span payload);
+    // The profile read becomes the player's own, and the event is raised.
+    void ReplaceOwnProfile(Span payload, const char* eventName);
 
     void CloseSession();
     void ForgetUDPTicket();

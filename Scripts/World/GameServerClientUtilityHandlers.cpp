@@ -44,14 +44,19 @@ Kelm::OnlinePlayer* OwnProfile() {
     return store->myOnlinePlayer.get();
 }
 
-template <typename Row>
-void FillResultRow(Row& row, const M::SessionResult& message) {
+// A classification row of the message: the rider's names and country, no team, and the
+// message's value (seconds or points) in `value`.
+template <typename Row, typename Member>
+Row ResultRow(const M::SessionResult& message, Member value) {
+    Row row;
     row.firstName = message.firstName;
     row.lastName = message.lastName;
     row.countryCode = message.country;
     row.teamName = "";
     row.teamId = "";
     row.type = Kelm::ResultType::Individual;
+    row.*value = static_cast<float>(message.value);
+    return row;
 }
 
 }  // namespace
@@ -122,22 +127,21 @@ std::shared_ptr<Kelm::OnlinePlayer> Hub::ReadProfile(Span payload) {
     return profile;
 }
 
-void Hub::HandlePlayerData(Span payload) {
+void Hub::ReplaceOwnProfile(Span payload, const char* eventName) {
     auto profile = ReadProfile(payload);
     Vendor* store = Vendor::Instance();
     if (!profile || store == nullptr)
         return;
     store->myOnlinePlayer = std::move(profile);
-    InvokeEvent("GotPlayerData");
+    InvokeEvent(eventName);
+}
+
+void Hub::HandlePlayerData(Span payload) {
+    ReplaceOwnProfile(payload, "GotPlayerData");
 }
 
 void Hub::HandleSavePlayer(Span payload) {
-    auto profile = ReadProfile(payload);
-    Vendor* store = Vendor::Instance();
-    if (!profile || store == nullptr)
-        return;
-    store->myOnlinePlayer = std::move(profile);
-    InvokeEvent("GotPlayerDataOnSave");
+    ReplaceOwnProfile(payload, "GotPlayerDataOnSave");
 }
 
 void Hub::HandleSavePlayerError(Span) {
@@ -303,35 +307,25 @@ void Hub::HandleSessionResult(Span payload) {
         Engine::Log::Warning("A result row with no event joined: dropped");
         return;
     }
-    const auto value = static_cast<float>(message.value);
+    auto& event = *MyOnlineEvent;
     switch (message.classification) {
         case 0: {
-            Kelm::RemoteSessionResult row;
-            FillResultRow(row, message);
-            row.time = value;
-            MyOnlineEvent->resultsStage.push_back(row);
+            const auto row = ResultRow<Kelm::RemoteSessionResult>(message, &Kelm::TimeResult::time);
+            event.resultsStage.push_back(row);
             if (sessionOpen)
                 worldHandlers->SessionResult(row, message.playerId);
             break;
         }
         case 1:
-        case 4: {
-            Kelm::TimeResult row;
-            FillResultRow(row, message);
-            row.time = value;
-            (message.classification == 1 ? MyOnlineEvent->resultsGC : MyOnlineEvent->resultsYouth)
-                .push_back(row);
+        case 4:
+            (message.classification == 1 ? event.resultsGC : event.resultsYouth)
+                .push_back(ResultRow<Kelm::TimeResult>(message, &Kelm::TimeResult::time));
             break;
-        }
         case 2:
-        case 3: {
-            Kelm::PointsResult row;
-            FillResultRow(row, message);
-            row.points = value;
-            (message.classification == 2 ? MyOnlineEvent->resultsSprint : MyOnlineEvent->resultsKOM)
-                .push_back(row);
+        case 3:
+            (message.classification == 2 ? event.resultsSprint : event.resultsKOM)
+                .push_back(ResultRow<Kelm::PointsResult>(message, &Kelm::PointsResult::points));
             break;
-        }
         default:
             Engine::Log::Warning("Result row of unknown classification {}", message.classification);
             return;
