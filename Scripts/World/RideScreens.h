@@ -33,6 +33,10 @@ public:
     virtual Engine::Handle<RiderNametag> MakeNametag(const Engine::Handle<Player>& player) = 0;
     // The in-race menu's classification button.
     virtual void ShowClassificationButton() = 0;
+    // A chat line from another online player (direct: sent to this player only), and a
+    // thumbs-up notice; nothing where the screen is missing.
+    virtual void ShowChatMessage(int /*sender*/, const std::string& /*text*/, bool /*direct*/) {}
+    virtual void ShowThumbsUp(const std::string& /*text*/) {}
     // A session's riders are set up: the classification and back-to-rider buttons hide.
     virtual void HideControlButtons() = 0;
     // A session has loaded: the in-race drawer back at its reset position, showing the

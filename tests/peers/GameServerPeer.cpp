@@ -14,7 +14,9 @@ std::string GameServerPeer::Binary() {
     return TAVRIN_GAMESERVER_BIN;
 }
 
-GameServerPeer::GameServerPeer(std::filesystem::path dataFolder, std::string webUrl)
+GameServerPeer::GameServerPeer(std::filesystem::path dataFolder, std::string webUrl,
+                               int askedLoginPort, int askedGamePort,
+                               std::vector<std::string> extraArgs)
     : data(std::move(dataFolder)) {
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0)
@@ -22,9 +24,17 @@ GameServerPeer::GameServerPeer(std::filesystem::path dataFolder, std::string web
     std::filesystem::create_directories(data);
     const std::string log = (data / "gameserver.log").string();
     const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    pid = SpawnProcess({Binary(), "--login-port", "0", "--game-port", "0", "--web", webUrl,
-                        "--data", data.string()},
-                       -1, pipeFds[1], logFd);
+    std::vector<std::string> args = {Binary(),
+                                     "--login-port",
+                                     std::to_string(askedLoginPort),
+                                     "--game-port",
+                                     std::to_string(askedGamePort),
+                                     "--web",
+                                     webUrl,
+                                     "--data",
+                                     data.string()};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    pid = SpawnProcess(args, -1, pipeFds[1], logFd);
     close(pipeFds[1]);
     if (logFd >= 0)
         close(logFd);

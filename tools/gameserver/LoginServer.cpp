@@ -27,7 +27,8 @@ constexpr std::size_t MaxClantag = 8;
 LoginServer::LoginServer(ServerSetup& setup, const asio::ip::tcp::endpoint& where)
     : setup(setup),
       acceptor(setup.io, where),
-      accounts(setup.io, setup.checks, setup.keys, "Login") {
+      accounts(setup.io, setup.checks, setup.keys, "Login"),
+      shop(KitShop::Load(setup.contentDir)) {
     Accept();
 }
 
@@ -57,6 +58,7 @@ Kelm::OnlinePlayer LoginServer::ProfileOf(int userId) {
     }
     Kelm::OnlinePlayer profile;
     profile.id = userId;
+    profile.kredos = setup.startKredos;
     setup.storage.SaveProfile(profile);
     return profile;
 }
@@ -116,10 +118,7 @@ void LoginServer::Handle(PeerConnection& peer, const GameFrame& frame) {
                 JoinEvent(peer, M::Id::Decode(frame.payload).value);
                 break;
             case GameMessage::Purchase:
-                M::ItemId::Decode(frame.payload);
-                peer.Send(GameMessage::Notice,
-                          M::Text{"Online purchases are not available"}.Encode());
-                peer.Send(GameMessage::Purchase, M::PurchaseAnswer{false}.Encode());
+                Purchase(peer, M::ItemId::Decode(frame.payload).itemId);
                 break;
             default:
                 break;  // Ping answers and messages meant for a game server
@@ -127,6 +126,22 @@ void LoginServer::Handle(PeerConnection& peer, const GameFrame& frame) {
     } catch (const PayloadTooShort& error) {
         peer.Close(std::string("malformed ") + GameMessageLabel(frame.type) + ": " + error.what());
     }
+}
+
+// The answer first, then the item and the new balance; a refusal comes with its notice.
+void LoginServer::Purchase(PeerConnection& peer, const std::string& itemId) {
+    Kelm::OnlinePlayer profile = ProfileOf(peer.userId);
+    const KitShop::Outcome outcome = shop.Buy(profile, itemId);
+    if (!outcome.bought) {
+        peer.Send(GameMessage::Notice, M::Text{outcome.refusal}.Encode());
+        peer.Send(GameMessage::Purchase, M::PurchaseAnswer{false}.Encode());
+        return;
+    }
+    setup.storage.SaveProfile(profile);
+    Engine::Log::Info("User {} bought {}", peer.userId, itemId);
+    peer.Send(GameMessage::Purchase, M::PurchaseAnswer{true}.Encode());
+    peer.Send(GameMessage::AddItem, M::ItemId{itemId}.Encode());
+    peer.Send(GameMessage::SetKredos, M::Id{profile.kredos}.Encode());
 }
 
 void LoginServer::SavePlayer(PeerConnection& peer, const GameFrame& frame) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "tools/gameserver/Accounts.h"
+#include "tools/gameserver/KitShop.h"
 #include "tools/gameserver/PeerConnection.h"
 #include "tools/gameserver/ServerSetup.h"
 
@@ -25,11 +26,13 @@ private:
     void ReplayHeld(PeerConnection& peer);
     void SavePlayer(PeerConnection& peer, const GameFrame& frame);
     void JoinEvent(PeerConnection& peer, int eventId);
+    void Purchase(PeerConnection& peer, const std::string& itemId);
     Kelm::OnlinePlayer ProfileOf(int userId);
 
     ServerSetup& setup;
     asio::ip::tcp::acceptor acceptor;
     Accounts accounts;
+    KitShop shop;
     int nextId = 1;
 };
 

@@ -18,6 +18,8 @@ struct ServerSetup {
     std::string gameHost;
     int gamePort = 0;
     std::string contentDir;
+    // The online balance a new profile starts with.
+    int startKredos = 0;
 };
 
 }  // namespace GameServer

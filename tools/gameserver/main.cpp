@@ -29,6 +29,7 @@ constexpr const char* Usage =
     "  --web URL        the web service that checks every login (http://127.0.0.1:PORT)\n"
     "  --data DIR       the folder of gameserver.sqlite (profiles, calendar, entries)\n"
     "  --content DIR    the game's content (routes, tuning curves); default the built-in one\n"
+    "  --start-kredos N the online balance of a new profile (default 0)\n"
     "environment: TAVRIN_CONTENT_DIR (content folder), TAVRIN_LOG_QUIET (no info lines)\n";
 
 struct Options {
@@ -37,6 +38,7 @@ struct Options {
     std::string web;
     std::string data;
     std::string content;
+    int startKredos = 0;
     bool help = false;
 };
 
@@ -79,6 +81,13 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
             options.data = value;
         } else if (arg == "--content") {
             options.content = value;
+        } else if (arg == "--start-kredos") {
+            if (value.empty() || value.size() > 9 ||
+                value.find_first_not_of("0123456789") != std::string::npos) {
+                error = "--start-kredos needs a whole number from 0 to 999999999";
+                return std::nullopt;
+            }
+            options.startKredos = std::stoi(value);
         } else {
             error = "unknown option " + arg;
             return std::nullopt;
@@ -128,6 +137,7 @@ int main(int argc, char** argv) {
                                         : options->content;
         const auto loopback = asio::ip::make_address("127.0.0.1");
         GameServer::ServerSetup setup{io, checks, storage, keys, "127.0.0.1", 0, content};
+        setup.startKredos = options->startKredos;
         GameServer::GameRoomServer game(
             setup, {loopback, static_cast<asio::ip::port_type>(options->gamePort)});
         setup.gamePort = game.Port();

@@ -5,6 +5,7 @@
 #include "Scripts/UI/Ingame/UIIngameSlider.h"
 #include "Scripts/UI/Ingame/UIIngameWorkoutList.h"
 #include "Scripts/UI/Ingame/UIJunctionNavigationMenu.h"
+#include "Scripts/UI/Ingame/UIThumbsUpMenu.h"
 #include "Scripts/UI/Ingame/UIWidgets.h"
 #include "Scripts/UI/Menus/UIActivityMenu.h"
 #include "Scripts/UI/Menus/UIIngameRidersMenu.h"
@@ -70,6 +71,10 @@ public:
     void ShowClassificationButton() override {
         if (UIIngameMenu* menu = UIIngameMenu::Instance())
             menu->ShowClassificationButton();
+    }
+    void ShowThumbsUp(const std::string& text) override {
+        if (UIThumbsUpMenu* notice = UIThumbsUpMenu::Instance())
+            notice->ShowThumbsUp(text);
     }
     void HideControlButtons() override {
         if (UIIngameMenu* menu = UIIngameMenu::Instance())

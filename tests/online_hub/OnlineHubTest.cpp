@@ -1,0 +1,733 @@
+// The online hub on the booted game, against the real web service and game server on
+// loopback (one of each for the whole suite) and, for the handlers, a raw peer that writes
+// recorded payloads: every message goes through the hub's per-frame pump.
+#include <gtest/gtest.h>
+
+#include <asio.hpp>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Scripts/Content/GameStore.h"
+#include "Scripts/Content/KitItem.h"
+#include "Scripts/Content/Multiplayer/OnlinePlayer.h"
+#include "Scripts/Content/PlayerData.h"
+#include "Scripts/Content/SessionResult.h"
+#include "Scripts/Core/RemoteAssetManager.h"
+#include "Scripts/Core/Vendor.h"
+#include "Scripts/Online/ByteTools.h"
+#include "Scripts/Online/GameFrame.h"
+#include "Scripts/Online/GameMessages.h"
+#include "Scripts/Online/GameServerClient.h"
+#include "Scripts/Routes/GameSpline.h"
+#include "Scripts/World/GameServerClientUtility.h"
+#include "Scripts/World/SessionTraining.h"
+#include "Scripts/World/World.h"
+#include "engine/Engine.h"
+#include "engine/Services/Gzip.h"
+#include "engine/Services/Json.h"
+#include "peers/GameServerPeer.h"
+#include "peers/WebServicePeer.h"
+#include "support/FrameWait.h"
+#include "support/TempDir.h"
+#include "support/TestMapRecords.h"
+#include "support/UITestHarness.h"
+#include "world/BootedGame.h"
+#include "world/WorldFixture.h"
+
+namespace {
+
+namespace M = GameMessages;
+using asio::ip::tcp;
+
+constexpr int StartKredos = 5000;
+const std::string NoticeText = "GameUI/Notice/Panel/Message";
+const char* const EventNames[] = {
+    "GotPlayerData",       "GotPlayerDataOnSave", "SavePlayerError",   "OnlineEventsList",
+    "ItemPurchased",       "FriendsUpdate",       "TPRequestAccepted", "FinishedEventResultMenu",
+    "RemoteSessionResult", "QuitStats",           "SplineMatched",     "SplineUnmatched"};
+
+// The far end of a game connection that writes whatever the test gives it.
+class RawGameServer {
+public:
+    RawGameServer() : acceptor(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {}
+    int Port() const { return acceptor.local_endpoint().port(); }
+    void Accept() { socket = acceptor.accept(); }
+    void Send(GameMessage type, const Bytes& payload) {
+        asio::write(socket, asio::buffer(GameFraming::TcpFrame(type, payload)));
+    }
+    void SendRaw(std::uint16_t type, const Bytes& payload) {
+        Bytes frame = ByteTools::IntTo2Bytes(type);
+        const Bytes length = ByteTools::IntTo4Bytes(static_cast<int>(payload.size()));
+        frame.insert(frame.end(), length.begin(), length.end());
+        frame.insert(frame.end(), payload.begin(), payload.end());
+        asio::write(socket, asio::buffer(frame));
+    }
+    // The frames the client sent that are already here, without waiting.
+    std::vector<GameFrame> Received() {
+        std::vector<GameFrame> frames;
+        asio::error_code error;
+        while (socket.available(error) > 0 && !error) {
+            Bytes chunk(socket.available(error));
+            chunk.resize(socket.read_some(asio::buffer(chunk), error));
+            splitter.Append(chunk);
+        }
+        while (auto frame = splitter.Next())
+            frames.push_back(std::move(*frame));
+        return frames;
+    }
+    // A UDP socket on the TCP port, as the game server has.
+    void OpenUdp() {
+        udp.open(asio::ip::udp::v4());
+        udp.bind({asio::ip::make_address("127.0.0.1"), static_cast<asio::ip::port_type>(Port())});
+    }
+    // A datagram that is already here, if any.
+    std::optional<Bytes> Datagram() {
+        asio::error_code error;
+        if (udp.available(error) == 0 || error)
+            return std::nullopt;
+        Bytes bytes(2048);
+        bytes.resize(udp.receive(asio::buffer(bytes), 0, error));
+        return bytes;
+    }
+
+private:
+    asio::io_context io;
+    tcp::acceptor acceptor;
+    tcp::socket socket{io};
+    asio::ip::udp::socket udp{io};
+    FrameSplitter splitter;
+};
+
+// The world side as the hub sees it: which rider-moving messages reached it.
+struct RecordingWorld : OnlineWorldHandlers {
+    std::vector<std::string> calls;
+    std::uint64_t lastSession = 0;
+    void JoinRoom(const M::JoinRoom& room, std::uint64_t session) override {
+        calls.push_back("JoinRoom " + room.sessionType);
+        lastSession = session;
+    }
+    void AddPlayer(std::shared_ptr<Kelm::OnlinePlayer> profile, std::uint64_t session) override {
+        calls.push_back("AddPlayer " + std::to_string(profile->id));
+        lastSession = session;
+    }
+    void RiderState(const M::RiderState& state) override {
+        calls.push_back("RiderState " + std::to_string(state.playerId));
+    }
+    void SplineReceived(const std::string& checksum, const std::string& json) override {
+        calls.push_back("Spline " + checksum + " " + json);
+    }
+    void PlayersTotal(std::int64_t total) override {
+        calls.push_back("PlayersTotal " + std::to_string(total));
+    }
+    void SessionResult(const Kelm::RemoteSessionResult& row, int playerId) override {
+        calls.push_back("SessionResult " + row.lastName + " " + std::to_string(playerId));
+    }
+};
+
+class OnlineHub : public ::testing::Test {
+protected:
+    static inline std::unique_ptr<TempDir> serviceData, serverData;
+    static inline std::unique_ptr<WebServicePeer> service;
+    static inline std::unique_ptr<GameServerPeer> server;
+    static inline std::unique_ptr<Engine::Runtime> game;
+    static inline bool booted = false;
+    static inline int userId = 0;
+
+    static void SetUpTestSuite() {
+        serviceData = std::make_unique<TempDir>("tavrin-service");
+        serverData = std::make_unique<TempDir>("tavrin-gameserver");
+        service = std::make_unique<WebServicePeer>(serviceData->Path());
+        StartServer(0, 0);
+        game = std::make_unique<Engine::Runtime>();
+        booted = BootToStartMenu(*game);
+        if (!booted)
+            return;
+        setenv("TAVRIN_WEB_URL", service->BaseUrl().c_str(), 1);
+        Vendor& store = *Vendor::Instance();
+        LoadTestMapRecords(store);
+        store.myPlayerData = std::make_shared<Kelm::PlayerData>();
+        store.myPlayerData->username = "rae@example.com";
+        Post("/api/v1/join.php", {{"email", "rae@example.com"},
+                                  {"password", "secret1"},
+                                  {"firstName", "Rae"},
+                                  {"lastName", "Lind"},
+                                  {"gender", "Female"},
+                                  {"country", "United Kingdom"},
+                                  {"dob", "2000/02/29"},
+                                  {"weight", "61.5"},
+                                  {"height", "170"},
+                                  {"ftp", "3.4"}});
+        const auto login =
+            Engine::Json::Parse(Post("/api/v1/login.php", {{"email", "rae@example.com"},
+                                                           {"password", "secret1"},
+                                                           {"udid", "device"},
+                                                           {"version", "0.1"}}));
+        if (login) {
+            userId = login.Value().value("userId", 0);
+            store.myPlayerData->auth = login.Value().value("auth", std::string());
+        }
+        game->RunFrames(30);
+    }
+
+    static void TearDownTestSuite() {
+        game.reset();
+        server.reset();
+        service.reset();
+        unsetenv("TAVRIN_WEB_URL");
+    }
+
+    static void StartServer(int loginPort, int gamePort) {
+        server.reset();
+        server = std::make_unique<GameServerPeer>(
+            serverData->Path(), service->BaseUrl(), loginPort, gamePort,
+            std::vector<std::string>{"--start-kredos", std::to_string(StartKredos)});
+    }
+
+    static std::string Post(const std::string& path, WebForm form) {
+        std::optional<std::string> reply;
+        Vendor::Instance()->StartRoutine(GameServerClient::PostURL(
+            service->BaseUrl() + path, std::move(form),
+            [&reply](bool, std::int64_t, std::string data) { reply = std::move(data); }, 10.0f));
+        RunFramesUntilReply(*game, [&] { return reply.has_value(); });
+        return reply.value_or("");
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(booted);
+        ASSERT_NE(userId, 0);
+        hub = GameServerClientUtility::Instance();
+        ASSERT_NE(hub, nullptr);
+        store = Vendor::Instance();
+        hub->LoginHost = "127.0.0.1";
+        hub->LoginPort = server->LoginPort();
+        recorder = std::make_shared<RecordingWorld>();
+        hub->worldHandlers = recorder;
+    }
+
+    void TearDown() override {
+        hub->Disconnect();
+        hub->worldHandlers = std::make_shared<OnlineWorldHandlers>();
+        // Listeners of a test die with it.
+        for (const char* name : EventNames)
+            hub->SetEventListener(name, nullptr);
+    }
+
+    bool Frames(const std::function<bool()>& condition, int maxMs = 20000) {
+        return RunFramesOnWallClock(*game, condition, maxMs);
+    }
+
+    // Logs in through the hub's own connect flow, as the multiplayer entry does.
+    bool LogIn() {
+        store->myOnlinePlayer.reset();
+        hub->InitialConnectFromUI();
+        return Frames([&] {
+            return store->myOnlinePlayer && store->myOnlinePlayer->id == userId &&
+                   hub->LoginClient().Connected();
+        });
+    }
+
+    // The hub's game connection to a raw peer of the test.
+    bool ConnectTo(RawGameServer& peer) {
+        std::optional<bool> connected;
+        hub->ClientConnect(hub->GameClient(), "127.0.0.1", peer.Port(),
+                           [&](bool ok) { connected = ok; });
+        peer.Accept();
+        return Frames([&] { return connected.has_value(); }) && *connected;
+    }
+
+    // The frames of a type that reached the peer while the frame loop ran until `count`
+    // of them were there.
+    std::vector<GameFrame> AwaitSent(RawGameServer& peer, std::vector<GameFrame>& seen,
+                                     GameMessage type, std::size_t count) {
+        std::vector<GameFrame> ofType;
+        Frames([&] {
+            for (GameFrame& frame : peer.Received())
+                seen.push_back(std::move(frame));
+            ofType.clear();
+            for (const GameFrame& frame : seen)
+                if (frame.Message() == type)
+                    ofType.push_back(frame);
+            return ofType.size() >= count;
+        });
+        return ofType;
+    }
+
+    std::string NoticeShown() { return Engine::UITestHarness(*game).TextOf(NoticeText); }
+
+    GameServerClientUtility* hub = nullptr;
+    Vendor* store = nullptr;
+    std::shared_ptr<RecordingWorld> recorder;
+};
+
+// --- Handlers, each with its recorded payload ---
+
+// The JSON of a profile as the login server writes it.
+std::string ProfileJson(int id, int kredos) {
+    Kelm::OnlinePlayer profile;
+    profile.id = id;
+    profile.kredos = kredos;
+    profile.friends = {4};
+    return Engine::Json::ToText(profile);
+}
+
+Bytes Hex(const std::string& hex) {
+    Bytes bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+struct HandlerCase {
+    const char* name;
+    std::uint16_t type;
+    Bytes payload;
+    std::function<void(GameServerClientUtility&, Vendor&, RecordingWorld&)> before;
+    std::function<void(GameServerClientUtility&, Vendor&, RecordingWorld&,
+                       const std::vector<std::string>& raised, const Engine::LogCapture&)>
+        check;
+};
+
+std::uint16_t T(GameMessage type) {
+    return static_cast<std::uint16_t>(type);
+}
+
+std::vector<HandlerCase> HandlerCases() {
+    using Hub = GameServerClientUtility;
+    using V = std::vector<std::string>;
+    auto raisedOnly = [](V expected) {
+        return [expected](Hub&, Vendor&, RecordingWorld&, const V& raised,
+                          const Engine::LogCapture&) { EXPECT_EQ(raised, expected); };
+    };
+    auto withEvent = [](Kelm::RaceFormat format) {
+        return [format](Hub& hub, Vendor&, RecordingWorld&) {
+            hub.MyOnlineEvent = std::make_shared<Kelm::OnlineEvent>();
+            hub.MyOnlineEvent->format = format;
+        };
+    };
+    const M::SessionResult sprint{2, 9, "Ana", "Berg", "SE", 15};
+    return {
+        {"a profile replaces the own one and raises GotPlayerData", T(GameMessage::PlayerData),
+         M::Json{ProfileJson(77, 120)}.Encode(), nullptr,
+         [](Hub&, Vendor& store, RecordingWorld&, const V& raised, const Engine::LogCapture&) {
+             ASSERT_TRUE(store.myOnlinePlayer);
+             EXPECT_EQ(store.myOnlinePlayer->id, 77);
+             EXPECT_EQ(store.myOnlinePlayer->kredos, 120);
+             EXPECT_EQ(raised, V{"GotPlayerData"});
+         }},
+        {"an unreadable profile keeps the own one and raises nothing", T(GameMessage::PlayerData),
+         M::Json{"{\"id\": [oops"}.Encode(), nullptr,
+         [](Hub&, Vendor& store, RecordingWorld&, const V& raised, const Engine::LogCapture&) {
+             ASSERT_TRUE(store.myOnlinePlayer);
+             EXPECT_EQ(store.myOnlinePlayer->id, 77);
+             EXPECT_TRUE(raised.empty());
+         }},
+        {"a saved profile raises GotPlayerDataOnSave", T(GameMessage::SavePlayer),
+         M::Json{ProfileJson(77, 130)}.Encode(), nullptr,
+         [](Hub&, Vendor& store, RecordingWorld&, const V& raised, const Engine::LogCapture&) {
+             EXPECT_EQ(store.myOnlinePlayer->kredos, 130);
+             EXPECT_EQ(raised, V{"GotPlayerDataOnSave"});
+         }},
+        {"a refused save raises SavePlayerError",
+         T(GameMessage::SavePlayerError),
+         {},
+         nullptr,
+         raisedOnly({"SavePlayerError"})},
+        {"entries replace the entered events", T(GameMessage::EventEntries),
+         M::Json{"[1,3]"}.Encode(), nullptr,
+         [](Hub& hub, Vendor&, RecordingWorld&, const V& raised, const Engine::LogCapture&) {
+             EXPECT_EQ(hub.enteredEventIds, (std::vector<int>{1, 3}));
+             EXPECT_EQ(raised, V{"OnlineEventsList"});
+         }},
+        {"an entry answered enters the event once", T(GameMessage::EnterEvent),
+         M::EnterEventAnswer{3, true, true}.Encode(), nullptr,
+         [](Hub& hub, Vendor&, RecordingWorld&, const V&, const Engine::LogCapture&) {
+             EXPECT_EQ(hub.enteredEventIds, (std::vector<int>{1, 3}));
+         }},
+        {"an entry answered with result 0 changes nothing", T(GameMessage::EnterEvent),
+         M::EnterEventAnswer{1, false, false}.Encode(), nullptr,
+         [](Hub& hub, Vendor&, RecordingWorld&, const V&, const Engine::LogCapture&) {
+             EXPECT_EQ(hub.enteredEventIds, (std::vector<int>{1, 3}));
+         }},
+        {"a withdrawal answered leaves the event", T(GameMessage::EnterEvent),
+         M::EnterEventAnswer{1, true, false}.Encode(), nullptr,
+         [](Hub& hub, Vendor&, RecordingWorld&, const V&, const Engine::LogCapture&) {
+             EXPECT_EQ(hub.enteredEventIds, (std::vector<int>{3}));
+         }},
+        {"a join refused connects nowhere", T(GameMessage::JoinEvent),
+         M::JoinEventAnswer{0, false, "{}"}.Encode(), nullptr,
+         [](Hub& hub, Vendor&, RecordingWorld&, const V&, const Engine::LogCapture&) {
+             EXPECT_FALSE(hub.MyOnlineEvent);
+         }},
+        {"a purchase confirmed raises ItemPurchased", T(GameMessage::Purchase), Hex("01"), nullptr,
+         raisedOnly({"ItemPurchased"})},
+        {"a purchase refused raises nothing", T(GameMessage::Purchase), Hex("00"), nullptr,
+         raisedOnly({})},
+        {"an item added twice is held once", T(GameMessage::AddItem),
+         M::ItemId{"KitBikes_A"}.Encode(),
+         [](Hub&, Vendor& store, RecordingWorld&) {
+             store.myOnlinePlayer->inventory = {"KitBikes_A"};
+         },
+         [](Hub&, Vendor& store, RecordingWorld&, const V&, const Engine::LogCapture&) {
+             EXPECT_EQ(store.myOnlinePlayer->inventory, (std::vector<std::string>{"KitBikes_A"}));
+         }},
+        {"an item removed leaves the inventory", T(GameMessage::RemoveItem),
+         M::ItemId{"KitBikes_A"}.Encode(), nullptr,
+         [](Hub&, Vendor& store, RecordingWorld&, const V&, const Engine::LogCapture&) {
+             EXPECT_TRUE(store.myOnlinePlayer->inventory.empty());
+         }},
+        {"a balance is set", T(GameMessage::SetKredos), M::Id{1234}.Encode(), nullptr,
+         [](Hub&, Vendor& store, RecordingWorld&, const V&, const Engine::LogCapture&) {
+             EXPECT_EQ(store.myOnlinePlayer->kredos, 1234);
+         }},
+        {"a payload short of its layout fails alone", T(GameMessage::SetKredos), Hex("0000"),
+         nullptr,
+         [](Hub&, Vendor& store, RecordingWorld&, const V&, const Engine::LogCapture& log) {
+             EXPECT_EQ(store.myOnlinePlayer->kredos, 1234);
+             EXPECT_EQ(log.Count(Engine::LogLevel::Error, "SetKredos"), 1);
+         }},
+        {"the free-ride advertisement", T(GameMessage::FreeRideMeta),
+         M::FreeRideMeta{"10.0.0.5", 7000, "HighRidge", 2, 1,
+                         R"([{"id":4,"name":"Bo","country":"SE","rank":3,"tp":true}])"}
+             .Encode(),
+         nullptr,
+         [](Hub& hub, Vendor&, RecordingWorld&, const V&, const Engine::LogCapture&) {
+             EXPECT_EQ(hub.FreeRide.host, "10.0.0.5");
+             EXPECT_EQ(hub.FreeRide.port, 7000);
+             EXPECT_EQ(hub.FreeRide.mapId, "HighRidge");
+             ASSERT_EQ(hub.FreeRide.population.size(), 1u);
+             EXPECT_EQ(hub.FreeRide.population[0].name, "Bo");
+         }},
+        {"news", T(GameMessage::News), M::Text{"Race tonight"}.Encode(), nullptr,
+         [](Hub& hub, Vendor&, RecordingWorld&, const V&, const Engine::LogCapture&) {
+             EXPECT_EQ(hub.News, "Race tonight");
+         }},
+        {"friends replace the list", T(GameMessage::Friends), M::Json{"[4,5]"}.Encode(), nullptr,
+         [](Hub&, Vendor& store, RecordingWorld&, const V&, const Engine::LogCapture&) {
+             EXPECT_EQ(store.myOnlinePlayer->friends, (std::vector<int>{4, 5}));
+         }},
+        {"a friend already listed is not listed twice", T(GameMessage::AddFriend),
+         M::Id{4}.Encode(), nullptr,
+         [](Hub&, Vendor& store, RecordingWorld&, const V& raised, const Engine::LogCapture&) {
+             EXPECT_EQ(store.myOnlinePlayer->friends, (std::vector<int>{4, 5}));
+             EXPECT_EQ(raised, V{"FriendsUpdate"});
+         }},
+        {"a friend removed", T(GameMessage::RemoveFriend), M::Id{4}.Encode(), nullptr,
+         [](Hub&, Vendor& store, RecordingWorld&, const V& raised, const Engine::LogCapture&) {
+             EXPECT_EQ(store.myOnlinePlayer->friends, (std::vector<int>{5}));
+             EXPECT_EQ(raised, V{"FriendsUpdate"});
+         }},
+        {"a teleport accepted",
+         T(GameMessage::TPRequest),
+         {},
+         nullptr,
+         raisedOnly({"TPRequestAccepted"})},
+        {"an event finished",
+         T(GameMessage::EventFinished),
+         {},
+         nullptr,
+         raisedOnly({"FinishedEventResultMenu"})},
+        {"a start slot past 2^31 seconds does not wrap", T(GameMessage::StartSlot), Hex("FFFFFF00"),
+         nullptr,
+         [](Hub&, Vendor& store, RecordingWorld&, const V&, const Engine::LogCapture&) {
+             ASSERT_TRUE(store.myOnlinePlayer->startSlot);
+             EXPECT_GE(store.myOnlinePlayer->startSlot->Year(), 2105);
+         }},
+        {"the UDP ticket is kept and never logged", T(GameMessage::UDPTicket),
+         M::UdpTicket{"Q7x9Z2"}.Encode(), nullptr,
+         [](Hub& hub, Vendor&, RecordingWorld&, const V&, const Engine::LogCapture& log) {
+             EXPECT_EQ(hub.UDPTicket, "Q7x9Z2");
+             EXPECT_FALSE(log.Contains("Q7x9Z2"));
+         }},
+        {"an unknown type is only a warning", 200, Hex("0102"), nullptr,
+         [](Hub&, Vendor&, RecordingWorld& world, const V& raised, const Engine::LogCapture& log) {
+             EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "Unknown header ID 200"), 1);
+             EXPECT_TRUE(raised.empty());
+             EXPECT_TRUE(world.calls.empty());
+         }},
+        {"a rider state with no session open is dropped", T(GameMessage::RiderState),
+         M::RiderState{9}.Encode(), nullptr,
+         [](Hub&, Vendor&, RecordingWorld& world, const V&, const Engine::LogCapture&) {
+             EXPECT_TRUE(world.calls.empty());
+         }},
+        {"a room joined opens a session for the world", T(GameMessage::JoinRoom),
+         M::JoinRoom{"HighRidge", "race", 36000, 0}.Encode(), nullptr,
+         [](Hub& hub, Vendor&, RecordingWorld& world, const V&, const Engine::LogCapture&) {
+             EXPECT_EQ(world.calls, (std::vector<std::string>{"JoinRoom race"}));
+             EXPECT_NE(hub.OpenSession(), 0u);
+             EXPECT_EQ(world.lastSession, hub.OpenSession());
+         }},
+        {"a rider of the open session reaches the world", T(GameMessage::AddPlayer),
+         M::Json{ProfileJson(9, 0)}.Encode(), nullptr,
+         [](Hub& hub, Vendor&, RecordingWorld& world, const V&, const Engine::LogCapture&) {
+             EXPECT_EQ(world.calls, (std::vector<std::string>{"AddPlayer 9"}));
+             EXPECT_EQ(world.lastSession, hub.OpenSession());
+         }},
+        {"a count past 2^31 reaches the world whole", T(GameMessage::PlayersTotal), Hex("80000001"),
+         nullptr,
+         [](Hub&, Vendor&, RecordingWorld& world, const V&, const Engine::LogCapture&) {
+             EXPECT_EQ(world.calls, (std::vector<std::string>{"PlayersTotal 2147483649"}));
+         }},
+        {"a sprint row of a road event", T(GameMessage::SessionResult), sprint.Encode(),
+         withEvent(Kelm::RaceFormat::Road),
+         [](Hub& hub, Vendor&, RecordingWorld& world, const V& raised, const Engine::LogCapture&) {
+             ASSERT_EQ(hub.MyOnlineEvent->resultsSprint.size(), 1u);
+             EXPECT_EQ(hub.MyOnlineEvent->resultsSprint[0].points, 15.0f);
+             EXPECT_EQ(hub.MyOnlineEvent->resultsSprint[0].lastName, "Berg");
+             EXPECT_EQ(raised, V{"RemoteSessionResult"});
+             EXPECT_TRUE(world.calls.empty());
+         }},
+        {"a sprint row of a time trial raises nothing", T(GameMessage::SessionResult),
+         sprint.Encode(), withEvent(Kelm::RaceFormat::IndividualTimeTrial),
+         [](Hub& hub, Vendor&, RecordingWorld&, const V& raised, const Engine::LogCapture&) {
+             EXPECT_EQ(hub.MyOnlineEvent->resultsSprint.size(), 1u);
+             EXPECT_TRUE(raised.empty());
+         }},
+        {"a finishing row goes to the stage list and the session", T(GameMessage::SessionResult),
+         M::SessionResult{0, 9, "Ana", "Berg", "SE", 3600}.Encode(),
+         withEvent(Kelm::RaceFormat::Road),
+         [](Hub& hub, Vendor&, RecordingWorld& world, const V&, const Engine::LogCapture&) {
+             ASSERT_EQ(hub.MyOnlineEvent->resultsStage.size(), 1u);
+             EXPECT_EQ(hub.MyOnlineEvent->resultsStage[0].time, 3600.0f);
+             EXPECT_EQ(world.calls, (std::vector<std::string>{"SessionResult Berg 9"}));
+         }},
+        {"quit statistics close the session", T(GameMessage::QuitStats),
+         M::QuitStats{"Paradise Loop Race", 10, 5, 15, 100, 20, 120, 2, 7}.Encode(), nullptr,
+         [](Hub& hub, Vendor&, RecordingWorld&, const V& raised, const Engine::LogCapture&) {
+             ASSERT_TRUE(hub.MyQuitStats);
+             EXPECT_EQ(hub.MyQuitStats->sessionName, "Paradise Loop Race");
+             EXPECT_EQ(hub.MyQuitStats->kredosTotal, 120);
+             EXPECT_EQ(hub.MyQuitStats->totalEventStarters, 7);
+             EXPECT_EQ(raised, V{"QuitStats"});
+             EXPECT_EQ(hub.OpenSession(), 0u);
+         }},
+        {"a rider of an ended session is dropped", T(GameMessage::AddPlayer),
+         M::Json{ProfileJson(10, 0)}.Encode(), nullptr,
+         [](Hub&, Vendor&, RecordingWorld& world, const V&, const Engine::LogCapture& log) {
+             EXPECT_TRUE(world.calls.empty());
+             EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "AddPlayer for a session"), 1);
+         }},
+    };
+}
+
+TEST_F(OnlineHub, EachHandlerTakesItsRecordedPayloadThroughTheFramePump) {
+    RawGameServer peer;
+    ASSERT_TRUE(ConnectTo(peer));
+    store->myOnlinePlayer = std::make_shared<Kelm::OnlinePlayer>();
+
+    std::vector<std::string> raised;
+    for (const char* name : EventNames)
+        hub->SetEventListener(name, [&raised, name] { raised.push_back(name); });
+
+    for (const HandlerCase& test : HandlerCases()) {
+        SCOPED_TRACE(test.name);
+        raised.clear();
+        recorder->calls.clear();
+        if (test.before)
+            test.before(*hub, *store, *recorder);
+        Engine::LogCapture log;
+        peer.SendRaw(test.type, test.payload);
+        // The hub answers a ping in the order received, so its answer means the row was
+        // handled.
+        peer.Send(GameMessage::Ping, {});
+        bool answered = false;
+        ASSERT_TRUE(Frames([&] {
+            for (const GameFrame& frame : peer.Received())
+                answered = answered || frame.Message() == GameMessage::Ping;
+            return answered;
+        }));
+        test.check(*hub, *store, *recorder, raised, log);
+    }
+}
+
+TEST_F(OnlineHub, ReceivedSplinesAreCheckedAndHandedOnInOrder) {
+    RawGameServer peer;
+    ASSERT_TRUE(ConnectTo(peer));
+    peer.Send(GameMessage::JoinRoom, M::JoinRoom{"HighRidge", "Ride", 36000, 0}.Encode());
+    const std::string first = R"({"name":"first"})", second = R"({"name":"second"})";
+    auto spline = [](const std::string& json, const std::string& checksum) {
+        return M::SplineData{Engine::Gzip::Compress(json), checksum, true}.Encode();
+    };
+    Engine::LogCapture log;
+    peer.Send(GameMessage::SplineData, spline(first, Vendor::GetMD5checksum(second)));
+    peer.Send(GameMessage::SplineData, M::SplineData{Hex("1f8b0000"), "abc", true}.Encode());
+    const std::string bomb(GameServerClientUtility::MaxSplineJsonBytes + 1, ' ');
+    peer.Send(GameMessage::SplineData, spline(bomb, Vendor::GetMD5checksum(bomb)));
+    peer.Send(GameMessage::SplineData, spline(first, Vendor::GetMD5checksum(first)));
+    peer.Send(GameMessage::SplineData, spline(second, Vendor::GetMD5checksum(second)));
+    ASSERT_TRUE(Frames([&] { return recorder->calls.size() >= 3; }));
+    game->RunFrames(5);
+    EXPECT_EQ(recorder->calls,
+              (std::vector<std::string>{
+                  "JoinRoom Ride", "Spline " + Vendor::GetMD5checksum(first) + " " + first,
+                  "Spline " + Vendor::GetMD5checksum(second) + " " + second}));
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "refused"), 3);
+}
+
+TEST_F(OnlineHub, AReadingGoesByUdpBehindTheServersTicket) {
+    RawGameServer peer;
+    peer.OpenUdp();
+    ASSERT_TRUE(ConnectTo(peer));
+    // No ticket yet: nothing goes out.
+    hub->SendMetricReading({210, 92, 150, 0});
+    peer.Send(GameMessage::UDPTicket, M::UdpTicket{"T1k3t5"}.Encode());
+    ASSERT_TRUE(Frames([&] { return hub->UDPTicket == "T1k3t5"; }));
+    EXPECT_FALSE(peer.Datagram());
+    hub->SendMetricReading({250, 95, 155, 0});
+    std::optional<Bytes> datagram;
+    ASSERT_TRUE(Frames([&] { return (datagram = peer.Datagram()).has_value(); }, 5000));
+    const auto parts = GameFraming::ReadClientDatagram(*datagram);
+    ASSERT_TRUE(parts);
+    EXPECT_EQ(parts->ticket, "T1k3t5");
+    EXPECT_EQ(parts->frame.Message(), GameMessage::Reading);
+    const M::ReadingSent reading = M::ReadingSent::Decode(parts->frame.payload);
+    EXPECT_EQ(reading.power, 250);
+    EXPECT_EQ(reading.cadence, 95);
+    EXPECT_EQ(reading.heartRate, 155);
+}
+
+TEST_F(OnlineHub, LoadRemoteAssetsAsksTheContentManagerForANewPass) {
+    RawGameServer peer;
+    ASSERT_TRUE(ConnectTo(peer));
+    Engine::Handle<Engine::GameObject> object = game->CreateObject("Content");
+    Engine::Handle<RemoteAssetManager> assets = object->AddComponent<RemoteAssetManager>();
+    ASSERT_EQ(RemoteAssetManager::Instance(), assets.Get());
+    assets->ContentDownloadRejected = true;
+    peer.Send(GameMessage::LoadRemoteAssets, {});
+    EXPECT_TRUE(Frames([&] { return !assets->ContentDownloadRejected; }, 5000));
+    game->Destroy(*object);
+    game->RunFrames(2);
+}
+
+TEST_F(OnlineHub, SortieOfTheGameClosesItWithoutALostLinkAndShowsTheServersMessage) {
+    RawGameServer peer;
+    ASSERT_TRUE(ConnectTo(peer));
+    Engine::LogCapture log;
+    peer.Send(GameMessage::Sortie,
+              M::Sortie{"Game", "You have logged in on another device."}.Encode());
+    ASSERT_TRUE(Frames([&] { return !hub->GameClientConnected(); }));
+    game->RunFrames(10);
+    EXPECT_EQ(NoticeShown(), "You have logged in on another device.");
+    // Closed by choice: no reconnect to the login server follows.
+    EXPECT_FALSE(hub->LoginClient().Connected());
+    EXPECT_FALSE(log.Contains("Connecting"));
+}
+
+// --- Flows against the real servers ---
+
+TEST_F(OnlineHub, WithNoLoginServerTheConnectEndsWithTheNotice) {
+    hub->LoginHost = "";
+    hub->InitialConnectFromUI();
+    ASSERT_TRUE(Frames([&] {
+        return NoticeShown() == "Oops! The login server is not responding. Please try again later.";
+    }));
+    EXPECT_FALSE(hub->LoginClient().Connected());
+}
+
+TEST_F(OnlineHub, TheHubLogsInAgainAfterTheLoginServerRestarts) {
+    ASSERT_TRUE(LogIn());
+    const int loginPort = server->LoginPort();
+    const int gamePort = server->GamePort();
+    StartServer(loginPort, gamePort);
+    store->myOnlinePlayer.reset();
+    ASSERT_TRUE(Frames([&] {
+        return store->myOnlinePlayer && store->myOnlinePlayer->id == userId &&
+               hub->LoginClient().Connected();
+    }));
+}
+
+TEST_F(OnlineHub, AStorePurchaseIsSettledByTheLoginServer) {
+    ASSERT_TRUE(LogIn());
+    auto item = std::make_shared<Kelm::KitItem>();
+    item->id = "KitWheels_UnbrandedC17Disc";
+    item->name = "Unbranded C17 Disc";
+    item->cost = 1200;
+    item->rank = 1;
+    const int before = store->myOnlinePlayer->kredos;
+    ASSERT_GE(before, item->cost);
+    bool purchased = false;
+    Kelm::GameStore::ConfirmOnlinePurchase(item, [&] { purchased = true; });
+    ASSERT_TRUE(Frames([&] {
+        const auto& held = store->myOnlinePlayer->inventory;
+        return purchased && std::find(held.begin(), held.end(), item->id) != held.end() &&
+               store->myOnlinePlayer->kredos == before - item->cost;
+    }));
+
+    // The server refuses what it does not sell, whatever the client believes.
+    auto unknown = std::make_shared<Kelm::KitItem>(*item);
+    unknown->id = "KitWheels_Invented";
+    unknown->cost = 0;
+    purchased = false;
+    Kelm::GameStore::ConfirmOnlinePurchase(unknown, [&] { purchased = true; });
+    ASSERT_TRUE(Frames([&] { return NoticeShown() == "This item is not for sale"; }));
+    EXPECT_FALSE(purchased);
+    EXPECT_EQ(store->myOnlinePlayer->kredos, before - item->cost);
+}
+
+// One ride: the route spline exchanges with a raw peer, then the real game server lost.
+TEST_F(OnlineHub, LosingTheGameServerDuringARideShowsDisconnected) {
+    World* world = World::Instance();
+    std::shared_ptr<Kelm::Map> map = store->maps.Get("RidersParadise");
+    ASSERT_TRUE(map);
+    auto rider = AddStoredRider(*store, "me-0001", "");
+    auto session =
+        world->StartTraining(nullptr, map, map->routes.Get("RidersParadise-Short"),
+                             Kelm::Discipline::Road, rider, {}, 32400, Kelm::Weather::Clear, 0, 0);
+    ASSERT_TRUE(session);
+    ASSERT_TRUE(RunFramesUntil(
+        *game, [&] { return world->InGame() && !world->SceneLoading; }, 20000));
+    ASSERT_TRUE(session->spline);
+
+    {
+        // The route spline published twice before the first answer: one exchange at a time.
+        RawGameServer peer;
+        ASSERT_TRUE(ConnectTo(peer));
+        std::vector<std::string> matched;
+        hub->SendSplineData(*session->spline,
+                            [&](const std::string& checksum) { matched.push_back(checksum); });
+        hub->SendSplineData(*session->spline, [&](const std::string& checksum) {
+            matched.push_back("again " + checksum);
+        });
+        std::vector<GameFrame> seen;
+        auto asked = AwaitSent(peer, seen, GameMessage::SplineMatch, 1);
+        ASSERT_EQ(asked.size(), 1u);
+        game->RunFrames(10);
+        EXPECT_EQ(AwaitSent(peer, seen, GameMessage::SplineMatch, 1).size(), 1u);
+        const std::string checksum = M::Text::Decode(asked[0].payload).text;
+        EXPECT_EQ(world->GetRemoteSpline(checksum).Get(), session->spline.Get());
+
+        peer.Send(GameMessage::SplineMatch, M::SplineMatchAnswer{false}.Encode());
+        const auto data = AwaitSent(peer, seen, GameMessage::SplineData, 1);
+        ASSERT_EQ(data.size(), 1u);
+        const M::SplineData sent = M::SplineData::Decode(data[0].payload);
+        EXPECT_EQ(sent.checksum, checksum);
+        const auto json = Engine::Gzip::DecompressText(sent.gzip);
+        ASSERT_TRUE(json);
+        EXPECT_EQ(Vendor::GetMD5checksum(json.Value()), checksum);
+        ASSERT_EQ(AwaitSent(peer, seen, GameMessage::SplineMatch, 2).size(), 2u);
+        peer.Send(GameMessage::SplineMatch, M::SplineMatchAnswer{true}.Encode());
+        ASSERT_TRUE(Frames([&] { return !matched.empty(); }));
+        EXPECT_EQ(matched, std::vector<std::string>{"again " + checksum});
+        hub->Disconnect();
+    }
+
+    std::optional<bool> connected;
+    hub->ClientConnect(hub->GameClient(), "127.0.0.1", server->GamePort(),
+                       [&](bool ok) { connected = ok; });
+    ASSERT_TRUE(Frames([&] { return connected.value_or(false); }));
+
+    StartServer(server->LoginPort(), server->GamePort());
+    Engine::UITestHarness ui(*game);
+    ASSERT_TRUE(Frames([&] { return ui.IsShown("GameUI/Disconnected"); }));
+    EXPECT_EQ(ui.TextOf("GameUI/Disconnected/Panel/Title"), "Disconnected");
+    // During a ride the hub does not go back to the login server.
+    EXPECT_FALSE(hub->LoginClient().Connected());
+    EXPECT_TRUE(world->InGame());
+    world->QuitGame();
+    EXPECT_TRUE(RunFramesUntil(
+        *game, [&] { return !world->Unloading(); }, 5000));
+}
+
+}  // namespace
