@@ -18,7 +18,9 @@
 #include "Scripts/Content/PlayerData.h"
 #include "Scripts/Content/Route.h"
 #include "Scripts/Core/Vendor.h"
+#include "Scripts/Online/GameMessages.h"
 #include "Scripts/Online/OnlineRideSender.h"
+#include "Scripts/Presentation/RiderAnimation.h"
 #include "Scripts/Riders/RiderAI.h"
 #include "Scripts/Riders/RiderController.h"
 #include "Scripts/Routes/GameSpline.h"
@@ -29,6 +31,7 @@
 #include "Scripts/World/RemotePlayer.h"
 #include "Scripts/World/SessionTraining.h"
 #include "Scripts/World/World.h"
+#include "Scripts/World/WorldOnlineMessages.h"
 #include "WorldFixture.h"
 #include "engine/Services/Gzip.h"
 #include "engine/Spline/SplineFollower.h"
@@ -494,4 +497,51 @@ TEST_F(OnlineRide, ARiderSentForASessionThatEndedIsNotAddedToTheNext) {
     EXPECT_FALSE(world->GetRemotePlayerById(208));
     EXPECT_TRUE(ended->players.empty());
     EXPECT_EQ(session->remotePlayers.size(), 1u);
+}
+
+TEST_F(OnlineRide, TheServersDecodedMessagesReachTheirRidersAndNoOthers) {
+    Engine::Handle<RemotePlayer> r = Join(209);
+    ASSERT_TRUE(r);
+    WorldOnlineMessages messages(*world);
+    GameMessages::RiderState state;
+    state.playerId = 209;
+    state.position = 0.3f;
+    state.speed = 6.5f;
+    state.place = 3;
+    state.pedalMode = static_cast<int>(PedalMode::OutOfSaddle);
+    messages.RiderState(state);
+    messages.Reading({209, 280, 95, 160});
+    EXPECT_FLOAT_EQ(r->MouseController->TF(), 0.3f);
+    EXPECT_EQ(r->onlinePlayer->position, 3);
+    EXPECT_EQ(r->onlinePlayer->power, 280);
+    EXPECT_EQ(r->riderController->riderAnimation->pedalMode, PedalMode::OutOfSaddle);
+    // A message for a rider that is not in the session changes nobody.
+    state.playerId = 999;
+    state.position = 0.9f;
+    messages.RiderState(state);
+    messages.Reading({999, 1, 1, 1});
+    messages.Rollout(999);
+    EXPECT_FLOAT_EQ(r->MouseController->TF(), 0.3f);
+    EXPECT_EQ(r->onlinePlayer->power, 280);
+    EXPECT_FALSE(r->riderController->riderAI->StartedRiding());
+    messages.Rollout(209);
+    EXPECT_TRUE(r->riderController->riderAI->StartedRiding());
+
+    const int started = session->ridersStartedRamp;
+    messages.StartRamp();
+    messages.PlayersTotal(12);
+    EXPECT_EQ(session->ridersStartedRamp, started + 1);
+    EXPECT_EQ(session->playersTotal, 12);
+    // A room of a type no online session has starts nothing; neither does one while a ride
+    // runs.
+    GameMessages::JoinRoom room;
+    room.mapId = "RidersParadise";
+    room.sessionType = "Picnic";
+    EXPECT_FALSE(messages.JoinRoom(room, nullptr, {}));
+    room.sessionType = "freeride";
+    EXPECT_FALSE(messages.JoinRoom(room, nullptr, {}));
+    EXPECT_TRUE(world->session == session);
+    messages.RemovePlayer(209);
+    runtime->Step(Frame);
+    EXPECT_FALSE(r);
 }
