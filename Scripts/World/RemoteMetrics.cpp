@@ -23,10 +23,14 @@ void RemoteMetrics::Update() {
     }
 }
 
-void RemoteMetrics::Transmit() {
+Kelm::Readings RemoteMetrics::LocalReadings() {
     const Kelm::Bluetooth::BracBluetoothManager* manager = Vendor::Bluetooth;
     const BracBluetoothComponent* link = manager != nullptr ? manager->Component.Get() : nullptr;
-    const Kelm::Readings readings = link != nullptr ? link->Readings : Kelm::Readings{};
+    return link != nullptr ? link->Readings : Kelm::Readings{};
+}
+
+void RemoteMetrics::Transmit() {
+    const Kelm::Readings readings = LocalReadings();
     Kelm::RemoteMetricsReading reading;
     reading.Power = readings.Power;
     reading.Cadence = readings.Cadence;

@@ -7,6 +7,7 @@
 class Player;
 namespace Kelm {
 struct OnlinePlayer;
+struct Readings;
 struct RemoteMetricsReading;
 }  // namespace Kelm
 
@@ -32,6 +33,8 @@ public:
     std::shared_ptr<Kelm::OnlinePlayer> onlinePlayer() const;
     // The rider is the session's own online rider, the only one that sends.
     bool Self() const;
+    // This frame's values of the local trainer and sensors; zeros without the link.
+    static Kelm::Readings LocalReadings();
 
 protected:
     void Start() override;

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Scripts/BracBluetooth/BracBluetoothComponent.h"
-#include "Scripts/BracBluetooth/BracBluetoothManager.h"
+#include "Scripts/BracBluetooth/Readings.h"
 #include "Scripts/Content/Multiplayer/OnlinePlayer.h"
 #include "Scripts/Content/Rider.h"
 #include "Scripts/Core/Vendor.h"
@@ -36,12 +35,6 @@ float Now() {
 
 Engine::MovementDirection DirectionOf(bool fwd) {
     return fwd ? Engine::MovementDirection::Forward : Engine::MovementDirection::Backward;
-}
-
-Kelm::Readings TrainerReadings() {
-    const Kelm::Bluetooth::BracBluetoothManager* manager = Vendor::Bluetooth;
-    const BracBluetoothComponent* link = manager != nullptr ? manager->Component.Get() : nullptr;
-    return link != nullptr ? link->Readings : Kelm::Readings{};
 }
 
 bool GameConnected() {
@@ -111,9 +104,10 @@ void RemotePlayer::Update() {
     const float dt = Engine::Time::DeltaTime();
     Engine::SplineFollower* follower = MouseController.Get();
     RiderController* rc = riderController.Get();
-    // 1.-2. The own rider's spline is the session's.
+    // 1.-2. The own rider's spline is the session's; while it waits for one the session
+    // keeps the last.
     const std::shared_ptr<Kelm::Session> riding = session();
-    if (riding && IsOwnRider() && follower != nullptr)
+    if (riding && IsOwnRider() && follower != nullptr && follower->spline)
         riding->spline = Engine::HandleCast<GameSpline>(follower->spline);
     // 3. Roll-out once past the start line.
     if (rc != nullptr)
@@ -400,22 +394,23 @@ float RemotePlayer::MaxRoadOffset() const {
     return std::max(0.0f, (width - 0.5f) * 0.5f);
 }
 
-int RemotePlayer::Power() const {
+int RemotePlayer::Figure(int Kelm::OnlinePlayer::*relayed, int Kelm::Readings::*local) const {
     if (!onlinePlayer)
         return 0;
-    return GameConnected() || !IsOwnRider() ? onlinePlayer->power : TrainerReadings().Power;
+    return GameConnected() || !IsOwnRider() ? (*onlinePlayer).*relayed
+                                            : RemoteMetrics::LocalReadings().*local;
+}
+
+int RemotePlayer::Power() const {
+    return Figure(&Kelm::OnlinePlayer::power, &Kelm::Readings::Power);
 }
 
 int RemotePlayer::Cadence() const {
-    if (!onlinePlayer)
-        return 0;
-    return GameConnected() || !IsOwnRider() ? onlinePlayer->cadence : TrainerReadings().Cadence;
+    return Figure(&Kelm::OnlinePlayer::cadence, &Kelm::Readings::Cadence);
 }
 
 int RemotePlayer::BPM() const {
-    if (!onlinePlayer)
-        return 0;
-    return GameConnected() || !IsOwnRider() ? onlinePlayer->bpm : TrainerReadings().Heartrate;
+    return Figure(&Kelm::OnlinePlayer::bpm, &Kelm::Readings::Heartrate);
 }
 
 float RemotePlayer::SpeedMps() const {

@@ -14,6 +14,7 @@ class SplineFollower;
 }
 namespace Kelm {
 class JunctionOption;
+struct Readings;
 class Session;
 struct OnlinePlayer;
 }  // namespace Kelm
@@ -127,6 +128,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    // A relayed figure of the record, or the local trainer's for the own rider offline.
+    int Figure(int Kelm::OnlinePlayer::*relayed, int Kelm::Readings::*local) const;
     void SetupMouse();
     void EaseSideways(float dt);
     Engine::Routine SmoothTransition();

@@ -122,6 +122,11 @@ protected:
             RunFramesUntil(
                 *runtime, [] { return !world->Unloading(); }, 5000);
             world->onlineLink.reset();
+            // The riders' followers went with the ride.
+            for (const auto& follower : runtime->FindObjectsOfType<Engine::SplineFollower>(true))
+                EXPECT_EQ(follower->gameObject->name.find(RemotePlayer::MouseSuffix),
+                          std::string::npos)
+                    << follower->gameObject->name;
         }
         session.reset();
         runtime.reset();
@@ -167,6 +172,9 @@ protected:
 TEST_F(OnlineRide, TheOwnRiderReleasesTheLoadingScreenAndEveryRiderFollowsTheServer) {
     EXPECT_EQ(session->myPlayer->gameObject->name, Player::MyPlayerName);
     EXPECT_FALSE(world->WaitingForPlayerReady);
+    Engine::Handle<Engine::GameObject> inRace = runtime->Find("GameUI/Ingame");
+    ASSERT_TRUE(inRace);
+    EXPECT_TRUE(inRace->ActiveInHierarchy()) << "the own rider shows the in-race screen";
     Engine::Handle<RemotePlayer> a = Join(201), b = Join(202);
     ASSERT_TRUE(a);
     ASSERT_TRUE(b);
@@ -317,9 +325,11 @@ TEST_F(OnlineRide, ARiderLeavingMidRideTakesItsFollowerAndLeavesNothingBehind) {
     };
     const std::size_t before = followers();
     const std::size_t players = session->players.size();
+    sender.requested.clear();
     for (int round = 0; round < 3; ++round) {
         Engine::Handle<RemotePlayer> r = Join(204);
         ASSERT_TRUE(r);
+        EXPECT_TRUE(sender.requested.empty()) << "its spline is known";
         Engine::Handle<Engine::GameObject> mouse = r->Mouse;
         ASSERT_TRUE(mouse);
         EXPECT_EQ(mouse->name, "RemotePlayer_$204_RemoteMouse");
@@ -396,9 +406,11 @@ TEST_F(OnlineRide, ReceivedSplinesAreCheckedBeforeTheyAreStored) {
     ASSERT_LT(json.size(), 4000u);
     ASSERT_EQ(Vendor::GetMD5checksum(ownJson), own);
 
-    // A rider waiting for that spline.
+    // A rider waiting for that spline, which its arrival asked for once.
+    sender.requested.clear();
     Engine::Handle<RemotePlayer> waiting = Join(206, theirs);
     ASSERT_TRUE(waiting);
+    EXPECT_EQ(sender.requested, std::vector<std::string>{theirs});
     EXPECT_FALSE(waiting->onlinePlayer->Spline);
     waiting->ApplyServerState(State(0.5f, 5.0f));
     runtime->Step(Frame);
