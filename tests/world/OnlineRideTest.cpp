@@ -557,3 +557,28 @@ TEST_F(OnlineRide, TheServersDecodedMessagesReachTheirRidersAndNoOthers) {
     runtime->Step(Frame);
     EXPECT_FALSE(r);
 }
+
+TEST_F(OnlineRide, TheSidewaysOffsetEasesAndStaysOnTheRoad) {
+    Engine::Handle<RemotePlayer> r = Join(210);
+    ASSERT_TRUE(r);
+    r->ApplyServerState(State(0.3f, 9.0f));
+    for (int i = 0; i < 3; ++i)
+        r->AddAvoidance({0.8f, 5, 5});
+    EXPECT_EQ(r->avoidance, 1.0f);
+    r->onlinePlayer->roadOffset = 10;  // far past the road's edge
+    runtime->Step(Frame);
+    const float edge = r->MaxRoadOffset();
+    EXPECT_FLOAT_EQ(edge, (r->riderController->RoadWidth() - 0.5f) * 0.5f);
+    EXPECT_FLOAT_EQ(r->RoadOffset().x, edge);
+    // Eased, never faster than 2 units a second, and never past the edge.
+    float last = r->roadOffsetLerped.x;
+    for (int i = 0; i < 60; ++i) {
+        runtime->Step(Frame);
+        EXPECT_LE(r->roadOffsetLerped.x - last, 2.0f * Frame + 1e-4f);
+        EXPECT_LE(r->roadOffsetLerped.x, edge + 1e-4f);
+        last = r->roadOffsetLerped.x;
+    }
+    EXPECT_GT(last, 0.0f);
+    world->RemoveRemotePlayer(210);
+    runtime->Step(Frame);
+}
