@@ -6,10 +6,10 @@ void RemotePowerSource::TakePower(RiderController& rider) const {
     StepPhysiology(rider);
 }
 
-// The player's own online rider keeps its measured cadence and feels the draft as a trainer
-// rider does; every other online rider shows the modelled cadence.
+// Every online rider shows its own cadence, as its remote rider took it from the server (or
+// the own trainer); the player's own feels the draft as a trainer rider does.
 float RemotePowerSource::Cadence(const RiderController& rider) const {
-    return rider.ReadFromDevice() ? rider.cadence : rider.ModelledCadence();
+    return rider.cadence;
 }
 
 float RemotePowerSource::ForceWpkg(const RiderController& rider, float wpkg) const {

@@ -4,8 +4,8 @@
 
 // An online rider, placed by the game server through its RemotePlayer: the local speed model,
 // body step, lane and route changes leave it alone, and no trainer reading or template
-// override reaches it here. Until the server's state carries its power, the rider's physiology
-// still sets it, as for a computer rider.
+// override reaches it here: its power, cadence and heart rate are the ones its RemotePlayer
+// takes from the server. The world switches its physiology off.
 class RemotePowerSource : public RiderPowerSource {
 public:
     Kind GetKind() const override { return Kind::Remote; }

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Scripts/Online/RemotePlayer.h"
 #include "Scripts/Riders/RiderController.h"
 #include "Scripts/Routes/GameSpline.h"
 #include "Scripts/Routes/JunctionOption.h"
 #include "Scripts/Routes/SplineControlPoint.h"
 #include "Scripts/Routes/SplineMaker.h"
 #include "Scripts/World/Player.h"
+#include "Scripts/World/RemotePlayer.h"
 #include "Scripts/World/RideScreens.h"
 #include "Scripts/World/Session.h"
 #include "Scripts/World/World.h"

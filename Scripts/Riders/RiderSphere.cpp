@@ -7,9 +7,19 @@
 #include "Scripts/Riders/RiderAI.h"
 #include "Scripts/Riders/RiderController.h"
 #include "Scripts/World/Player.h"
+#include "Scripts/World/RemotePlayer.h"
 #include "engine/Math/Mathf.h"
 
 using Engine::Vector3;
+
+namespace {
+
+RemotePlayer* RemoteOf(const RiderController& rider) {
+    const Player* p = rider.player.Get();
+    return p != nullptr ? p->remotePlayer.Get() : nullptr;
+}
+
+}  // namespace
 
 void RiderSphere::Reflect(Engine::TypeBuilder<RiderSphere>& t) {
     t.Message("OnTriggerEnter", &RiderSphere::OnTriggerEnter)
@@ -113,9 +123,12 @@ void RiderSphere::Step(float fixedStep) {
         Vector3 push(PushSpeed(oc->speedMph()) * fixedStep, 0, 0);
         if (onRight)
             push = -push;
-        // An online rider's lane belongs to its peer; its push is not applied here.
+        // An online rider's lane is the server's: the push goes to its remote rider's own
+        // avoidance, added to the server's road offset.
         if (!placedByServer)
             self->AddAvoidance(push);
+        else if (RemotePlayer* remote = RemoteOf(*self))
+            remote->AddAvoidance(push);
         const float target = inFront ? 1.0f - pinch : 1.0f;
         self->AvoidanceCoeff +=
             (target - self->AvoidanceCoeff) * Engine::Mathf::Clamp01(fixedStep * LerpSpeed);

@@ -171,15 +171,6 @@ Engine::Routine World::FileRouteSplines() {
     }
 }
 
-Engine::Handle<GameSpline> World::GetRemoteSpline(const std::string& checksum) const {
-    auto it = splineStore.find(checksum);
-    return it == splineStore.end() ? Engine::Handle<GameSpline>() : it->second;
-}
-
-void World::AddRemoteSpline(const std::string& checksum, Engine::Handle<GameSpline> spline) {
-    splineStore[checksum] = std::move(spline);
-}
-
 Engine::Handle<GameSpline> World::CreateSpline(const Kelm::Route& route, float runinLength,
                                                int loops) {
     std::vector<Engine::Vector3> points;
@@ -215,7 +206,7 @@ Engine::Handle<GameSpline> World::CreateSpline(const Kelm::Route& route, float r
     Engine::Handle<GameSpline> spline = SplineMaker::CollateIntoSpline(points);
     spline->gameObject->name = "RouteSpline";
     spline->gameObject->layer = 20;
-    AddRemoteSpline(spline->checksum, spline);
+    AddOwnSpline(spline->checksum, spline);
     return spline;
 }
 

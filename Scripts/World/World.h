@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -33,10 +34,12 @@ class MenuScreens;
 class Moto;
 struct RemoteAssetBundle;
 class Player;
+class RemotePlayer;
 class Vendor;
 namespace Kelm {
 class JunctionOption;
 class Map;
+struct OnlinePlayer;
 class Race;
 class Rider;
 class Route;
@@ -173,18 +176,54 @@ public:
     std::shared_ptr<WorldOnlineLink> onlineLink;
     WorldOnlineLink* GSU() const { return onlineLink.get(); }
 
-    // --- Online riders (the online hub calls these) ---
-    // Object name of an online rider. Ids come from the game server: they are only ever keys
-    // of the index below and never looked up as object paths.
-    static std::string RemotePlayerName(const std::string& remoteId) {
-        return "RemotePlayer_" + remoteId;
+    // --- Online riders and splines (WorldOnline.cpp; the online hub calls these) ---
+    // Object name of an online rider other than the player's own ("MyPlayer"). Offline
+    // riders are named "Rider_" and their rider's id, so the two never meet. Ids come from
+    // the game server and are never looked up as object paths.
+    static std::string RemotePlayerName(int playerId) {
+        return "RemotePlayer_$" + std::to_string(playerId);
     }
-    // Spawns the online rider of that id (none when the id is taken or the rider is null);
-    // the object keeps its "RemotePlayer_" name whatever record it is bound to.
-    Engine::Handle<Player> AddRemotePlayer(const std::string& remoteId,
-                                           const std::shared_ptr<Kelm::Rider>& rider);
-    void RemoveRemotePlayer(const std::string& remoteId);
-    Engine::Handle<Player> FindRemotePlayer(const std::string& remoteId) const;
+    // Spawns the online rider of the record, driven by its RemotePlayer (the player's own
+    // when the id is the signed-in player's online id), replacing any rider of that id. None
+    // without a session or a record with a rider.
+    Engine::Handle<Player> AddRemotePlayer(std::shared_ptr<Kelm::OnlinePlayer> onlinePlayer);
+    // The same once the session current now has its route spline: a spline this client lacks
+    // is asked for first. Dropped when that session has ended meanwhile.
+    Engine::RoutineHandle AddRemotePlayerWhenReady(
+        std::shared_ptr<Kelm::OnlinePlayer> onlinePlayer);
+    void RemoveRemotePlayer(int playerId);
+    void RemoveRemotePlayerIfExists(int playerId);
+    Engine::Handle<RemotePlayer> GetRemotePlayerById(int playerId) const;
+
+    // The result of a spline received from the game server.
+    enum class ReceivedSpline {
+        Stored,         // built and stored; the riders waiting for it are on it
+        AlreadyStored,  // a received spline of that checksum is there already; nothing changed
+        OwnSpline,      // the checksum names a spline of the player's own routes; refused
+        BadChecksum,    // the record's MD5 is not the checksum it came with; refused
+        TooLarge,       // the record decompresses past the cap; refused
+        Unreadable,     // not gzip, or not a spline record; refused
+        NoSession,
+    };
+    // Largest record a received spline may decompress to.
+    std::size_t maxReceivedSplineBytes = std::size_t{64} * 1024 * 1024;
+    // Checks and builds a spline the server sent (gzip of its record, and its checksum):
+    // the record's MD5 must be the checksum, it may not decompress past the cap, and it never
+    // replaces a spline of the player's own routes.
+    ReceivedSpline ReceiveSplineData(const std::vector<std::uint8_t>& gzip,
+                                     const std::string& checksum);
+    // Files a spline of this client's own (a route it rides) under its checksum.
+    void AddOwnSpline(const std::string& checksum, Engine::Handle<GameSpline> spline);
+    // Puts a rider on the stored spline at that position, or takes it off its spline and
+    // asks for it until it arrives (while the rider lives); nothing for an unknown rider.
+    void PutRemotePlayerOnSpline(int playerId, const std::string& checksum, float position,
+                                 bool fwd);
+    // Moves an online rider's object the server names ("MyPlayer" or another online rider's
+    // name); false, logged, for any other name.
+    bool MoveObjectForServer(const std::string& objectName, const Engine::Vector3& position);
+    // The server's weather for the current session; nothing without one.
+    void ApplyServerWeather(Kelm::Weather weather, float timeOfDay, float windSpeed,
+                            float windAngle);
 
     // Loads a world scene behind the loading screen; the route editor waits on the handle.
     Engine::RoutineHandle LoadWorldScene(Kelm::WorldScene worldScene);
@@ -399,7 +438,12 @@ public:
 
     // Splines by checksum: the map's road splines, the ride's spline, received splines.
     std::map<std::string, Engine::Handle<GameSpline>> splineStore;
+    // The checksums in the store that came from the server.
+    std::set<std::string> receivedSplineChecksums;
     Engine::Handle<GameSpline> GetRemoteSpline(const std::string& checksum) const;
+    // Files the spline under the checksum, replacing any stored before. Online riders on the
+    // replaced spline keep their places on the new one; those waiting for the checksum start
+    // at its beginning.
     void AddRemoteSpline(const std::string& checksum, Engine::Handle<GameSpline> spline);
 
     // A ride's route spline: the lead-in of `runinLength`, then the route's points once per
@@ -479,7 +523,6 @@ private:
     Engine::RoutineHandle gameUnload;
     bool genericLoadRunning = false;
     bool unloading = false;
-    std::map<std::string, Engine::Handle<Player>> remotePlayersById;
     double sceneLoadingSince = 0;
 
     static inline Engine::Handle<World> instance;

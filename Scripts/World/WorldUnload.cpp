@@ -114,7 +114,7 @@ Engine::Routine World::UnloadGame() {
     co_await StartRoutine(UnloadAllGameScenes());
     co_await Engine::NextFrame{};
 
-    remotePlayersById.clear();
+    receivedSplineChecksums.clear();
     SetRouteSplines({});
     junctionOptions.clear();
     currentSceneRemoteAssetBundle.reset();

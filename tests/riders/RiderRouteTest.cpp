@@ -4,16 +4,18 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "RiderFixture.h"
 #include "Scripts/Content/Map.h"
-#include "Scripts/Online/RemotePlayer.h"
+#include "Scripts/Online/OnlineRideSender.h"
 #include "Scripts/Routes/JunctionOption.h"
 #include "Scripts/Routes/SplineMaker.h"
 #include "Scripts/UI/GameUI.h"
 #include "Scripts/UI/Ingame/UIJunctionNavigationMenu.h"
 #include "Scripts/UI/Menus/RaceScreens.h"
+#include "Scripts/World/RemotePlayer.h"
 #include "Scripts/World/SessionRacing.h"
 #include "Scripts/World/SessionTraining.h"
 #include "Scripts/World/World.h"
@@ -499,14 +501,43 @@ TEST_F(RiderRoute, AComputerRiderTurningLeavesTheFollowedRouteAlone) {
     EXPECT_EQ(session->spline, roadA);
 }
 
-TEST_F(RiderRoute, AnOnlineTurnIsHandedToTheOnlineRider) {
+TEST_F(RiderRoute, AnOnlineTurnIsReportedToTheServerAndHeldUntilItAnswers) {
+    // What the online rider sends: the junction spline to join, then where it ends.
+    struct Turns : OnlineRideSender {
+        std::vector<std::tuple<std::string, float, bool>> joins, queued;
+        bool GameClientConnected() const override { return true; }
+        void SendMetricReading(const Kelm::RemoteMetricsReading&) override {}
+        void SendJoinSpline(const std::string& checksum, float tf, bool fwd) override {
+            joins.emplace_back(checksum, tf, fwd);
+        }
+        void SendJoinSplineQueue(const std::string& checksum, float tf, bool fwd) override {
+            queued.emplace_back(checksum, tf, fwd);
+        }
+        void SendSplineData(const std::string&, const std::string&,
+                            std::function<void()>) override {}
+        void SendRequestSpline(const std::string&) override {}
+    } turns;
+    OnlineRideSender::Register(&turns);
     session->online = true;
+    junction->checksum = "junction";
+    roadB->checksum = "road-b";
     auto branch = Branch(A(5), B(0), 1);
     Engine::Handle<Player> p = OwnRider(roadA, 380, MovementDirection::Forward, 250);
     RiderController& c = Controller(p);
     ASSERT_TRUE(p->remotePlayer);
-    ASSERT_TRUE(RideUntil([&] { return p->remotePlayer->requestedTurn == branch; }, 20));
+    const bool reported = RideUntil([&] { return !turns.joins.empty(); }, 20);
+    OnlineRideSender::Unregister(&turns);
+    ASSERT_TRUE(reported);
+    ASSERT_EQ(turns.joins.size(), 1u);
+    EXPECT_EQ(std::get<0>(turns.joins[0]), "junction");
+    EXPECT_NEAR(std::get<1>(turns.joins[0]), 0.0f, 0.05f);
+    EXPECT_TRUE(std::get<2>(turns.joins[0]));
+    ASSERT_EQ(turns.queued.size(), 1u);
+    EXPECT_EQ(turns.queued[0], std::make_tuple(std::string("road-b"), 0.0f, true));
+    // The rider stays on its road, held, until the server moves it.
     EXPECT_EQ(c.CurrentSpline(), roadA);
+    EXPECT_FALSE(c.MouseController()->IsPlaying());
+    EXPECT_TRUE(p->remotePlayer->stiffenPosRotLerp);
     EXPECT_FALSE(c.SelectedJunctionOption);
     EXPECT_TRUE(c.IsTurning());
 }

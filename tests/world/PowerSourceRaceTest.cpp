@@ -9,6 +9,7 @@
 #include "BootedRaceFixture.h"
 #include "Scripts/BracBluetooth/BracBluetoothComponent.h"
 #include "Scripts/BracBluetooth/BracBluetoothManager.h"
+#include "Scripts/Content/Multiplayer/OnlinePlayer.h"
 #include "Scripts/Content/PlayerData.h"
 #include "Scripts/Content/Race.h"
 #include "Scripts/Core/Vendor.h"
@@ -24,6 +25,13 @@
 namespace {
 
 using Kind = RiderPowerSource::Kind;
+
+std::shared_ptr<Kelm::OnlinePlayer> OnlineRecord(int id, std::shared_ptr<Kelm::Rider> rider) {
+    auto record = std::make_shared<Kelm::OnlinePlayer>();
+    record->id = id;
+    record->rider = std::move(rider);
+    return record;
+}
 
 class PowerSourceRace : public BootedRaceFixture {
 protected:
@@ -57,7 +65,7 @@ protected:
 
 TEST_F(PowerSourceRace, EachSpawnedRiderGetsTheSourceItsRoleNames) {
     StartAndRollOut();
-    Engine::Handle<Player> remote = world->AddRemotePlayer("41", entrants[1]);
+    Engine::Handle<Player> remote = world->AddRemotePlayer(OnlineRecord(41, entrants[1]));
     ASSERT_TRUE(remote);
     runtime.Step(0.05f);
     ASSERT_TRUE(session->myPlayer);
@@ -111,7 +119,7 @@ TEST_F(PowerSourceRace, TheOwnRiderRidesOnTheSimulatedTrainerAndTheOthersOnTheir
 
 TEST_F(PowerSourceRace, AnOnlineRiderIsLeftToTheServerWhileTheFieldRides) {
     StartAndRollOut();
-    Engine::Handle<Player> remote = world->AddRemotePlayer("42", entrants[2]);
+    Engine::Handle<Player> remote = world->AddRemotePlayer(OnlineRecord(42, entrants[2]));
     ASSERT_TRUE(remote);
     remote->riderController->masterOverrideWatts = 500;
     runtime.Step(0.05f);

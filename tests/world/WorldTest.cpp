@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "Scripts/Content/Multiplayer/OnlinePlayer.h"
 #include "Scripts/Content/Race.h"
 #include "Scripts/Routes/GameSpline.h"
+#include "Scripts/World/RemotePlayer.h"
 #include "Scripts/World/SessionRacing.h"
 #include "Scripts/World/SessionTraining.h"
 #include "WorldFixture.h"
@@ -133,35 +135,45 @@ TEST_F(WorldTest, TimeTrialRampsArePacedStrictlyAfterTheInterval) {
     EXPECT_EQ(due(), 3);
 }
 
-TEST_F(WorldTest, OnlineRidersAreFoundByIdAndKeepTheirNames) {
+TEST_F(WorldTest, OnlineRidersAreFoundByIdKeepTheirNamesAndAreNeverTwice) {
     runtime.Scenes().IndexContentFolder(Engine::ContentIndex::DefaultRoot());
     auto session = NewTraining();
     session->online = true;
     world->session = session;
-    // An id from the server that would be a path if it were ever looked up as one.
-    const std::string id = "7/Character";
-    auto record = AddRider("remote-0001");
-    Engine::Handle<Player> remote = world->AddRemotePlayer(id, record);
+    auto record = std::make_shared<Kelm::OnlinePlayer>();
+    record->id = 7;
+    record->rider = AddRider("remote-0001");
+    Engine::Handle<Player> remote = world->AddRemotePlayer(record);
     ASSERT_TRUE(remote);
-    EXPECT_EQ(remote->gameObject->name, "RemotePlayer_7/Character");
+    EXPECT_EQ(remote->gameObject->name, "RemotePlayer_$7");
     EXPECT_TRUE(remote->IsRemote);
-    EXPECT_TRUE(world->FindRemotePlayer(id) == remote);
-    EXPECT_FALSE(world->FindRemotePlayer("7"));
+    EXPECT_TRUE(world->GetRemotePlayerById(7) == remote->remotePlayer);
+    EXPECT_FALSE(world->GetRemotePlayerById(8));
     ASSERT_EQ(session->players.size(), 1u);
 
     // Binding it again (a new record from the server) keeps the online name.
     remote->IdentifyAs(AddRider("remote-0002"), nullptr, Kelm::Discipline::Road, {});
-    EXPECT_EQ(remote->gameObject->name, "RemotePlayer_7/Character");
+    EXPECT_EQ(remote->gameObject->name, "RemotePlayer_$7");
 
-    Engine::LogCapture log;
-    EXPECT_FALSE(world->AddRemotePlayer(id, record));
-    EXPECT_TRUE(log.Contains("already in the ride"));
-    EXPECT_FALSE(world->AddRemotePlayer("8", nullptr));
-
-    world->RemoveRemotePlayer(id);
+    // The same id again replaces the rider: the session never holds two of one id.
+    Engine::Handle<Player> again = world->AddRemotePlayer(record);
+    ASSERT_TRUE(again);
     runtime.Step();
     EXPECT_FALSE(remote);
+    EXPECT_EQ(session->players, std::vector<Engine::Handle<Player>>{again});
+    EXPECT_EQ(session->remotePlayers.size(), 1u);
+
+    auto riderless = std::make_shared<Kelm::OnlinePlayer>();
+    riderless->id = 8;
+    EXPECT_FALSE(world->AddRemotePlayer(riderless));
+    EXPECT_FALSE(world->AddRemotePlayer(nullptr));
+
+    world->RemoveRemotePlayer(8);  // an id without a rider changes nothing
+    EXPECT_EQ(session->players.size(), 1u);
+    world->RemoveRemotePlayer(7);
+    runtime.Step();
+    EXPECT_FALSE(again);
     EXPECT_TRUE(session->players.empty());
-    EXPECT_FALSE(world->FindRemotePlayer(id));
-    world->RemoveRemotePlayer(id);  // a second removal is nothing
+    EXPECT_TRUE(session->remotePlayers.empty());
+    EXPECT_FALSE(world->GetRemotePlayerById(7));
 }

@@ -1,3 +1,0 @@
-#include "Scripts/Online/RemotePlayer.h"
-
-TAVRIN_REGISTER_COMPONENT(RemotePlayer);
