@@ -14,9 +14,11 @@
 #include "Scripts/Presentation/CustomIK.h"
 #include "Scripts/Presentation/DummyRider.h"
 #include "Scripts/Presentation/RaceNumber.h"
+#include "Scripts/Presentation/RiderAnimation.h"
 #include "Scripts/Presentation/RiderMorphs.h"
 #include "Scripts/Riders/RiderController.h"
 #include "Scripts/World/Player.h"
+#include "engine/Animation/Animation.h"
 #include "engine/Engine.h"
 #include "engine/Render/SkinnedMeshRenderer.h"
 #include "engine/Render/Texture2D.h"
@@ -281,7 +283,7 @@ TEST_F(RiderBody, HandsStayOnTheGripsAndFeetOnThePedalsWhateverTheClipsDo) {
     }
 
     // A time-trial rider asked for the drops holds the hoods; the tribars stay the tribars.
-    auto ik = shoulder.GetComponent<CustomIK>();
+    auto ik = shoulder.transform.Find("LeftArmContainer")->gameObject->GetComponent<CustomIK>();
     ik->gripMode = CustomIK::GripMode::Drops;
     player->discipline = Kelm::Discipline::TimeTrial;
     EXPECT_EQ(ik->TargetPath(), std::string(Bike) + "/Grips/HandL_Hoods");
@@ -304,6 +306,44 @@ TEST_F(RiderBody, HandsStayOnTheGripsAndFeetOnThePedalsWhateverTheClipsDo) {
     runtime->Step(0.05f);
     EXPECT_TRUE(Quaternion::Dot(shoulder.transform.LocalRotation(),
                                 Quaternion::Euler(-70, 20, 10)) > 0.9999f);
+}
+
+// The salute takes both hands off the bars: the arms' IK, on the arm containers, is off from
+// the salute's start until near its end, then holds the grips again.
+TEST_F(RiderBody, TheSaluteLetsGoOfTheBarsUntilItsEnd) {
+    Handle<Player> player = MakeRider(Record("saluting"));
+    ASSERT_TRUE(player);
+    player->riderController->SetEnabled(false);
+    auto body = player->GetComponent<RiderAnimation>();
+    ASSERT_TRUE(body);
+    const std::string arms[] = {std::string(RiderAnimation::LeftArmContainerPath),
+                                std::string(RiderAnimation::RightArmContainerPath)};
+    Handle<CustomIK> ik[2];
+    for (int side = 0; side < 2; ++side) {
+        ik[side] = At(*player, arms[side]).GetComponent<CustomIK>();
+        ASSERT_TRUE(ik[side]) << arms[side];
+    }
+    EXPECT_EQ(body->leftArmIK.Get(), ik[0].Get());
+    EXPECT_EQ(body->rightArmIK.Get(), ik[1].Get());
+    EXPECT_TRUE(ik[0]->Enabled() && ik[1]->Enabled());
+
+    auto clips = At(*player, "Character").GetComponent<Engine::Animation>();
+    ASSERT_TRUE(clips);
+    body->pedalOnSpot = true;  // mounted, as in a preview
+    body->doNotUpdateExpression = true;
+    body->pedalMode = PedalMode::Victory;
+    body->lastExpClip = "PexVictory1";
+    ASSERT_NE(clips->GetState("PexVictory1"), nullptr);
+    clips->GetState("PexVictory1")->layer = 2;  // the expressions' layer
+    ASSERT_TRUE(clips->Play("PexVictory1"));
+    runtime->Step(0.05f);
+    ASSERT_TRUE(clips->GetState("PexVictory1")->enabled);
+    EXPECT_FALSE(ik[0]->Enabled());
+    EXPECT_FALSE(ik[1]->Enabled());
+    clips->GetState("PexVictory1")->SetNormalizedTime(0.95f);
+    runtime->Step(0.05f);
+    EXPECT_TRUE(ik[0]->Enabled());
+    EXPECT_TRUE(ik[1]->Enabled());
 }
 
 TEST_F(RiderBody, APreviewRidersWheelsRollAtItsCadence) {
