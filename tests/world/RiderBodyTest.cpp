@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "Scripts/Content/Rider.h"
@@ -9,6 +10,7 @@
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Presentation/BikeColor.h"
 #include "Scripts/Presentation/BikeCrank.h"
+#include "Scripts/Presentation/BikeLevels.h"
 #include "Scripts/Presentation/BikeWheels.h"
 #include "Scripts/Presentation/CopyBlendShapes.h"
 #include "Scripts/Presentation/CustomIK.h"
@@ -20,6 +22,7 @@
 #include "Scripts/World/Player.h"
 #include "engine/Animation/Animation.h"
 #include "engine/Engine.h"
+#include "engine/Render/LODGroup.h"
 #include "engine/Render/SkinnedMeshRenderer.h"
 #include "engine/Render/Texture2D.h"
 #include "engine/Services/ContentIndex.h"
@@ -344,6 +347,58 @@ TEST_F(RiderBody, TheSaluteLetsGoOfTheBarsUntilItsEnd) {
     runtime->Step(0.05f);
     EXPECT_TRUE(ik[0]->Enabled());
     EXPECT_TRUE(ik[1]->Enabled());
+}
+
+TEST(BikeLevelsNames, ASuffixNamesALevel) {
+    const struct {
+        const char* name;
+        int level;
+        const char* base;
+    } cases[] = {{"Frame", 0, "Frame"},       {"FrameLOD2", 1, "Frame"},
+                 {"RimLOD3", 2, "Rim"},       {"RimLOD1", 0, "RimLOD1"},
+                 {"RimLOD", 0, "RimLOD"},     {"LOD2", 0, "LOD2"},
+                 {"RimLOD2x", 0, "RimLOD2x"}, {"RimLOD99999999999", 0, "RimLOD99999999999"}};
+    for (const auto& c : cases) {
+        std::string_view base;
+        EXPECT_EQ(BikeLevels::LevelOf(c.name, base), c.level) << c.name;
+        EXPECT_EQ(base, c.base) << c.name;
+    }
+}
+
+// The bike and its wheels show in less detail further away: each level holds one version of
+// each part, and refitted wheels join the levels in place of the old ones.
+TEST_F(RiderBody, TheBikeAndItsWheelsHaveLevelsOfDetail) {
+    Handle<Player> player = MakeRider(Record("levels"));
+    ASSERT_TRUE(player);
+    GameObject& bike = At(*player, Bike);
+    auto group = bike.GetComponent<Engine::LODGroup>();
+    ASSERT_TRUE(group);
+    const auto names = [&](std::size_t level) {
+        std::multiset<std::string> out;
+        for (const auto& r : group->lods[level].renderers)
+            if (r)
+                out.insert(r->transform->Parent()->gameObject->name + "/" + r->gameObject->name);
+        return out;
+    };
+    const auto expect = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(group->lods.size(), 3u);
+        EXPECT_EQ(names(0), (std::multiset<std::string>{"Bike/Frame", "Front/Rim", "Back/Rim"}));
+        EXPECT_EQ(names(1),
+                  (std::multiset<std::string>{"Bike/FrameLOD2", "Front/RimLOD2", "Back/RimLOD2"}));
+        EXPECT_EQ(names(2),
+                  (std::multiset<std::string>{"Bike/FrameLOD2", "Front/RimLOD3", "Back/RimLOD3"}));
+        for (std::size_t level = 1; level < group->lods.size(); ++level)
+            EXPECT_LT(group->lods[level].screenRelativeTransitionHeight,
+                      group->lods[level - 1].screenRelativeTransitionHeight);
+    };
+    expect("as mounted");
+    bike.GetComponent<BikeWheels>()->SetWheelSet("KitWheels_UnbrandedC17Disc");
+    runtime->Step(0.02f);  // the old wheels go at the end of the frame
+    expect("with other wheels");
+    for (const auto& lod : group->lods)
+        for (const auto& r : lod.renderers)
+            EXPECT_TRUE(r && r->transform->Root().gameObject == player->gameObject);
 }
 
 TEST_F(RiderBody, APreviewRidersWheelsRollAtItsCadence) {
