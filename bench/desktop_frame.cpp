@@ -83,6 +83,41 @@ void Skinned(Engine::Runtime& runtime, Engine::GameObject& rider, float phase, f
             t->SetLocalRotation(pose.rotations[static_cast<std::size_t>(bone)]);
 }
 
+// The rider's bike as the race has it: frame and two wheels in a level-of-detail group of
+// their own, at each level the model's version of that level, or the next finer one where the
+// model has none (a model without coarser bikes and wheels draws them whole at every level).
+void BikeWithWheels(Engine::Runtime& runtime, Engine::GameObject& rider,
+                    const Engine::Color& color) {
+    auto bike = runtime.CreateObject("Bike", &rider.transform);
+    auto group = bike->AddComponent<Engine::LODGroup>();
+    const struct {
+        float height;
+        const char* frame;
+        const char* wheel;
+    } levels[] = {{0.1f, "Bike", "Wheel"},
+                  {0.03f, "BikeLOD2", "WheelLOD2"},
+                  {0.005f, "BikeLOD2", "WheelLOD3"}};
+    std::shared_ptr<Engine::Mesh> frame, wheel;
+    for (const auto& level : levels) {
+        if (auto mesh = Engine::ModelLibrary::SharedMesh("rider", level.frame))
+            frame = mesh;
+        if (auto mesh = Engine::ModelLibrary::SharedMesh("rider", level.wheel))
+            wheel = mesh;
+        Engine::LODGroup::LOD lod{level.height, {}};
+        const std::pair<std::shared_ptr<Engine::Mesh>, Engine::Vector3> parts[] = {
+            {frame, {0, 0, 0}}, {wheel, {0, 0.34f, 0.6f}}, {wheel, {0, 0.34f, -0.41f}}};
+        for (const auto& [mesh, at] : parts) {
+            auto part = runtime.CreateObject(level.frame, &bike->transform);
+            part->transform.SetLocalPosition(at);
+            part->AddComponent<Engine::MeshFilter>()->mesh = mesh;
+            auto renderer = part->AddComponent<Engine::MeshRenderer>();
+            renderer->OwnMaterial()->color = color;
+            lod.renderers.emplace_back(renderer);
+        }
+        group->lods.push_back(lod);
+    }
+}
+
 void TestMap(Engine::Runtime& runtime, Body body = Body::Procedural) {
     auto cameraObject = runtime.CreateObject("Main Camera");
     cameraObject->tag = Engine::Camera::MainCameraTag;
@@ -117,7 +152,7 @@ void TestMap(Engine::Runtime& runtime, Body body = Body::Procedural) {
             rider->transform.SetPosition(at);
             Skinned(runtime, *rider, static_cast<float>(i % 12) / 12.0f,
                     static_cast<float>(i % 5) / 4.0f, color);
-            Drawn(runtime, "Bike" + std::to_string(i), modelBike, at, color);
+            BikeWithWheels(runtime, *rider, color);
         } else if (body == Body::Model && modelBody && modelBike) {
             Drawn(runtime, "Rider" + std::to_string(i), modelBody, at, color);
             Drawn(runtime, "Bike" + std::to_string(i), modelBike, at, color);

@@ -211,46 +211,57 @@ def tube_mesh(sides, tubes):
             n = (s + 1) % ring_size
             a0, a1, b0, b1 = base + s, base + n, base + ring_size + s, base + ring_size + n
             idx += [a0, b0, a1, a1, b0, b1]
-        # Caps so a tube reads as solid from its ends (a garment's in its end rows' colour,
-        # covering the body's own caps).
+        # Caps close the tube, facing out of its ends like its sides face out of it, so a
+        # renderer may leave out the faces turned away from the eye (a garment's in its end
+        # rows' colour, covering the body's own caps).
         for ring in (0, 1):
             c = base + ring * ring_size
             for s in range(1, sides - 1):
-                idx += [c, c + s, c + s + 1] if ring == 1 else [c, c + s + 1, c + s]
+                idx += [c, c + s, c + s + 1] if ring == 0 else [c, c + s + 1, c + s]
     return pos, nrm, col, joints, weights, idx, morphs, uv
 
 
-def bike_mesh():
+def prism(part, a, b, r, colour, sides):
+    """A closed bar of `sides` flat faces from a to b, `r` from its axis, wound outwards."""
+    pos, nrm, col, idx = part
+    axis = norm(sub(b, a))
+    side = norm(cross(axis, (1.0, 0.0, 0.0))) if abs(axis[0]) < 0.9 else (0.0, 1.0, 0.0)
+    up = cross(side, axis)
+    base = len(pos)
+    for centre in (a, b):
+        for s in range(sides):
+            t = 2 * math.pi * (s + 0.5) / sides
+            corner = add(centre, add(scale(side, r * math.cos(t)), scale(up, r * math.sin(t))))
+            pos.append(corner)
+            nrm.append(norm(sub(corner, centre)))
+            col.append(colour)
+    for s in range(sides):
+        n = (s + 1) % sides
+        idx.extend([base + s, base + sides + s, base + n, base + n, base + sides + s,
+                    base + sides + n])
+    for s in range(1, sides - 1):
+        idx.extend([base, base + s, base + s + 1])
+        end = base + sides
+        idx.extend([end, end + s + 1, end + s])
+
+
+# The bike's levels of detail: the sides of each bar and whether the crank axle shows.
+BIKE_LODS = [("Bike", 4, True), ("BikeLOD2", 3, False)]
+
+
+def bike_mesh(sides=4, axle=True):
     """The bike without its wheels, in the bike's own space, as two parts: the frame (white, so
     its material's colour paints it) and the fittings (bars, saddle, crank axle)."""
     frame_part, fittings = ([], [], [], []), ([], [], [], [])
-
-    def box(part, a, b, r, colour):
-        pos, nrm, col, idx = part
-        axis = norm(sub(b, a))
-        side = norm(cross(axis, (1.0, 0.0, 0.0))) if abs(axis[0]) < 0.9 else (0.0, 1.0, 0.0)
-        up = cross(side, axis)
-        corners = []
-        for centre in (a, b):
-            for sx, sy in ((1, 1), (-1, 1), (-1, -1), (1, -1)):
-                corners.append(add(centre, add(scale(side, sx * r), scale(up, sy * r))))
-        base = len(pos)
-        for c in corners:
-            pos.append(c)
-            nrm.append(norm(sub(c, scale(add(a, b), 0.5))))
-            col.append(colour)
-        for s in range(4):
-            n = (s + 1) % 4
-            idx.extend([base + s, base + 4 + s, base + n, base + n, base + 4 + s, base + 4 + n])
-
     bb, seat, head_top, head_low = (0, 0.3, 0), (0, 0.85, -0.2), (0, 0.82, 0.42), (0, 0.65, 0.46)
     rear, front = REAR_HUB, FRONT_HUB
     for a, b in ((bb, seat), (seat, head_top), (bb, head_low), (head_top, head_low),
                  (bb, rear), (seat, rear), (head_low, front)):
-        box(frame_part, a, b, 0.018, (1.0, 1.0, 1.0))
-    box(fittings, (0.21, 0.98, 0.5), (-0.21, 0.98, 0.5), 0.012, (0.15, 0.15, 0.15))  # bars
-    box(fittings, (0, 0.92, -0.35), (0, 0.92, -0.12), 0.03, (0.1, 0.1, 0.1))  # saddle
-    box(fittings, (0.12, 0.3, 0.0), (-0.12, 0.3, 0.0), 0.012, (0.6, 0.6, 0.6))  # crank axle
+        prism(frame_part, a, b, 0.018 * math.sqrt(2), (1.0, 1.0, 1.0), sides)
+    prism(fittings, (0.21, 0.98, 0.5), (-0.21, 0.98, 0.5), 0.017, (0.15, 0.15, 0.15), sides)
+    prism(fittings, (0, 0.92, -0.35), (0, 0.92, -0.12), 0.042, (0.1, 0.1, 0.1), sides)
+    if axle:
+        prism(fittings, (0.12, 0.3, 0.0), (-0.12, 0.3, 0.0), 0.017, (0.6, 0.6, 0.6), sides)
     return [frame_part, fittings]
 
 
@@ -268,24 +279,35 @@ def number_panel(width=0.13, height=0.1):
     return pos, nrm, col, uv, idx
 
 
+# The wheel's levels of detail: segments round the rim.
+WHEEL_LODS = [("Wheel", 24), ("WheelLOD2", 12), ("WheelLOD3", 8)]
+
+
 def wheel_mesh(radius=0.34, sides=24):
+    """A rim of square section round the hub's x axis, its faces wound outwards, and a hub disc
+    seen from both sides, so a spin shows."""
     pos, nrm, col, idx = [], [], [], []
+    inner, half = radius - 0.04, 0.012
+    # The section's corners in (x, r), anticlockwise seen along the rim's direction of turn.
+    corners = ((half, radius), (-half, radius), (-half, inner), (half, inner))
     for s in range(sides):
         t = 2 * math.pi * s / sides
-        for r, x in ((radius, 0.012), (radius - 0.04, 0.012), (radius, -0.012), (radius - 0.04, -0.012)):
+        for x, r in corners:
             pos.append((x, r * math.sin(t), r * math.cos(t)))
-            nrm.append((0.0, math.sin(t), math.cos(t)))
+            out = r - (radius + inner) / 2
+            nrm.append(norm((x, out * math.sin(t), out * math.cos(t))))
             col.append((0.05, 0.05, 0.05))
     for s in range(sides):
-        n = (s + 1) % sides
-        a, b = 4 * s, 4 * n
-        for i, j in ((0, 1), (2, 3), (0, 2), (1, 3)):
-            idx += [a + i, a + j, b + i, b + i, a + j, b + j]
-    # Spokes as a thin hub disc, so a spin shows.
+        a, b = 4 * s, 4 * ((s + 1) % sides)
+        for i in range(4):
+            j = (i + 1) % 4
+            idx += [a + i, b + i, a + j, a + j, b + i, b + j]
     hub = len(pos)
     pos.append((0.0, 0.0, 0.0)); nrm.append((1.0, 0.0, 0.0)); col.append((0.7, 0.7, 0.7))
-    for s in range(0, sides, 3):
-        idx += [hub, 4 * s + 1, 4 * ((s + 1) % sides) + 1]
+    step = 3 if sides >= 24 else 2
+    for s in range(0, sides, step):
+        p, q = 4 * s + 3, 4 * ((s + 1) % sides) + 3
+        idx += [hub, p, q, hub, q, p]
     return pos, nrm, col, idx
 
 
@@ -517,8 +539,16 @@ def build():
     nodes.append({"name": "WheelRear", "translation": list(REAR_HUB)})
     bike = len(nodes)
     nodes.append({"name": "Bike", "mesh": rigid("Bike", bike_mesh()), "children": [front, rear]})
+    # The coarser bikes and wheels stand alone: the game shows one level at a time.
+    extra = []
+    for name, sides, axle in BIKE_LODS[1:]:
+        extra.append(len(nodes))
+        nodes.append({"name": name, "mesh": rigid(name, bike_mesh(sides, axle))})
     wheel = len(nodes)
     nodes.append({"name": "Wheel", "mesh": rigid("Wheel", [wheel_mesh()])})
+    for name, sides in WHEEL_LODS[1:]:
+        extra.append(len(nodes))
+        nodes.append({"name": name, "mesh": rigid(name, [wheel_mesh(sides=sides)])})
     panel = len(nodes)
     nodes.append({"name": "RaceNumberPanel", "mesh": rigid("RaceNumberPanel", [number_panel()])})
 
@@ -544,7 +574,7 @@ def build():
     doc = {
         "asset": {"version": "2.0", "generator": "Tavrin make-rider-model.py"},
         "scene": 0,
-        "scenes": [{"name": "RiderModel", "nodes": [armature] + lod_nodes + [bike, wheel, panel]}],
+        "scenes": [{"name": "RiderModel", "nodes": [armature] + lod_nodes + [bike, wheel, panel] + extra}],
         "nodes": nodes, "meshes": meshes, "skins": [skin], "animations": animations,
         "materials": [{"name": "Vertex colour", "pbrMetallicRoughness": {
             "baseColorFactor": [1, 1, 1, 1], "metallicFactor": 0, "roughnessFactor": 0.8}}],

@@ -1,6 +1,7 @@
 #include "Scripts/Presentation/BikeWheels.h"
 
 #include "Scripts/Core/Vendor.h"
+#include "Scripts/Presentation/BikeLevels.h"
 
 TAVRIN_REGISTER_COMPONENT(BikeWheels);
 
@@ -29,6 +30,8 @@ void BikeWheels::Refit() {
     ins_FrontWheel = Fit(FrontMount, "Front", "Back");
     ins_BackWheel = Fit(BackMount, "Back", "Front");
     Vendor::SetLayerRecursively(*gameObject, gameObject->layer);
+    if (BikeLevels* levels = GetComponent<BikeLevels>().Get())
+        levels->Collect();
 }
 
 Engine::Handle<Engine::GameObject> BikeWheels::Fit(const char* mount, const char* keep,
@@ -37,8 +40,10 @@ Engine::Handle<Engine::GameObject> BikeWheels::Fit(const char* mount, const char
     if (at == nullptr)
         return {};
     if (Engine::Transform* old = at->Find("Wheel")) {
-        // Destroyed at the end of the frame: renamed so that it is not found again before.
+        // Destroyed at the end of the frame: renamed so that it is not found again before, and
+        // put out of sight so that it is neither drawn nor counted among the bike's parts.
         old->gameObject->name = "_OldWheel";
+        old->gameObject->SetActive(false);
         gameObject->Owner().Destroy(*old->gameObject);
     }
     Engine::Handle<Engine::GameObject> wheel = gameObject->Owner().Scenes().Instantiate(wheelSet);

@@ -153,6 +153,9 @@ TEST_F(RiderBodyRace, RidersStandBesideTheirBikesAtTheStartAndPedalOnTheSkeleton
         }
     }
     ASSERT_EQ(legIK.size(), 2u);
+    Engine::Transform* entropy = mate->transform->Find("EntropyPoint");
+    ASSERT_NE(entropy, nullptr);
+    float swayLeft = 0, swayRight = 0;
     int checked = 0;
     float lastPhase = -1;
     for (int frame = 0; frame < 20; ++frame) {
@@ -178,11 +181,16 @@ TEST_F(RiderBodyRace, RidersStandBesideTheirBikesAtTheStartAndPedalOnTheSkeleton
             << frame << " " << leading->name;
         const float apart = leading->NormalizedTime() - pedalling->NormalizedTime();
         EXPECT_NEAR(apart - std::round(apart), 0.0f, 0.02f) << "in phase with the stroke";
+        // The sway point swings to each side once a stroke.
+        swayLeft = std::min(swayLeft, entropy->LocalPosition().x);
+        swayRight = std::max(swayRight, entropy->LocalPosition().x);
         EXPECT_NE(body->PedalDelta(), lastPhase);
         lastPhase = body->PedalDelta();
         ++checked;
     }
     EXPECT_GE(checked, 10) << "the watched rider was drawn and pedalling";
+    EXPECT_LT(swayLeft, -0.02f);
+    EXPECT_GT(swayRight, 0.02f);
     for (const Engine::Handle<CustomIK>& ik : legIK)
         ik->isEnabled = true;
     // With the IK back on, the knee is bent away from the clip's pose to put the foot on the

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "RiderTemplateFixture.h"
@@ -10,15 +11,19 @@
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Presentation/BikeColor.h"
 #include "Scripts/Presentation/BikeCrank.h"
+#include "Scripts/Presentation/BikeLevels.h"
 #include "Scripts/Presentation/BikeWheels.h"
 #include "Scripts/Presentation/CopyBlendShapes.h"
 #include "Scripts/Presentation/CustomIK.h"
 #include "Scripts/Presentation/DummyRider.h"
 #include "Scripts/Presentation/RaceNumber.h"
+#include "Scripts/Presentation/RiderAnimation.h"
 #include "Scripts/Presentation/RiderMorphs.h"
 #include "Scripts/Riders/RiderController.h"
 #include "Scripts/World/Player.h"
+#include "engine/Animation/Animation.h"
 #include "engine/Engine.h"
+#include "engine/Render/LODGroup.h"
 #include "engine/Render/SkinnedMeshRenderer.h"
 #include "engine/Render/Texture2D.h"
 #include "engine/Services/ContentIndex.h"
@@ -231,7 +236,7 @@ TEST_F(RiderBody, HandsStayOnTheGripsAndFeetOnThePedalsWhateverTheClipsDo) {
     }
 
     // A time-trial rider asked for the drops holds the hoods; the tribars stay the tribars.
-    auto ik = shoulder.GetComponent<CustomIK>();
+    auto ik = shoulder.transform.Find("LeftArmContainer")->gameObject->GetComponent<CustomIK>();
     ik->gripMode = CustomIK::GripMode::Drops;
     player->discipline = Kelm::Discipline::TimeTrial;
     EXPECT_EQ(ik->TargetPath(), std::string(Bike) + "/Grips/HandL_Hoods");
@@ -254,6 +259,96 @@ TEST_F(RiderBody, HandsStayOnTheGripsAndFeetOnThePedalsWhateverTheClipsDo) {
     runtime->Step(0.05f);
     EXPECT_TRUE(Quaternion::Dot(shoulder.transform.LocalRotation(),
                                 Quaternion::Euler(-70, 20, 10)) > 0.9999f);
+}
+
+// The salute takes both hands off the bars: the arms' IK, on the arm containers, is off from
+// the salute's start until near its end, then holds the grips again.
+TEST_F(RiderBody, TheSaluteLetsGoOfTheBarsUntilItsEnd) {
+    Handle<Player> player = MakeRider(Record("saluting"));
+    ASSERT_TRUE(player);
+    player->riderController->SetEnabled(false);
+    auto body = player->GetComponent<RiderAnimation>();
+    ASSERT_TRUE(body);
+    const std::string arms[] = {std::string(RiderAnimation::LeftArmContainerPath),
+                                std::string(RiderAnimation::RightArmContainerPath)};
+    Handle<CustomIK> ik[2];
+    for (int side = 0; side < 2; ++side) {
+        ik[side] = At(*player, arms[side]).GetComponent<CustomIK>();
+        ASSERT_TRUE(ik[side]) << arms[side];
+    }
+    EXPECT_EQ(body->leftArmIK.Get(), ik[0].Get());
+    EXPECT_EQ(body->rightArmIK.Get(), ik[1].Get());
+    EXPECT_TRUE(ik[0]->Enabled() && ik[1]->Enabled());
+
+    auto clips = At(*player, "Character").GetComponent<Engine::Animation>();
+    ASSERT_TRUE(clips);
+    body->pedalOnSpot = true;  // mounted, as in a preview
+    body->doNotUpdateExpression = true;
+    body->pedalMode = PedalMode::Victory;
+    body->lastExpClip = "PexVictory1";
+    ASSERT_NE(clips->GetState("PexVictory1"), nullptr);
+    clips->GetState("PexVictory1")->layer = 2;  // the expressions' layer
+    ASSERT_TRUE(clips->Play("PexVictory1"));
+    runtime->Step(0.05f);
+    ASSERT_TRUE(clips->GetState("PexVictory1")->enabled);
+    EXPECT_FALSE(ik[0]->Enabled());
+    EXPECT_FALSE(ik[1]->Enabled());
+    clips->GetState("PexVictory1")->SetNormalizedTime(0.95f);
+    runtime->Step(0.05f);
+    EXPECT_TRUE(ik[0]->Enabled());
+    EXPECT_TRUE(ik[1]->Enabled());
+}
+
+TEST(BikeLevelsNames, ASuffixNamesALevel) {
+    const struct {
+        const char* name;
+        int level;
+        const char* base;
+    } cases[] = {{"Frame", 0, "Frame"},       {"FrameLOD2", 1, "Frame"},
+                 {"RimLOD3", 2, "Rim"},       {"RimLOD1", 0, "RimLOD1"},
+                 {"RimLOD", 0, "RimLOD"},     {"LOD2", 0, "LOD2"},
+                 {"RimLOD2x", 0, "RimLOD2x"}, {"RimLOD99999999999", 0, "RimLOD99999999999"}};
+    for (const auto& c : cases) {
+        std::string_view base;
+        EXPECT_EQ(BikeLevels::LevelOf(c.name, base), c.level) << c.name;
+        EXPECT_EQ(base, c.base) << c.name;
+    }
+}
+
+// The bike and its wheels show in less detail further away: each level holds one version of
+// each part, and refitted wheels join the levels in place of the old ones.
+TEST_F(RiderBody, TheBikeAndItsWheelsHaveLevelsOfDetail) {
+    Handle<Player> player = MakeRider(Record("levels"));
+    ASSERT_TRUE(player);
+    GameObject& bike = At(*player, Bike);
+    auto group = bike.GetComponent<Engine::LODGroup>();
+    ASSERT_TRUE(group);
+    const auto names = [&](std::size_t level) {
+        std::multiset<std::string> out;
+        for (const auto& r : group->lods[level].renderers)
+            if (r)
+                out.insert(r->transform->Parent()->gameObject->name + "/" + r->gameObject->name);
+        return out;
+    };
+    const auto expect = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(group->lods.size(), 3u);
+        EXPECT_EQ(names(0), (std::multiset<std::string>{"Bike/Frame", "Front/Rim", "Back/Rim"}));
+        EXPECT_EQ(names(1),
+                  (std::multiset<std::string>{"Bike/FrameLOD2", "Front/RimLOD2", "Back/RimLOD2"}));
+        EXPECT_EQ(names(2),
+                  (std::multiset<std::string>{"Bike/FrameLOD2", "Front/RimLOD3", "Back/RimLOD3"}));
+        for (std::size_t level = 1; level < group->lods.size(); ++level)
+            EXPECT_LT(group->lods[level].screenRelativeTransitionHeight,
+                      group->lods[level - 1].screenRelativeTransitionHeight);
+    };
+    expect("as mounted");
+    bike.GetComponent<BikeWheels>()->SetWheelSet("KitWheels_UnbrandedC17Disc");
+    runtime->Step(0.02f);  // the old wheels go at the end of the frame
+    expect("with other wheels");
+    for (const auto& lod : group->lods)
+        for (const auto& r : lod.renderers)
+            EXPECT_TRUE(r && r->transform->Root().gameObject == player->gameObject);
 }
 
 TEST_F(RiderBody, APreviewRidersWheelsRollAtItsCadence) {
