@@ -21,6 +21,7 @@ void GameObject::SetActive(bool value) {
     if (activeSelf == value)
         return;
     activeSelf = value;
+    runtime.NoteTreeChanged();
     RefreshActiveInHierarchy();
 }
 

@@ -175,6 +175,11 @@ public:
     // Counts the changes of any object's local pose or parent, for caches of world poses.
     void NoteTransformChanged() { ++transformChanges; }
     std::uint64_t TransformChanges() const { return transformChanges; }
+    // Counts the changes of the object tree's shape: objects and components coming and
+    // going, new parents, active flags; for caches of a walk of the tree. A new order of
+    // siblings is not counted: it changes no object's place below its parent.
+    void NoteTreeChanged() { ++treeChanges; }
+    std::uint64_t TreeChanges() const { return treeChanges; }
     // The watched transforms (Transform::WatchPose) whose world pose or scale changed since
     // the last call, each once, in the order they first moved; the list starts anew.
     void TakeMovedPoses(std::vector<Transform*>& into);
@@ -208,7 +213,10 @@ private:
     template <typename F>
     void ForEachLive(unsigned phase, F&& call);
     const std::vector<Component*>& PhaseMembers(unsigned phase);
-    void LayoutChanged() { ++layout; }
+    void LayoutChanged() {
+        ++layout;
+        ++treeChanges;
+    }
     void RunFrame(float unscaledDeltaTime, float scaledDeltaTime, bool draw);
     void RunStartPhase();
     void RunFixedSteps();
@@ -245,6 +253,7 @@ private:
     // Counts every change of the object list or of an object's component list.
     std::uint64_t layout = 1;
     std::uint64_t transformChanges = 0;
+    std::uint64_t treeChanges = 0;
     std::vector<Transform*> movedPoses;
     PhaseList phaseLists[4];
     std::unordered_map<const ComponentType*, std::vector<Component*>> tracked;

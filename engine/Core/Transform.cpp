@@ -105,6 +105,7 @@ void Transform::DetachFromParent() {
         if (watchedBelow != 0)
             parent->AddWatchedBelow(-watchedBelow);
         parent = nullptr;
+        gameObject->Owner().NoteTreeChanged();
         Touched();
     }
 }
@@ -124,6 +125,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         parent->children.push_back(this);
         if (watchedBelow != 0)
             parent->AddWatchedBelow(watchedBelow);
+        gameObject->Owner().NoteTreeChanged();
     }
     Touched();
     if (worldPositionStays) {

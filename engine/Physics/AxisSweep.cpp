@@ -14,7 +14,7 @@ void AxisSweep::Add(btCollisionObject& object, int tag) {
     const auto* proxy = static_cast<const btDbvtProxy*>(object.getBroadphaseHandle());
     if (proxy == nullptr || proxy->leaf == nullptr)
         return;
-    items.push_back(Item{0, &proxy->leaf->volume, &object, tag});
+    items.push_back(Item{0, proxy->leaf->volume, &object, tag});
 }
 
 void AxisSweep::Sort(int sortAxis) {
@@ -22,8 +22,8 @@ void AxisSweep::Sort(int sortAxis) {
     // Long objects move to their own list; the rest are sorted by where they start.
     swept.clear();
     for (Item& item : items) {
-        const btScalar min = item.volume->Mins()[axis];
-        const btScalar extent = item.volume->Maxs()[axis] - min;
+        const btScalar min = item.box.Mins()[axis];
+        const btScalar extent = item.box.Maxs()[axis] - min;
         if (!(extent <= LongExtent)) {
             longItems.push_back(item);
             continue;

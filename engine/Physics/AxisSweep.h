@@ -38,7 +38,7 @@ public:
                 visit(*item.object);
         };
         for (const Item& item : longItems) {
-            if (Intersect(*item.volume, bounds))
+            if (Intersect(item.box, bounds))
                 call(item);
         }
         // An item meeting the bounds starts at most `longest` before them; the slack covers
@@ -48,15 +48,17 @@ public:
         auto it = std::lower_bound(items.begin(), items.end(), from,
                                    [](const Item& item, btScalar at) { return item.min < at; });
         for (; it != items.end() && it->min <= to; ++it) {
-            if (Intersect(*it->volume, bounds))
+            if (Intersect(it->box, bounds))
                 call(*it);
         }
     }
 
 private:
+    // The box is a copy, so a query's run over the items reads them in a row rather than
+    // following each to its broadphase leaf; objects do not move while the sweep is in use.
     struct Item {
         btScalar min = 0;
-        const btDbvtVolume* volume = nullptr;
+        btDbvtVolume box;
         btCollisionObject* object = nullptr;
         int tag = -1;
     };

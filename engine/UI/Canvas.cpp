@@ -73,7 +73,7 @@ int Canvas::SortingOrder() const {
 
 void Canvas::ForceUpdate() {
     if (RectTransform* rect = RectTransform::Of(*gameObject))
-        LayoutRebuilder::Rebuild(*rect, layoutCasts);
+        LayoutRebuilder::Rebuild(*rect, layoutTree);
 }
 
 Canvas* Canvas::RootOf(const GameObject& object) {

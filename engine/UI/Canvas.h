@@ -60,7 +60,7 @@ protected:
     void LateUpdate() override;
 
 private:
-    LayoutCasts layoutCasts;
+    LayoutTree layoutTree;
 };
 
 }  // namespace Engine

@@ -5,6 +5,7 @@
 
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Log.h"
+#include "engine/Core/Runtime.h"
 #include "engine/UI/LayoutInterfaces.h"
 #include "engine/UI/RectTransform.h"
 
@@ -12,35 +13,7 @@ namespace Engine {
 
 namespace {
 
-// A layout participant of the tree, cast once per rebuild rather than once per pass.
-struct Participant {
-    std::shared_ptr<Component> component;  // kept alive should a pass destroy it
-    ILayoutElement* element;
-    ILayoutController* controller;
-};
-
-struct Node {
-    GameObject* object;
-    std::size_t begin, end;  // its participants
-};
-
-void Collect(GameObject& object, std::vector<Node>& nodes, std::vector<Participant>& parts,
-             LayoutCasts& casts) {
-    if (!object.ActiveInHierarchy())
-        return;
-    Node node{&object, parts.size(), parts.size()};
-    for (const auto& c : object.Components()) {
-        const auto [element, controller] = casts.Of(*c);
-        if (element != nullptr || controller != nullptr)
-            parts.push_back({c, element, controller});
-    }
-    node.end = parts.size();
-    nodes.push_back(node);
-    for (Transform* child : object.transform.Children())
-        Collect(*child->gameObject, nodes, parts, casts);
-}
-
-template <typename F>
+template <typename Node, typename Participant, typename F>
 void Call(const Node& node, const Participant& p, F&& call) {
     if (p.component->IsDestroyed() || !p.component->IsActiveAndEnabled())
         return;
@@ -52,6 +25,23 @@ void Call(const Node& node, const Participant& p, F&& call) {
 }
 
 }  // namespace
+
+// Objects without participants are left out: the passes would do nothing for them.
+void LayoutTree::Collect(GameObject& object) {
+    if (!object.ActiveInHierarchy())
+        return;
+    Node node{&object, parts.size(), parts.size()};
+    for (const auto& c : object.Components()) {
+        const auto [element, controller] = casts.Of(*c);
+        if (element != nullptr || controller != nullptr)
+            parts.push_back({c, element, controller});
+    }
+    node.end = parts.size();
+    if (node.end > node.begin)
+        nodes.push_back(node);
+    for (Transform* child : object.transform.Children())
+        Collect(*child->gameObject);
+}
 
 // A class's casts are the same for every object of it: the offset of each interface from the
 // component is worked out from the first one met.
@@ -75,14 +65,34 @@ std::pair<ILayoutElement*, ILayoutController*> LayoutCasts::Of(Component& compon
 }
 
 void LayoutRebuilder::Rebuild(RectTransform& root) {
-    LayoutCasts casts;
-    Rebuild(root, casts);
+    LayoutTree tree;
+    Rebuild(root, tree);
 }
 
-void LayoutRebuilder::Rebuild(RectTransform& root, LayoutCasts& casts) {
-    std::vector<Node> nodes;
-    std::vector<Participant> parts;
-    Collect(*root.gameObject, nodes, parts, casts);
+void LayoutRebuilder::Rebuild(RectTransform& root, LayoutTree& tree) {
+    // A pass that rebuilds the same tree again walks it afresh: the kept walk is in use.
+    if (tree.rebuilding) {
+        LayoutTree once;
+        Rebuild(root, once);
+        return;
+    }
+    struct InUse {
+        bool& flag;
+        explicit InUse(bool& f) : flag(f) { flag = true; }
+        ~InUse() { flag = false; }
+    } inUse(tree.rebuilding);
+    const std::uint64_t shape = root.gameObject->Owner().TreeChanges();
+    if (!tree.walked || tree.root != &root || tree.walkedAt != shape) {
+        tree.nodes.clear();
+        tree.parts.clear();
+        tree.Collect(*root.gameObject);
+        tree.root = &root;
+        tree.walkedAt = shape;
+        tree.walked = true;
+    }
+    // A pass that changes the tree's shape is seen at the next rebuild.
+    const std::vector<LayoutTree::Node>& nodes = tree.nodes;
+    const std::vector<LayoutTree::Participant>& parts = tree.parts;
     for (int axis = 0; axis < 2; ++axis) {
         // Pre-order reversed: every child comes before its parent.
         for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
@@ -98,7 +108,7 @@ void LayoutRebuilder::Rebuild(RectTransform& root, LayoutCasts& casts) {
                 });
             }
         }
-        for (const Node& node : nodes) {
+        for (const LayoutTree::Node& node : nodes) {
             for (bool selfPass : {true, false}) {
                 for (std::size_t i = node.begin; i < node.end; ++i) {
                     ILayoutController* c = parts[i].controller;

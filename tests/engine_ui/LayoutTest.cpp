@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "UIFixture.h"
 
 using namespace Engine;
@@ -151,6 +153,90 @@ TEST_F(Layouts, KeptCastsAnswerAsACastOfEachComponentWould) {
                 << component->Type().Name();
         }
     }
+}
+
+// The canvas keeps its walk of the tree from frame to frame: whatever changes the tree's shape
+// between frames must reach the next frame's layout. Each case sizes a label by its text only
+// once the change brings its fitter into the canvas's tree.
+TEST_F(Layouts, EndOfFrameLayoutFollowsEveryChangeOfTheTree) {
+    auto label = [&](GameObject& parent) -> GameObject& {
+        GameObject& made = Make("Label", &parent, {10, 10});
+        Text& text = *made.AddComponent<Text>();
+        text.text = "Hello World";
+        text.fontSize = 20;
+        return made;
+    };
+    auto fit = [](GameObject& object) {
+        object.AddComponent<ContentSizeFitter>()->horizontalFit =
+            ContentSizeFitter::FitMode::PreferredSize;
+    };
+    struct Case {
+        const char* what;
+        // Makes the label below `root` before the first frame; returns the change to make.
+        std::function<std::function<void()>(GameObject& root)> arrange;
+    };
+    const std::vector<Case> cases = {
+        {"a new object",
+         [&](GameObject& root) -> std::function<void()> {
+             GameObject* at = &root;
+             return [at, &label, &fit] { fit(label(*at)); };
+         }},
+        {"a fitter added",
+         [&](GameObject& root) -> std::function<void()> {
+             GameObject* made = &label(root);
+             return [made, &fit] { fit(*made); };
+         }},
+        {"an object shown again",
+         [&](GameObject& root) -> std::function<void()> {
+             GameObject* made = &label(root);
+             fit(*made);
+             made->SetActive(false);
+             return [made] { made->SetActive(true); };
+         }},
+        {"a parent shown again",
+         [&](GameObject& root) -> std::function<void()> {
+             GameObject* parent = &Make("Parent", &root);
+             fit(label(*parent));
+             parent->SetActive(false);
+             return [parent] { parent->SetActive(true); };
+         }},
+        {"an object moved in from outside the canvas",
+         [&](GameObject& root) -> std::function<void()> {
+             Handle<GameObject> outside = runtime.CreateObject("Outside");
+             outside->AddComponent<RectTransform>();
+             GameObject* made = &label(*outside);
+             fit(*made);
+             Transform* into = &root.transform;
+             return [made, into] { made->transform.SetParent(into, false); };
+         }},
+    };
+    const float width = Font::Default()->MeasureWidth(U"Hello World", 20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject& root = Make("Root");
+        const std::function<void()> change = c.arrange(root);
+        runtime.Step();
+        change();
+        runtime.Step();
+        const std::vector<Handle<Text>> texts = root.GetComponentsInChildren<Text>();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_NEAR(RectOf(*texts[0]->gameObject).Width(), width, 1e-3f);
+    }
+}
+
+// A new order of siblings keeps the kept walk, and the group places its rows in the new order.
+TEST_F(Layouts, EndOfFrameLayoutPlacesReorderedRows) {
+    GameObject& list = Make("List", nullptr, {300, 400});
+    VerticalLayoutGroup& group = *list.AddComponent<VerticalLayoutGroup>();
+    group.childForceExpandHeight = false;
+    GameObject& a = Make("A", &list, {50, 50});
+    GameObject& b = Make("B", &list, {50, 30});
+    runtime.Step();
+    EXPECT_NEAR(RectOf(a).RectInParent().y, 150, 1e-3f);
+    b.transform.SetAsFirstSibling();
+    runtime.Step();
+    EXPECT_NEAR(RectOf(b).RectInParent().y, 170, 1e-3f);
+    EXPECT_NEAR(RectOf(a).RectInParent().y, 120, 1e-3f);
 }
 
 }  // namespace
