@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Scripts/Riders/PedalMode.h"
+#include "Scripts/Riders/RiderPose.h"
 #include "engine/Engine.h"
 
 namespace Engine {
@@ -22,8 +23,8 @@ class RiderEngine;
 // time-trial poses. It publishes the animation cadence, the pedal phase and the body-bob
 // factor the rider's simulation reads. Clips play on the rider's "Character" Animation, whose
 // Update samples them; arm IK (LateUpdate of its own components) runs on the sampled pose.
-class RiderAnimation : public Engine::Component {
-    TAVRIN_COMPONENT(RiderAnimation, Engine::Component)
+class RiderAnimation : public RiderPose {
+    TAVRIN_COMPONENT(RiderAnimation, RiderPose)
 public:
     static void Reflect(Engine::TypeBuilder<RiderAnimation>& t);
 
@@ -81,20 +82,22 @@ public:
 
     // The controller's cadence (0 without one) times cadenceMult, capped at 85 rpm in a sprint;
     // 0 for a cadence that is not a finite number.
-    float AnimationCadence() const;
+    float AnimationCadence() const override;
     static float AnimationCadenceOf(float controllerCadence, float cadenceMult, PedalMode mode);
     float PedalDelta() const { return pedalDelta; }
     float EffortMotionDelta() const { return effortMotionDelta; }
     // The bob as a share of its own mean over the stroke: what the rider's pace is multiplied
     // by, so the body surges with each stroke but covers the same ground whether or not a
     // camera shows it.
-    float EffortMotionSpeedFactor() const { return effortMotionSpeedFactor; }
+    float EffortMotionSpeedFactor() const override { return effortMotionSpeedFactor; }
     // 1 - 0.12 (1 - (1 - b) (w / 7) s): two strokes a revolution, less at speed; 1 for inputs
     // that are not finite.
     static float EffortMotionOf(float pedalDelta, float speedMs, float wpkg);
     // Its mean over a whole stroke (the stroke term averages a half).
     static float EffortMotionMean(float speedMs, float wpkg);
-    bool InTTBars() const { return inTTBars || InTTBarsOverride; }
+    bool InTTBars() const override { return inTTBars || InTTBarsOverride; }
+    PedalMode PosePedalMode() const override { return pedalMode; }
+    void ShowPedalMode(PedalMode mode) override { pedalMode = mode; }
     // Any of the three body renderers is visible to a camera (frustum and level of detail, the
     // same headless and in the window).
     bool IsIKActive() const;

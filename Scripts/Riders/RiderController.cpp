@@ -12,9 +12,9 @@
 #include "Scripts/Content/Tuner.h"
 #include "Scripts/Core/FPSManager.h"
 #include "Scripts/Core/GameRandom.h"
-#include "Scripts/Presentation/RiderAnimation.h"
 #include "Scripts/Riders/RiderAI.h"
 #include "Scripts/Riders/RiderEngine.h"
+#include "Scripts/Riders/RiderPose.h"
 #include "Scripts/Routes/GameSpline.h"
 #include "Scripts/Routes/SplineControlPoint.h"
 #include "Scripts/World/Player.h"
@@ -63,7 +63,7 @@ void RiderController::SetupEnvironment() {
     player = GetComponent<Player>();
     engine = GetComponent<RiderEngine>();
     riderAI = GetComponent<RiderAI>();
-    riderAnimation = GetComponent<RiderAnimation>();
+    riderPose = GetComponent<RiderPose>();
     if (World* w = World::Instance())
         world = w->SelfAs<World>();
     if (Kelm::Curves* c = Kelm::Curves::Instance())
@@ -205,8 +205,8 @@ Vector3 RiderController::Entropy() const {
 }
 
 PedalMode RiderController::AnimationPedalMode() const {
-    const RiderAnimation* animation = riderAnimation.Get();
-    return animation != nullptr ? animation->pedalMode : PedalMode::Casual;
+    const RiderPose* animation = riderPose.Get();
+    return animation != nullptr ? animation->PosePedalMode() : PedalMode::Casual;
 }
 
 bool RiderController::ShouldRaycastVerticalPosition() const {
@@ -395,7 +395,7 @@ void RiderController::UpdateMotion() {
     if (PowerSource().FollowsServer())
         return;
     const float speed = CalculateControllerSpeed();
-    const RiderAnimation* animation = riderAnimation.Get();
+    const RiderPose* animation = riderPose.Get();
     const float effortMotionDelta =
         animation != nullptr ? animation->EffortMotionSpeedFactor() : 1.0f;
     if (Engine::SplineFollower* follower = MouseController())
@@ -409,7 +409,7 @@ void RiderController::UpdateMotion() {
 void RiderController::UpdateAero() {
     if (PowerSource().FollowsServer())
         return;
-    const RiderAnimation* animation = riderAnimation.Get();
+    const RiderPose* animation = riderPose.Get();
     const bool inTTBars = animation != nullptr && animation->InTTBars();
     const PedalMode mode = AnimationPedalMode();
     const Player* p = player.Get();
@@ -494,7 +494,7 @@ void RiderController::UpdateSounds() {
     } else {
         sfx.drivetrainPlaying = sfx.freehubPlaying = false;
     }
-    const RiderAnimation* animation = riderAnimation.Get();
+    const RiderPose* animation = riderPose.Get();
     const float animationCadence = animation != nullptr ? animation->AnimationCadence() : Cadence();
     sfx.drivetrainPitch = animationCadence / 80.0f < 0.15f ? 0.0f : animationCadence / 80.0f;
     sfx.drivetrainVolume = (sfx.quiet ? 0.0f : 1.0f) * Mathf::Clamp01(animationCadence / 90.0f) *

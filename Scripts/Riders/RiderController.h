@@ -18,7 +18,7 @@ class GameSpline;
 class Player;
 class RiderAI;
 class RiderEngine;
-class RiderAnimation;
+class RiderPose;
 class SplineControlPoint;
 class CapsuleColliderSolver;
 class RiderSphere;
@@ -73,7 +73,7 @@ public:
     Engine::Handle<Kelm::Curves> curves;
     Engine::Handle<RiderEngine> engine;
     Engine::Handle<RiderAI> riderAI;
-    Engine::Handle<RiderAnimation> riderAnimation;
+    Engine::Handle<RiderPose> riderPose;
     std::shared_ptr<Kelm::Session> session;
     std::shared_ptr<Kelm::SessionRacing> sessionRacing;
     float masterOverrideWatts = 0;

@@ -8,10 +8,10 @@
 #include "Scripts/Content/Rider.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Online/OnlineRideSender.h"
-#include "Scripts/Presentation/RiderAnimation.h"
 #include "Scripts/Riders/CapsuleColliderSolver.h"
 #include "Scripts/Riders/RiderAI.h"
 #include "Scripts/Riders/RiderController.h"
+#include "Scripts/Riders/RiderPose.h"
 #include "Scripts/Riders/RiderSphere.h"
 #include "Scripts/Routes/GameSpline.h"
 #include "Scripts/Routes/JunctionOption.h"
@@ -233,8 +233,8 @@ void RemotePlayer::ApplyServerState(const ServerState& state) {
         rc->speedMs = state.speed;
         rc->gradAngle = state.gradient;
         rc->distanceRidden = state.distance;
-        if (RiderAnimation* animation = rc->riderAnimation.Get())
-            animation->pedalMode = static_cast<PedalMode>(state.pedalMode);
+        if (RiderPose* pose = rc->riderPose.Get())
+            pose->ShowPedalMode(static_cast<PedalMode>(state.pedalMode));
     }
     SetSpeed(state.speed);
     SetMousePositionTF(state.tf);

@@ -526,7 +526,7 @@ TEST_F(OnlineRide, TheServersDecodedMessagesReachTheirRidersAndNoOthers) {
     EXPECT_FLOAT_EQ(r->MouseController->TF(), 0.3f);
     EXPECT_EQ(r->onlinePlayer->position, 3);
     EXPECT_EQ(r->onlinePlayer->power, 280);
-    EXPECT_EQ(r->riderController->riderAnimation->pedalMode, PedalMode::OutOfSaddle);
+    EXPECT_EQ(r->riderController->riderPose->PosePedalMode(), PedalMode::OutOfSaddle);
     // A message for a rider that is not in the session changes nobody.
     state.playerId = 999;
     state.position = 0.9f;
