@@ -3,7 +3,10 @@
 // room and has each send a reading four times a second for --seconds, through the game's own
 // connection. Prints the game server's CPU share, the riders' states each client received per
 // second, and the 50th and 99th percentile delay from a reading to the tick that relays it.
-// As the anchor in the same run, a single rider is measured first.
+// As the anchor in the same run, a single rider is measured first. Where states go missing
+// shows beside them: the datagrams the kernel dropped at the clients' sockets and at the
+// server's (the drops of /proc/net/udp), and the server's own count of datagrams it sent and
+// could not send, from its log when it stops.
 //
 //   tavrin-gameload [--clients N] [--seconds N]
 #include <fcntl.h>
@@ -49,7 +52,7 @@ constexpr const char* Usage =
 struct Child {
     pid_t pid = -1;
     std::string firstLine;
-    Child(std::vector<std::string> args) {
+    Child(std::vector<std::string> args, const std::string& errors = "/dev/null") {
         int fds[2];
         if (pipe(fds) != 0) {
             throw std::runtime_error("pipe failed");
@@ -57,7 +60,8 @@ struct Child {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
         std::vector<char*> argv;
         for (std::string& arg : args) {
             argv.push_back(arg.data());
@@ -157,7 +161,35 @@ void PumpFor(std::vector<std::unique_ptr<Rider>>& riders, double seconds, bool s
 
 struct Figures {
     double cpuShare = 0, statesPerSecond = 0, p50 = 0, p99 = 0;
+    long long clientDrops = 0, serverDrops = 0;
 };
+
+// Datagrams the kernel dropped on the UDP sockets of the game port: those connected to it
+// (the clients') and the one bound to it (the server's), from the drops column of
+// /proc/net/udp.
+void CountDrops(int gamePort, Figures& figures) {
+    std::ifstream table("/proc/net/udp");
+    std::string line;
+    std::getline(table, line);  // the header
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, skip;
+        fields >> slot >> local >> remote;
+        for (int i = 0; i < 9; ++i) {
+            fields >> skip;
+        }
+        long long drops = 0;
+        fields >> drops;
+        const auto portOf = [](const std::string& address) {
+            return std::stoi(address.substr(address.find(':') + 1), nullptr, 16);
+        };
+        if (portOf(remote) == gamePort) {
+            figures.clientDrops += drops;
+        } else if (portOf(local) == gamePort) {
+            figures.serverDrops += drops;
+        }
+    }
+}
 
 Figures Measure(int clients, double seconds, const std::string& web, int gamePort,
                 const Child& server, int round) {
@@ -217,6 +249,7 @@ Figures Measure(int clients, double seconds, const std::string& web, int gamePor
     figures.statesPerSecond = states / static_cast<double>(clients) / wall;
     figures.p50 = Percentile(delays, 0.5);
     figures.p99 = Percentile(delays, 0.99);
+    CountDrops(gamePort, figures);
     for (auto& rider : riders) {
         rider->game.SendGameMessage(GameMessage::Quit, {});
     }
@@ -250,27 +283,41 @@ int main(int argc, char** argv) {
             seconds = value;
         }
     }
-    setenv("TAVRIN_LOG_QUIET", "1", 1);
     const fs::path data = fs::temp_directory_path() / fmt::format("tavrin-gameload-{}", getpid());
     fs::create_directories(data);
+    const fs::path serverLog = data / "gameserver.log";
     try {
         Child web({TAVRIN_WEBSERVICE_BIN, "--port", "0", "--data", (data / "web").string(),
                    "--pbkdf2-iterations", "1000"});
         const std::string url = web.firstLine.substr(web.firstLine.find("http://"));
-        Child server({TAVRIN_GAMESERVER_BIN, "--login-port", "0", "--game-port", "0", "--web", url,
-                      "--data", (data / "game").string()});
+        // The server logs its datagram counts as it stops; this program's own log stays quiet.
+        unsetenv("TAVRIN_LOG_QUIET");
+        auto server = std::make_unique<Child>(
+            std::vector<std::string>{TAVRIN_GAMESERVER_BIN, "--login-port", "0", "--game-port", "0",
+                                     "--web", url, "--data", (data / "game").string()},
+            serverLog.string());
+        setenv("TAVRIN_LOG_QUIET", "1", 1);
         int loginPort = 0, gamePort = 0;
-        if (std::sscanf(server.firstLine.c_str(), "login on 127.0.0.1:%d game on 127.0.0.1:%d",
+        if (std::sscanf(server->firstLine.c_str(), "login on 127.0.0.1:%d game on 127.0.0.1:%d",
                         &loginPort, &gamePort) != 2) {
-            throw std::runtime_error("the game server did not start: " + server.firstLine);
+            throw std::runtime_error("the game server did not start: " + server->firstLine);
         }
-        fmt::print("{:>8} {:>10} {:>16} {:>10} {:>10}\n", "clients", "server CPU",
-                   "states/s/client", "p50 ms", "p99 ms");
+        fmt::print("{:>8} {:>10} {:>16} {:>10} {:>10} {:>13} {:>13}\n", "clients", "server CPU",
+                   "states/s/client", "p50 ms", "p99 ms", "client drops", "server drops");
         int round = 0;
         for (const int count : {1, clients}) {
-            const Figures f = Measure(count, seconds, url, gamePort, server, round++);
-            fmt::print("{:>8} {:>9.1f}% {:>16.1f} {:>10.1f} {:>10.1f}\n", count, f.cpuShare * 100,
-                       f.statesPerSecond, f.p50 * 1000, f.p99 * 1000);
+            const Figures f = Measure(count, seconds, url, gamePort, *server, round++);
+            fmt::print("{:>8} {:>9.1f}% {:>9.1f} of {:>3} {:>10.1f} {:>10.1f} {:>13} {:>13}\n",
+                       count, f.cpuShare * 100, f.statesPerSecond, count * 4, f.p50 * 1000,
+                       f.p99 * 1000, f.clientDrops, f.serverDrops);
+            std::fflush(stdout);
+        }
+        server.reset();
+        std::ifstream log(serverLog);
+        for (std::string line; std::getline(log, line);) {
+            if (line.find("datagrams") != std::string::npos) {
+                fmt::print("server: {}\n", line);
+            }
         }
     } catch (const std::exception& error) {
         fmt::print(stderr, "tavrin-gameload: {}\n", error.what());

@@ -19,8 +19,13 @@ GameRoomServer::GameRoomServer(ServerSetup& setup, const asio::ip::tcp::endpoint
       acceptor(setup.io, where),
       udp(setup.io, asio::ip::udp::endpoint(where.address(), acceptor.local_endpoint().port())),
       ticker(setup.io),
+      cadence(std::chrono::milliseconds(static_cast<int>(TickSeconds * 1000)),
+              TickCadence::Clock::now()),
       accounts(setup.io, setup.checks, setup.keys, "Game"),
       motion(setup.contentDir) {
+    // States are sent straight from the tick: a datagram the socket cannot take now is
+    // dropped and counted rather than queued, as the next tick's state supersedes it.
+    udp.non_blocking(true);
     Accept();
     Receive();
     Tick();
@@ -28,6 +33,11 @@ GameRoomServer::GameRoomServer(ServerSetup& setup, const asio::ip::tcp::endpoint
 
 void GameRoomServer::Stop() {
     stopped = true;
+    Engine::Log::Info("Game server sent {} datagrams", datagramsSent);
+    if (datagramsFailed > 0) {
+        Engine::Log::Warning("Game server could not send {} datagrams (last: {})", datagramsFailed,
+                             lastSendError.message());
+    }
     asio::error_code ignored;
     acceptor.close(ignored);
     udp.close(ignored);
@@ -206,13 +216,10 @@ void GameRoomServer::JoinServer(PeerConnection& peer, const M::JoinServer& join)
             type = event->type == Kelm::OnlineEventType::Race ? "Race" : "Ride";
         }
         auto route = RouteProfile::Load(setup.contentDir, routeId);
-        room = std::make_unique<Room>(
-            name, mapId, type, route ? *route : RouteProfile::Flat(4000), motion,
-            [this](const asio::ip::udp::endpoint& to, const Bytes& bytes) {
-                auto held = std::make_shared<Bytes>(bytes);
-                udp.async_send_to(asio::buffer(*held), to,
-                                  [held](const asio::error_code&, std::size_t) {});
-            });
+        room = std::make_unique<Room>(name, mapId, type, route ? *route : RouteProfile::Flat(4000),
+                                      motion,
+                                      [this](const asio::ip::udp::endpoint& to,
+                                             const Bytes& bytes) { SendDatagram(to, bytes); });
     }
     auto profile = setup.storage.LoadProfile(peer.userId);
     if (!profile) {
@@ -296,14 +303,27 @@ void GameRoomServer::Datagram(std::span<const std::uint8_t> bytes) {
     rider->freshReading = true;
 }
 
+void GameRoomServer::SendDatagram(const asio::ip::udp::endpoint& to, const Bytes& bytes) {
+    asio::error_code error;
+    udp.send_to(asio::buffer(bytes), to, 0, error);
+    if (error) {
+        ++datagramsFailed;
+        lastSendError = error;
+    } else {
+        ++datagramsSent;
+    }
+}
+
 void GameRoomServer::Tick() {
     if (stopped) {
         return;
     }
+    // Due on a fixed cadence, so a costly tick does not stretch the time to the next one.
+    const TickCadence::Step step = cadence.Advance(TickCadence::Clock::now());
     for (auto& [id, room] : rooms) {
-        room->Tick(static_cast<float>(TickSeconds));
+        room->Tick(static_cast<float>(step.seconds));
     }
-    ticker.expires_after(std::chrono::milliseconds(static_cast<int>(TickSeconds * 1000)));
+    ticker.expires_at(step.next);
     ticker.async_wait([this](const asio::error_code& error) {
         if (!error) {
             Tick();

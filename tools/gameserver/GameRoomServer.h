@@ -10,6 +10,7 @@
 #include "tools/gameserver/Accounts.h"
 #include "tools/gameserver/Room.h"
 #include "tools/gameserver/ServerSetup.h"
+#include "tools/gameserver/TickCadence.h"
 
 namespace GameServer {
 
@@ -35,6 +36,7 @@ private:
     void Receive();
     void Datagram(std::span<const std::uint8_t> bytes);
     void Tick();
+    void SendDatagram(const asio::ip::udp::endpoint& to, const Bytes& bytes);
     std::string NewTicket();
     Room* RoomOf(const PeerConnection& peer);
 
@@ -42,6 +44,7 @@ private:
     asio::ip::tcp::acceptor acceptor;
     asio::ip::udp::socket udp;
     asio::steady_timer ticker;
+    TickCadence cadence;
     Accounts accounts;
     RiderMotion motion;
     std::map<int, std::unique_ptr<Room>> rooms;  // by event id; 0 is the free ride
@@ -52,6 +55,10 @@ private:
     asio::ip::udp::endpoint sender;
     std::mt19937 random{std::random_device{}()};
     int nextId = 1;
+    // Datagrams sent and refused by the socket, logged when the server stops.
+    long long datagramsSent = 0;
+    long long datagramsFailed = 0;
+    asio::error_code lastSendError;
     bool stopped = false;
 };
 
