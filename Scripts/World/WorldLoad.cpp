@@ -240,8 +240,8 @@ void World::SessionLoaded() {
     if (auto* streaming = Kelm::Terrain::TerrainStreaming::Instance();
         streaming != nullptr && !streaming->loadAllImpostersOnStart)
         streaming->streamingEnabled = true;
-    if (session && session->online && onlineLink && session->spline)
-        onlineLink->SendSplineData(*session->spline);
+    if (session && session->online && session->spline)
+        PublishOwnSpline(session->spline);
     pointGraph = PointGraphManager::Instance;
     PodiumActive = false;
     NametagsShowing = 0;

@@ -116,8 +116,8 @@ struct RecordingWorld : OnlineWorldHandlers {
     void RiderState(const M::RiderState& state) override {
         calls.push_back("RiderState " + std::to_string(state.playerId));
     }
-    void SplineReceived(const std::string& checksum, const std::string& json) override {
-        calls.push_back("Spline " + checksum + " " + json);
+    void SplineData(const M::SplineData& data) override {
+        calls.push_back("Spline " + data.checksum);
     }
     void PlayersTotal(std::int64_t total) override {
         calls.push_back("PlayersTotal " + std::to_string(total));
@@ -542,28 +542,23 @@ TEST_F(OnlineHub, EachHandlerTakesItsRecordedPayloadThroughTheFramePump) {
     }
 }
 
-TEST_F(OnlineHub, ReceivedSplinesAreCheckedAndHandedOnInOrder) {
+// The world checks what it stores; the hub hands splines on whole and in the order they came.
+TEST_F(OnlineHub, ReceivedSplinesGoToTheWorldInArrivalOrder) {
     RawGameServer peer;
     ASSERT_TRUE(ConnectTo(peer));
     peer.Send(GameMessage::JoinRoom, M::JoinRoom{"HighRidge", "Ride", 36000, 0}.Encode());
-    const std::string first = R"({"name":"first"})", second = R"({"name":"second"})";
-    auto spline = [](const std::string& json, const std::string& checksum) {
-        return M::SplineData{Engine::Gzip::Compress(json), checksum, true}.Encode();
+    auto spline = [](const std::string& json) {
+        return M::SplineData{Engine::Gzip::Compress(json), Vendor::GetMD5checksum(json), true}
+            .Encode();
     };
-    Engine::LogCapture log;
-    peer.Send(GameMessage::SplineData, spline(first, Vendor::GetMD5checksum(second)));
-    peer.Send(GameMessage::SplineData, M::SplineData{Hex("1f8b0000"), "abc", true}.Encode());
-    const std::string bomb(GameServerClientUtility::MaxSplineJsonBytes + 1, ' ');
-    peer.Send(GameMessage::SplineData, spline(bomb, Vendor::GetMD5checksum(bomb)));
-    peer.Send(GameMessage::SplineData, spline(first, Vendor::GetMD5checksum(first)));
-    peer.Send(GameMessage::SplineData, spline(second, Vendor::GetMD5checksum(second)));
+    peer.Send(GameMessage::SplineData, spline("first"));
+    peer.SendRaw(T(GameMessage::SplineData), Hex("0000"));  // short of its layout
+    peer.Send(GameMessage::SplineData, spline("second"));
     ASSERT_TRUE(Frames([&] { return recorder->calls.size() >= 3; }));
     game->RunFrames(5);
-    EXPECT_EQ(recorder->calls,
-              (std::vector<std::string>{
-                  "JoinRoom Ride", "Spline " + Vendor::GetMD5checksum(first) + " " + first,
-                  "Spline " + Vendor::GetMD5checksum(second) + " " + second}));
-    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "refused"), 3);
+    EXPECT_EQ(recorder->calls, (std::vector<std::string>{
+                                   "JoinRoom Ride", "Spline " + Vendor::GetMD5checksum("first"),
+                                   "Spline " + Vendor::GetMD5checksum("second")}));
 }
 
 TEST_F(OnlineHub, AReadingGoesByUdpBehindTheServersTicket) {
@@ -685,9 +680,9 @@ TEST_F(OnlineHub, LosingTheGameServerDuringARideShowsDisconnected) {
         RawGameServer peer;
         ASSERT_TRUE(ConnectTo(peer));
         std::vector<std::string> matched;
-        hub->SendSplineData(*session->spline,
-                            [&](const std::string& checksum) { matched.push_back(checksum); });
-        hub->SendSplineData(*session->spline, [&](const std::string& checksum) {
+        world->PublishOwnSpline(session->spline,
+                                [&](const std::string& checksum) { matched.push_back(checksum); });
+        world->PublishOwnSpline(session->spline, [&](const std::string& checksum) {
             matched.push_back("again " + checksum);
         });
         std::vector<GameFrame> seen;
