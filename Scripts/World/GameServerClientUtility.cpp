@@ -454,12 +454,11 @@ void GameServerClientUtility::HandleSplineMatch(Span payload) {
     }
     SplineExchange head = std::move(splineExchanges.front());
     splineExchanges.pop_front();
-    if (known) {
-        if (head.onMatched)
-            head.onMatched();
-    } else {
+    // Unknown there, the record goes with this answer: either way the server holds it now.
+    if (!known)
         SendGame(GameMessage::SplineData, M::SplineData{head.gzip, head.checksum, false}.Encode());
-    }
+    if (head.onMatched)
+        head.onMatched();
     StartNextSplineExchange();
 }
 

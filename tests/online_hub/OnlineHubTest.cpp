@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <asio.hpp>
+#include <chrono>
+#include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Scripts/Content/GameStore.h"
@@ -22,12 +26,16 @@
 #include "Scripts/Online/GameMessages.h"
 #include "Scripts/Online/GameServerClient.h"
 #include "Scripts/Routes/GameSpline.h"
+#include "Scripts/Routes/SplineMaker.h"
 #include "Scripts/World/GameServerClientUtility.h"
+#include "Scripts/World/RemotePlayer.h"
 #include "Scripts/World/SessionTraining.h"
 #include "Scripts/World/World.h"
+#include "Scripts/World/WorldMessageForwarder.h"
 #include "engine/Engine.h"
 #include "engine/Services/Gzip.h"
 #include "engine/Services/Json.h"
+#include "engine/Spline/SplineFollower.h"
 #include "peers/GameServerPeer.h"
 #include "peers/WebServicePeer.h"
 #include "support/FrameWait.h"
@@ -127,6 +135,38 @@ struct RecordingWorld : OnlineWorldHandlers {
     }
 };
 
+// Another player's client outside the game: its own login and game connections, as a
+// client speaks them, and the states the server streamed of its own rider.
+struct OtherClient : GameServerListener {
+    int userId = 0;
+    std::string email, key;
+    std::shared_ptr<Kelm::Rider> rider;
+    GameServerClient login{*this};
+    GameServerClient game{*this};
+    std::multimap<GameMessage, Bytes> fromLogin, fromGame;
+    std::optional<M::RiderState> ownState;
+
+    void HandleData(GameServerClient& connection, const GameFrame& frame) override {
+        (&connection == &login ? fromLogin : fromGame).emplace(frame.Message(), frame.payload);
+    }
+    void HandleUDPData(GameServerClient&, const GameFrame& datagram) override {
+        if (datagram.Message() != GameMessage::RiderState)
+            return;
+        const M::RiderState state = M::RiderState::Decode(datagram.payload);
+        if (state.playerId == userId)
+            ownState = state;
+    }
+    void HandleConnectionLost(GameServerClient&) override {}
+    void Pump() {
+        login.UpdateReadByFrame();
+        game.UpdateReadByFrame();
+    }
+    static const Bytes* Last(const std::multimap<GameMessage, Bytes>& from, GameMessage type) {
+        const auto range = from.equal_range(type);
+        return range.first == range.second ? nullptr : &std::prev(range.second)->second;
+    }
+};
+
 class OnlineHub : public ::testing::Test {
 protected:
     static inline std::unique_ptr<TempDir> serviceData, serverData;
@@ -150,9 +190,16 @@ protected:
         LoadTestMapRecords(store);
         store.myPlayerData = std::make_shared<Kelm::PlayerData>();
         store.myPlayerData->username = "rae@example.com";
-        Post("/api/v1/join.php", {{"email", "rae@example.com"},
+        std::tie(userId, store.myPlayerData->auth) = Enrol("rae@example.com", "Rae");
+        game->RunFrames(30);
+    }
+
+    // A new account on the web service, logged in there: its user id and login key.
+    static std::pair<int, std::string> Enrol(const std::string& email,
+                                             const std::string& firstName) {
+        Post("/api/v1/join.php", {{"email", email},
                                   {"password", "secret1"},
-                                  {"firstName", "Rae"},
+                                  {"firstName", firstName},
                                   {"lastName", "Lind"},
                                   {"gender", "Female"},
                                   {"country", "United Kingdom"},
@@ -160,16 +207,12 @@ protected:
                                   {"weight", "61.5"},
                                   {"height", "170"},
                                   {"ftp", "3.4"}});
-        const auto login =
-            Engine::Json::Parse(Post("/api/v1/login.php", {{"email", "rae@example.com"},
-                                                           {"password", "secret1"},
-                                                           {"udid", "device"},
-                                                           {"version", "0.1"}}));
-        if (login) {
-            userId = login.Value().value("userId", 0);
-            store.myPlayerData->auth = login.Value().value("auth", std::string());
-        }
-        game->RunFrames(30);
+        const auto login = Engine::Json::Parse(Post(
+            "/api/v1/login.php",
+            {{"email", email}, {"password", "secret1"}, {"udid", "device"}, {"version", "0.1"}}));
+        if (!login)
+            return {0, ""};
+        return {login.Value().value("userId", 0), login.Value().value("auth", std::string())};
     }
 
     static void TearDownTestSuite() {
@@ -209,14 +252,58 @@ protected:
 
     void TearDown() override {
         hub->Disconnect();
-        hub->worldHandlers = std::make_shared<OnlineWorldHandlers>();
+        hub->worldHandlers =
+            std::make_shared<WorldMessageForwarder>(hub->SelfAs<GameServerClientUtility>());
         // Listeners of a test die with it.
         for (const char* name : EventNames)
             hub->SetEventListener(name, nullptr);
     }
 
+    // Runs the game's frames, pumping the other clients too, until the condition holds.
     bool Frames(const std::function<bool()>& condition, int maxMs = 20000) {
-        return RunFramesOnWallClock(*game, condition, maxMs);
+        return RunFramesOnWallClock(
+            *game,
+            [&] {
+                for (OtherClient* other : others)
+                    other->Pump();
+                return condition();
+            },
+            maxMs);
+    }
+
+    // The other client logs in, enters and joins event 1 and is in its room on the game
+    // server, with its ticket.
+    bool JoinEventAs(OtherClient& other) {
+        others.push_back(&other);
+        auto connect = [&](GameServerClient& connection, int port) {
+            std::optional<bool> outcome;
+            connection.Connect("127.0.0.1", port, [&](bool ok) { outcome = ok; });
+            return Frames([&] { return outcome.has_value(); }) && *outcome;
+        };
+        const Bytes loginPayload = M::Login{0.1, other.email, other.key, "device-2"}.Encode();
+        if (!connect(other.login, server->LoginPort()))
+            return false;
+        other.login.SendGameMessage(GameMessage::Login, loginPayload);
+        // The rider it rides on, as a client saves it before it rides online.
+        Engine::JsonNode edit = Engine::JsonNode::object();
+        edit["rider"] = Engine::Json::ToJson(*other.rider);
+        other.login.SendGameMessage(GameMessage::SavePlayer,
+                                    M::Json{Engine::Json::Dump(edit)}.Encode());
+        other.login.SendGameMessage(GameMessage::EnterEvent, M::Id{1}.Encode());
+        other.login.SendGameMessage(GameMessage::JoinEvent, M::Id{1}.Encode());
+        if (!Frames([&] { return OtherClient::Last(other.fromLogin, GameMessage::JoinEvent); }))
+            return false;
+        if (!connect(other.game, server->GamePort()))
+            return false;
+        other.game.SendGameMessage(GameMessage::Login, loginPayload);
+        other.game.SendGameMessage(GameMessage::JoinServer,
+                                   M::JoinServer{1, std::nullopt, 0}.Encode());
+        if (!Frames([&] { return OtherClient::Last(other.fromGame, GameMessage::UDPTicket); }))
+            return false;
+        other.game.SetUDPTicket(
+            M::UdpTicket::Decode(*OtherClient::Last(other.fromGame, GameMessage::UDPTicket))
+                .ticket);
+        return true;
     }
 
     // Logs in through the hub's own connect flow, as the multiplayer entry does.
@@ -260,6 +347,7 @@ protected:
     GameServerClientUtility* hub = nullptr;
     Vendor* store = nullptr;
     std::shared_ptr<RecordingWorld> recorder;
+    std::vector<OtherClient*> others;
 };
 
 // --- Handlers, each with its recorded payload ---
@@ -703,8 +791,8 @@ TEST_F(OnlineHub, LosingTheGameServerDuringARideShowsDisconnected) {
         EXPECT_EQ(Vendor::GetMD5checksum(json.Value()), checksum);
         ASSERT_EQ(AwaitSent(peer, seen, GameMessage::SplineMatch, 2).size(), 2u);
         peer.Send(GameMessage::SplineMatch, M::SplineMatchAnswer{true}.Encode());
-        ASSERT_TRUE(Frames([&] { return !matched.empty(); }));
-        EXPECT_EQ(matched, std::vector<std::string>{"again " + checksum});
+        ASSERT_TRUE(Frames([&] { return matched.size() == 2; }));
+        EXPECT_EQ(matched, (std::vector<std::string>{checksum, "again " + checksum}));
         hub->Disconnect();
     }
 
@@ -723,6 +811,81 @@ TEST_F(OnlineHub, LosingTheGameServerDuringARideShowsDisconnected) {
     world->QuitGame();
     EXPECT_TRUE(RunFramesUntil(
         *game, [&] { return !world->Unloading(); }, 5000));
+}
+
+// The two halves together: the game joins event 1 through the hub, the real game server puts
+// it in the room, and another client's rider comes, rides with the server's states and goes.
+TEST_F(OnlineHub, AJoinedRideShowsAnotherClientsRiderMovingWithTheServerUntilItLeaves) {
+    hub->worldHandlers =
+        std::make_shared<WorldMessageForwarder>(hub->SelfAs<GameServerClientUtility>());
+    World* world = World::Instance();
+    ASSERT_TRUE(LogIn());
+    // The player's online rider is saved to the profile before riding online.
+    store->myOnlinePlayer->rider = AddStoredRider(*store, "rae-online", "");
+    bool saved = false;
+    hub->SetEventListener("GotPlayerDataOnSave", [&] { saved = true; });
+    hub->SendSaveMultiplayerData(*store->myOnlinePlayer);
+    ASSERT_TRUE(Frames([&] { return saved; }));
+    ASSERT_TRUE(store->myOnlinePlayer->rider);
+    Kelm::OnlineEvent event;
+    event.id = 1;
+    hub->SendEnterOnlineEvent(event);
+    hub->SendJoinOnlineEvent(event);
+    std::shared_ptr<Kelm::Session> session;
+    ASSERT_TRUE(Frames(
+        [&] {
+            session = world->Session();
+            return session && session->online && world->InGame() && !world->SceneLoading &&
+                   session->myPlayer;
+        },
+        30000));
+    ASSERT_TRUE(session->spline);
+
+    OtherClient bo;
+    bo.email = "bo@example.com";
+    std::tie(bo.userId, bo.key) = Enrol(bo.email, "Bo");
+    bo.rider = AddStoredRider(*store, "bo-online", "");
+    ASSERT_NE(bo.userId, 0);
+    ASSERT_TRUE(JoinEventAs(bo));
+    // Bo's client rides the same route, as a client does once its route is matched.
+    const std::string route =
+        Vendor::GetMD5checksum(SplineMaker::SplineToJSON(session->spline.Get()));
+    bo.game.SendGameMessage(GameMessage::JoinSpline, M::JoinSpline{route, 0.0f, true}.Encode());
+
+    auto lastReading = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+    auto ride = [&] {
+        if (std::chrono::steady_clock::now() - lastReading > std::chrono::milliseconds(250)) {
+            bo.game.SendUDPGameMessage(GameMessage::Reading,
+                                       M::ReadingSent{300, 90, 140, 0}.Encode());
+            lastReading = std::chrono::steady_clock::now();
+        }
+    };
+    RemotePlayer* rider = nullptr;
+    ASSERT_TRUE(Frames([&] {
+        ride();
+        rider = world->GetRemotePlayerById(bo.userId).Get();
+        return rider != nullptr && rider->MouseController.Get() != nullptr &&
+               rider->MouseController->spline.Get() != nullptr && bo.ownState &&
+               bo.ownState->distance > 5.0f;
+    }));
+    EXPECT_EQ(rider->gameObject->name, World::RemotePlayerName(bo.userId));
+    // Its follower is where the server has it, give or take a state's travel.
+    ASSERT_TRUE(Frames([&] {
+        ride();
+        return bo.ownState && rider->MouseController->TF() > 0.0f;
+    }));
+    const float tfGap = std::abs(rider->MouseController->TF() - bo.ownState->position);
+    EXPECT_LT(tfGap, 0.02f) << rider->MouseController->TF() << " vs " << bo.ownState->position;
+    EXPECT_GT(rider->SpeedMps(), 0.0f);
+
+    // Bo quits: the server removes the rider from this ride.
+    bo.game.SendGameMessage(GameMessage::Quit, {});
+    ASSERT_TRUE(Frames([&] { return !world->GetRemotePlayerById(bo.userId); }));
+    EXPECT_FALSE(game->Find(World::RemotePlayerName(bo.userId)));
+    EXPECT_TRUE(session->myPlayer);
+
+    world->QuitGame();
+    EXPECT_TRUE(Frames([&] { return !world->Unloading() && !world->InGame(); }));
 }
 
 }  // namespace
