@@ -3,14 +3,24 @@
 // recorded payloads: every message goes through the hub's per-frame pump.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <asio.hpp>
 #include <chrono>
 #include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -886,6 +896,119 @@ TEST_F(OnlineHub, AJoinedRideShowsAnotherClientsRiderMovingWithTheServerUntilItL
 
     world->QuitGame();
     EXPECT_TRUE(Frames([&] { return !world->Unloading() && !world->InGame(); }));
+}
+
+// Three game clients, each a process of its own (the test binary run again as
+// GroupRideClient), ride event 1 on the real game server on scripted power. Each sees the same
+// riders in the same order, each rider's follower where the server has it, and ends with the
+// server's quit statistics.
+TEST_F(OnlineHub, ThreeClientsRideOneEventAndSeeTheSameGroup) {
+    constexpr int Riders = 3;
+    const int powers[Riders] = {200, 400, 60};
+    TempDir dir("tavrin-group-ride");
+    std::vector<int> ids;
+    std::vector<pid_t> children;
+    for (int i = 0; i < Riders; ++i) {
+        const std::string email = "group" + std::to_string(i) + "@example.com";
+        const auto [id, key] = Enrol(email, "Group");
+        ASSERT_NE(id, 0);
+        ids.push_back(id);
+        std::vector<std::string> env;
+        for (char** entry = environ; *entry != nullptr; ++entry)
+            if (std::string(*entry).rfind("TAVRIN_GROUP_", 0) != 0 &&
+                std::string(*entry).rfind("GTEST_", 0) != 0)
+                env.emplace_back(*entry);
+        env.push_back("TAVRIN_GROUP_RIDE=" + std::to_string(i));
+        env.push_back("TAVRIN_GROUP_DIR=" + dir.Path().string());
+        env.push_back("TAVRIN_GROUP_RIDERS=" + std::to_string(Riders));
+        env.push_back("TAVRIN_GROUP_POWER=" + std::to_string(powers[i]));
+        env.push_back("TAVRIN_GROUP_EMAIL=" + email);
+        env.push_back("TAVRIN_GROUP_KEY=" + key);
+        env.push_back("TAVRIN_GROUP_LOGIN_PORT=" + std::to_string(server->LoginPort()));
+        env.push_back("TAVRIN_LOG_QUIET=1");
+        std::vector<char*> envp;
+        for (std::string& entry : env)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        std::string filter = "--gtest_filter=GroupRideClient.*";
+        char* argv[] = {self.data(), filter.data(), nullptr};
+        posix_spawn_file_actions_t output;
+        posix_spawn_file_actions_init(&output);
+        const std::string log = (dir.Path() / (std::to_string(i) + ".log")).string();
+        posix_spawn_file_actions_addopen(&output, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_adddup2(&output, 1, 2);
+        pid_t pid = -1;
+        ASSERT_EQ(posix_spawn(&pid, self.c_str(), &output, nullptr, argv, envp.data()), 0);
+        posix_spawn_file_actions_destroy(&output);
+        children.push_back(pid);
+    }
+    // Each child ends by itself; one still running after the wait is stopped.
+    std::vector<int> statuses(Riders, -1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    for (int i = 0; i < Riders; ++i) {
+        while (waitpid(children[i], &statuses[i], WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(children[i], SIGKILL);
+                waitpid(children[i], &statuses[i], 0);
+                break;
+            }
+            game->RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+
+    std::vector<std::vector<std::pair<int, int>>> orders;  // (place, id) per client
+    for (int i = 0; i < Riders; ++i) {
+        SCOPED_TRACE("client " + std::to_string(i));
+        if (!WIFEXITED(statuses[i]) || WEXITSTATUS(statuses[i]) != 0) {
+            // What the client said of its failure.
+            std::ifstream log(dir.Path() / (std::to_string(i) + ".log"));
+            std::string said;
+            for (std::string line; std::getline(log, line);)
+                if (line.find("Failure") != std::string::npos ||
+                    line.find("Value of") != std::string::npos ||
+                    line.find("rider") != std::string::npos ||
+                    line.find("[error]") != std::string::npos)
+                    said += line + "\n";
+            ADD_FAILURE() << "client " << i << " failed:\n" << said;
+        }
+        std::ifstream seen(dir.Path() / (std::to_string(i) + ".txt"));
+        std::vector<std::pair<int, int>> order;
+        bool quit = false;
+        for (std::string line; std::getline(seen, line);) {
+            std::istringstream words(line);
+            std::string kind;
+            words >> kind;
+            if (kind == "rider") {
+                int id = 0, place = 0;
+                float gap = 1;
+                words >> id >> place >> gap;
+                order.emplace_back(place, id);
+                // The follower runs on from the server's last state only until the next one.
+                EXPECT_LT(gap, 0.01f) << "rider " << id;
+            } else if (kind == "quit") {
+                int position = 0, starters = 0;
+                std::string name;
+                words >> position >> starters;
+                std::getline(words >> std::ws, name);
+                EXPECT_EQ(name, "Paradise Loop Race");
+                EXPECT_GE(position, 1);
+                EXPECT_GE(starters, 1);
+                quit = true;
+            }
+        }
+        EXPECT_TRUE(quit);
+        std::sort(order.begin(), order.end());
+        orders.push_back(order);
+    }
+    ASSERT_EQ(orders[0].size(), static_cast<std::size_t>(Riders));
+    for (int i = 1; i < Riders; ++i)
+        EXPECT_EQ(orders[i], orders[0]) << "client " << i;
+    // The strongest scripted rider leads and the weakest trails.
+    EXPECT_EQ(orders[0].front().second, ids[1]);
+    EXPECT_EQ(orders[0].back().second, ids[2]);
 }
 
 }  // namespace
