@@ -18,6 +18,7 @@
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Online/OnlineRideSender.h"
 #include "Scripts/Riders/RiderController.h"
+#include "Scripts/Routes/GameSpline.h"
 #include "Scripts/World/GameServerClientUtility.h"
 #include "Scripts/World/RemotePlayer.h"
 #include "Scripts/World/World.h"
@@ -69,6 +70,7 @@ TEST(GroupRideClient, RidesTheEventAndReportsWhatItSaw) {
     const std::filesystem::path dir = Setting("TAVRIN_GROUP_DIR");
     const int riders = std::atoi(Setting("TAVRIN_GROUP_RIDERS").c_str());
     const int power = std::atoi(Setting("TAVRIN_GROUP_POWER").c_str());
+    const int turner = std::atoi(Setting("TAVRIN_GROUP_TURNER").c_str());
 
     Engine::Runtime game;
     ASSERT_TRUE(BootToStartMenu(game));
@@ -88,6 +90,14 @@ TEST(GroupRideClient, RidesTheEventAndReportsWhatItSaw) {
         return RunFramesOnWallClock(game, condition, maxMs);
     };
 
+    // The turns the server relayed from the turning client.
+    std::vector<GameMessages::PlayerSplineUpdate> turns;
+    hub->AddGameMessageListener(
+        GameMessage::PlayerSplineUpdate, [&](GameServerClientUtility::Span payload) {
+            const auto update = GameMessages::PlayerSplineUpdate::Decode(payload);
+            if (update.playerId == turner && update.position > 0.4f)
+                turns.push_back(update);
+        });
     hub->InitialConnectFromUI();
     ASSERT_TRUE(frames([&] { return store.myOnlinePlayer && hub->LoginClient().Connected(); }));
     store.myOnlinePlayer->rider = AddStoredRider(store, "group-" + index, "");
@@ -138,6 +148,17 @@ TEST(GroupRideClient, RidesTheEventAndReportsWhatItSaw) {
              << gap << '\n';
     }
     seen.flush();
+    // The turning client turns onto the road's other spline, as a junction turn reports it.
+    const bool turning = store.myOnlinePlayer->id == turner;
+    std::string other;
+    if (turning) {
+        for (const auto& [checksum, spline] : world->splineStore)
+            if (checksum != session->myPlayer->remotePlayer->onlinePlayer->splineChecksum &&
+                spline.Get() != nullptr)
+                other = checksum;
+        ASSERT_FALSE(other.empty());
+        hub->SendJoinSpline(other, 0.5f, true);
+    }
     std::ofstream(dir / (index + ".seen")) << "seen\n";
     // The others keep riding until every client has looked.
     ASSERT_TRUE(frames(
@@ -148,6 +169,20 @@ TEST(GroupRideClient, RidesTheEventAndReportsWhatItSaw) {
             return done == riders;
         },
         40000));
+    if (!turning) {
+        ASSERT_TRUE(frames([&] { return !turns.empty(); }, 10000));
+        seen << "turn " << turns.back().playerId << ' ' << turns.back().checksum << '\n';
+        // The others wait for this client's look at the turn too.
+        std::ofstream(dir / (index + ".turned")) << "turned\n";
+    }
+    ASSERT_TRUE(frames(
+        [&] {
+            int done = 0;
+            for (int i = 0; i < riders; ++i)
+                done += std::filesystem::exists(dir / (std::to_string(i) + ".turned"));
+            return done == riders - 1;
+        },
+        20000));
 
     world->QuitGame();
     ASSERT_TRUE(frames([&] { return hub->MyQuitStats.has_value(); }));

@@ -901,18 +901,23 @@ TEST_F(OnlineHub, AJoinedRideShowsAnotherClientsRiderMovingWithTheServerUntilItL
 // Three game clients, each a process of its own (the test binary run again as
 // GroupRideClient), ride event 1 on the real game server on scripted power. Each sees the same
 // riders in the same order, each rider's follower where the server has it, and ends with the
-// server's quit statistics.
+// server's quit statistics; a spline turn one reports reaches the others.
 TEST_F(OnlineHub, ThreeClientsRideOneEventAndSeeTheSameGroup) {
     constexpr int Riders = 3;
     const int powers[Riders] = {200, 400, 60};
     TempDir dir("tavrin-group-ride");
     std::vector<int> ids;
     std::vector<pid_t> children;
+    std::vector<std::string> keys;
     for (int i = 0; i < Riders; ++i) {
-        const std::string email = "group" + std::to_string(i) + "@example.com";
-        const auto [id, key] = Enrol(email, "Group");
+        const auto [id, key] = Enrol("group" + std::to_string(i) + "@example.com", "Group");
         ASSERT_NE(id, 0);
         ids.push_back(id);
+        keys.push_back(key);
+    }
+    for (int i = 0; i < Riders; ++i) {
+        const std::string email = "group" + std::to_string(i) + "@example.com";
+        const std::string& key = keys[i];
         std::vector<std::string> env;
         for (char** entry = environ; *entry != nullptr; ++entry)
             if (std::string(*entry).rfind("TAVRIN_GROUP_", 0) != 0 &&
@@ -924,6 +929,8 @@ TEST_F(OnlineHub, ThreeClientsRideOneEventAndSeeTheSameGroup) {
         env.push_back("TAVRIN_GROUP_POWER=" + std::to_string(powers[i]));
         env.push_back("TAVRIN_GROUP_EMAIL=" + email);
         env.push_back("TAVRIN_GROUP_KEY=" + key);
+        // The second client turns onto another spline; the others must hear of it.
+        env.push_back("TAVRIN_GROUP_TURNER=" + std::to_string(ids[1]));
         env.push_back("TAVRIN_GROUP_LOGIN_PORT=" + std::to_string(server->LoginPort()));
         env.push_back("TAVRIN_LOG_QUIET=1");
         std::vector<char*> envp;
@@ -960,6 +967,7 @@ TEST_F(OnlineHub, ThreeClientsRideOneEventAndSeeTheSameGroup) {
     }
 
     std::vector<std::vector<std::pair<int, int>>> orders;  // (place, id) per client
+    std::set<std::string> turns;                           // the checksums turned onto, as heard
     for (int i = 0; i < Riders; ++i) {
         SCOPED_TRACE("client " + std::to_string(i));
         if (!WIFEXITED(statuses[i]) || WEXITSTATUS(statuses[i]) != 0) {
@@ -988,6 +996,12 @@ TEST_F(OnlineHub, ThreeClientsRideOneEventAndSeeTheSameGroup) {
                 order.emplace_back(place, id);
                 // The follower runs on from the server's last state only until the next one.
                 EXPECT_LT(gap, 0.01f) << "rider " << id;
+            } else if (kind == "turn") {
+                int from = 0;
+                std::string checksum;
+                words >> from >> checksum;
+                EXPECT_EQ(from, ids[1]);
+                turns.insert(checksum);
             } else if (kind == "quit") {
                 int position = 0, starters = 0;
                 std::string name;
@@ -1006,6 +1020,8 @@ TEST_F(OnlineHub, ThreeClientsRideOneEventAndSeeTheSameGroup) {
     ASSERT_EQ(orders[0].size(), static_cast<std::size_t>(Riders));
     for (int i = 1; i < Riders; ++i)
         EXPECT_EQ(orders[i], orders[0]) << "client " << i;
+    // Both other clients heard the one turn.
+    EXPECT_EQ(turns.size(), 1u);
     // The strongest scripted rider leads and the weakest trails.
     EXPECT_EQ(orders[0].front().second, ids[1]);
     EXPECT_EQ(orders[0].back().second, ids[2]);
