@@ -148,7 +148,18 @@ TEST(GroupRideClient, RidesTheEventAndReportsWhatItSaw) {
              << gap << '\n';
     }
     seen.flush();
-    // The turning client turns onto the road's other spline, as a junction turn reports it.
+    std::ofstream(dir / (index + ".seen")) << "seen\n";
+    // How many clients have left the mark of that name in the shared folder: the others keep
+    // riding until every client has looked.
+    auto marked = [&](const std::string& mark) {
+        int done = 0;
+        for (int i = 0; i < riders; ++i)
+            done += std::filesystem::exists(dir / (std::to_string(i) + mark));
+        return done;
+    };
+    ASSERT_TRUE(frames([&] { return marked(".seen") == riders; }, 40000));
+    // Once all have looked, the turning client turns onto the road's other spline, as a
+    // junction turn reports it.
     const bool turning = store.myOnlinePlayer->id == turner;
     std::string other;
     if (turning) {
@@ -158,31 +169,13 @@ TEST(GroupRideClient, RidesTheEventAndReportsWhatItSaw) {
                 other = checksum;
         ASSERT_FALSE(other.empty());
         hub->SendJoinSpline(other, 0.5f, true);
-    }
-    std::ofstream(dir / (index + ".seen")) << "seen\n";
-    // The others keep riding until every client has looked.
-    ASSERT_TRUE(frames(
-        [&] {
-            int done = 0;
-            for (int i = 0; i < riders; ++i)
-                done += std::filesystem::exists(dir / (std::to_string(i) + ".seen"));
-            return done == riders;
-        },
-        40000));
-    if (!turning) {
+    } else {
         ASSERT_TRUE(frames([&] { return !turns.empty(); }, 10000));
         seen << "turn " << turns.back().playerId << ' ' << turns.back().checksum << '\n';
         // The others wait for this client's look at the turn too.
         std::ofstream(dir / (index + ".turned")) << "turned\n";
     }
-    ASSERT_TRUE(frames(
-        [&] {
-            int done = 0;
-            for (int i = 0; i < riders; ++i)
-                done += std::filesystem::exists(dir / (std::to_string(i) + ".turned"));
-            return done == riders - 1;
-        },
-        20000));
+    ASSERT_TRUE(frames([&] { return marked(".turned") == riders - 1; }, 20000));
 
     world->QuitGame();
     ASSERT_TRUE(frames([&] { return hub->MyQuitStats.has_value(); }));
