@@ -24,7 +24,7 @@ public:
     // Where the rider goes once the junction spline ends.
     virtual void SendJoinSplineQueue(const std::string& checksum, float tf, bool fwd) = 0;
     // Publishes a spline record (its JSON text and the MD5 checksum of that text); calls
-    // `onMatched` once the server holds it. A later call replaces an earlier one still waiting.
+    // `onMatched` once the server holds it. Exchanges run one at a time, in the order asked.
     virtual void SendSplineData(const std::string& json, const std::string& checksum,
                                 std::function<void()> onMatched) = 0;
     virtual void SendRequestSpline(const std::string& checksum) = 0;

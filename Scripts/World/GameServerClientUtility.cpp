@@ -11,11 +11,10 @@
 #include "Scripts/Core/PlayerDialogs.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Online/GameMessages.h"
-#include "Scripts/Routes/GameSpline.h"
-#include "Scripts/Routes/SplineMaker.h"
 #include "Scripts/World/MenuScreens.h"
 #include "Scripts/World/RideScreens.h"
 #include "Scripts/World/World.h"
+#include "Scripts/World/WorldMessageForwarder.h"
 #include "Scripts/World/WorldOnlineLink.h"
 #include "engine/Services/Device.h"
 #include "engine/Services/Json.h"
@@ -54,10 +53,6 @@ public:
     void SendReady() override {
         if (auto* h = hub.Get())
             h->SendReady();
-    }
-    void SendSplineData(const GameSpline& spline) override {
-        if (auto* h = hub.Get())
-            h->SendSplineData(spline);
     }
     bool GameConnected() const override {
         const auto* h = hub.Get();
@@ -100,7 +95,9 @@ void GameServerClientUtility::Awake() {
     loginClient = std::make_unique<GameServerClient>(*this);
     gameClient = std::make_unique<GameServerClient>(*this);
     ReadLoginServerSetting(LoginHost, LoginPort);
+    worldHandlers = std::make_shared<WorldMessageForwarder>(SelfAs<GameServerClientUtility>());
     OnlineStoreClient::Register(this);
+    OnlineRideSender::Register(this);
 }
 
 void GameServerClientUtility::Start() {
@@ -123,6 +120,7 @@ void GameServerClientUtility::OnDestroy() {
     if (instance.Get() != this)
         return;
     OnlineStoreClient::Unregister(this);
+    OnlineRideSender::Unregister(this);
     if (World* world = World::Instance();
         world != nullptr && worldLink && world->onlineLink == worldLink)
         world->onlineLink.reset();
@@ -244,7 +242,6 @@ void GameServerClientUtility::CloseSession() {
         Engine::Log::Info("Online session {} ended", sessionSerial);
     sessionOpen = false;
     splineExchanges.clear();
-    receivedSplines.clear();
 }
 
 bool GameServerClientUtility::ForOpenSession(const char* message) const {
@@ -421,21 +418,9 @@ void GameServerClientUtility::SendReady() {
 
 // --- Spline exchange ---
 
-void GameServerClientUtility::SendSplineData(const GameSpline& spline,
-                                             std::function<void(const std::string&)> onMatched) {
-    SplineExchange exchange;
-    try {
-        exchange.json = SplineMaker::SplineToJSON(&spline);
-    } catch (const std::exception& error) {
-        Engine::Log::Error("Spline {} not sent: {}", spline.gameObject->name, error.what());
-        return;
-    }
-    exchange.checksum = Vendor::GetMD5checksum(exchange.json);
-    exchange.onMatched = std::move(onMatched);
-    if (World* world = World::Instance())
-        world->AddRemoteSpline(exchange.checksum,
-                               const_cast<GameSpline&>(spline).SelfAs<GameSpline>());
-    splineExchanges.push_back(std::move(exchange));
+void GameServerClientUtility::SendSplineData(const std::string& json, const std::string& checksum,
+                                             std::function<void()> onMatched) {
+    splineExchanges.push_back({json, std::move(onMatched), checksum, {}, false});
     if (splineExchanges.size() == 1)
         StartNextSplineExchange();
 }
@@ -469,12 +454,11 @@ void GameServerClientUtility::HandleSplineMatch(Span payload) {
     }
     SplineExchange head = std::move(splineExchanges.front());
     splineExchanges.pop_front();
-    if (known) {
-        if (head.onMatched)
-            head.onMatched(head.checksum);
-    } else {
+    // Unknown there, the record goes with this answer: either way the server holds it now.
+    if (!known)
         SendGame(GameMessage::SplineData, M::SplineData{head.gzip, head.checksum, false}.Encode());
-    }
+    if (head.onMatched)
+        head.onMatched();
     StartNextSplineExchange();
 }
 

@@ -13,11 +13,11 @@
 #include "Scripts/Content/Multiplayer/FreeRideMeta.h"
 #include "Scripts/Content/Multiplayer/OnlineEvent.h"
 #include "Scripts/Online/GameServerClient.h"
+#include "Scripts/Online/OnlineRideSender.h"
 #include "Scripts/Online/OnlineStoreClient.h"
 #include "Scripts/World/OnlineWorldHandlers.h"
 #include "engine/Engine.h"
 
-class GameSpline;
 class PlayerDialogs;
 class WorldOnlineLink;
 namespace Kelm {
@@ -35,14 +35,13 @@ struct OnlinePlayer;
 // join and ends when the player quits, the server orders it or the game connection goes.
 class GameServerClientUtility : public Engine::Component,
                                 public GameServerListener,
-                                public OnlineStoreClient {
+                                public OnlineStoreClient,
+                                public OnlineRideSender {
     TAVRIN_COMPONENT(GameServerClientUtility, Engine::Component)
 public:
     using Span = std::span<const std::uint8_t>;
     using Listener = std::function<void(Span)>;
 
-    // Largest spline record accepted from a server, unpacked.
-    static constexpr std::size_t MaxSplineJsonBytes = 16u * 1024u * 1024u;
     static constexpr float MiniLoadingDelay = 0.6f;
 
     static GameServerClientUtility* Instance() { return instance.Get(); }
@@ -75,16 +74,15 @@ public:
     void SendJoinFreeRide();
     void SendPurchaseItem(const Kelm::KitItem& item) override;
     void SendQuitOnlineSession();
-    // Publishes a route spline: its checksum first, the gzip only when the server lacks it.
-    // Exchanges run one at a time in the order asked; `onMatched` gets the checksum once the
-    // server has the spline.
-    void SendSplineData(const GameSpline& spline,
-                        std::function<void(const std::string&)> onMatched = {});
-    void SendRequestSpline(const std::string& checksum);
-    void SendMetricReading(const Kelm::RemoteMetricsReading& reading);
+    // Publishes a spline record: its checksum first, the gzip only when the server lacks it.
+    // Exchanges run one at a time in the order asked.
+    void SendSplineData(const std::string& json, const std::string& checksum,
+                        std::function<void()> onMatched) override;
+    void SendRequestSpline(const std::string& checksum) override;
+    void SendMetricReading(const Kelm::RemoteMetricsReading& reading) override;
     void SendChatMessage(const std::string& text, int toUser);
-    void SendJoinSpline(const std::string& checksum, float tf, bool fwd);
-    void SendJoinSplineQueue(const std::string& checksum, float tf, bool fwd);
+    void SendJoinSpline(const std::string& checksum, float tf, bool fwd) override;
+    void SendJoinSplineQueue(const std::string& checksum, float tf, bool fwd) override;
     void SendThumbsUp(int userId);
     void SendAddFriend(int userId);
     void SendRemoveFriend(int userId);
@@ -100,7 +98,7 @@ public:
     // --- State ---
     GameServerClient& LoginClient() { return *loginClient; }
     GameServerClient& GameClient() { return *gameClient; }
-    bool GameClientConnected() const { return gameClient && gameClient->Connected(); }
+    bool GameClientConnected() const override { return gameClient && gameClient->Connected(); }
     // The open session's number; 0 while none is open.
     std::uint64_t OpenSession() const { return sessionOpen ? sessionSerial : 0; }
     bool SessionStillOpen(std::uint64_t session) const {
@@ -119,7 +117,7 @@ public:
     std::shared_ptr<Kelm::OnlineEvent> MyOnlineEvent;
     std::optional<Kelm::OnlineQuitStats> MyQuitStats;
     std::vector<int> enteredEventIds;
-    // The world's side of rider-moving messages; the default logs and drops them.
+    // The world's side of rider-moving messages: from Awake, the world the hub lives with.
     std::shared_ptr<OnlineWorldHandlers> worldHandlers = std::make_shared<OnlineWorldHandlers>();
 
 protected:
@@ -131,7 +129,7 @@ protected:
 private:
     struct SplineExchange {
         std::string json;
-        std::function<void(const std::string&)> onMatched;
+        std::function<void()> onMatched;
         std::string checksum;
         Bytes gzip;
         bool packed = false;
@@ -198,8 +196,6 @@ private:
     // A connect that cannot start fails, as any connect does, from a later frame.
     static Engine::Routine ReportConnectFailure(std::function<void(bool)> callback);
     void StartNextSplineExchange();
-    // Unpacks the received splines of the session in order, one at a time.
-    Engine::Routine UnpackSplines(std::uint64_t session);
     void SendGame(GameMessage type, Span payload = {});
     void SendLoginServer(GameMessage type, Span payload = {});
     PlayerDialogs* Dialogs() const;
@@ -214,6 +210,4 @@ private:
     std::uint64_t sessionSerial = 0;
     bool sessionOpen = false;
     std::deque<SplineExchange> splineExchanges;
-    std::deque<GameMessages::SplineData> receivedSplines;
-    bool unpackingSpline = false;
 };

@@ -492,50 +492,9 @@ void Hub::HandlePlayersTotal(Span payload) {
         worldHandlers->PlayersTotal(total);
 }
 
-// Received splines are unpacked one at a time, in the order they came, off the main thread;
-// each is checked against the checksum it claims before the world sees it.
+// A received spline goes to the world side as it came, in arrival order: the world checks
+// it (checksum, size, own routes) where it stores it.
 void Hub::HandleSplineData(Span payload) {
-    M::SplineData message = M::SplineData::Decode(payload);
-    if (!ForOpenSession("SplineData"))
-        return;
-    if (const World* world = World::Instance();
-        world != nullptr && world->GetRemoteSpline(message.checksum).Get() != nullptr)
-        return;
-    receivedSplines.push_back(std::move(message));
-    if (!unpackingSpline)
-        StartRoutine(UnpackSplines(sessionSerial));
-}
-
-Engine::Routine Hub::UnpackSplines(std::uint64_t session) {
-    unpackingSpline = true;
-    while (!receivedSplines.empty() && SessionStillOpen(session)) {
-        M::SplineData message = std::move(receivedSplines.front());
-        receivedSplines.pop_front();
-        auto unpacked = Engine::Runtime::Current().Pool().Submit([gzip = std::move(message.gzip)] {
-            return Engine::Gzip::DecompressText(gzip, MaxSplineJsonBytes);
-        });
-        const Engine::Result<std::string> json = co_await unpacked;
-        if (!SessionStillOpen(session))
-            break;
-        if (!json) {
-            Engine::Log::Warning("Spline {} refused: {}", message.checksum, json.Error());
-            continue;
-        }
-        if (Vendor::GetMD5checksum(json.Value()) != message.checksum) {
-            Engine::Log::Warning("Spline {} refused: its record does not match its checksum",
-                                 message.checksum);
-            continue;
-        }
-        if (const World* world = World::Instance();
-            world != nullptr && world->GetRemoteSpline(message.checksum).Get() != nullptr) {
-            Engine::Log::Warning("Spline is already existing since decompress async call {}",
-                                 message.checksum);
-            continue;
-        }
-        worldHandlers->SplineReceived(message.checksum, json.Value());
-    }
-    unpackingSpline = false;
-    // Splines of a session opened while this one waited get a run of their own.
-    if (!receivedSplines.empty() && sessionOpen)
-        StartRoutine(UnpackSplines(sessionSerial));
+    PassOnDecoded<M::SplineData>(*this, "SplineData", payload,
+                                 [this](const auto& m) { worldHandlers->SplineData(m); });
 }

@@ -25,7 +25,7 @@ void OnlineWorldHandlers::PlayerSplineUpdate(const GameMessages::PlayerSplineUpd
                                              std::uint64_t) {
     Dropped("PlayerSplineUpdate");
 }
-void OnlineWorldHandlers::SplineReceived(const std::string&, const std::string&) {
+void OnlineWorldHandlers::SplineData(const GameMessages::SplineData&) {
     Dropped("SplineData");
 }
 void OnlineWorldHandlers::Transform(const GameMessages::Transform&) {

@@ -28,8 +28,8 @@ public:
     virtual void Reading(const GameMessages::ReadingRelayed& reading);
     virtual void PlayerSplineUpdate(const GameMessages::PlayerSplineUpdate& update,
                                     std::uint64_t session);
-    // A spline the server sent, already unpacked and checked against its checksum.
-    virtual void SplineReceived(const std::string& checksum, const std::string& json);
+    // A spline the server sent, as it came: the world side checks it before it stores it.
+    virtual void SplineData(const GameMessages::SplineData& data);
     virtual void Transform(const GameMessages::Transform& transform);
     virtual void WeatherConditions(const GameMessages::WeatherConditions& weather);
     virtual void Rollout(int playerId);

@@ -279,17 +279,11 @@ void RemotePlayer::SetNewSpline(Engine::Handle<GameSpline> spline) {
     if (Engine::SplineFollower* follower = MouseController.Get())
         follower->Pause();
     Engine::Log::Info("Sending new spline data!");
-    OnlineRideSender* sender = OnlineRideSender::Current();
     World* world = World::Instance();
-    if (sender == nullptr || world == nullptr) {
-        Engine::Log::Error("No game connection: the new spline is not sent");
+    if (world == nullptr)
         return;
-    }
-    const std::string json = SplineMaker::SplineToJSON(spline.Get());
-    const std::string checksum = Vendor::GetMD5checksum(json);
-    world->AddOwnSpline(checksum, spline);
     Engine::Handle<RemotePlayer> self = SelfAs<RemotePlayer>();
-    sender->SendSplineData(json, checksum, [self, checksum] {
+    world->PublishOwnSpline(spline, [self](const std::string& checksum) {
         RemotePlayer* rider = self.Get();
         World* w = World::Instance();
         if (rider == nullptr || w == nullptr)

@@ -206,12 +206,18 @@ public:
         NoSession,
     };
     // Largest record a received spline may decompress to.
-    std::size_t maxReceivedSplineBytes = std::size_t{64} * 1024 * 1024;
+    std::size_t maxReceivedSplineBytes = std::size_t{16} * 1024 * 1024;
     // Checks and builds a spline the server sent (gzip of its record, and its checksum):
     // the record's MD5 must be the checksum, it may not decompress past the cap, and it never
     // replaces a spline of the player's own routes.
     ReceivedSpline ReceiveSplineData(const std::vector<std::uint8_t>& gzip,
                                      const std::string& checksum);
+    // Files a spline of this client's own (a route it rides) under its record's checksum and
+    // publishes it to the game server; `onMatched` gets the checksum once the server holds
+    // it. Returns the checksum; empty, logged, when the record cannot be written or nothing
+    // sends.
+    std::string PublishOwnSpline(Engine::Handle<GameSpline> spline,
+                                 std::function<void(const std::string&)> onMatched = {});
     // Files a spline of this client's own (a route it rides) under its checksum.
     void AddOwnSpline(const std::string& checksum, Engine::Handle<GameSpline> spline);
     // Puts a rider on the stored spline at that position, or takes it off its spline and

@@ -7,6 +7,7 @@
 #include "Scripts/Content/Team.h"
 #include "Scripts/Core/GameRandom.h"
 #include "Scripts/Core/Vendor.h"
+#include "Scripts/Online/OnlineRideSender.h"
 #include "Scripts/Presentation/CameraManager.h"
 #include "Scripts/Riders/RiderController.h"
 #include "Scripts/Routes/GameSpline.h"
@@ -240,8 +241,13 @@ void World::SessionLoaded() {
     if (auto* streaming = Kelm::Terrain::TerrainStreaming::Instance();
         streaming != nullptr && !streaming->loadAllImpostersOnStart)
         streaming->streamingEnabled = true;
-    if (session && session->online && onlineLink && session->spline)
-        onlineLink->SendSplineData(*session->spline);
+    // Online, the route goes to the server, and once it holds it the player rides it there
+    // too, so the others (and whoever joins later) put this rider on it.
+    if (session && session->online && session->spline)
+        PublishOwnSpline(session->spline, [](const std::string& checksum) {
+            if (OnlineRideSender* sender = OnlineRideSender::Current())
+                sender->SendJoinSpline(checksum, 0.0f, true);
+        });
     pointGraph = PointGraphManager::Instance;
     PodiumActive = false;
     NametagsShowing = 0;

@@ -80,11 +80,14 @@ Engine::Handle<Player> World::AddRemotePlayer(std::shared_ptr<Kelm::OnlinePlayer
     }
     remote->SetEnabled(true);
     metrics->SetEnabled(true);
-    onlinePlayer->Spline = GetRemoteSpline(onlinePlayer->splineChecksum);
-    remote->onlinePlayer = onlinePlayer;
-
     const Vendor* store = Vendor::Instance();
     const bool own = store != nullptr && store->myOnlinePlayer && store->myOnlinePlayer->id == id;
+    // A server that has not been told the player's route yet names no spline: the own rider
+    // rides the session's route.
+    if (own && onlinePlayer->splineChecksum.empty() && session->spline)
+        onlinePlayer->splineChecksum = session->spline->checksum;
+    onlinePlayer->Spline = GetRemoteSpline(onlinePlayer->splineChecksum);
+    remote->onlinePlayer = onlinePlayer;
     if (own) {
         made->name = Player::MyPlayerName;
         session->myPlayer = player;
@@ -126,7 +129,8 @@ Engine::RoutineHandle World::AddRemotePlayerWhenReady(
                 break;
             co_await Engine::NextFrame{};
         }
-        if (record && !world.GetRemoteSpline(record->splineChecksum))
+        if (record && !record->splineChecksum.empty() &&
+            !world.GetRemoteSpline(record->splineChecksum))
             if (OnlineRideSender* sender = OnlineRideSender::Current())
                 sender->SendRequestSpline(record->splineChecksum);
         world.AddRemotePlayer(record);

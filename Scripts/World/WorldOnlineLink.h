@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-class GameSpline;
 namespace Kelm {
 class Rider;
 }
@@ -20,8 +19,6 @@ public:
     virtual std::shared_ptr<Kelm::Rider> OwnOnlineRider() const = 0;
     // This client has released its loading screen.
     virtual void SendReady() = 0;
-    // The route spline of an online ride that has loaded.
-    virtual void SendSplineData(const GameSpline& spline) = 0;
 
     // The game connection is up. A hub that does not say so is taken as down, so leaving a
     // ride never waits on it.

@@ -35,6 +35,29 @@ void World::AddOwnSpline(const std::string& checksum, Engine::Handle<GameSpline>
     AddRemoteSpline(checksum, std::move(spline));
 }
 
+std::string World::PublishOwnSpline(Engine::Handle<GameSpline> spline,
+                                    std::function<void(const std::string&)> onMatched) {
+    OnlineRideSender* sender = OnlineRideSender::Current();
+    if (!spline || sender == nullptr) {
+        Engine::Log::Error("No game connection: the spline is not sent");
+        return {};
+    }
+    std::string json;
+    try {
+        json = SplineMaker::SplineToJSON(spline.Get());
+    } catch (const std::exception& error) {
+        Engine::Log::Error("Spline {} not sent: {}", spline->gameObject->name, error.what());
+        return {};
+    }
+    const std::string checksum = Vendor::GetMD5checksum(json);
+    AddOwnSpline(checksum, spline);
+    sender->SendSplineData(json, checksum, [checksum, onMatched = std::move(onMatched)] {
+        if (onMatched)
+            onMatched(checksum);
+    });
+    return checksum;
+}
+
 void World::AddRemoteSpline(const std::string& checksum, Engine::Handle<GameSpline> spline) {
     Engine::Handle<GameSpline>& slot = splineStore[checksum];
     const Engine::Handle<GameSpline> replaced = slot;

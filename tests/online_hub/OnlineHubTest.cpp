@@ -3,11 +3,25 @@
 // recorded payloads: every message goes through the hub's per-frame pump.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <asio.hpp>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include "Scripts/Content/GameStore.h"
@@ -22,12 +36,16 @@
 #include "Scripts/Online/GameMessages.h"
 #include "Scripts/Online/GameServerClient.h"
 #include "Scripts/Routes/GameSpline.h"
+#include "Scripts/Routes/SplineMaker.h"
 #include "Scripts/World/GameServerClientUtility.h"
+#include "Scripts/World/RemotePlayer.h"
 #include "Scripts/World/SessionTraining.h"
 #include "Scripts/World/World.h"
+#include "Scripts/World/WorldMessageForwarder.h"
 #include "engine/Engine.h"
 #include "engine/Services/Gzip.h"
 #include "engine/Services/Json.h"
+#include "engine/Spline/SplineFollower.h"
 #include "peers/GameServerPeer.h"
 #include "peers/WebServicePeer.h"
 #include "support/FrameWait.h"
@@ -116,14 +134,46 @@ struct RecordingWorld : OnlineWorldHandlers {
     void RiderState(const M::RiderState& state) override {
         calls.push_back("RiderState " + std::to_string(state.playerId));
     }
-    void SplineReceived(const std::string& checksum, const std::string& json) override {
-        calls.push_back("Spline " + checksum + " " + json);
+    void SplineData(const M::SplineData& data) override {
+        calls.push_back("Spline " + data.checksum);
     }
     void PlayersTotal(std::int64_t total) override {
         calls.push_back("PlayersTotal " + std::to_string(total));
     }
     void SessionResult(const Kelm::RemoteSessionResult& row, int playerId) override {
         calls.push_back("SessionResult " + row.lastName + " " + std::to_string(playerId));
+    }
+};
+
+// Another player's client outside the game: its own login and game connections, as a
+// client speaks them, and the states the server streamed of its own rider.
+struct OtherClient : GameServerListener {
+    int userId = 0;
+    std::string email, key;
+    std::shared_ptr<Kelm::Rider> rider;
+    GameServerClient login{*this};
+    GameServerClient game{*this};
+    std::multimap<GameMessage, Bytes> fromLogin, fromGame;
+    std::optional<M::RiderState> ownState;
+
+    void HandleData(GameServerClient& connection, const GameFrame& frame) override {
+        (&connection == &login ? fromLogin : fromGame).emplace(frame.Message(), frame.payload);
+    }
+    void HandleUDPData(GameServerClient&, const GameFrame& datagram) override {
+        if (datagram.Message() != GameMessage::RiderState)
+            return;
+        const M::RiderState state = M::RiderState::Decode(datagram.payload);
+        if (state.playerId == userId)
+            ownState = state;
+    }
+    void HandleConnectionLost(GameServerClient&) override {}
+    void Pump() {
+        login.UpdateReadByFrame();
+        game.UpdateReadByFrame();
+    }
+    static const Bytes* Last(const std::multimap<GameMessage, Bytes>& from, GameMessage type) {
+        const auto range = from.equal_range(type);
+        return range.first == range.second ? nullptr : &std::prev(range.second)->second;
     }
 };
 
@@ -150,9 +200,16 @@ protected:
         LoadTestMapRecords(store);
         store.myPlayerData = std::make_shared<Kelm::PlayerData>();
         store.myPlayerData->username = "rae@example.com";
-        Post("/api/v1/join.php", {{"email", "rae@example.com"},
+        std::tie(userId, store.myPlayerData->auth) = Enrol("rae@example.com", "Rae");
+        game->RunFrames(30);
+    }
+
+    // A new account on the web service, logged in there: its user id and login key.
+    static std::pair<int, std::string> Enrol(const std::string& email,
+                                             const std::string& firstName) {
+        Post("/api/v1/join.php", {{"email", email},
                                   {"password", "secret1"},
-                                  {"firstName", "Rae"},
+                                  {"firstName", firstName},
                                   {"lastName", "Lind"},
                                   {"gender", "Female"},
                                   {"country", "United Kingdom"},
@@ -160,16 +217,12 @@ protected:
                                   {"weight", "61.5"},
                                   {"height", "170"},
                                   {"ftp", "3.4"}});
-        const auto login =
-            Engine::Json::Parse(Post("/api/v1/login.php", {{"email", "rae@example.com"},
-                                                           {"password", "secret1"},
-                                                           {"udid", "device"},
-                                                           {"version", "0.1"}}));
-        if (login) {
-            userId = login.Value().value("userId", 0);
-            store.myPlayerData->auth = login.Value().value("auth", std::string());
-        }
-        game->RunFrames(30);
+        const auto login = Engine::Json::Parse(Post(
+            "/api/v1/login.php",
+            {{"email", email}, {"password", "secret1"}, {"udid", "device"}, {"version", "0.1"}}));
+        if (!login)
+            return {0, ""};
+        return {login.Value().value("userId", 0), login.Value().value("auth", std::string())};
     }
 
     static void TearDownTestSuite() {
@@ -209,14 +262,58 @@ protected:
 
     void TearDown() override {
         hub->Disconnect();
-        hub->worldHandlers = std::make_shared<OnlineWorldHandlers>();
+        hub->worldHandlers =
+            std::make_shared<WorldMessageForwarder>(hub->SelfAs<GameServerClientUtility>());
         // Listeners of a test die with it.
         for (const char* name : EventNames)
             hub->SetEventListener(name, nullptr);
     }
 
+    // Runs the game's frames, pumping the other clients too, until the condition holds.
     bool Frames(const std::function<bool()>& condition, int maxMs = 20000) {
-        return RunFramesOnWallClock(*game, condition, maxMs);
+        return RunFramesOnWallClock(
+            *game,
+            [&] {
+                for (OtherClient* other : others)
+                    other->Pump();
+                return condition();
+            },
+            maxMs);
+    }
+
+    // The other client logs in, enters and joins event 1 and is in its room on the game
+    // server, with its ticket.
+    bool JoinEventAs(OtherClient& other) {
+        others.push_back(&other);
+        auto connect = [&](GameServerClient& connection, int port) {
+            std::optional<bool> outcome;
+            connection.Connect("127.0.0.1", port, [&](bool ok) { outcome = ok; });
+            return Frames([&] { return outcome.has_value(); }) && *outcome;
+        };
+        const Bytes loginPayload = M::Login{0.1, other.email, other.key, "device-2"}.Encode();
+        if (!connect(other.login, server->LoginPort()))
+            return false;
+        other.login.SendGameMessage(GameMessage::Login, loginPayload);
+        // The rider it rides on, as a client saves it before it rides online.
+        Engine::JsonNode edit = Engine::JsonNode::object();
+        edit["rider"] = Engine::Json::ToJson(*other.rider);
+        other.login.SendGameMessage(GameMessage::SavePlayer,
+                                    M::Json{Engine::Json::Dump(edit)}.Encode());
+        other.login.SendGameMessage(GameMessage::EnterEvent, M::Id{1}.Encode());
+        other.login.SendGameMessage(GameMessage::JoinEvent, M::Id{1}.Encode());
+        if (!Frames([&] { return OtherClient::Last(other.fromLogin, GameMessage::JoinEvent); }))
+            return false;
+        if (!connect(other.game, server->GamePort()))
+            return false;
+        other.game.SendGameMessage(GameMessage::Login, loginPayload);
+        other.game.SendGameMessage(GameMessage::JoinServer,
+                                   M::JoinServer{1, std::nullopt, 0}.Encode());
+        if (!Frames([&] { return OtherClient::Last(other.fromGame, GameMessage::UDPTicket); }))
+            return false;
+        other.game.SetUDPTicket(
+            M::UdpTicket::Decode(*OtherClient::Last(other.fromGame, GameMessage::UDPTicket))
+                .ticket);
+        return true;
     }
 
     // Logs in through the hub's own connect flow, as the multiplayer entry does.
@@ -260,6 +357,7 @@ protected:
     GameServerClientUtility* hub = nullptr;
     Vendor* store = nullptr;
     std::shared_ptr<RecordingWorld> recorder;
+    std::vector<OtherClient*> others;
 };
 
 // --- Handlers, each with its recorded payload ---
@@ -542,28 +640,23 @@ TEST_F(OnlineHub, EachHandlerTakesItsRecordedPayloadThroughTheFramePump) {
     }
 }
 
-TEST_F(OnlineHub, ReceivedSplinesAreCheckedAndHandedOnInOrder) {
+// The world checks what it stores; the hub hands splines on whole and in the order they came.
+TEST_F(OnlineHub, ReceivedSplinesGoToTheWorldInArrivalOrder) {
     RawGameServer peer;
     ASSERT_TRUE(ConnectTo(peer));
     peer.Send(GameMessage::JoinRoom, M::JoinRoom{"HighRidge", "Ride", 36000, 0}.Encode());
-    const std::string first = R"({"name":"first"})", second = R"({"name":"second"})";
-    auto spline = [](const std::string& json, const std::string& checksum) {
-        return M::SplineData{Engine::Gzip::Compress(json), checksum, true}.Encode();
+    auto spline = [](const std::string& json) {
+        return M::SplineData{Engine::Gzip::Compress(json), Vendor::GetMD5checksum(json), true}
+            .Encode();
     };
-    Engine::LogCapture log;
-    peer.Send(GameMessage::SplineData, spline(first, Vendor::GetMD5checksum(second)));
-    peer.Send(GameMessage::SplineData, M::SplineData{Hex("1f8b0000"), "abc", true}.Encode());
-    const std::string bomb(GameServerClientUtility::MaxSplineJsonBytes + 1, ' ');
-    peer.Send(GameMessage::SplineData, spline(bomb, Vendor::GetMD5checksum(bomb)));
-    peer.Send(GameMessage::SplineData, spline(first, Vendor::GetMD5checksum(first)));
-    peer.Send(GameMessage::SplineData, spline(second, Vendor::GetMD5checksum(second)));
+    peer.Send(GameMessage::SplineData, spline("first"));
+    peer.SendRaw(T(GameMessage::SplineData), Hex("0000"));  // short of its layout
+    peer.Send(GameMessage::SplineData, spline("second"));
     ASSERT_TRUE(Frames([&] { return recorder->calls.size() >= 3; }));
     game->RunFrames(5);
-    EXPECT_EQ(recorder->calls,
-              (std::vector<std::string>{
-                  "JoinRoom Ride", "Spline " + Vendor::GetMD5checksum(first) + " " + first,
-                  "Spline " + Vendor::GetMD5checksum(second) + " " + second}));
-    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "refused"), 3);
+    EXPECT_EQ(recorder->calls, (std::vector<std::string>{
+                                   "JoinRoom Ride", "Spline " + Vendor::GetMD5checksum("first"),
+                                   "Spline " + Vendor::GetMD5checksum("second")}));
 }
 
 TEST_F(OnlineHub, AReadingGoesByUdpBehindTheServersTicket) {
@@ -685,9 +778,9 @@ TEST_F(OnlineHub, LosingTheGameServerDuringARideShowsDisconnected) {
         RawGameServer peer;
         ASSERT_TRUE(ConnectTo(peer));
         std::vector<std::string> matched;
-        hub->SendSplineData(*session->spline,
-                            [&](const std::string& checksum) { matched.push_back(checksum); });
-        hub->SendSplineData(*session->spline, [&](const std::string& checksum) {
+        world->PublishOwnSpline(session->spline,
+                                [&](const std::string& checksum) { matched.push_back(checksum); });
+        world->PublishOwnSpline(session->spline, [&](const std::string& checksum) {
             matched.push_back("again " + checksum);
         });
         std::vector<GameFrame> seen;
@@ -708,8 +801,8 @@ TEST_F(OnlineHub, LosingTheGameServerDuringARideShowsDisconnected) {
         EXPECT_EQ(Vendor::GetMD5checksum(json.Value()), checksum);
         ASSERT_EQ(AwaitSent(peer, seen, GameMessage::SplineMatch, 2).size(), 2u);
         peer.Send(GameMessage::SplineMatch, M::SplineMatchAnswer{true}.Encode());
-        ASSERT_TRUE(Frames([&] { return !matched.empty(); }));
-        EXPECT_EQ(matched, std::vector<std::string>{"again " + checksum});
+        ASSERT_TRUE(Frames([&] { return matched.size() == 2; }));
+        EXPECT_EQ(matched, (std::vector<std::string>{checksum, "again " + checksum}));
         hub->Disconnect();
     }
 
@@ -728,6 +821,210 @@ TEST_F(OnlineHub, LosingTheGameServerDuringARideShowsDisconnected) {
     world->QuitGame();
     EXPECT_TRUE(RunFramesUntil(
         *game, [&] { return !world->Unloading(); }, 5000));
+}
+
+// The two halves together: the game joins event 1 through the hub, the real game server puts
+// it in the room, and another client's rider comes, rides with the server's states and goes.
+TEST_F(OnlineHub, AJoinedRideShowsAnotherClientsRiderMovingWithTheServerUntilItLeaves) {
+    hub->worldHandlers =
+        std::make_shared<WorldMessageForwarder>(hub->SelfAs<GameServerClientUtility>());
+    World* world = World::Instance();
+    ASSERT_TRUE(LogIn());
+    // The player's online rider is saved to the profile before riding online.
+    store->myOnlinePlayer->rider = AddStoredRider(*store, "rae-online", "");
+    bool saved = false;
+    hub->SetEventListener("GotPlayerDataOnSave", [&] { saved = true; });
+    hub->SendSaveMultiplayerData(*store->myOnlinePlayer);
+    ASSERT_TRUE(Frames([&] { return saved; }));
+    ASSERT_TRUE(store->myOnlinePlayer->rider);
+    Kelm::OnlineEvent event;
+    event.id = 1;
+    hub->SendEnterOnlineEvent(event);
+    hub->SendJoinOnlineEvent(event);
+    std::shared_ptr<Kelm::Session> session;
+    ASSERT_TRUE(Frames(
+        [&] {
+            session = world->Session();
+            return session && session->online && world->InGame() && !world->SceneLoading &&
+                   session->myPlayer;
+        },
+        30000));
+    ASSERT_TRUE(session->spline);
+
+    OtherClient bo;
+    bo.email = "bo@example.com";
+    std::tie(bo.userId, bo.key) = Enrol(bo.email, "Bo");
+    bo.rider = AddStoredRider(*store, "bo-online", "");
+    ASSERT_NE(bo.userId, 0);
+    ASSERT_TRUE(JoinEventAs(bo));
+    // Bo's client rides the same route, as a client does once its route is matched.
+    const std::string route =
+        Vendor::GetMD5checksum(SplineMaker::SplineToJSON(session->spline.Get()));
+    bo.game.SendGameMessage(GameMessage::JoinSpline, M::JoinSpline{route, 0.0f, true}.Encode());
+
+    auto lastReading = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+    auto ride = [&] {
+        if (std::chrono::steady_clock::now() - lastReading > std::chrono::milliseconds(250)) {
+            bo.game.SendUDPGameMessage(GameMessage::Reading,
+                                       M::ReadingSent{300, 90, 140, 0}.Encode());
+            lastReading = std::chrono::steady_clock::now();
+        }
+    };
+    RemotePlayer* rider = nullptr;
+    ASSERT_TRUE(Frames([&] {
+        ride();
+        rider = world->GetRemotePlayerById(bo.userId).Get();
+        return rider != nullptr && rider->MouseController.Get() != nullptr &&
+               rider->MouseController->spline.Get() != nullptr && bo.ownState &&
+               bo.ownState->distance > 5.0f;
+    }));
+    EXPECT_EQ(rider->gameObject->name, World::RemotePlayerName(bo.userId));
+    // Its follower is where the server has it, give or take a state's travel.
+    ASSERT_TRUE(Frames([&] {
+        ride();
+        return bo.ownState && rider->MouseController->TF() > 0.0f;
+    }));
+    const float tfGap = std::abs(rider->MouseController->TF() - bo.ownState->position);
+    EXPECT_LT(tfGap, 0.02f) << rider->MouseController->TF() << " vs " << bo.ownState->position;
+    EXPECT_GT(rider->SpeedMps(), 0.0f);
+
+    // Bo quits: the server removes the rider from this ride.
+    bo.game.SendGameMessage(GameMessage::Quit, {});
+    ASSERT_TRUE(Frames([&] { return !world->GetRemotePlayerById(bo.userId); }));
+    EXPECT_FALSE(game->Find(World::RemotePlayerName(bo.userId)));
+    EXPECT_TRUE(session->myPlayer);
+
+    world->QuitGame();
+    EXPECT_TRUE(Frames([&] { return !world->Unloading() && !world->InGame(); }));
+}
+
+// Three game clients, each a process of its own (the test binary run again as
+// GroupRideClient), ride event 1 on the real game server on scripted power. Each sees the same
+// riders in the same order, each rider's follower where the server has it, and ends with the
+// server's quit statistics; a spline turn one reports reaches the others.
+TEST_F(OnlineHub, ThreeClientsRideOneEventAndSeeTheSameGroup) {
+    constexpr int Riders = 3;
+    const int powers[Riders] = {200, 400, 60};
+    TempDir dir("tavrin-group-ride");
+    std::vector<int> ids;
+    std::vector<pid_t> children;
+    std::vector<std::string> keys;
+    for (int i = 0; i < Riders; ++i) {
+        const auto [id, key] = Enrol("group" + std::to_string(i) + "@example.com", "Group");
+        ASSERT_NE(id, 0);
+        ids.push_back(id);
+        keys.push_back(key);
+    }
+    for (int i = 0; i < Riders; ++i) {
+        const std::string email = "group" + std::to_string(i) + "@example.com";
+        const std::string& key = keys[i];
+        std::vector<std::string> env;
+        for (char** entry = environ; *entry != nullptr; ++entry)
+            if (std::string(*entry).rfind("TAVRIN_GROUP_", 0) != 0 &&
+                std::string(*entry).rfind("GTEST_", 0) != 0)
+                env.emplace_back(*entry);
+        env.push_back("TAVRIN_GROUP_RIDE=" + std::to_string(i));
+        env.push_back("TAVRIN_GROUP_DIR=" + dir.Path().string());
+        env.push_back("TAVRIN_GROUP_RIDERS=" + std::to_string(Riders));
+        env.push_back("TAVRIN_GROUP_POWER=" + std::to_string(powers[i]));
+        env.push_back("TAVRIN_GROUP_EMAIL=" + email);
+        env.push_back("TAVRIN_GROUP_KEY=" + key);
+        // The second client turns onto another spline; the others must hear of it.
+        env.push_back("TAVRIN_GROUP_TURNER=" + std::to_string(ids[1]));
+        env.push_back("TAVRIN_GROUP_LOGIN_PORT=" + std::to_string(server->LoginPort()));
+        env.push_back("TAVRIN_LOG_QUIET=1");
+        std::vector<char*> envp;
+        for (std::string& entry : env)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        std::string filter = "--gtest_filter=GroupRideClient.*";
+        char* argv[] = {self.data(), filter.data(), nullptr};
+        posix_spawn_file_actions_t output;
+        posix_spawn_file_actions_init(&output);
+        const std::string log = (dir.Path() / (std::to_string(i) + ".log")).string();
+        posix_spawn_file_actions_addopen(&output, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_adddup2(&output, 1, 2);
+        pid_t pid = -1;
+        ASSERT_EQ(posix_spawn(&pid, self.c_str(), &output, nullptr, argv, envp.data()), 0);
+        posix_spawn_file_actions_destroy(&output);
+        children.push_back(pid);
+    }
+    // Each child ends by itself; one still running after the wait is stopped.
+    std::vector<int> statuses(Riders, -1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    for (int i = 0; i < Riders; ++i) {
+        while (waitpid(children[i], &statuses[i], WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(children[i], SIGKILL);
+                waitpid(children[i], &statuses[i], 0);
+                break;
+            }
+            game->RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+
+    std::vector<std::vector<std::pair<int, int>>> orders;  // (place, id) per client
+    std::set<std::string> turns;                           // the checksums turned onto, as heard
+    for (int i = 0; i < Riders; ++i) {
+        SCOPED_TRACE("client " + std::to_string(i));
+        if (!WIFEXITED(statuses[i]) || WEXITSTATUS(statuses[i]) != 0) {
+            // What the client said of its failure.
+            std::ifstream log(dir.Path() / (std::to_string(i) + ".log"));
+            std::string said;
+            for (std::string line; std::getline(log, line);)
+                if (line.find("Failure") != std::string::npos ||
+                    line.find("Value of") != std::string::npos ||
+                    line.find("rider") != std::string::npos ||
+                    line.find("[error]") != std::string::npos)
+                    said += line + "\n";
+            ADD_FAILURE() << "client " << i << " failed:\n" << said;
+        }
+        std::ifstream seen(dir.Path() / (std::to_string(i) + ".txt"));
+        std::vector<std::pair<int, int>> order;
+        bool quit = false;
+        for (std::string line; std::getline(seen, line);) {
+            std::istringstream words(line);
+            std::string kind;
+            words >> kind;
+            if (kind == "rider") {
+                int id = 0, place = 0;
+                float gap = 1;
+                words >> id >> place >> gap;
+                order.emplace_back(place, id);
+                // The follower runs on from the server's last state only until the next one.
+                EXPECT_LT(gap, 0.01f) << "rider " << id;
+            } else if (kind == "turn") {
+                int from = 0;
+                std::string checksum;
+                words >> from >> checksum;
+                EXPECT_EQ(from, ids[1]);
+                turns.insert(checksum);
+            } else if (kind == "quit") {
+                int position = 0, starters = 0;
+                std::string name;
+                words >> position >> starters;
+                std::getline(words >> std::ws, name);
+                EXPECT_EQ(name, "Paradise Loop Race");
+                EXPECT_GE(position, 1);
+                EXPECT_GE(starters, 1);
+                quit = true;
+            }
+        }
+        EXPECT_TRUE(quit);
+        std::sort(order.begin(), order.end());
+        orders.push_back(order);
+    }
+    ASSERT_EQ(orders[0].size(), static_cast<std::size_t>(Riders));
+    for (int i = 1; i < Riders; ++i)
+        EXPECT_EQ(orders[i], orders[0]) << "client " << i;
+    // Both other clients heard the one turn.
+    EXPECT_EQ(turns.size(), 1u);
+    // The strongest scripted rider leads and the weakest trails.
+    EXPECT_EQ(orders[0].front().second, ids[1]);
+    EXPECT_EQ(orders[0].back().second, ids[2]);
 }
 
 }  // namespace

@@ -50,7 +50,6 @@ struct TestLink : WorldOnlineLink {
     std::function<void()> quitStats;
     std::shared_ptr<Kelm::Rider> OwnOnlineRider() const override { return nullptr; }
     void SendReady() override {}
-    void SendSplineData(const GameSpline&) override {}
     bool GameConnected() const override { return connected; }
     void SendChatMessage(const std::string& text, std::int32_t toUser) override {
         chats.emplace_back(text, toUser);

@@ -76,7 +76,6 @@ struct OwnLink : WorldOnlineLink {
     std::shared_ptr<Kelm::Rider> own;
     std::shared_ptr<Kelm::Rider> OwnOnlineRider() const override { return own; }
     void SendReady() override {}
-    void SendSplineData(const GameSpline&) override {}
 };
 
 class OnlineRide : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include "Scripts/Content/Team.h"
 #include "Scripts/Content/Workout.h"
 #include "Scripts/Core/Vendor.h"
+#include "Scripts/Online/OnlineRideSender.h"
 #include "Scripts/Riders/RiderController.h"
 #include "Scripts/Routes/GameSpline.h"
 #include "Scripts/Routes/TerrainStreaming.h"
@@ -295,14 +296,21 @@ TEST(ScenePathInBundle, MatchesTheFileNameWithoutCase) {
 
 namespace {
 
-// The online hub as the world sees it: the own online rider and what was sent.
-struct RecordingLink : WorldOnlineLink {
+// The online hub as the world and its riders see it: the own online rider and what was sent.
+struct RecordingLink : WorldOnlineLink, OnlineRideSender {
     std::shared_ptr<Kelm::Rider> own = std::make_shared<Kelm::Rider>();
     int readies = 0;
     int splines = 0;
     std::shared_ptr<Kelm::Rider> OwnOnlineRider() const override { return own; }
     void SendReady() override { ++readies; }
-    void SendSplineData(const GameSpline&) override { ++splines; }
+    bool GameClientConnected() const override { return true; }
+    void SendMetricReading(const Kelm::RemoteMetricsReading&) override {}
+    void SendJoinSpline(const std::string&, float, bool) override {}
+    void SendJoinSplineQueue(const std::string&, float, bool) override {}
+    void SendSplineData(const std::string&, const std::string&, std::function<void()>) override {
+        ++splines;
+    }
+    void SendRequestSpline(const std::string&) override {}
 };
 
 }  // namespace
@@ -359,6 +367,7 @@ TEST_F(StartRide, OnlineStartsMakeOnlineSessionsWithTheOwnOnlineRider) {
     AddCareerTeam();
     auto link = std::make_shared<RecordingLink>();
     world->onlineLink = link;
+    OnlineRideSender::Register(link.get());
     auto none = std::make_shared<Kelm::Workout>();
     none->id = Kelm::Workout::NoWorkoutId;
     struct Case {
@@ -389,7 +398,7 @@ TEST_F(StartRide, OnlineStartsMakeOnlineSessionsWithTheOwnOnlineRider) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        *link = RecordingLink{};
+        link->readies = link->splines = 0;
         std::shared_ptr<Kelm::Session> session = c.start();
         ASSERT_TRUE(session);
         EXPECT_TRUE(session->online);
@@ -420,6 +429,7 @@ TEST_F(StartRide, OnlineStartsMakeOnlineSessionsWithTheOwnOnlineRider) {
         ASSERT_TRUE(RunFramesUntil(
             runtime, [&] { return !world->Unloading(); }, 3000));
     }
+    OnlineRideSender::Unregister(link.get());
 }
 
 TEST_F(StartRide, GenericSceneLoadRunsOneAtATime) {
