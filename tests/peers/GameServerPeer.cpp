@@ -1,6 +1,5 @@
 #include "peers/GameServerPeer.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,12 +17,7 @@ GameServerPeer::GameServerPeer(std::filesystem::path dataFolder, std::string web
                                int askedLoginPort, int askedGamePort,
                                std::vector<std::string> extraArgs)
     : data(std::move(dataFolder)) {
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0)
-        throw std::runtime_error("pipe failed");
     std::filesystem::create_directories(data);
-    const std::string log = (data / "gameserver.log").string();
-    const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     std::vector<std::string> args = {Binary(),
                                      "--login-port",
                                      std::to_string(askedLoginPort),
@@ -34,12 +28,11 @@ GameServerPeer::GameServerPeer(std::filesystem::path dataFolder, std::string web
                                      "--data",
                                      data.string()};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    pid = SpawnProcess(args, -1, pipeFds[1], logFd);
-    close(pipeFds[1]);
-    if (logFd >= 0)
-        close(logFd);
-    output = pipeFds[0];
-    const std::string line = ReadFirstLine(output, 30, "the game server");
+    const StartedServer started =
+        StartServer(args, (data / "gameserver.log").string(), "the game server");
+    pid = started.pid;
+    output = started.output;
+    const std::string& line = started.firstLine;
     if (std::sscanf(line.c_str(), "login on 127.0.0.1:%d game on 127.0.0.1:%d", &loginPort,
                     &gamePort) != 2)
         throw std::runtime_error("unexpected first line: " + line);

@@ -27,23 +27,17 @@ WebServicePeer::~WebServicePeer() {
 }
 
 void WebServicePeer::Start() {
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0)
-        throw std::runtime_error("pipe failed");
-    const std::string log = (data / "service.log").string();
     std::filesystem::create_directories(data);
-    const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     std::vector<std::string> args = {Binary(), "--port",      "0",
                                      "--data", data.string(), "--pbkdf2-iterations",
                                      "1000",   "--threads",   "4"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    pid = SpawnProcess(args, -1, pipeFds[1], logFd);
-    close(pipeFds[1]);
-    if (logFd >= 0)
-        close(logFd);
-    output = pipeFds[0];
+    const StartedServer started =
+        StartServer(args, (data / "service.log").string(), "the web service");
+    pid = started.pid;
+    output = started.output;
     // The first line: "listening on http://127.0.0.1:PORT".
-    const std::string line = ReadFirstLine(output, 30, "the web service");
+    const std::string& line = started.firstLine;
     const std::string prefix = "listening on ";
     if (line.rfind(prefix, 0) != 0)
         throw std::runtime_error("unexpected first line: " + line);

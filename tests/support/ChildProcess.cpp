@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -94,4 +95,36 @@ std::string ReadFirstLine(int fd, int seconds, const std::string& program) {
     }
     line.resize(line.find('\n'));
     return line;
+}
+
+StartedServer StartServer(const std::vector<std::string>& args, const std::string& logPath,
+                          const std::string& program) {
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    const int logFd = open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    StartedServer started;
+    try {
+        started.pid = SpawnProcess(args, -1, pipeFds[1], logFd);
+    } catch (...) {
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        if (logFd >= 0)
+            close(logFd);
+        throw;
+    }
+    close(pipeFds[1]);
+    if (logFd >= 0)
+        close(logFd);
+    started.output = pipeFds[0];
+    try {
+        started.firstLine = ReadFirstLine(started.output, 30, program);
+    } catch (...) {
+        // A server that never said where it listens is of no use to the test: not left behind.
+        kill(started.pid, SIGKILL);
+        waitpid(started.pid, nullptr, 0);
+        close(started.output);
+        throw;
+    }
+    return started;
 }

@@ -21,3 +21,16 @@ ProgramRun RunProgram(const std::vector<std::string>& args);
 // The first line a started program prints on the descriptor, without its newline; throws
 // when none comes within the seconds given or the program ends first.
 std::string ReadFirstLine(int fd, int seconds, const std::string& program);
+
+// A server started for a test: its process, the read end of its standard output (the
+// caller's to close) and the first line it printed there, which names where it listens.
+struct StartedServer {
+    pid_t pid = -1;
+    int output = -1;
+    std::string firstLine;
+};
+// Starts the program with its standard error appended to `logPath` and waits (up to 30 s)
+// for its first line of output; `program` names it in errors. A server that prints none is
+// killed before the error is thrown.
+StartedServer StartServer(const std::vector<std::string>& args, const std::string& logPath,
+                          const std::string& program);
