@@ -30,13 +30,18 @@ Kelm::Readings RemoteMetrics::LocalReadings() {
 }
 
 void RemoteMetrics::Transmit() {
+    OnlineRideSender* sender = OnlineRideSender::Current();
+    // The link is gone (the ride is being left, or the server was lost) and its ticket with
+    // it: there is nothing to send on until the next ride.
+    if (sender != nullptr && !sender->GameClientConnected())
+        return;
     const Kelm::Readings readings = LocalReadings();
     Kelm::RemoteMetricsReading reading;
     reading.Power = readings.Power;
     reading.Cadence = readings.Cadence;
     reading.Heartrate = readings.Heartrate;
     reading.Speed = static_cast<float>(readings.Speed);
-    if (OnlineRideSender* sender = OnlineRideSender::Current())
+    if (sender != nullptr)
         sender->SendMetricReading(reading);
     else
         Engine::Log::Error("{}", NoTicketError);

@@ -220,7 +220,13 @@ void RemotePlayer::SetMousePositionTF(float tf) {
         follower->SetTF(tf);
 }
 
+bool RemotePlayer::OlderThanApplied(const ServerState& state) const {
+    return serverDistance && state.distance < *serverDistance &&
+           *serverDistance - state.distance < StaleStateSpan;
+}
+
 void RemotePlayer::ApplyServerState(const ServerState& state) {
+    serverDistance = state.distance;
     if (onlinePlayer) {
         onlinePlayer->ping = state.ping;
         onlinePlayer->tf = state.tf;

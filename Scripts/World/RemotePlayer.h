@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Engine.h"
@@ -53,6 +54,8 @@ public:
     int ticks3s = 0;
     float lastTicksReset3s = 0;
     float lastServerSpeedUpdate = 0;
+    // The distance of the last state applied; none before the first.
+    std::optional<float> serverDistance;
     float maxRoad = 0, minRoad = 0;
     float avoidance = 0;
     bool stiffenPosRotLerp = false;
@@ -75,6 +78,12 @@ public:
     // Everything a rider-state message changes: the record's live fields, the controller's
     // speed, gradient and distance, the pedal mode, then the speed and the TF.
     void ApplyServerState(const ServerState& state);
+    // Rider states come by UDP, so one may arrive after a later one. The server's distance
+    // ridden only grows while the rider rides on: a state a little behind the last one applied
+    // was sent before it and would pull the rider back. A step back of StaleStateSpan or more
+    // is the server placing the rider anew, and is taken.
+    bool OlderThanApplied(const ServerState& state) const;
+    static constexpr float StaleStateSpan = 50.0f;
     // Puts the rider on the spline at that TF and direction. With neither checksum nor
     // spline the rider leaves its spline and the follower pauses.
     void SetExistingSpline(const std::string& checksum, Engine::Handle<GameSpline> spline,

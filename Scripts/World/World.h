@@ -385,6 +385,10 @@ public:
     // Leaves the world now (the podium screen's quit).
     void QuitSessionTap();
     void QuitSession();
+    // The "Disconnected" menu's OK: the online ride whose game server was lost ends, its
+    // activity kept, and the player goes back to the menus.
+    void DisconnectedOKTap();
+    void LeaveLostOnlineRide();
     // Leaves the ride with `onReturned` as the one-shot return callback (a server-ordered
     // quit, a ride given up): the ride's scenes go, the start menu comes back and the session
     // fields are cleared.

@@ -77,6 +77,8 @@ void WorldOnlineMessages::RiderState(const GameMessages::RiderState& state) {
     s.pedalMode = state.pedalMode;
     s.place = state.place;
     s.forward = state.forward;
+    if (rider->OlderThanApplied(s))
+        return;
     rider->ApplyServerState(s);
 }
 

@@ -17,6 +17,7 @@ constexpr const char* CareerDashboardMenu = "Dashboard";
 constexpr const char* RaceAchievedMenu = "CampaignRaceAchieved";
 constexpr const char* MultiplayerAchievedMenu = "MultiplayerAchieve";
 constexpr const char* PodiumObjectName = "PodiumOfficial";
+constexpr const char* DisconnectedMenu = "Disconnected";
 constexpr int ResultsModeResult = 0;
 
 void ShowStartScreen(const std::string& menu) {
@@ -136,6 +137,24 @@ void World::QuitSession() {
             world->LeaveOnline();
     });
     StartRoutine(QuitStatsTimeout(left));
+}
+
+void World::DisconnectedOKTap() {
+    if (MenuScreens* menus = MenuScreens::Main()) {
+        menus->Click();
+        menus->HideMenu(DisconnectedMenu);
+    }
+    LeaveLostOnlineRide();
+}
+
+void World::LeaveLostOnlineRide() {
+    if (!session || unloading)
+        return;
+    // Without the server there are no results to wait for; what was ridden is still the
+    // player's.
+    session->SaveActivity();
+    session->StopWorkerThread();
+    QuitSession();
 }
 
 Engine::Routine World::QuitStatsTimeout(std::shared_ptr<bool> left) {

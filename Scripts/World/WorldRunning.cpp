@@ -78,6 +78,7 @@ void World::Reflect(Engine::TypeBuilder<World>& t) {
         .Message("OpenURL", &World::OpenURL)
         .Message("QuitToMainMenuTap", &World::QuitToMainMenuTap)
         .Message("QuitSessionTap", &World::QuitSessionTap)
+        .Message("DisconnectedOKTap", &World::DisconnectedOKTap)
         .Message("ShowFinalPodiumTap", &World::ShowFinalPodiumTap)
         .Message("QuitOutOfGameTap", &World::QuitOutOfGameTap)
         .Message("Logout", &World::Logout);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -49,6 +50,7 @@
 #include "peers/GameServerPeer.h"
 #include "peers/WebServicePeer.h"
 #include "support/FrameWait.h"
+#include "support/LossyRelay.h"
 #include "support/TempDir.h"
 #include "support/TestMapRecords.h"
 #include "support/UITestHarness.h"
@@ -232,11 +234,12 @@ protected:
         unsetenv("TAVRIN_WEB_URL");
     }
 
-    static void StartServer(int loginPort, int gamePort) {
+    static void StartServer(int loginPort, int gamePort, std::vector<std::string> extra = {}) {
         server.reset();
-        server = std::make_unique<GameServerPeer>(
-            serverData->Path(), service->BaseUrl(), loginPort, gamePort,
-            std::vector<std::string>{"--start-kredos", std::to_string(StartKredos)});
+        std::vector<std::string> args = {"--start-kredos", std::to_string(StartKredos)};
+        args.insert(args.end(), extra.begin(), extra.end());
+        server = std::make_unique<GameServerPeer>(serverData->Path(), service->BaseUrl(), loginPort,
+                                                  gamePort, std::move(args));
     }
 
     static std::string Post(const std::string& path, WebForm form) {
@@ -818,9 +821,11 @@ TEST_F(OnlineHub, LosingTheGameServerDuringARideShowsDisconnected) {
     // During a ride the hub does not go back to the login server.
     EXPECT_FALSE(hub->LoginClient().Connected());
     EXPECT_TRUE(world->InGame());
-    world->QuitGame();
-    EXPECT_TRUE(RunFramesUntil(
-        *game, [&] { return !world->Unloading(); }, 5000));
+    // Its OK ends the ride and goes back to the menus.
+    ASSERT_TRUE(ui.Click("GameUI/Disconnected/Panel/OK"));
+    EXPECT_TRUE(Frames([&] { return !world->InGame() && !world->Unloading(); }));
+    EXPECT_FALSE(ui.IsShown("GameUI/Disconnected"));
+    EXPECT_FALSE(world->Session());
 }
 
 // The two halves together: the game joins event 1 through the hub, the real game server puts
@@ -899,12 +904,19 @@ TEST_F(OnlineHub, AJoinedRideShowsAnotherClientsRiderMovingWithTheServerUntilItL
 }
 
 // Three game clients, each a process of its own (the test binary run again as
-// GroupRideClient), ride event 1 on the real game server on scripted power. Each sees the same
-// riders in the same order, each rider's follower where the server has it, and ends with the
-// server's quit statistics; a spline turn one reports reaches the others.
-TEST_F(OnlineHub, ThreeClientsRideOneEventAndSeeTheSameGroup) {
+// GroupRideClient), ride event 1 on the real game server, two on scripted power and one on the
+// game's simulated trainer, with their datagrams through a relay that drops a fifth of them
+// and delivers a fifth late. Each sees the same riders in the same order, each rider's
+// follower where the server has it and never pulled back by a late state, and a spline turn
+// one reports reaches the others. Then, in turn: one client is killed and its rider leaves
+// the others' rides; the game server is killed, each client shows "Disconnected", ends the ride
+// with its activity kept on OK and joins again once the server is back; each ends with the
+// server's quit statistics.
+TEST_F(OnlineHub, ThreeClientsRideOneEventThroughItsFaults) {
     constexpr int Riders = 3;
-    const int powers[Riders] = {200, 400, 60};
+    constexpr int Victim = Riders - 1;
+    // 0: the simulated trainer.
+    const int powers[Riders] = {0, 400, 60};
     TempDir dir("tavrin-group-ride");
     std::vector<int> ids;
     std::vector<pid_t> children;
@@ -915,6 +927,12 @@ TEST_F(OnlineHub, ThreeClientsRideOneEventAndSeeTheSameGroup) {
         ids.push_back(id);
         keys.push_back(key);
     }
+    // The players are sent to the relay, which passes everything on to the server.
+    const int loginPort = server->LoginPort(), gamePort = server->GamePort();
+    LossyRelay relay(gamePort, {0.2, 0.2, 7});
+    const std::vector<std::string> behindRelay = {"--public-game-port",
+                                                  std::to_string(relay.Port())};
+    StartServer(loginPort, gamePort, behindRelay);
     for (int i = 0; i < Riders; ++i) {
         const std::string email = "group" + std::to_string(i) + "@example.com";
         const std::string& key = keys[i];
@@ -931,7 +949,8 @@ TEST_F(OnlineHub, ThreeClientsRideOneEventAndSeeTheSameGroup) {
         env.push_back("TAVRIN_GROUP_KEY=" + key);
         // The second client turns onto another spline; the others must hear of it.
         env.push_back("TAVRIN_GROUP_TURNER=" + std::to_string(ids[1]));
-        env.push_back("TAVRIN_GROUP_LOGIN_PORT=" + std::to_string(server->LoginPort()));
+        env.push_back("TAVRIN_GROUP_VICTIM=" + std::to_string(ids[Victim]));
+        env.push_back("TAVRIN_GROUP_LOGIN_PORT=" + std::to_string(loginPort));
         env.push_back("TAVRIN_LOG_QUIET=1");
         std::vector<char*> envp;
         for (std::string& entry : env)
@@ -951,9 +970,37 @@ TEST_F(OnlineHub, ThreeClientsRideOneEventAndSeeTheSameGroup) {
         posix_spawn_file_actions_destroy(&output);
         children.push_back(pid);
     }
+    // How many clients have left the mark in the shared folder.
+    auto marked = [&](const std::string& mark) {
+        int done = 0;
+        for (int i = 0; i < Riders; ++i)
+            done += std::filesystem::exists(dir.Path() / (std::to_string(i) + mark));
+        return done;
+    };
+    auto announce = [&](const std::string& name, const std::string& text) {
+        std::ofstream(dir.Path() / (name + ".tmp")) << text << '\n';
+        std::filesystem::rename(dir.Path() / (name + ".tmp"), dir.Path() / name);
+    };
+    // The faults, dealt out in turn as the clients get to them.
+    int stage = 0;
+    auto dealFaults = [&] {
+        if (stage == 0 && marked(".faults") == Riders) {
+            kill(children[Victim], SIGKILL);
+            announce("killed",
+                     std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+            ++stage;
+        } else if (stage == 1 && marked(".removed") == Riders - 1) {
+            server->Kill();
+            ++stage;
+        } else if (stage == 2 && marked(".menus") == Riders - 1) {
+            StartServer(loginPort, gamePort, behindRelay);
+            announce("server-back", "back");
+            ++stage;
+        }
+    };
     // Each child ends by itself; one still running after the wait is stopped.
     std::vector<int> statuses(Riders, -1);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
     for (int i = 0; i < Riders; ++i) {
         while (waitpid(children[i], &statuses[i], WNOHANG) == 0) {
             if (std::chrono::steady_clock::now() > deadline) {
@@ -961,16 +1008,26 @@ TEST_F(OnlineHub, ThreeClientsRideOneEventAndSeeTheSameGroup) {
                 waitpid(children[i], &statuses[i], 0);
                 break;
             }
+            dealFaults();
             game->RunFrames(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
+    const LossyRelay::Counts datagrams = relay.DatagramCounts();
+    // The suite's later tests meet the server itself.
+    StartServer(loginPort, gamePort);
+    EXPECT_EQ(stage, 3) << "faults dealt";
+    EXPECT_GT(datagrams.dropped, 0u);
+    EXPECT_GT(datagrams.reordered, 0u);
 
     std::vector<std::vector<std::pair<int, int>>> orders;  // (place, id) per client
     std::set<std::string> turns;                           // the checksums turned onto, as heard
     for (int i = 0; i < Riders; ++i) {
         SCOPED_TRACE("client " + std::to_string(i));
-        if (!WIFEXITED(statuses[i]) || WEXITSTATUS(statuses[i]) != 0) {
+        const bool victim = i == Victim;
+        const bool ended = victim ? WIFSIGNALED(statuses[i]) && WTERMSIG(statuses[i]) == SIGKILL
+                                  : WIFEXITED(statuses[i]) && WEXITSTATUS(statuses[i]) == 0;
+        if (!ended) {
             // What the client said of its failure.
             std::ifstream log(dir.Path() / (std::to_string(i) + ".log"));
             std::string said;
@@ -984,11 +1041,12 @@ TEST_F(OnlineHub, ThreeClientsRideOneEventAndSeeTheSameGroup) {
         }
         std::ifstream seen(dir.Path() / (std::to_string(i) + ".txt"));
         std::vector<std::pair<int, int>> order;
-        bool quit = false;
+        std::set<std::string> kinds;
         for (std::string line; std::getline(seen, line);) {
             std::istringstream words(line);
             std::string kind;
             words >> kind;
+            kinds.insert(kind);
             if (kind == "rider") {
                 int id = 0, place = 0;
                 float gap = 1;
@@ -996,24 +1054,71 @@ TEST_F(OnlineHub, ThreeClientsRideOneEventAndSeeTheSameGroup) {
                 order.emplace_back(place, id);
                 // The follower runs on from the server's last state only until the next one.
                 EXPECT_LT(gap, 0.01f) << "rider " << id;
+            } else if (kind == "smooth") {
+                float serverBack = 1, followerBack = 1, bodyJump = 1;
+                int frames = 0;
+                words >> serverBack >> followerBack >> bodyJump >> frames;
+                std::cout << "client " << i << " over " << frames
+                          << " frames: server distance back " << serverBack << ", follower back "
+                          << followerBack << ", body step beyond its speed " << bodyJump << '\n';
+                // No late state is taken, so no rider is pulled back by one. A follower still
+                // steps back a little where a fresh state finds it run on too far at the last
+                // speed (frame timing, a rider easing off), far below the 50 units at which a
+                // body would jump; bodies move at their speed, give or take their easing.
+                EXPECT_LE(serverBack, 0.0f);
+                EXPECT_LT(followerBack, 5.0f);
+                EXPECT_LT(bodyJump, 2.0f);
+                EXPECT_GT(frames, 20);
             } else if (kind == "turn") {
                 int from = 0;
                 std::string checksum;
                 words >> from >> checksum;
                 EXPECT_EQ(from, ids[1]);
                 turns.insert(checksum);
+            } else if (kind == "removed") {
+                int id = 0;
+                float seconds = 99;
+                std::size_t left = 0;
+                words >> id >> seconds >> left;
+                EXPECT_EQ(id, ids[Victim]);
+                // The server leaves the rider's room as soon as its connection closes.
+                EXPECT_LT(seconds, 5.0f);
+                EXPECT_EQ(left, static_cast<std::size_t>(Riders - 1));
+                std::cout << "client " << i << ": the killed client's rider went after " << seconds
+                          << " s\n";
+            } else if (kind == "disconnected") {
+                int inGame = 0;
+                words >> inGame;
+                EXPECT_EQ(inGame, 1) << "the ride waits for the player's OK";
+            } else if (kind == "left") {
+                int savedActivity = 0, writtenOnline = 0, noTicket = 1;
+                float distance = 0;
+                words >> savedActivity >> writtenOnline >> distance >> noTicket;
+                EXPECT_EQ(savedActivity, 1);
+                EXPECT_EQ(writtenOnline, 1);
+                EXPECT_GT(distance, 8.0f);
+                EXPECT_EQ(noTicket, 0) << "readings sent after the link went";
+            } else if (kind == "rejoined") {
+                std::size_t count = 0;
+                words >> count;
+                EXPECT_EQ(count, static_cast<std::size_t>(Riders - 1));
             } else if (kind == "quit") {
-                int position = 0, starters = 0;
+                int noTicket = 1, position = 0, starters = 0;
                 std::string name;
-                words >> position >> starters;
+                words >> noTicket >> position >> starters;
                 std::getline(words >> std::ws, name);
+                EXPECT_EQ(noTicket, 0) << "readings sent while the ride unloads";
                 EXPECT_EQ(name, "Paradise Loop Race");
                 EXPECT_GE(position, 1);
                 EXPECT_GE(starters, 1);
-                quit = true;
             }
         }
-        EXPECT_TRUE(quit);
+        const std::set<std::string> expected =
+            victim ? std::set<std::string>{"rider", "smooth", "turn"}
+                   : std::set<std::string>{"rider", "smooth",   "removed", "disconnected",
+                                           "left",  "rejoined", "quit"};
+        for (const std::string& kind : expected)
+            EXPECT_TRUE(kinds.count(kind)) << "no " << kind << " line";
         std::sort(order.begin(), order.end());
         orders.push_back(order);
     }
@@ -1022,8 +1127,9 @@ TEST_F(OnlineHub, ThreeClientsRideOneEventAndSeeTheSameGroup) {
         EXPECT_EQ(orders[i], orders[0]) << "client " << i;
     // Both other clients heard the one turn.
     EXPECT_EQ(turns.size(), 1u);
-    // The strongest scripted rider leads and the weakest trails.
+    // The strongest rider leads and the weakest trails, the simulated trainer between them.
     EXPECT_EQ(orders[0].front().second, ids[1]);
+    EXPECT_EQ(orders[0][1].second, ids[0]);
     EXPECT_EQ(orders[0].back().second, ids[2]);
 }
 

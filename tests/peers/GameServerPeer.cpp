@@ -44,9 +44,17 @@ GameServerPeer::~GameServerPeer() {
 }
 
 int GameServerPeer::Stop() {
+    return End(SIGTERM);
+}
+
+int GameServerPeer::Kill() {
+    return End(SIGKILL);
+}
+
+int GameServerPeer::End(int signal) {
     if (!Running())
         return -1;
-    kill(pid, SIGTERM);
+    kill(pid, signal);
     int status = 0;
     waitpid(pid, &status, 0);
     pid = -1;

@@ -21,12 +21,16 @@ public:
 
     // SIGTERM; returns the wait status.
     int Stop();
+    // SIGKILL, as a crash ends it: its clients get no word; returns the wait status.
+    int Kill();
     bool Running() const { return pid > 0; }
     int LoginPort() const { return loginPort; }
     int GamePort() const { return gamePort; }
     static std::string Binary();
 
 private:
+    int End(int signal);
+
     std::filesystem::path data;
     pid_t pid = -1;
     int output = -1;

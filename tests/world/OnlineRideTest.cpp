@@ -383,6 +383,15 @@ TEST_F(OnlineRide, OnlyTheOwnRiderSendsItsReadingsFourTimesASecond) {
     runtime->Step(Frame);
     EXPECT_EQ(Own().Power(), 0);
     EXPECT_EQ(other->Power(), 310);
+    {
+        // Nor does the own rider send, or complain of a missing ticket, while the link is down.
+        Engine::LogCapture log;
+        sender.readings.clear();
+        for (int i = 0; i < 5; ++i)
+            runtime->Step(0.1f);
+        EXPECT_TRUE(sender.readings.empty());
+        EXPECT_FALSE(log.Contains(RemoteMetrics::NoTicketError));
+    }
     sender.connected = true;
     runtime->Step(Frame);
     EXPECT_EQ(Own().Power(), 200);
@@ -555,6 +564,42 @@ TEST_F(OnlineRide, TheServersDecodedMessagesReachTheirRidersAndNoOthers) {
     messages.RemovePlayer(209);
     runtime->Step(Frame);
     EXPECT_FALSE(r);
+}
+
+// Rider states arrive by UDP in any order: one sent before the last one applied is dropped,
+// a far step back (the server placing the rider anew) is taken.
+TEST_F(OnlineRide, ARiderStateOlderThanTheLastOneAppliedIsDropped) {
+    Engine::Handle<RemotePlayer> r = Join(211);
+    ASSERT_TRUE(r);
+    WorldOnlineMessages messages(*world);
+    struct Case {
+        float distance, tf;
+        bool applied;
+    };
+    const Case cases[] = {
+        {100.0f, 0.30f, true},    // the first state
+        {108.0f, 0.31f, true},    // the next one
+        {104.0f, 0.305f, false},  // sent between the two, come late
+        {108.0f, 0.31f, true},    // the same distance again: a rider standing still
+        {116.0f, 0.32f, true},   {20.0f, 0.05f, true},  // far behind: put back by the server
+        {21.0f, 0.051f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        const float before = r->MouseController->TF();
+        GameMessages::RiderState state;
+        state.playerId = 211;
+        state.position = c.tf;
+        state.speed = 6.0f;
+        state.distance = c.distance;
+        messages.RiderState(state);
+        EXPECT_FLOAT_EQ(r->MouseController->TF(), c.applied ? c.tf : before);
+        if (c.applied)
+            EXPECT_EQ(r->riderController->distanceRidden, c.distance);
+        runtime->Step(Frame);
+    }
+    world->RemoveRemotePlayer(211);
+    runtime->Step(Frame);
 }
 
 TEST_F(OnlineRide, TheSidewaysOffsetEasesAndStaysOnTheRoad) {

@@ -30,11 +30,14 @@ constexpr const char* Usage =
     "  --data DIR       the folder of gameserver.sqlite (profiles, calendar, entries)\n"
     "  --content DIR    the game's content (routes, tuning curves); default the built-in one\n"
     "  --start-kredos N the online balance of a new profile (default 0)\n"
+    "  --public-game-port P  the game port players are told to connect to, when a relay\n"
+    "                   or port forward stands in front of the game server (default M)\n"
     "environment: TAVRIN_CONTENT_DIR (content folder), TAVRIN_LOG_QUIET (no info lines)\n";
 
 struct Options {
     int loginPort = -1;
     int gamePort = -1;
+    int publicGamePort = 0;  // 0: the game port itself
     std::string web;
     std::string data;
     std::string content;
@@ -71,6 +74,13 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
                 return std::nullopt;
             }
             (arg == "--login-port" ? options.loginPort : options.gamePort) = *port;
+        } else if (arg == "--public-game-port") {
+            const auto port = Port(value);
+            if (!port || *port == 0) {
+                error = "--public-game-port needs a port number from 1 to 65535";
+                return std::nullopt;
+            }
+            options.publicGamePort = *port;
         } else if (arg == "--web") {
             if (value.rfind("http://", 0) != 0) {
                 error = "--web needs an http:// URL";
@@ -140,7 +150,7 @@ int main(int argc, char** argv) {
         setup.startKredos = options->startKredos;
         GameServer::GameRoomServer game(
             setup, {loopback, static_cast<asio::ip::port_type>(options->gamePort)});
-        setup.gamePort = game.Port();
+        setup.gamePort = options->publicGamePort != 0 ? options->publicGamePort : game.Port();
         GameServer::LoginServer login(
             setup, {loopback, static_cast<asio::ip::port_type>(options->loginPort)});
         asio::signal_set stop(io, SIGTERM, SIGINT);
