@@ -36,6 +36,7 @@ constexpr const char* Usage =
     "environment:\n"
     "  TAVRIN_WEB_URL       the web service's base address, http:// or https:// without a\n"
     "                       trailing slash (default http://127.0.0.1:8080)\n"
+    "  TAVRIN_LOGIN_SERVER  the login server of online play, HOST:PORT (./run.sh starts one)\n"
     "  TAVRIN_DATA_DIR      the persistent data folder (default $XDG_DATA_HOME/tavrin or\n"
     "                       ~/.local/share/tavrin)\n"
     "  TAVRIN_CONTENT_DIR   the built-in content folder (default the repository's content/)\n"

@@ -1,7 +1,9 @@
 #include "Scripts/World/GameServerClientUtility.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "Scripts/Content/KitItem.h"
@@ -34,10 +36,16 @@ void ReadLoginServerSetting(std::string& host, int& port) {
         return;
     const std::string text(setting);
     const auto colon = text.rfind(':');
-    if (colon == std::string::npos)
+    int number = 0;
+    const char* digits = colon == std::string::npos ? "" : text.c_str() + colon + 1;
+    const auto [end, error] = std::from_chars(digits, digits + std::strlen(digits), number);
+    if (colon == std::string::npos || colon == 0 || error != std::errc() || *end != '\0' ||
+        number <= 0 || number > 65535) {
+        Engine::Log::Error("TAVRIN_LOGIN_SERVER is not HOST:PORT; online play has no login server");
         return;
+    }
     host = text.substr(0, colon);
-    port = std::atoi(text.c_str() + colon + 1);
+    port = number;
 }
 
 // What the world needs of the hub, held by the world while the hub lives; every call goes
@@ -296,8 +304,11 @@ void GameServerClientUtility::SendJoinOnlineEvent() {
 void GameServerClientUtility::SendJoinFreeRide() {
     PlayerDialogs* dialogs = Dialogs();
     if (FreeRide.host.empty() || FreeRide.port == 0) {
-        if (dialogs != nullptr)
+        if (dialogs != nullptr) {
+            // The set-up screen put up its loading panel before asking.
+            dialogs->HideLoading();
             dialogs->Notice("Open world ride is currently unavailable. Please try again later.");
+        }
         return;
     }
     MyOnlineEvent.reset();

@@ -111,6 +111,9 @@ public:
     int LoginPort = 0;
     std::string News;
     Kelm::FreeRideMeta FreeRide;
+    // Riders and friends on the free ride, as last announced (raises "FreeRideMeta").
+    int FreeRideUsers = 0;
+    int FreeRideFriends = 0;
     bool InFreeRide = false;
     std::string UDPTicket;
     int JoinEventID = 0;

@@ -253,6 +253,9 @@ void Hub::HandleFreeRideMeta(Span payload) {
     FreeRide.population = std::move(population);
     FreeRide.port = meta.port;
     FreeRide.mapId = meta.mapId;
+    FreeRideUsers = meta.riders;
+    FreeRideFriends = meta.friends;
+    InvokeEvent("FreeRideMeta");
 }
 
 void Hub::HandleNews(Span payload) {
@@ -407,6 +410,12 @@ void Hub::HandleSortie(Span payload) {
     } else if (sortie.target == "Login") {
         loginClient->Disconnect();
         ShowStartMenu("Dashboard");
+        // A refused login must not leave the player behind "Logging In".
+        if (PlayerDialogs* dialogs = Dialogs()) {
+            dialogs->HideLoadingMini();
+            if (!sortie.message.empty())
+                dialogs->Notice(sortie.message);
+        }
     } else {
         Engine::Log::Warning("Sortie for an unknown connection: ignored");
     }

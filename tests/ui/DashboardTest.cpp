@@ -1,5 +1,5 @@
 // The dashboard after a real login: every button leads to its screen and back, online play
-// says it is not there yet, and the career button builds a first team through the new-team
+// without a login server says so, and the career button builds a first team through the new-team
 // wizard into the career dashboard.
 #include <gtest/gtest.h>
 
@@ -93,14 +93,16 @@ TEST_F(DashboardTest, EveryButtonLeadsToItsScreenOrSaysItIsNotThereYet) {
     EXPECT_TRUE(run.Global().IsMenuShowing("Settings"));
     run.Global().HideMenuImmediate("Settings");
 
-    // Online play: "Connecting" for two seconds, then a notice that it is not there yet.
+    // Online play: "Connecting" for two seconds; with no login server set here, the notice
+    // says the login server does not answer and the dashboard stays.
     ASSERT_TRUE(run.harness->Click(Dash + "ButtonMultiplayer"));
     run.Settle(1.5f);
     EXPECT_TRUE(run.Global().IsMenuShowing("LoadingMini"));
     EXPECT_FALSE(run.NoticeShown());
     run.Settle(1.0f);
     EXPECT_FALSE(run.Global().IsMenuShowing("LoadingMini"));
-    EXPECT_EQ(run.NoticeText(), UIDashboard::OnlineUnavailableText);
+    EXPECT_EQ(run.NoticeText(),
+              "Oops! The login server is not responding. Please try again later.");
     EXPECT_EQ(run.Menu(), "Dashboard");
 }
 

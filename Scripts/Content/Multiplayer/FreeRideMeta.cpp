@@ -6,6 +6,11 @@
 
 namespace Kelm {
 
+Kelm::Country Population::Country() const {
+    const Vendor* store = Vendor::Instance();
+    return store != nullptr ? store->GetCountry(country) : Kelm::Country{};
+}
+
 std::shared_ptr<Kelm::Map> FreeRideMeta::Map(const Vendor& store) const {
     return store.maps.Get(mapId);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/Content/Country.h"
 #include "Scripts/Content/Discipline.h"
 #include "engine/Services/JsonFields.h"
 
@@ -22,6 +23,9 @@ struct Population {
     std::string country;  // country code
     int rank = 0;
     bool tp = false;
+
+    // The country of the code (the store's fallback country for an unknown one).
+    Kelm::Country Country() const;
 
     static void Describe(Engine::JsonFields<Population>& f) {
         f.Add("id", &Population::id);

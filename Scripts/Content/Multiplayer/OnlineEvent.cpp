@@ -2,7 +2,9 @@
 
 #include "Scripts/Content/Map.h"
 #include "Scripts/Content/Route.h"
+#include "Scripts/Core/ImageLoader.h"
 #include "Scripts/Core/Vendor.h"
+#include "engine/UI/RawImage.h"
 
 namespace Kelm {
 
@@ -15,6 +17,12 @@ Kelm::Race OnlineEvent::Race() const {
     race.type = RaceTypes::OneDayRace;
     race.format = format;
     return race;
+}
+
+void OnlineEvent::SetRawImage(Engine::RawImage& image) const {
+    if (imageURL.empty())
+        return;
+    image.StartRoutine(ImageLoader::LoadServerImageAsync(imageURL, image));
 }
 
 RemoteRaceResult OnlineEvent::RaceResult() const {
@@ -65,7 +73,7 @@ bool OnlineEvent::Started() const {
 }
 
 bool OnlineEvent::JoinAvailable() const {
-    return TimeFromNow() < Engine::TimeSpan(0, JoinWindowMinutes, 0, 0);
+    return TimeFromNow() < Engine::TimeSpan(0, JoinWindowMinutes, 0);
 }
 
 void OnlineEvent::Describe(Engine::JsonFields<OnlineEvent>& f) {

@@ -17,6 +17,9 @@
 #include "engine/Services/TimeSpan.h"
 
 class Vendor;
+namespace Engine {
+class RawImage;
+}
 
 namespace Kelm {
 
@@ -78,6 +81,10 @@ struct OnlineEvent {
     Kelm::Discipline Discipline() const {
         return format == RaceFormat::Road ? Kelm::Discipline::Road : Kelm::Discipline::TimeTrial;
     }
+
+    // Fetches the event's picture into the image when it names one (over https or from the
+    // web service only); a picture that cannot be had leaves the image as it was.
+    void SetRawImage(Engine::RawImage& image) const;
 
     static void Describe(Engine::JsonFields<OnlineEvent>& f);
 };

@@ -9,6 +9,7 @@
 #include "Scripts/UI/Menus/StartScreenLinks.h"
 #include "Scripts/UI/Menus/UITeamMenu.h"
 #include "Scripts/UI/ScreenChildren.h"
+#include "Scripts/World/GameServerClientUtility.h"
 #include "Scripts/World/World.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Singleton.h"
@@ -97,14 +98,20 @@ Engine::Routine UIDashboard::ConnectAfterDelay() {
 
 void UIDashboard::SelectMultiplayerInstant() {
     LookUp();
-    // Until the online hub exists there is nothing to connect to: the player is told so and
-    // stays on the career side.
-    Engine::Log::Warning(
-        "Online play was asked for, but this build has no online hub to connect to");
-    if (GameUI* global = ui.Get()) {
-        global->HideLoadingMini();
-        global->Notice(OnlineUnavailableText);
+    GameServerClientUtility* hub = GameServerClientUtility::Instance();
+    if (hub == nullptr) {
+        Engine::Log::Warning("Online play was asked for, but there is no online hub");
+        if (GameUI* global = ui.Get()) {
+            global->HideLoadingMini();
+            global->Notice(OnlineUnavailableText);
+        }
+        return;
     }
+    // The hub shows "DashboardMultiplayer" once the login server has sent the profile, or
+    // says why not.
+    hub->InitialConnectFromUI();
+    if (World* w = world.Get())
+        w->gameMode = GameMode::Multiplayer;
 }
 
 // --- New-team wizard --------------------------------------------------------------------

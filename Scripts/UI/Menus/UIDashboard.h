@@ -34,9 +34,8 @@ public:
     static constexpr const char* OfflineLabelPath = "Panel/OfflineLabel";
     static constexpr const char* ConnectingText = "Connecting";
     static constexpr float ConnectDelay = 2.0f;
-    // Shown while online play has no hub to connect through.
-    static constexpr const char* OnlineUnavailableText =
-        "Online play is not available in this version yet.";
+    // Shown when there is no online hub to connect through.
+    static constexpr const char* OnlineUnavailableText = "Online play is not available.";
 
     Engine::Handle<Vendor> vendor;
     Engine::Handle<World> world;

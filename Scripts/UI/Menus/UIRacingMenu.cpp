@@ -20,6 +20,7 @@
 #include "Scripts/UI/Menus/RaceScreens.h"
 #include "Scripts/UI/Menus/StartScreenLinks.h"
 #include "Scripts/UI/Menus/UIRidersMenu.h"
+#include "Scripts/UI/PowerSourceCheck.h"
 #include "Scripts/UI/ScreenChildren.h"
 #include "Scripts/UI/UIService.h"
 #include "Scripts/World/SessionRacing.h"
@@ -759,10 +760,7 @@ void UIRacingMenu::StartRacing(bool allowNoPowerSource, bool allowNoRivals) {
     const std::shared_ptr<Kelm::Route> route = selectedRoute();
     const std::vector<RiderPtr> entrants = race->Entrants();
     const RemoteAssetManager* assets = RemoteAssetManager::Instance();
-    const auto* bluetooth = Vendor::Bluetooth;
-    const bool powerSource =
-        bluetooth != nullptr && (bluetooth->GetConnectedDevice(ServiceType::Power) != nullptr ||
-                                 bluetooth->GetConnectedDevice(ServiceType::Speed) != nullptr);
+    const bool powerSource = PowerSourceCheck::Paired();
     const Engine::Handle<UIRacingMenu> self = SelfAs<UIRacingMenu>();
     if (!selectedMap()) {
         global->Notice("Please select a map first");
@@ -776,13 +774,10 @@ void UIRacingMenu::StartRacing(bool allowNoPowerSource, bool allowNoRivals) {
         // Without a download manager there is nothing to wait for: the content is built in.
         global->Notice("Essential content must be downloaded before playing");
     } else if (!allowNoPowerSource && !powerSource && selectedRider) {
-        global->Confirm(
-            "You have not paired a power source. Are you sure you want to continue without it? "
-            "Your avatar may not be able to move.",
-            [self] {
-                if (UIRacingMenu* screen = self.Get())
-                    screen->StartRacing(true, false);
-            });
+        global->Confirm(PowerSourceCheck::NoPowerSourceQuestion, [self] {
+            if (UIRacingMenu* screen = self.Get())
+                screen->StartRacing(true, false);
+        });
     } else if (TimeTrialOnCircuit(race->format, route.get())) {
         global->Notice(Vendor::TTCircuitError);
     } else {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "Scripts/BracBluetooth/BracBluetoothManager.h"
 #include "Scripts/Content/Campaign.h"
 #include "Scripts/Content/Map.h"
 #include "Scripts/Content/Route.h"
@@ -20,11 +19,10 @@
 #include "Scripts/UI/Menus/UIRidersMenu.h"
 #include "Scripts/UI/Menus/UIRouteEditor.h"
 #include "Scripts/UI/Menus/UIWorkoutsMenu.h"
+#include "Scripts/UI/PowerSourceCheck.h"
 #include "Scripts/UI/ScreenChildren.h"
 #include "Scripts/World/World.h"
 #include "engine/UI/UI.h"
-
-using Kelm::Bluetooth::ServiceType;
 
 namespace {
 
@@ -453,22 +451,14 @@ void UITrainingMenu::BuildWorkouts() {
     auto* table = ScreenChildren::Get<UIWorkoutsMenu>(*gameObject, WorkoutPath);
     if (table == nullptr)
         return;
-    std::vector<WorkoutPtr> list;
-    if (const Vendor* store = vendor.Get()) {
-        // Workouts made in the editor and never saved are offered too.
-        for (const auto& [id, workout] : store->workouts) {
-            if (workout)
-                list.push_back(workout);
-        }
-    }
-    list.push_back(std::make_shared<Kelm::Workout>(Kelm::Workout::NoWorkout()));
     const Engine::Handle<UITrainingMenu> self = SelfAs<UITrainingMenu>();
-    table->Build(std::move(list), selectedWorkout, [self](const WorkoutPtr& tapped) {
-        if (UITrainingMenu* screen = self.Get()) {
-            screen->selectedWorkout = tapped;
-            screen->BuildWorkouts();
-        }
-    });
+    table->Build(UIWorkoutsMenu::OfferedWorkouts(vendor.Get()), selectedWorkout,
+                 [self](const WorkoutPtr& tapped) {
+                     if (UITrainingMenu* screen = self.Get()) {
+                         screen->selectedWorkout = tapped;
+                         screen->BuildWorkouts();
+                     }
+                 });
 }
 
 // --- Starting -------------------------------------------------------------------------
@@ -484,10 +474,7 @@ void UITrainingMenu::StartChecked(bool allowNoPowerSource) {
     if (global == nullptr)
         return;
     const RemoteAssetManager* assets = RemoteAssetManager::Instance();
-    const auto* bluetooth = Vendor::Bluetooth;
-    const bool powerSource =
-        bluetooth != nullptr && (bluetooth->GetConnectedDevice(ServiceType::Power) != nullptr ||
-                                 bluetooth->GetConnectedDevice(ServiceType::Speed) != nullptr);
+    const bool powerSource = PowerSourceCheck::Paired();
     const bool emptyWorkout = selectedWorkout &&
                               selectedWorkout->id != Kelm::Workout::NoWorkoutId &&
                               !(selectedWorkout->Duration() > 0.0f);
@@ -505,13 +492,10 @@ void UITrainingMenu::StartChecked(bool allowNoPowerSource) {
         global->Notice("Essential content must be downloaded before playing");
     } else if (!allowNoPowerSource && !powerSource) {
         const Engine::Handle<UITrainingMenu> self = SelfAs<UITrainingMenu>();
-        global->Confirm(
-            "You have not paired a power source. Are you sure you want to continue without it? "
-            "Your avatar may not be able to move.",
-            [self] {
-                if (UITrainingMenu* screen = self.Get())
-                    screen->InitTraining();
-            });
+        global->Confirm(PowerSourceCheck::NoPowerSourceQuestion, [self] {
+            if (UITrainingMenu* screen = self.Get())
+                screen->InitTraining();
+        });
     } else {
         InitTraining();
     }

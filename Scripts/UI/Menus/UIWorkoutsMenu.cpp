@@ -99,6 +99,18 @@ void UIWorkoutsMenu::Build(std::vector<WorkoutPtr> shown, WorkoutPtr ticked,
     SortByName();
 }
 
+std::vector<UIWorkoutsMenu::WorkoutPtr> UIWorkoutsMenu::OfferedWorkouts(const Vendor* store) {
+    std::vector<WorkoutPtr> list;
+    if (store != nullptr) {
+        for (const auto& [id, workout] : store->workouts) {
+            if (workout)
+                list.push_back(workout);
+        }
+    }
+    list.push_back(std::make_shared<Kelm::Workout>(Kelm::Workout::NoWorkout()));
+    return list;
+}
+
 void UIWorkoutsMenu::ShowWorkoutsTap(const std::string& returnMenu) {
     LookUp();
     returnToMenu = returnMenu;

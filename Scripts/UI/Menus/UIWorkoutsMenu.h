@@ -49,6 +49,9 @@ public:
     bool naturalMode = true;
 
     void Build(std::vector<WorkoutPtr> shown, WorkoutPtr ticked, ClickOverride onClick);
+    // What a ride's set-up offers: every workout of the store (unsaved ones too) and the
+    // no-workout entry last.
+    static std::vector<WorkoutPtr> OfferedWorkouts(const Vendor* store);
     void ShowWorkoutsTap(const std::string& returnMenu);
     void BackTap();
     void CreateNewWorkout(const std::string& returnMenu);

@@ -1,0 +1,456 @@
+// The way into online play on the booted game, against the real web service and game server
+// on loopback (one of each, and one login, for the whole suite): "Online play" on the start
+// dashboard, the multiplayer dashboard with its profile, news and events list (Enter through
+// the login server), and the free-ride set-up handing the player's choices to the hub.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Scripts/Content/Multiplayer/OnlinePlayer.h"
+#include "Scripts/Content/Route.h"
+#include "Scripts/Core/ImageLoader.h"
+#include "Scripts/Online/GameMessages.h"
+#include "Scripts/UI/Menus/UIDashboardMultiplayer.h"
+#include "Scripts/UI/Menus/UIFreeRideMenu.h"
+#include "Scripts/UI/ServerText.h"
+#include "Scripts/World/GameServerClientUtility.h"
+#include "Scripts/World/World.h"
+#include "account/AccountFixture.h"
+#include "engine/Services/Json.h"
+#include "peers/GameServerPeer.h"
+#include "support/TestMapRecords.h"
+
+namespace {
+
+namespace M = GameMessages;
+const std::string Dash = "UIStart/DashboardMultiplayer/";
+const std::string Free = "UIStart/FreeRide/";
+const std::string RowsPath = Dash + UIDashboardMultiplayer::EventsListPath + "/Content";
+
+class MultiplayerScreens : public ::testing::Test {
+protected:
+    static inline std::unique_ptr<Device> device;
+    static inline std::unique_ptr<TempDir> serverData;
+    static inline std::unique_ptr<GameServerPeer> server;
+    static inline std::unique_ptr<GameRun> run;
+
+    static void SetUpTestSuite() {
+        device = std::make_unique<Device>();
+        serverData = std::make_unique<TempDir>("tavrin-gameserver");
+        server = std::make_unique<GameServerPeer>(serverData->Path(), device->service.BaseUrl());
+        // The player's setting, read by the hub as the game starts.
+        setenv("TAVRIN_LOGIN_SERVER", ("127.0.0.1:" + std::to_string(server->LoginPort())).c_str(),
+               1);
+        run = std::make_unique<GameRun>(*device);
+        if (!run->booted)
+            return;
+        run->Register("online@example.org", "secret1");
+        run->LogIn("online@example.org", "secret1");
+        run->CloseNotice();
+        LoadTestMapRecords(run->Store());
+    }
+
+    static void TearDownTestSuite() {
+        run.reset();
+        server.reset();
+        serverData.reset();
+        device.reset();
+        unsetenv("TAVRIN_LOGIN_SERVER");
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(run && run->booted);
+        hub = GameServerClientUtility::Instance();
+        ASSERT_NE(hub, nullptr);
+    }
+
+    // "Online play" on the start dashboard, as the player taps it, until the multiplayer
+    // dashboard is up with the login server's profile and events.
+    void GoOnline() {
+        hub->Disconnect();
+        run->CloseNotice();
+        run->StartUI().ShowMenuImmediate("Dashboard");
+        run->Settle(0.5f);
+        ASSERT_TRUE(run->harness->Tap("UIStart/Dashboard/Panel/ButtonMultiplayer"));
+        ASSERT_TRUE(run->Pump([&] {
+            return run->Menu() == UIDashboardMultiplayer::MenuName &&
+                   run->Store().onlineEvents.size() == 3 && !hub->News.empty();
+        })) << run->NoticeText();
+        run->Settle(0.6f);
+    }
+
+    // The hub handles a message as the pump hands it one from the login server.
+    void Receive(GameMessage type, const Bytes& payload) {
+        hub->HandleGameMessage(static_cast<std::uint16_t>(type), payload, false);
+        run->Settle(0.1f);
+    }
+
+    std::vector<Engine::GameObject*> Rows(const std::string& contentPath) const {
+        std::vector<Engine::GameObject*> rows;
+        for (Engine::Transform* child : run->harness->Find(contentPath).transform.Children())
+            rows.push_back(child->gameObject);
+        return rows;
+    }
+    static std::string TextAt(Engine::GameObject& row, const std::string& path) {
+        Engine::Transform* found = row.transform.Find(path);
+        auto text = found ? found->gameObject->GetComponent<Engine::Text>() : nullptr;
+        return text ? text->text : "<missing " + path + ">";
+    }
+    static bool ActiveAt(Engine::GameObject& row, const std::string& path) {
+        Engine::Transform* found = row.transform.Find(path);
+        return found != nullptr && found->gameObject->ActiveInHierarchy();
+    }
+    GameServerClientUtility* hub = nullptr;
+};
+
+TEST_F(MultiplayerScreens, OnlinePlayOnTheStartDashboardConnectsAndShowsTheMultiplayerDashboard) {
+    GoOnline();
+    EXPECT_FALSE(run->Global().IsMenuShowing("LoadingMini"));
+    EXPECT_FALSE(run->NoticeShown()) << run->NoticeText();
+    EXPECT_EQ(World::Instance()->gameMode, GameMode::Multiplayer);
+    const Kelm::OnlinePlayer& profile = *run->Store().myOnlinePlayer;
+    EXPECT_EQ(run->harness->TextOf(Dash + UIDashboardMultiplayer::KredosPath),
+              std::to_string(profile.kredos));
+    EXPECT_EQ(run->harness->TextOf(Dash + UIDashboardMultiplayer::NewsPath),
+              "Welcome to online riding.");
+    // The server's three events, in its order, each with its route's figures.
+    const auto rows = Rows(RowsPath);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(TextAt(*rows[0], "Name"), "Paradise Loop Race");
+    EXPECT_EQ(TextAt(*rows[1], "Name"), "High Ridge Group Ride");
+    const auto route = run->Store().onlineEvents[0].Route(run->Store());
+    ASSERT_TRUE(route);
+    EXPECT_EQ(TextAt(*rows[0], "Length"),
+              Engine::NumberFormat::Format(route->LengthKm(), "0.0") + "km");
+    EXPECT_FALSE(run->harness->IsShown(Dash + UIDashboardMultiplayer::NoEventsPath));
+    // The free-ride button shows the login server's announcement.
+    EXPECT_EQ(run->harness->TextOf(Dash + "Panel/ButtonFreeRide/Map"), "Riders Paradise");
+    EXPECT_FALSE(run->harness->IsShown(Dash + "Panel/ButtonFreeRide/Friends"));
+
+    // Leaving closes both connections and goes back to the start dashboard.
+    ASSERT_TRUE(run->harness->Tap(Dash + "Panel/ButtonLeave"));
+    run->Settle(0.6f);
+    EXPECT_EQ(run->Menu(), "Dashboard");
+    EXPECT_FALSE(hub->LoginClient().Connected());
+}
+
+TEST_F(MultiplayerScreens, ARefusedLoginSaysWhyAndLeavesThePlayerOnTheDashboard) {
+    hub->Disconnect();
+    Kelm::PlayerData& player = *run->Store().myPlayerData;
+    const std::string key = player.auth;
+    player.auth = "not-the-key";
+    run->StartUI().ShowMenuImmediate("Dashboard");
+    ASSERT_TRUE(run->harness->Tap("UIStart/Dashboard/Panel/ButtonMultiplayer"));
+    EXPECT_TRUE(run->Pump([&] { return run->NoticeShown(); })) << "no answer";
+    player.auth = key;
+    run->Settle(0.6f);
+    EXPECT_EQ(run->NoticeText(), "Your login has expired. Please log in again.");
+    EXPECT_FALSE(run->Global().IsMenuShowing("LoadingMini"));
+    EXPECT_EQ(run->Menu(), "Dashboard");
+    run->CloseNotice();
+}
+
+TEST_F(MultiplayerScreens, EnteringAnEventCountsThePlayerAtOnceAndLeavingTakesHimOut) {
+    GoOnline();
+    auto rows = Rows(RowsPath);
+    ASSERT_EQ(rows.size(), 3u);
+    Engine::GameObject& race = *rows[0];
+    ASSERT_TRUE(run->Store().onlineEvents[0].entries.empty());
+    EXPECT_EQ(TextAt(race, "Entrants"), "0 entrants");
+    EXPECT_EQ(TextAt(race, "ButtonEnter/Label"), "Enter");
+    EXPECT_FALSE(ActiveAt(race, "ButtonJoin"));
+
+    run->harness->TapAt(
+        Engine::RectTransform::CanvasRectOf(*race.transform.Find("ButtonEnter")->gameObject)
+            .center() *
+        Engine::Canvas::RootOf(race)->ScaleFactor());
+    ASSERT_TRUE(run->Pump([&] { return !hub->enteredEventIds.empty(); }));
+    run->Settle(0.1f);
+    // The server's list still has nobody in it; the row counts the player already.
+    EXPECT_TRUE(run->Store().onlineEvents[0].entries.empty());
+    EXPECT_EQ(TextAt(race, "Entrants"), "1 entrant");
+    EXPECT_EQ(TextAt(race, "ButtonEnter/Label"), "Entered");
+    // The event starts within the join window: Join is offered at once.
+    EXPECT_TRUE(ActiveAt(race, "ButtonJoin"));
+    EXPECT_FALSE(ActiveAt(race, "EnteredLabel"));
+
+    run->harness->TapAt(
+        Engine::RectTransform::CanvasRectOf(*race.transform.Find("ButtonEnter")->gameObject)
+            .center() *
+        Engine::Canvas::RootOf(race)->ScaleFactor());
+    ASSERT_TRUE(run->Pump([&] { return hub->enteredEventIds.empty(); }));
+    run->Settle(0.1f);
+    EXPECT_EQ(TextAt(race, "Entrants"), "0 entrants");
+    EXPECT_EQ(TextAt(race, "ButtonEnter/Label"), "Enter");
+    EXPECT_FALSE(ActiveAt(race, "ButtonJoin"));
+}
+
+// An event of the login server's list, as JSON; it starts `minutes` from now.
+Engine::JsonNode EventJson(int id, Kelm::OnlineEventType type, const char* mapId,
+                           const char* routeId, const std::string& name, int minutes,
+                           std::vector<int> entries, std::vector<std::string> categories) {
+    Kelm::OnlineEvent event;
+    event.id = id;
+    event.name = name;
+    event.type = type;
+    event.mapId = mapId;
+    event.routeId = routeId;
+    event.minPaceWPKG = 2.0f;
+    event.maxPaceWPKG = 4.5f;
+    event.entries = std::move(entries);
+    event.categories = std::move(categories);
+    event.datetime = Engine::DateTime::FromUnixSeconds(
+                         Engine::DateTime::UtcNow().ToUnixSecondsInt() + std::int64_t{minutes} * 60)
+                         .ToIsoString();
+    return Engine::Json::ToJson(event);
+}
+
+TEST_F(MultiplayerScreens, TheEventsListFollowsWhatTheServerSends) {
+    GoOnline();
+    const int me = run->Store().myOnlinePlayer->id;
+    const int other = me + 1000;
+    using T = Kelm::OnlineEventType;
+    const std::string markup = "<color=#ff0000>Free</color> <b>kredos</b>";
+    const std::string longName(100, 'x');
+    struct Row {
+        std::string name;
+        bool race;
+        std::string entrants;
+        bool join, enteredLabel;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Engine::JsonNode> events;
+        std::vector<int> entered;
+        std::vector<Row> rows;
+    };
+    const std::vector<Case> cases = {
+        {"no events", {}, {}, {}},
+        {"a race and a ride, the ride entered with one other",
+         {EventJson(1, T::Race, "RidersParadise", "RidersParadise-Short", markup, 30, {},
+                    {"A", "C"}),
+          EventJson(2, T::Ride, "HighRidge", "HighRidge-Flat", longName, 60, {other}, {})},
+         {2},
+         {{markup, true, "0 entrants", false, false},
+          {ServerText::Capped(longName, ServerText::EventNameLength), false, "2 entrants", true,
+           false}}},
+        {"the server already lists the player, who has left since",
+         {EventJson(1, T::Race, "RidersParadise", "RidersParadise-Short", "Loop", 30, {me}, {})},
+         {},
+         {{"Loop", true, "0 entrants", false, false}}},
+        {"entered, a little over two hours before the start: join opens later",
+         {EventJson(3, T::Race, "HighRidge", "HighRidge-Summit", "Summit", 125, {me}, {})},
+         {3},
+         {{"Summit", true, "1 entrant", false, true}}},
+        {"an event on a route this player does not have is left out",
+         {EventJson(4, T::Ride, "Atlantis", "Atlantis-Loop", "Nowhere", 30, {}, {}),
+          EventJson(2, T::Ride, "HighRidge", "HighRidge-Flat", "Ridge", 30, {}, {})},
+         {},
+         {{"Ridge", false, "0 entrants", false, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Receive(GameMessage::EventEntries, M::Json{Engine::Json::ToText(c.entered)}.Encode());
+        Engine::JsonNode list = Engine::JsonNode::array();
+        for (const Engine::JsonNode& event : c.events)
+            list.push_back(event);
+        Receive(GameMessage::Events, M::Json{Engine::Json::Dump(list)}.Encode());
+        const auto rows = Rows(RowsPath);
+        EXPECT_EQ(run->harness->IsShown(Dash + UIDashboardMultiplayer::NoEventsPath),
+                  c.rows.empty());
+        ASSERT_EQ(rows.size(), c.rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            Engine::GameObject& row = *rows[i];
+            const Row& want = c.rows[i];
+            EXPECT_EQ(TextAt(row, "Name"), want.name);
+            EXPECT_EQ(ActiveAt(row, "IconRace"), want.race);
+            EXPECT_EQ(ActiveAt(row, "IconRide"), !want.race);
+            EXPECT_EQ(ActiveAt(row, "Categories"), want.race);
+            EXPECT_EQ(ActiveAt(row, "WPKG"), !want.race);
+            EXPECT_EQ(TextAt(row, "Entrants"), want.entrants);
+            EXPECT_EQ(ActiveAt(row, "ButtonJoin"), want.join);
+            EXPECT_EQ(ActiveAt(row, "EnteredLabel"), want.enteredLabel);
+            if (!want.race)
+                EXPECT_EQ(TextAt(row, "WPKG"), "2.0 - 4.5 w/kg");
+            if (want.enteredLabel)
+                EXPECT_EQ(TextAt(row, "EnteredLabel")
+                              .rfind("You have entered this event\nJoin opens in ", 0),
+                          0u);
+        }
+    }
+    // Server text stays plain: its markup is shown, never applied.
+    Receive(GameMessage::Events,
+            M::Json{"[" +
+                    Engine::Json::Dump(EventJson(1, T::Race, "RidersParadise",
+                                                 "RidersParadise-Short", markup, 30, {}, {"A"})) +
+                    "]"}
+                .Encode());
+    auto rows = Rows(RowsPath);
+    ASSERT_EQ(rows.size(), 1u);
+    auto name = rows[0]->transform.Find("Name")->gameObject->GetComponent<Engine::Text>();
+    EXPECT_EQ(name->DisplayString(), markup);
+    auto group = [&](const char* box) {
+        return rows[0]
+            ->transform.Find(std::string("Categories/") + box)
+            ->gameObject->GetComponent<Engine::CanvasGroup>()
+            ->alpha;
+    };
+    EXPECT_FLOAT_EQ(group("CatA"), 1.0f);
+    EXPECT_FLOAT_EQ(group("CatB"), 0.1f);
+}
+
+TEST_F(MultiplayerScreens, TheRankBarNamesTheNextRankBelowTheTopAndNothingAtIt) {
+    struct Case {
+        int xp;
+        int rank;
+        std::string xpText, progress;
+        float fill;
+    };
+    const Case cases[] = {
+        {0, 1, "0 XP", "+100 until rank 2", 0.0f},
+        {250, 2, "250 XP", "+150 until rank 3", 0.5f},
+        {980099, 99, "980,099 XP", "+1 until rank 100", 1.0f - 1.0f / 19701.0f},
+        {980100, 100, "980,100 XP", "", 1.0f},
+        {2000000, 100, "2,000,000 XP", "", 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xp);
+        const auto bar = UIDashboardMultiplayer::RankBarFor(c.xp);
+        EXPECT_EQ(bar.rank, c.rank);
+        EXPECT_EQ(bar.xp, c.xpText);
+        EXPECT_EQ(bar.progress, c.progress);
+        EXPECT_NEAR(bar.fill, c.fill, 1e-4f);
+    }
+    // On the screen, through its showing.
+    GoOnline();
+    run->Store().myOnlinePlayer->xp = 980099;
+    run->StartUI().ShowMenu(UIDashboardMultiplayer::MenuName);
+    run->Settle(0.2f);
+    const std::string bar = Dash + UIDashboardMultiplayer::RankingBarPath;
+    EXPECT_EQ(run->harness->TextOf(bar + "/XPProgress"), "+1 until rank 100");
+    EXPECT_EQ(run->harness->TextOf(bar + "/Rank/Label"), "99");
+    run->Store().myOnlinePlayer->xp = 980100;
+    run->StartUI().ShowMenu(UIDashboardMultiplayer::MenuName);
+    run->Settle(0.2f);
+    EXPECT_EQ(run->harness->TextOf(bar + "/XPProgress"), "");
+    EXPECT_EQ(run->harness->TextOf(bar + "/XP"), "980,100 XP");
+    EXPECT_NEAR(run->harness->Get<Engine::RectTransform>(bar + "/Fill").sizeDelta.x,
+                run->harness->Get<Engine::RectTransform>(bar + "/BG").sizeDelta.x, 0.01f);
+}
+
+TEST_F(MultiplayerScreens, TheFreeRideStartsOnlyWithARouteAndHandsTheChoicesToTheHub) {
+    GoOnline();
+    // Two riders on the free ride, one a friend; no free-ride server (port 0), so a start
+    // ends at the hub's notice instead of a ride.
+    run->Store().myOnlinePlayer->friends = {41};
+    const std::string population =
+        R"([{"id": 41, "name": "<b>Bo</b>", "country": "SE", "rank": 7, "tp": false},)"
+        R"( {"id": 42, "name": "Cy", "country": "NO", "rank": 1, "tp": false}])";
+    Receive(GameMessage::FreeRideMeta,
+            M::FreeRideMeta{"127.0.0.1", 0, "RidersParadise", 2, 1, population}.Encode());
+    EXPECT_EQ(run->harness->TextOf(Dash + "Panel/ButtonFreeRide/Friends"), "1");
+    EXPECT_TRUE(run->harness->IsShown(Dash + "Panel/ButtonFreeRide/Friends"));
+    ASSERT_TRUE(run->harness->Tap(Dash + "Panel/ButtonFreeRide"));
+    run->Settle(0.6f);
+    ASSERT_EQ(run->Menu(), UIFreeRideMenu::MenuName);
+    UIFreeRideMenu& screen = *UIFreeRideMenu::Instance();
+    EXPECT_EQ(run->harness->TextOf(Free + "Panel/Tabs/Route/Name"), "Riders Paradise");
+    ASSERT_TRUE(screen.selectedRoute) << "the map's default route";
+    const auto riders = Rows(Free + UIFreeRideMenu::RidersListPath + "/Content");
+    ASSERT_EQ(riders.size(), 2u);
+    EXPECT_EQ(TextAt(*riders[0], "Name"), "<b>Bo</b>");
+    EXPECT_EQ(riders[0]->transform.Find("Friend")->gameObject->GetComponent<Engine::Image>()->color,
+              run->Store().friendColor);
+    EXPECT_NE(riders[1]->transform.Find("Friend")->gameObject->GetComponent<Engine::Image>()->color,
+              run->Store().friendColor);
+
+    const auto notice = [&] {
+        const std::string text = run->NoticeShown() ? run->NoticeText() : "";
+        run->CloseNotice();
+        return text;
+    };
+    const auto answerConfirm = [&](bool yes) {
+        ASSERT_TRUE(run->Global().IsMenuShowing("Confirm"));
+        ASSERT_TRUE(
+            run->harness->Click(yes ? "GameUI/Confirm/Panel/Yes" : "GameUI/Confirm/Panel/No"));
+        run->Settle(0.3f);
+    };
+    // No route: refused before anything else.
+    const auto route = screen.selectedRoute;
+    screen.selectedRoute.reset();
+    ASSERT_TRUE(run->harness->Click(Free + "Panel/ButtonStart"));
+    run->Settle(0.3f);
+    EXPECT_EQ(notice(), UIFreeRideMenu::NoRouteNotice);
+    EXPECT_EQ(hub->FreeRide.routeId, "");
+    screen.selectedRoute = route;
+
+    // No power source paired: the question; NO leaves everything as it was.
+    ASSERT_TRUE(run->harness->Click(Free + "Panel/TabButtons/TabDiscipline"));
+    run->Settle(0.3f);
+    ASSERT_TRUE(run->harness->Click(Free + "Panel/Tabs/Discipline/Button_TT"));
+    ASSERT_TRUE(run->harness->Click(Free + "Panel/ButtonStart"));
+    run->Settle(0.3f);
+    answerConfirm(false);
+    EXPECT_EQ(hub->FreeRide.routeId, "");
+    EXPECT_FALSE(run->LoadingShown());
+
+    // Riding with a rider: his id and the choices go to the hub, which has no server to join.
+    run->harness->TapAt(Engine::RectTransform::CanvasRectOf(*riders[0]).center() *
+                        Engine::Canvas::RootOf(*riders[0])->ScaleFactor());
+    run->Settle(0.3f);
+    EXPECT_EQ(run->harness->TextOf("GameUI/Confirm/Panel/Message"),
+              "Are you ready to ride with <b>Bo</b>? Pressing YES will start your ride.");
+    answerConfirm(true);
+    answerConfirm(true);  // without a power source
+    EXPECT_EQ(hub->FreeRide.RideWith, 41);
+    EXPECT_EQ(hub->FreeRide.routeId, route->id);
+    EXPECT_EQ(hub->FreeRide.Discpline, Kelm::Discipline::TimeTrial);
+    ASSERT_TRUE(hub->FreeRide.Workout);
+    EXPECT_EQ(hub->FreeRide.Workout->id, Kelm::Workout::NoWorkoutId);
+    EXPECT_EQ(notice(), "Open world ride is currently unavailable. Please try again later.");
+    EXPECT_FALSE(run->LoadingShown());
+
+    // A plain start with the test reading source on: no question, and nobody to ride with.
+    World::Instance()->TestReading.enabled = true;
+    ASSERT_TRUE(run->harness->Click(Free + "Panel/ButtonStart"));
+    run->Settle(0.3f);
+    World::Instance()->TestReading.enabled = false;
+    EXPECT_FALSE(run->Global().IsMenuShowing("Confirm"));
+    EXPECT_EQ(hub->FreeRide.RideWith, 0);
+    EXPECT_EQ(notice(), "Open world ride is currently unavailable. Please try again later.");
+}
+
+TEST(ServerImages, OnlyHttpsOrTheWebServiceItselfAreFetched) {
+    setenv("TAVRIN_WEB_URL", "http://127.0.0.1:8123", 1);
+    struct Case {
+        const char* url;
+        bool fetched;
+    };
+    const Case cases[] = {
+        {"https://pictures.example.org/event.png", true},
+        {"HTTPS://pictures.example.org/event.png", true},
+        {"http://127.0.0.1:8123/bundles/event.png", true},
+        {"http://pictures.example.org/event.png", false},
+        {"http://127.0.0.1:8123@elsewhere.example.org/event.png", false},
+        {"http://127.0.0.1:81234/event.png", false},
+        {"file:///etc/passwd", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ImageLoader::IsServerImageAddress(c.url), c.fetched) << c.url;
+    unsetenv("TAVRIN_WEB_URL");
+}
+
+TEST(ServerTexts, AreCutToTheirLengthWithoutControlCharacters) {
+    EXPECT_EQ(ServerText::Capped("Ada", 5), "Ada");
+    EXPECT_EQ(ServerText::Capped("abcdef", 5), "abcd\u2026");
+    EXPECT_EQ(ServerText::Capped("\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", 3), "\u00e9\u00e9\u2026");
+    EXPECT_EQ(ServerText::Capped("a\nb\tc", 10), "a b c");
+    EXPECT_EQ(ServerText::Capped("a\nb", 10, true), "a\nb");
+}
+
+}  // namespace
