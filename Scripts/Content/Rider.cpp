@@ -282,6 +282,27 @@ void Rider::SetNewName(const std::string& newFirstName, const std::string& newLa
     lastName = newLastName;
 }
 
+std::optional<std::string> Rider::NameRefusal(const std::string& first, const std::string& last) {
+    const auto blank = [](const std::string& name) {
+        return std::all_of(name.begin(), name.end(), [](char c) { return c == ' ' || c == '\t'; });
+    };
+    if (blank(first) || blank(last))
+        return "Enter a valid name";
+    for (const std::string* name : {&first, &last}) {
+        const bool control = std::any_of(name->begin(), name->end(), [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return byte < 0x20 || byte == 0x7F;
+        });
+        if (control)
+            return "A name is one line of plain text";
+        const int length = Team::NameLength(*name);
+        if (length > MaxNameLength)
+            return "Name is too long. Shorten it by " + std::to_string(length - MaxNameLength) +
+                   " character(s).";
+    }
+    return std::nullopt;
+}
+
 void Rider::SetSkinColor(const Engine::Color& c) {
     skinColorHex = Engine::ColorUtility::ToHtmlStringRGB(c);
 }

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -131,6 +132,12 @@ public:
     void SetTeam(const Team& setTeam);
     void ResetTeam();
     void SetNewName(const std::string& newFirstName, const std::string& newLastName);
+    // The rules a typed name keeps: first and last name not blank, each at most
+    // MaxNameLength UTF-16 units of plain text on one line. The notice refusing the names, or
+    // nothing when they pass.
+    static constexpr int MaxNameLength = 64;
+    static std::optional<std::string> NameRefusal(const std::string& first,
+                                                  const std::string& last);
     void SetSkinColor(const Engine::Color& c);
     float GetMorph(const std::string& prop) const;
     void SetMorph(const std::string& name, float value) { morphs[name] = value; }

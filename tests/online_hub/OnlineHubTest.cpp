@@ -48,6 +48,7 @@
 #include "engine/Services/Json.h"
 #include "engine/Spline/SplineFollower.h"
 #include "peers/GameServerPeer.h"
+#include "peers/ServiceAccounts.h"
 #include "peers/WebServicePeer.h"
 #include "support/FrameWait.h"
 #include "support/LossyRelay.h"
@@ -209,22 +210,7 @@ protected:
     // A new account on the web service, logged in there: its user id and login key.
     static std::pair<int, std::string> Enrol(const std::string& email,
                                              const std::string& firstName) {
-        Post("/api/v1/join.php", {{"email", email},
-                                  {"password", "secret1"},
-                                  {"firstName", firstName},
-                                  {"lastName", "Lind"},
-                                  {"gender", "Female"},
-                                  {"country", "United Kingdom"},
-                                  {"dob", "2000/02/29"},
-                                  {"weight", "61.5"},
-                                  {"height", "170"},
-                                  {"ftp", "3.4"}});
-        const auto login = Engine::Json::Parse(Post(
-            "/api/v1/login.php",
-            {{"email", email}, {"password", "secret1"}, {"udid", "device"}, {"version", "0.1"}}));
-        if (!login)
-            return {0, ""};
-        return {login.Value().value("userId", 0), login.Value().value("auth", std::string())};
+        return EnrolOnWebService(*game, service->BaseUrl(), email, firstName);
     }
 
     static void TearDownTestSuite() {
@@ -240,15 +226,6 @@ protected:
         args.insert(args.end(), extra.begin(), extra.end());
         server = std::make_unique<GameServerPeer>(serverData->Path(), service->BaseUrl(), loginPort,
                                                   gamePort, std::move(args));
-    }
-
-    static std::string Post(const std::string& path, WebForm form) {
-        std::optional<std::string> reply;
-        Vendor::Instance()->StartRoutine(GameServerClient::PostURL(
-            service->BaseUrl() + path, std::move(form),
-            [&reply](bool, std::int64_t, std::string data) { reply = std::move(data); }, 10.0f));
-        RunFramesUntilReply(*game, [&] { return reply.has_value(); });
-        return reply.value_or("");
     }
 
     void SetUp() override {

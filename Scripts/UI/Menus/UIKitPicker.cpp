@@ -1,6 +1,7 @@
 #include "Scripts/UI/Menus/UIKitPicker.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "Scripts/Content/GameStore.h"
 #include "Scripts/Content/PlayerData.h"
@@ -11,12 +12,14 @@
 #include "Scripts/UI/Menus/KitRowPreview.h"
 #include "Scripts/UI/Menus/StartScreenLinks.h"
 #include "Scripts/UI/Menus/UIKitColor.h"
+#include "Scripts/UI/Menus/UIMultiplayerEditMenu.h"
 #include "Scripts/UI/Menus/UIStart.h"
 #include "Scripts/UI/Menus/UITeamMenu.h"
 #include "Scripts/UI/ScreenChildren.h"
 #include "Scripts/UI/TableRows.h"
 #include "Scripts/UI/UIBoxRatingMenu.h"
 #include "Scripts/UI/UIList.h"
+#include "Scripts/World/Player.h"
 #include "engine/Services/NumberFormat.h"
 #include "engine/UI/UI.h"
 
@@ -55,6 +58,7 @@ void UIKitPicker::Reflect(Engine::TypeBuilder<UIKitPicker>& t) {
         .Field("shoesListItem", &UIKitPicker::shoesListItem)
         .Field("miniStudioTemplate", &UIKitPicker::miniStudioTemplate)
         .Message("OnShowMenuTeam", &UIKitPicker::OnShowMenuTeam)
+        .Message("OnShowMenuMultiplayerEditPlayer", &UIKitPicker::OnShowMenuMultiplayerEditPlayer)
         .Message("ShowBikesPicker", &UIKitPicker::ShowBikesPicker)
         .Message("ShowWheelsPicker", &UIKitPicker::ShowWheelsPicker)
         .Message("ShowHelmetPicker", &UIKitPicker::ShowHelmetPicker)
@@ -188,6 +192,24 @@ void UIKitPicker::OnShowMenuTeam() {
     shouldSync = activeTeam->created;
     currentCategory = owner->currentCategory;
     returnMenu = "Team";
+}
+
+void UIKitPicker::OnShowMenuMultiplayerEditPlayer() {
+    UIMultiplayerEditMenu* owner = UIMultiplayerEditMenu::Instance();
+    Vendor* store = Vendor::Instance();
+    if (owner == nullptr || store == nullptr || !store->myOnlinePlayer)
+        return;
+    activeTeam.reset();
+    kitRegular = &store->myOnlinePlayer->kit;
+    kitTT = &store->myOnlinePlayer->ttKit;
+    Player* preview = owner->StudioPlayerKit();
+    studioPlayer = preview != nullptr ? preview->SelfAs<Player>() : Engine::Handle<Player>();
+    mrt = owner->mrtKitMenu;
+    listenerGob = owner->gameObject->Self();
+    myPlayerData = store->myPlayerData;
+    shouldSync = true;
+    currentCategory = owner->currentCategory;
+    returnMenu = UIMultiplayerEditMenu::MenuName;
 }
 
 void UIKitPicker::UpdateKredosBox() {
@@ -423,6 +445,8 @@ void UIKitPicker::SelectKitItem(const ItemPtr& item) {
             return;
         if (picker->GetHasItem(*item))
             picker->SelectKitItem(item);
+        else if (picker->Multiplayer())
+            picker->StartRoutine(picker->EquipOnceOwned(item));
         else
             picker->BuildList(picker->currentFilter);
     };
@@ -430,6 +454,18 @@ void UIKitPicker::SelectKitItem(const ItemPtr& item) {
         Kelm::GameStore::BuyKitItem(item, myPlayerData, shouldSync, done);
     else
         Kelm::GameStore::BuyKitItem(item, activeTeam, done);
+}
+
+Engine::Routine UIKitPicker::EquipOnceOwned(ItemPtr item) {
+    // The login server confirms a sale before it sends the item sold.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(OwnedWaitSeconds);
+    co_await Engine::WaitUntil{[this, item, until] {
+        return GetHasItem(*item) || std::chrono::steady_clock::now() > until;
+    }};
+    if (GetHasItem(*item))
+        SelectKitItem(item);
+    else
+        BuildList(currentFilter);
 }
 
 void UIKitPicker::ShowKitColorMenuTap() {

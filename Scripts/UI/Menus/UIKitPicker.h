@@ -22,9 +22,9 @@ class PlayerData;
 }
 
 // The equipment shop and wardrobe of one kit slot at a time, the menu "KitPicker". Its owner
-// (the team editor for a career team) hands it the road and time-trial kits it edits; the
-// list shows the slot's items with their figures, marks what is owned, worn or locked,
-// equips an owned item and buys one that is not owned.
+// (the team editor for a career team, the online rider editor for the online profile) hands it the
+// road and time-trial kits it edits; the list shows the slot's items with their figures, marks what
+// is owned, worn or locked, equips an owned item and buys one that is not owned.
 class UIKitPicker : public Engine::Component {
     TAVRIN_COMPONENT(UIKitPicker, Engine::Component)
 public:
@@ -74,6 +74,8 @@ public:
     std::vector<ItemPtr> Items(const KitFilter& filter) const;
 
     void OnShowMenuTeam();
+    // The online rider editor shown: the picker edits the online profile's kits.
+    void OnShowMenuMultiplayerEditPlayer();
     void BuildList(const KitFilter& filter);
     void SelectKitItem(const ItemPtr& item);
     void UpdateKredosBox();
@@ -100,6 +102,9 @@ private:
     void ShowPicker(const std::string& wornId, KitFilter filter,
                     const Engine::Handle<Engine::GameObject>& rowTemplate);
     void Equip(const ItemPtr& item);
+    // Equips an item bought online once the server's item has arrived.
+    Engine::Routine EquipOnceOwned(ItemPtr item);
+    static constexpr int OwnedWaitSeconds = 10;
     void DecorateRow(const ItemPtr& item, Engine::GameObject& row, int position);
     std::string returnMenu;
 };

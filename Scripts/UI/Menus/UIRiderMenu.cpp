@@ -201,16 +201,8 @@ void UIRiderMenu::OnShowMenuRider() {
         return;
     lastMenuShown = Now();
     const Kelm::Rider& r = *rider;
-    const std::string countryName = r.country().name;
-    if (Engine::Dropdown* dropdown = countryDropdown.Get()) {
-        dropdown->ClearOptions();
-        if (Vendor* store = vendor.Get())
-            dropdown->AddOptions(store->countryStrings);
-        const int index = dropdown->IndexOf(countryName);
-        if (index >= 0)
-            dropdown->SetValueWithoutNotify(index);
-        dropdown->RefreshShownValue();
-    }
+    if (Engine::Dropdown* dropdown = countryDropdown.Get())
+        FillCountryDropdown(*dropdown, vendor.Get(), r.country().name);
     Engine::GameObject& panel = Panel();
     ScreenChildren::SetText(
         panel, "Title",
@@ -250,26 +242,48 @@ void UIRiderMenu::SetSlider(const char* path, float value) const {
 }
 
 void UIRiderMenu::UpdateBirthDate() {
-    const Engine::DateTime& born = rider->dateOfBirth;
-    ScreenChildren::SetInputText(Panel(), DayPath, NumberFormat::Format(born.Day(), "00"));
-    ScreenChildren::SetInputText(Panel(), MonthPath, NumberFormat::Format(born.Month(), "00"));
-    ScreenChildren::SetInputText(Panel(), YearPath, NumberFormat::Format(born.Year(), "0000"));
+    ShowBirthDate(Panel(), rider->dateOfBirth);
+}
+
+void UIRiderMenu::ShowBirthDate(const Engine::GameObject& panel, const Engine::DateTime& born) {
+    ScreenChildren::SetInputText(panel, DayPath, NumberFormat::Format(born.Day(), "00"));
+    ScreenChildren::SetInputText(panel, MonthPath, NumberFormat::Format(born.Month(), "00"));
+    ScreenChildren::SetInputText(panel, YearPath, NumberFormat::Format(born.Year(), "0000"));
+}
+
+void UIRiderMenu::FillCountryDropdown(Engine::Dropdown& dropdown, const Vendor* store,
+                                      const std::string& countryName) {
+    dropdown.ClearOptions();
+    if (store != nullptr)
+        dropdown.AddOptions(store->countryStrings);
+    const int index = dropdown.IndexOf(countryName);
+    if (index >= 0)
+        dropdown.SetValueWithoutNotify(index);
+    dropdown.RefreshShownValue();
 }
 
 void UIRiderMenu::UpdateCountryIcon() {
-    if (!riderMenu)
-        return;
-    const auto country = GetCountryFromDropdown();
-    auto* flag = ScreenChildren::Get<Engine::Image>(Panel(), FlagPath);
+    if (riderMenu)
+        ShowCountryFlag(Panel(), countryDropdown.Get(), vendor.Get());
+}
+
+void UIRiderMenu::ShowCountryFlag(const Engine::GameObject& panel, const Engine::Dropdown* dropdown,
+                                  const Vendor* store) {
+    const auto country = CountryOf(dropdown, store);
+    auto* flag = ScreenChildren::Get<Engine::Image>(panel, FlagPath);
     if (country && flag != nullptr)
         GameUI::UpdateFlag(*flag, *country);
 }
 
 void UIRiderMenu::UpdatePowerInfo() {
-    if (!riderMenu)
-        return;
-    const float ftp = GetFTP();
-    const float weight = ParsedFloat(ScreenChildren::InputText(Panel(), WeightPath)).value_or(0.0f);
+    if (riderMenu)
+        ShowPowerFigures(Panel());
+}
+
+void UIRiderMenu::ShowPowerFigures(const Engine::GameObject& panel) {
+    auto* slider = ScreenChildren::Get<Engine::Slider>(panel, FTPPath);
+    const float ftp = (slider != nullptr ? slider->Value() : 0.0f) * Kelm::Rider::MaxFTP;
+    const float weight = ParsedFloat(ScreenChildren::InputText(panel, WeightPath)).value_or(0.0f);
     Engine::Color colour = Engine::Color::white;
     if (const Kelm::Curves* curves = Kelm::Curves::Instance())
         colour = curves->effortGradient.Evaluate(ftp / Kelm::Rider::MaxFTP);
@@ -280,12 +294,12 @@ void UIRiderMenu::UpdatePowerInfo() {
     for (const Box& box : {Box{"Tabs/Power/Power1Hour", 1.0f}, Box{"Tabs/Power/Power20Mins", 0.95f},
                            Box{"Tabs/Power/Power5Mins", 0.85f}}) {
         const std::string base = box.path;
-        ScreenChildren::SetText(Panel(), base + "/Power",
+        ScreenChildren::SetText(panel, base + "/Power",
                                 NumberFormat::Format(weight * ftp / box.divisor, "N0") + " watts");
-        ScreenChildren::SetText(Panel(), base + "/WPKG",
+        ScreenChildren::SetText(panel, base + "/WPKG",
                                 NumberFormat::Format(ftp / box.divisor, "0.0") + " w/kg");
-        ScreenChildren::SetTextColor(Panel(), base + "/Power", colour);
-        ScreenChildren::SetTextColor(Panel(), base + "/WPKG", colour);
+        ScreenChildren::SetTextColor(panel, base + "/Power", colour);
+        ScreenChildren::SetTextColor(panel, base + "/WPKG", colour);
     }
 }
 
@@ -344,8 +358,11 @@ void UIRiderMenu::UpdateRiderRoleDescription() {
 }
 
 std::optional<Kelm::Country> UIRiderMenu::GetCountryFromDropdown() const {
-    const Engine::Dropdown* dropdown = countryDropdown.Get();
-    const Vendor* store = vendor.Get();
+    return CountryOf(countryDropdown.Get(), vendor.Get());
+}
+
+std::optional<Kelm::Country> UIRiderMenu::CountryOf(const Engine::Dropdown* dropdown,
+                                                    const Vendor* store) {
     if (dropdown == nullptr || store == nullptr || dropdown->options.empty())
         return std::nullopt;
     const auto index = static_cast<std::size_t>(std::max(0, dropdown->Value()));
@@ -438,22 +455,26 @@ void UIRiderMenu::ToggleStudioCamView() {
     if (GameUI* global = ui.Get())
         global->Click();
     studioCamView = studioCamView == 0 ? 1 : 0;
-    ModelRenderTexture* preview = mrt.Get();
+    ApplyStudioCamView(mrt.Get(), studioCamView, scamorthographicSize, studioHelmet.Get());
+}
+
+void UIRiderMenu::ApplyStudioCamView(ModelRenderTexture* preview, int view, float orthographicSize,
+                                     Engine::GameObject* hiddenInFace) {
     Engine::Camera* camera = preview != nullptr ? preview->Camera() : nullptr;
     Engine::GameObject* subject = preview != nullptr ? preview->Subject() : nullptr;
     if (camera == nullptr || subject == nullptr)
         return;
     auto orbiting = camera->GetComponent<SimpleCamera>();
-    const bool face = studioCamView == 1;
+    const bool face = view == 1;
     Engine::Transform* target = subject->transform.Find(face ? FaceCamPath : "Heart");
     if (orbiting) {
         orbiting->target =
             target != nullptr ? target->gameObject->Self() : Engine::Handle<Engine::GameObject>();
         orbiting->orbit = face ? Engine::Vector2(21.92301f, -34.61541f) : Engine::Vector2(0, 0);
     }
-    camera->orthographicSize = face ? 0.13f : scamorthographicSize;
-    if (Engine::GameObject* helmet = studioHelmet.Get())
-        helmet->SetActive(!face);
+    camera->orthographicSize = face ? 0.13f : orthographicSize;
+    if (hiddenInFace != nullptr)
+        hiddenInFace->SetActive(!face);
 }
 
 Engine::GameObject* UIRiderMenu::RenderStudioRider(
@@ -529,16 +550,30 @@ void UIRiderMenu::DrawMorphFields() {
     auto* list = ScreenChildren::Get<UIList>(Panel(), MorphsPath);
     if (list == nullptr)
         return;
+    const Engine::Handle<UIRiderMenu> self = SelfAs<UIRiderMenu>();
+    DrawMorphRows(*list, MorphBinding{[self]() -> RiderMorphs* {
+                                          UIRiderMenu* screen = self.Get();
+                                          return screen != nullptr ? screen->riderMorphs.Get()
+                                                                   : nullptr;
+                                      },
+                                      [self]() -> Kelm::Rider* {
+                                          UIRiderMenu* screen = self.Get();
+                                          return screen != nullptr ? screen->rider.get() : nullptr;
+                                      },
+                                      [self]() -> GameUI* {
+                                          UIRiderMenu* screen = self.Get();
+                                          return screen != nullptr ? screen->ui.Get() : nullptr;
+                                      }});
+}
+
+void UIRiderMenu::DrawMorphRows(UIList& list, const MorphBinding& binding) {
     std::vector<std::string> ids;
-    if (RiderMorphs* shapes = riderMorphs.Get()) {
+    if (RiderMorphs* shapes = binding.shapes()) {
         for (const RiderMorphTransform* shape : shapes->MorphTransforms())
             ids.push_back(shape->morphId);
     }
-    const Engine::Handle<UIRiderMenu> self = SelfAs<UIRiderMenu>();
-    // The shape of the preview rider with that id, looked up at each use: the rig may change.
-    const auto shapeOf = [self](const std::string& id) -> RiderMorphTransform* {
-        UIRiderMenu* screen = self.Get();
-        RiderMorphs* shapes = screen != nullptr ? screen->riderMorphs.Get() : nullptr;
+    const auto shapeOf = [binding](const std::string& id) -> RiderMorphTransform* {
+        RiderMorphs* shapes = binding.shapes();
         if (shapes == nullptr)
             return nullptr;
         for (RiderMorphTransform* shape : shapes->MorphTransforms()) {
@@ -547,13 +582,13 @@ void UIRiderMenu::DrawMorphFields() {
         }
         return nullptr;
     };
-    list->Build<std::string>(
+    list.Build<std::string>(
         ids,
-        [self](const std::string&) {
-            if (UIRiderMenu* screen = self.Get(); screen != nullptr && screen->ui)
-                screen->ui->Click();
+        [binding](const std::string&) {
+            if (GameUI* global = binding.ui())
+                global->Click();
         },
-        [self, shapeOf](const std::string& id, Engine::GameObject& row, int) {
+        [binding, shapeOf](const std::string& id, Engine::GameObject& row, int) {
             const RiderMorphTransform* shape = shapeOf(id);
             auto* slider = ScreenChildren::Get<Engine::Slider>(row, "Slider");
             if (shape == nullptr || slider == nullptr)
@@ -563,13 +598,12 @@ void UIRiderMenu::DrawMorphFields() {
             slider->maxValue = shape->sliderMax;
             slider->wholeNumbers = shape->isInteger;
             slider->SetValueWithoutNotify(shape->blend);
-            slider->onValueChanged.AddListener([self, shapeOf, id](float value) {
-                UIRiderMenu* screen = self.Get();
-                RiderMorphTransform* moved = shapeOf(id);
-                if (screen == nullptr || moved == nullptr || !screen->rider)
+            slider->onValueChanged.AddListener([binding, shapeOf, id](float value) {
+                Kelm::Rider* edited = binding.rider();
+                if (edited == nullptr || shapeOf(id) == nullptr)
                     return;
-                screen->rider->morphs[id] = value;
-                if (RiderMorphs* shapes = screen->riderMorphs.Get())
+                edited->morphs[id] = value;
+                if (RiderMorphs* shapes = binding.shapes())
                     shapes->SetMorph(id, value);
             });
             auto* reset = ScreenChildren::Get<Engine::Button>(row, "ResetButton");
@@ -577,9 +611,8 @@ void UIRiderMenu::DrawMorphFields() {
                 return;
             const Engine::Handle<Engine::Slider> resetSlider = slider->SelfAs<Engine::Slider>();
             const std::string label = shape->morphLabel;
-            reset->onClick.AddListener([self, shapeOf, id, resetSlider, label] {
-                UIRiderMenu* screen = self.Get();
-                GameUI* global = screen != nullptr ? screen->ui.Get() : nullptr;
+            reset->onClick.AddListener([binding, shapeOf, id, resetSlider, label] {
+                GameUI* global = binding.ui();
                 if (global == nullptr)
                     return;
                 global->Click();
@@ -596,23 +629,25 @@ void UIRiderMenu::DrawMorphFields() {
 
 // --- Saving and deleting ------------------------------------------------------------------
 
-std::optional<std::string> UIRiderMenu::ReadEntries(Entries& entries) const {
-    const auto weight = ParsedFloat(ScreenChildren::InputText(Panel(), WeightPath));
-    const auto height = ParsedFloat(ScreenChildren::InputText(Panel(), HeightPath));
-    const auto cadence = ParsedFloat(ScreenChildren::InputText(Panel(), CadencePath));
+std::optional<std::string> UIRiderMenu::ReadEntries(const Engine::GameObject& panel,
+                                                    const EntryLimits& limits, Entries& entries) {
+    const auto weight = ParsedFloat(ScreenChildren::InputText(panel, WeightPath));
+    const auto height = ParsedFloat(ScreenChildren::InputText(panel, HeightPath));
+    const auto cadence = ParsedFloat(ScreenChildren::InputText(panel, CadencePath));
     if (!weight || *weight < MinWeight)
         return "Enter a valid weight";
     static_assert(MaxWeight == 120, "the refusal names the highest weight");
     if (*weight > MaxWeight)
         return "Maximum weight is 120kg";
-    if (!height || *height < MinHeight)
+    if (!height || *height < limits.minHeight || *height > limits.maxHeight)
         return "Enter a valid height";
     if (!cadence || *cadence > Kelm::Rider::MaxCadence || *cadence < Kelm::Rider::MinCadence)
         return "Enter a valid cadence";
     int day = 0, month = 0, year = 0;
-    if (!NumberFormat::TryParseInt(ScreenChildren::InputText(Panel(), DayPath), day) ||
-        !NumberFormat::TryParseInt(ScreenChildren::InputText(Panel(), MonthPath), month) ||
-        !NumberFormat::TryParseInt(ScreenChildren::InputText(Panel(), YearPath), year))
+    if (!NumberFormat::TryParseInt(ScreenChildren::InputText(panel, DayPath), day) ||
+        !NumberFormat::TryParseInt(ScreenChildren::InputText(panel, MonthPath), month) ||
+        !NumberFormat::TryParseInt(ScreenChildren::InputText(panel, YearPath), year) ||
+        year < limits.earliestBirthYear || year > limits.latestBirthYear)
         return "Enter a valid date of birth";
     try {
         entries.dateOfBirth = Engine::DateTime(year, month, day, Engine::DateTimeKind::Utc);
@@ -643,7 +678,7 @@ void UIRiderMenu::SaveRider() {
         return;
     }
     Entries entries;
-    if (auto refusal = ReadEntries(entries)) {
+    if (auto refusal = ReadEntries(Panel(), EntryLimits{}, entries)) {
         if (global != nullptr)
             global->Notice(*refusal);
         return;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <functional>
-
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +19,7 @@ class ModelRenderTexture;
 class Player;
 class RiderController;
 class RiderMorphs;
+class UIList;
 class Vendor;
 
 // The menu "Rider": edits one rider of the player's store (identity, metrics, power,
@@ -97,6 +98,44 @@ public:
         ModelRenderTexture& preview, Engine::GameObject& screen,
         const Engine::Handle<Engine::GameObject>& miniStudio, const Engine::Vector3& offset,
         Engine::CanvasGroup* hook, const std::function<void(Player&)>& dress);
+    // --- Shared with the online rider editor, which lays out the same fields ---
+    // The typed entries of the Metrics and Appearance tabs, strictly parsed.
+    struct Entries {
+        float weight = 0, height = 0, cadence = 0;
+        Engine::DateTime dateOfBirth;
+    };
+    // The heights a screen takes, in metres; birth years outside are refused.
+    struct EntryLimits {
+        float minHeight = MinHeight;
+        float maxHeight = std::numeric_limits<float>::infinity();
+        int earliestBirthYear = 1;
+        int latestBirthYear = 9999;
+    };
+    // The notice refusing the entries under `panel`, or nothing when they can be stored.
+    static std::optional<std::string> ReadEntries(const Engine::GameObject& panel,
+                                                  const EntryLimits& limits, Entries& entries);
+    static void FillCountryDropdown(Engine::Dropdown& dropdown, const Vendor* store,
+                                    const std::string& countryName);
+    static std::optional<Kelm::Country> CountryOf(const Engine::Dropdown* dropdown,
+                                                  const Vendor* store);
+    // The flag of the dropdown's country under `panel`.
+    static void ShowCountryFlag(const Engine::GameObject& panel, const Engine::Dropdown* dropdown,
+                                const Vendor* store);
+    // The three power boxes from the FTP slider and the typed weight under `panel`.
+    static void ShowPowerFigures(const Engine::GameObject& panel);
+    static void ShowBirthDate(const Engine::GameObject& panel, const Engine::DateTime& born);
+    // Whole-body view (0) or face view (1) of a preview; `hiddenInFace` goes in the face view.
+    static void ApplyStudioCamView(ModelRenderTexture* preview, int view, float orthographicSize,
+                                   Engine::GameObject* hiddenInFace);
+    // What the morph rows act on, looked up at each use: the preview rig may change.
+    struct MorphBinding {
+        std::function<RiderMorphs*()> shapes;
+        std::function<Kelm::Rider*()> rider;
+        std::function<GameUI*()> ui;
+    };
+    // One row per shape of the rig (the "female" one aside): a slider writes the rider's
+    // morph and the rig's, the reset button asks first.
+    static void DrawMorphRows(UIList& list, const MorphBinding& binding);
     std::optional<Kelm::Country> GetCountryFromDropdown() const;
     Kelm::TeamRole GetTeamRoleFromDropdown() const;
     float GetFTP() const;
@@ -116,12 +155,6 @@ private:
     Engine::GameObject& Panel() const;
     float SliderValue(const char* path) const;
     void SetSlider(const char* path, float value) const;
-    // The notice refusing the entries, or nothing when they can be stored; fills the values.
-    struct Entries {
-        float weight = 0, height = 0, cadence = 0;
-        Engine::DateTime dateOfBirth;
-    };
-    std::optional<std::string> ReadEntries(Entries& entries) const;
     void ShowCurrentMenu();
     void WireControls();
     static Engine::Routine ForceHighestLODLater(Engine::Handle<Engine::GameObject> target);

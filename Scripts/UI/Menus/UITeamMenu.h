@@ -134,6 +134,9 @@ public:
 
     // The notice refusing the entries, in the order the player meets them; none to save.
     std::optional<std::string> SaveRefusal(const std::string& typedName) const;
+    // The road and time-trial switches of a Kit tab: the current category's rests grey.
+    static void TintCategorySwitches(Engine::Button* road, Engine::Button* tt,
+                                     const std::string& current);
 
 protected:
     void Awake() override;

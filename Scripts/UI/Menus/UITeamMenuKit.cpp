@@ -38,13 +38,18 @@ void UITeamMenu::ShowKitCategory() {
 }
 
 void UITeamMenu::UpdateCategorySwitches() {
+    TintCategorySwitches(roadCatTabBtn.Get(), ttCatTabBtn.Get(), currentCategory);
+}
+
+void UITeamMenu::TintCategorySwitches(Engine::Button* road, Engine::Button* tt,
+                                      const std::string& current) {
     // Only the resting tint marks the choice; the other state tints stay the layout's.
     const auto tint = [](Engine::Button* button, bool selected) {
         if (button != nullptr)
             button->colors.normalColor = selected ? SelectedSwitch : Engine::Color::white;
     };
-    tint(roadCatTabBtn.Get(), currentCategory == RoadCategory);
-    tint(ttCatTabBtn.Get(), currentCategory == TTCategory);
+    tint(road, current == RoadCategory);
+    tint(tt, current == TTCategory);
 }
 
 void UITeamMenu::SelectTailorButton() {
