@@ -9,14 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/Content/Campaign.h"
 #include "Scripts/Content/PlayerData.h"
 #include "Scripts/Content/Race.h"
+#include "Scripts/Content/Team.h"
 #include "Scripts/Presentation/CameraManager.h"
 #include "Scripts/Riders/RiderController.h"
 #include "Scripts/Riders/RiderEngine.h"
 #include "Scripts/UI/GameUI.h"
+#include "Scripts/UI/Ingame/UIIngameChat.h"
 #include "Scripts/UI/Ingame/UIIngameMenu.h"
 #include "Scripts/UI/Ingame/UIMetrics.h"
+#include "Scripts/UI/Ingame/UISpectatingMenu.h"
 #include "Scripts/UI/Menus/UIIngameRidersMenu.h"
 #include "Scripts/UI/UINametag.h"
 #include "Scripts/World/Player.h"
@@ -496,6 +500,242 @@ TEST_F(InRaceReadouts, ATagFadesAndShrinksWithTheDistanceFromTheCamera) {
 
     cameras.activeCamera = kept;
     Runtime().Destroy(*eye);
+}
+
+// --- The chat ---
+
+// The bubbles the chat shows now, bottom first.
+std::vector<Engine::GameObject*> Bubbles() {
+    std::vector<Engine::GameObject*> shown;
+    Engine::Transform& stack = *UIIngameChat::Instance()->transform;
+    for (int i = 0; i < stack.ChildCount(); ++i) {
+        Engine::GameObject* bubble = stack.GetChild(i)->gameObject;
+        if (bubble->ActiveSelf() && !bubble->DestroyQueued())
+            shown.push_back(bubble);
+    }
+    std::sort(shown.begin(), shown.end(), [](Engine::GameObject* a, Engine::GameObject* b) {
+        return a->GetComponent<Engine::RectTransform>()->anchoredPosition.y <
+               b->GetComponent<Engine::RectTransform>()->anchoredPosition.y;
+    });
+    return shown;
+}
+
+const Engine::Text& MessageOf(const Engine::GameObject* bubble) {
+    return *bubble->transform.Find("Message")->gameObject->GetComponent<Engine::Text>();
+}
+
+// Each chat test starts from an empty chat and leaves one behind.
+struct ChatUnderTest {
+    UIIngameChat* chat = UIIngameChat::Instance();
+    ChatUnderTest() {
+        if (chat)
+            chat->chatMessages.clear();
+    }
+    ~ChatUnderTest() {
+        if (chat) {
+            chat->chatMessages.clear();
+            chat->BuildChats();
+        }
+        World::Instance()->ChatSize = 0.3f;
+    }
+};
+
+// A message stays 15 s and a quarter second more per character, never more than 35 s; one
+// from a player not on the road is never shown but leaves at its time all the same. The chat
+// ages on the unscaled clock, so a paused ride still clears it.
+TEST_F(InRaceReadouts, ChatBubblesExpireByTheLengthOfTheirMessage) {
+    ChatUnderTest under;
+    ASSERT_NE(under.chat, nullptr);
+    UIIngameChat* chat = under.chat;
+    struct Case {
+        int sender;
+        std::size_t length;
+        float lifespan;
+        bool shown;
+    };
+    const std::vector<Case> cases{{-1, 1, 15, true},   {-1, 20, 20, true},  {-1, 63, 30, true},
+                                  {-1, 100, 35, true}, {-1, 160, 35, true}, {77, 20, 20, false}};
+    World::Instance()->Pause();
+    for (const Case& c : cases)
+        chat->AddChatMessage(c.sender, std::string(c.length, 'a'), false);
+    Frames(1);
+    EXPECT_EQ(Bubbles().size(), 5u) << "the absent sender's message is not shown";
+    std::vector<float> goneAfter(cases.size(), -1.0f);
+    constexpr float Step = 0.25f;
+    for (float t = Step; t < 37.0f; t += Step) {
+        Runtime().Step(Step);
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            const bool there = std::any_of(
+                chat->chatMessages.begin(), chat->chatMessages.end(), [&](const auto& m) {
+                    return m.UserId == cases[i].sender &&
+                           m.Message == std::string(cases[i].length, 'a');
+                });
+            if (!there && goneAfter[i] < 0)
+                goneAfter[i] = t;
+        }
+    }
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_NEAR(goneAfter[i], cases[i].lifespan, Step + 0.01f)
+            << cases[i].length << " characters from " << cases[i].sender;
+    EXPECT_TRUE(Bubbles().empty());
+}
+
+// The chat keeps its newest messages and shows the newest few, newest at the bottom, each
+// bubble stacked 5 above the one below; a message is cut to its length cap.
+TEST_F(InRaceReadouts, ChatHistoryAndBubblesAreBoundedAndStackedNewestAtTheBottom) {
+    ChatUnderTest under;
+    ASSERT_NE(under.chat, nullptr);
+    UIIngameChat* chat = under.chat;
+    for (int i = 0; i < 60; ++i)
+        chat->AddChatMessage(-1, "message " + std::to_string(i), false);
+    chat->AddChatMessage(-1, std::string(500, 'x'), false);
+    Frames(1);
+    ASSERT_EQ(chat->chatMessages.size(), UIIngameChat::MaxMessages);
+    EXPECT_EQ(chat->chatMessages.front().Message, "message 21");
+    const std::vector<Engine::GameObject*> shown = Bubbles();
+    ASSERT_EQ(shown.size(), UIIngameChat::MaxBubbles);
+    EXPECT_EQ(MessageOf(shown[0]).text,
+              std::string(UIIngameChat::MaxMessageLength, 'x') + "\u2026");
+    EXPECT_EQ(MessageOf(shown[1]).text, "message 59");
+    EXPECT_EQ(MessageOf(shown[2]).text, "message 58");
+    float y = 0;
+    for (const Engine::GameObject* bubble : shown) {
+        const auto& rect = *bubble->GetComponent<Engine::RectTransform>();
+        EXPECT_FLOAT_EQ(rect.anchoredPosition.y, y);
+        y += rect.sizeDelta.y + 5.0f;
+    }
+    // A short message still gets the least bubble: 300 wide text, at least 30 high.
+    const auto& shortOne = *shown[1]->GetComponent<Engine::RectTransform>();
+    EXPECT_FLOAT_EQ(shortOne.sizeDelta.x, 330.0f);
+    const auto& text =
+        *shown[1]->transform.Find("Message")->gameObject->GetComponent<Engine::RectTransform>();
+    EXPECT_GE(text.sizeDelta.y, 30.0f);
+    EXPECT_FLOAT_EQ(shortOne.sizeDelta.y, text.sizeDelta.y + 10.0f + 15.0f);
+}
+
+// What another player writes shows as written even where the bubble's text takes markup,
+// and line breaks or other control characters cannot stretch a bubble.
+TEST_F(InRaceReadouts, ChatMarkupInAMessageShowsAsWritten) {
+    ChatUnderTest under;
+    ASSERT_NE(under.chat, nullptr);
+    UIIngameChat* chat = under.chat;
+    Engine::Text& templateText = *chat->plainBubbleTemplate->transform.Find("Message")
+                                      ->gameObject->GetComponent<Engine::Text>();
+    templateText.richText = true;
+    const std::string markup = "<b>big</b> <color=#FF0000>red</color> <noparse>";
+    chat->AddChatMessage(-1, markup, false);
+    chat->AddChatMessage(-1, "one\ntwo\tthree", false);
+    templateText.richText = false;
+    Frames(1);
+    const std::vector<Engine::GameObject*> shown = Bubbles();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(MessageOf(shown[1]).DisplayString(), markup);
+    EXPECT_EQ(MessageOf(shown[0]).DisplayString(), "one two three");
+}
+
+// Bubbles narrow to 444 while a button of the in-race screen shows beside them and widen to
+// 666 again; the stack's scale follows the chat-size setting, 1 to 2.
+TEST_F(InRaceReadouts, ChatBubblesNarrowWhenCoveredAndScaleWithTheSetting) {
+    ChatUnderTest under;
+    ASSERT_NE(under.chat, nullptr);
+    UIIngameChat* chat = under.chat;
+    chat->AddChatMessage(-1, std::string(150, 'w'), false);
+    Frames(1);
+    const auto width = [&] {
+        const auto shown = Bubbles();
+        return shown.empty() ? 0.0f
+                             : shown[0]
+                                   ->transform.Find("Message")
+                                   ->gameObject->GetComponent<Engine::RectTransform>()
+                                   ->sizeDelta.x;
+    };
+    EXPECT_FLOAT_EQ(width(), UIIngameChat::OpenWidth);
+    // The classification button comes with the first classified rider of an online event.
+    UIIngameMenu::Instance()->ShowClassificationButton();
+    Frames(1);
+    EXPECT_FLOAT_EQ(width(), UIIngameChat::CoveredWidth);
+    UIIngameMenu::Instance()->HideControlButtons();
+    Frames(1);
+    EXPECT_FLOAT_EQ(width(), UIIngameChat::OpenWidth);
+
+    for (const auto& [setting, scale] : std::vector<std::pair<float, float>>{
+             {0.0f, 1.0f}, {0.3f, 1.3f}, {1.0f, 2.0f}, {4.0f, 2.0f}}) {
+        World::Instance()->ChatSize = setting;
+        Frames(1);
+        EXPECT_FLOAT_EQ(chat->transform->LocalScale().x, scale) << setting;
+    }
+}
+
+// --- Spectating a team-mate ---
+
+Engine::Handle<Player> RiderOfTeam(Kelm::Session& session, const std::string& team) {
+    for (const auto& p : session.players)
+        if (p->team->id == team && p->riderAI && p->riderAI->rolledOut)
+            return p;
+    return {};
+}
+
+// Watching a team-mate shows his own effort: the panel's figures ease to his engine's target
+// and actual power, zone, exertion and tank, and never to another rider's. A rival is not
+// described, nor a rider seen from the start-line camera.
+TEST_F(InRaceReadouts, TheSpectatingPanelDescribesTheWatchedTeamMateOnly) {
+    const std::string panel = std::string(Ingame) + "Spectating";
+    const Engine::Handle<Player> mate = RiderOfTeam(Session(), "career");
+    const Engine::Handle<Player> rival = RiderOfTeam(Session(), "rival");
+    ASSERT_TRUE(mate);
+    ASSERT_TRUE(rival);
+    Frames(2);
+    EXPECT_EQ(ui->Get<Engine::CanvasGroup>(panel).alpha, 0.0f) << "nobody watched";
+
+    RiderEngine& engine = *mate->riderController->engine.Get();
+    RiderEngine& other = *rival->riderController->engine.Get();
+    Session().SetActivePlayer(mate);
+    Frames(90);  // the eased figures settle on the moving targets
+    World::Instance()->Pause();
+    const float tankBefore = engine.tank, otherTankBefore = other.tank;
+    engine.tank = 0.195f;
+    other.tank = 0.9f;
+    Frames(2);
+    ASSERT_EQ(ui->Get<Engine::CanvasGroup>(panel).alpha, 1.0f)
+        << "camera " << CameraManager::Instance()->ActiveCameraSmartName() << " command "
+        << Session().CanCommandRiders() << " team " << mate->rider->teamId << " campaign "
+        << (Kelm::Campaign::Instance()->team() ? Kelm::Campaign::Instance()->team()->id : "none")
+        << " supported " << UISpectatingMenu::Instance()->SupportedCamera();
+    const auto text = [&](const std::string& path) {
+        return ui->Get<Engine::Text>(panel + "/Labels/" + path).text;
+    };
+    const auto number = [&](const std::string& path) { return std::stof(text(path)); };
+    EXPECT_EQ(text("WatchingBar/WatchingLabel"), mate->rider->FullNameNatural());
+    EXPECT_TRUE(text("TargetPower/Value").ends_with(" w/kg"));
+    EXPECT_NEAR(number("TargetPower/Value"), engine.wpkgTo, 0.15f);
+    EXPECT_NEAR(number("ActualPower/Value"), mate->riderController->NetWpkg(), 0.15f);
+    EXPECT_NEAR(number("TargetZone/Value"), UISpectatingMenu::RoundToQuarter(engine.zoneTo), 0.15f);
+    // The rounded zone moves in quarter steps, which the easing follows a little behind.
+    EXPECT_NEAR(number("ActualZone/Value"), engine.netZoneRounded, 0.3f);
+    EXPECT_NEAR(number("RPE/Value"), engine.NetRPE(), 0.15f);
+    EXPECT_EQ(text("Tank/Value"), "19%") << "the watched rider's tank, not another's";
+    EXPECT_FLOAT_EQ(
+        ui->Get<Engine::Image>(panel + "/Labels/WatchingBar/Radials/RadialTank").fillAmount,
+        0.195f);
+    EXPECT_EQ(UISpectatingMenu::RoundToQuarter(3.13f), 3.25f);
+    EXPECT_EQ(UISpectatingMenu::RoundToQuarter(3.125f), 3.0f) << "half to even";
+
+    // The start line's camera shows nobody usefully: the camera in use, under that name.
+    Engine::Camera* camera = CameraManager::Instance()->activeCamera.Get();
+    ASSERT_NE(camera, nullptr);
+    const std::string cameraName = camera->gameObject->name;
+    camera->gameObject->name = "Start Line Camera";
+    Frames(1);
+    EXPECT_EQ(ui->Get<Engine::CanvasGroup>(panel).alpha, 0.0f) << "seen from the start line";
+    camera->gameObject->name = cameraName;
+    Frames(1);
+    EXPECT_EQ(ui->Get<Engine::CanvasGroup>(panel).alpha, 1.0f);
+
+    Session().SetActivePlayer(rival);
+    Frames(2);
+    EXPECT_EQ(ui->Get<Engine::CanvasGroup>(panel).alpha, 0.0f) << "a rival";
+    engine.tank = tankBefore;
+    other.tank = otherTankBefore;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The in-race and after-ride screens behind what a ride tells them.
 #include "Scripts/Content/Rider.h"
 #include "Scripts/UI/GameUI.h"
+#include "Scripts/UI/Ingame/UIIngameChat.h"
 #include "Scripts/UI/Ingame/UIIngameMenu.h"
 #include "Scripts/UI/Ingame/UIIngameSlider.h"
 #include "Scripts/UI/Ingame/UIIngameWorkoutList.h"
@@ -11,6 +12,7 @@
 #include "Scripts/UI/Menus/UIIngameRidersMenu.h"
 #include "Scripts/UI/Menus/UIMiniClassificationMenu.h"
 #include "Scripts/UI/Menus/UIStart.h"
+#include "Scripts/UI/UIDraggableRect.h"
 #include "Scripts/UI/UINametag.h"
 #include "Scripts/UI/UIService.h"
 #include "Scripts/World/Player.h"
@@ -71,6 +73,13 @@ public:
     void ShowClassificationButton() override {
         if (UIIngameMenu* menu = UIIngameMenu::Instance())
             menu->ShowClassificationButton();
+    }
+    void ShowChatMessage(int sender, const std::string& text, bool direct) override {
+        if (UIIngameChat* chat = UIIngameChat::Instance())
+            chat->AddChatMessage(sender, text, direct);
+        // The drawer goes up so that it covers no bubble.
+        if (UIDraggableRect* drawer = UIIngameSlider::Instance())
+            drawer->GoToMax();
     }
     void ShowThumbsUp(const std::string& text) override {
         if (UIThumbsUpMenu* notice = UIThumbsUpMenu::Instance())
