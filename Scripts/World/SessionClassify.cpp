@@ -8,6 +8,7 @@
 #include "Scripts/Content/Campaign.h"
 #include "Scripts/Content/Career/Challenge.h"
 #include "Scripts/Content/IntRange.h"
+#include "Scripts/Content/LinePoints.h"
 #include "Scripts/Content/PlayerData.h"
 #include "Scripts/Content/Race.h"
 #include "Scripts/Content/RaceResult.h"
@@ -272,11 +273,7 @@ void SessionRacing::ClassifyPoints(const Engine::Handle<Player>& player,
     const Player* object = player.Get();
     if (line == nullptr || object == nullptr || !object->rider)
         return;
-    const int n = static_cast<int>(line->size());
-    // Single precision on purpose: the line's table is defined by this product.
-    const float points =
-        n >= 15 ? 0.0f
-                : static_cast<float>(RoundHalfEvenToInt(static_cast<float>(15 - n) * 1.3333334f));
+    const float points = static_cast<float>(LinePoints(static_cast<int>(line->size())));
     PointsResult row = IdentityOf<PointsResult>(*object, *object->rider);
     row.type = ResultType::Individual;
     row.points = points;

@@ -85,3 +85,8 @@ void WorldMessageForwarder::PlayersTotal(std::int64_t total) {
         messages->PlayersTotal(
             static_cast<int>(std::min<std::int64_t>(total, std::numeric_limits<int>::max())));
 }
+
+void WorldMessageForwarder::SessionResult(const Kelm::RemoteSessionResult& row, int playerId) {
+    if (auto messages = Messages("SessionResult"))
+        messages->SessionResult(row, playerId);
+}

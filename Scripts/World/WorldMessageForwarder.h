@@ -25,6 +25,7 @@ public:
     void Rollout(int playerId) override;
     void StartRamp() override;
     void PlayersTotal(std::int64_t total) override;
+    void SessionResult(const Kelm::RemoteSessionResult& row, int playerId) override;
 
 private:
     Engine::Handle<GameServerClientUtility> hub;

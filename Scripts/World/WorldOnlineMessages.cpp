@@ -6,10 +6,12 @@
 #include "Scripts/Content/Multiplayer/OnlineEvent.h"
 #include "Scripts/Content/Multiplayer/OnlinePlayer.h"
 #include "Scripts/Content/Multiplayer/RiderCategory.h"
+#include "Scripts/Content/RemoteSessionResult.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Online/GameMessages.h"
 #include "Scripts/Riders/RiderAI.h"
 #include "Scripts/Riders/RiderController.h"
+#include "Scripts/World/Player.h"
 #include "Scripts/World/RemoteMetrics.h"
 #include "Scripts/World/RemotePlayer.h"
 
@@ -121,6 +123,20 @@ void WorldOnlineMessages::WeatherConditions(const GameMessages::WeatherCondition
 void WorldOnlineMessages::StartRamp() {
     if (world.session)
         ++world.session->ridersStartedRamp;
+}
+
+void WorldOnlineMessages::SessionResult(const Kelm::RemoteSessionResult& row, int playerId) {
+    if (!world.session)
+        return;
+    Kelm::SessionResult finisher(row);
+    if (const Engine::Handle<RemotePlayer> rider = world.GetRemotePlayerById(playerId)) {
+        if (rider->player)
+            finisher.player = rider->player->gameObject->Self();
+        if (rider->onlinePlayer)
+            finisher.onlinePlayer =
+                std::make_shared<Kelm::OnlinePlayer>(rider->onlinePlayer->Clone());
+    }
+    world.session->results.push_back(std::move(finisher));
 }
 
 void WorldOnlineMessages::PlayersTotal(int total) {

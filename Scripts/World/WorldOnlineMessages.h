@@ -17,6 +17,7 @@ namespace Kelm {
 struct FreeRideMeta;
 struct OnlineEvent;
 struct OnlinePlayer;
+class RemoteSessionResult;
 }  // namespace Kelm
 
 // What the game server's messages that move riders do to the ride, each from its decoded
@@ -45,6 +46,10 @@ public:
     void WeatherConditions(const GameMessages::WeatherConditions& conditions);
     void StartRamp();
     void PlayersTotal(int total);
+    // A finishing row the server sent joins the session's results, with the rider's object
+    // and a copy of its online profile when the rider is in the ride (the podium dresses
+    // riders from it); a row of a rider not here is kept by its names alone.
+    void SessionResult(const Kelm::RemoteSessionResult& row, int playerId);
 
 private:
     World& world;

@@ -1,5 +1,6 @@
 #include "engine/Render/ParticleSystem.h"
 
+#include "engine/Core/MathCodecs.h"
 #include "engine/Core/Time.h"
 
 namespace Engine {
@@ -7,7 +8,8 @@ namespace Engine {
 void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
     t.Field("duration", &ParticleSystem::duration)
         .Field("loop", &ParticleSystem::loop)
-        .Field("playOnAwake", &ParticleSystem::playOnAwake);
+        .Field("playOnAwake", &ParticleSystem::playOnAwake)
+        .Field("startColor", &ParticleSystem::startColor);
 }
 
 void ParticleSystem::Play() {

@@ -2,6 +2,7 @@
 
 #include "engine/Core/Component.h"
 #include "engine/Core/ComponentType.h"
+#include "engine/Math/Color.h"
 
 namespace Engine {
 
@@ -16,6 +17,7 @@ public:
     float duration = 5.0f;  // seconds
     bool loop = false;
     bool playOnAwake = false;
+    Color startColor{1.0f, 1.0f, 1.0f, 1.0f};  // the colour particles are born with
 
     // Starts from the beginning, also when it was playing.
     void Play();

@@ -33,6 +33,7 @@
 #include "Scripts/World/World.h"
 #include "engine/Engine.h"
 #include "engine/Spline/SplineFollower.h"
+#include "online_hub/ScriptedPower.h"
 #include "support/FrameWait.h"
 #include "support/TestMapRecords.h"
 #include "support/TrainerPairing.h"
@@ -47,33 +48,6 @@ std::string Setting(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
 }
-
-// The hub's sending with the trainer's power replaced by a fixed one: a scripted rider.
-struct ScriptedPower : OnlineRideSender {
-    GameServerClientUtility& hub;
-    int power;
-    ScriptedPower(GameServerClientUtility& hub, int power) : hub(hub), power(power) {}
-    bool GameClientConnected() const override { return hub.GameClientConnected(); }
-    void SendMetricReading(const Kelm::RemoteMetricsReading& reading) override {
-        Kelm::RemoteMetricsReading scripted = reading;
-        scripted.Power = power;
-        scripted.Cadence = 90;
-        hub.SendMetricReading(scripted);
-    }
-    void SendJoinSpline(const std::string& checksum, float tf, bool fwd) override {
-        hub.SendJoinSpline(checksum, tf, fwd);
-    }
-    void SendJoinSplineQueue(const std::string& checksum, float tf, bool fwd) override {
-        hub.SendJoinSplineQueue(checksum, tf, fwd);
-    }
-    void SendSplineData(const std::string& json, const std::string& checksum,
-                        std::function<void()> onMatched) override {
-        hub.SendSplineData(json, checksum, std::move(onMatched));
-    }
-    void SendRequestSpline(const std::string& checksum) override {
-        hub.SendRequestSpline(checksum);
-    }
-};
 
 // Watches every rider of the ride frame by frame: the server's distance applied to it never
 // goes back (no state older than the last one taken), and neither its follower nor its body

@@ -47,6 +47,7 @@
 #include "engine/Services/Gzip.h"
 #include "engine/Services/Json.h"
 #include "engine/Spline/SplineFollower.h"
+#include "online_hub/OtherClient.h"
 #include "peers/GameServerPeer.h"
 #include "peers/ServiceAccounts.h"
 #include "peers/WebServicePeer.h"
@@ -148,38 +149,6 @@ struct RecordingWorld : OnlineWorldHandlers {
     }
 };
 
-// Another player's client outside the game: its own login and game connections, as a
-// client speaks them, and the states the server streamed of its own rider.
-struct OtherClient : GameServerListener {
-    int userId = 0;
-    std::string email, key;
-    std::shared_ptr<Kelm::Rider> rider;
-    GameServerClient login{*this};
-    GameServerClient game{*this};
-    std::multimap<GameMessage, Bytes> fromLogin, fromGame;
-    std::optional<M::RiderState> ownState;
-
-    void HandleData(GameServerClient& connection, const GameFrame& frame) override {
-        (&connection == &login ? fromLogin : fromGame).emplace(frame.Message(), frame.payload);
-    }
-    void HandleUDPData(GameServerClient&, const GameFrame& datagram) override {
-        if (datagram.Message() != GameMessage::RiderState)
-            return;
-        const M::RiderState state = M::RiderState::Decode(datagram.payload);
-        if (state.playerId == userId)
-            ownState = state;
-    }
-    void HandleConnectionLost(GameServerClient&) override {}
-    void Pump() {
-        login.UpdateReadByFrame();
-        game.UpdateReadByFrame();
-    }
-    static const Bytes* Last(const std::multimap<GameMessage, Bytes>& from, GameMessage type) {
-        const auto range = from.equal_range(type);
-        return range.first == range.second ? nullptr : &std::prev(range.second)->second;
-    }
-};
-
 class OnlineHub : public ::testing::Test {
 protected:
     static inline std::unique_ptr<TempDir> serviceData, serverData;
@@ -265,35 +234,9 @@ protected:
     // server, with its ticket.
     bool JoinEventAs(OtherClient& other) {
         others.push_back(&other);
-        auto connect = [&](GameServerClient& connection, int port) {
-            std::optional<bool> outcome;
-            connection.Connect("127.0.0.1", port, [&](bool ok) { outcome = ok; });
-            return Frames([&] { return outcome.has_value(); }) && *outcome;
-        };
-        const Bytes loginPayload = M::Login{0.1, other.email, other.key, "device-2"}.Encode();
-        if (!connect(other.login, server->LoginPort()))
-            return false;
-        other.login.SendGameMessage(GameMessage::Login, loginPayload);
-        // The rider it rides on, as a client saves it before it rides online.
-        Engine::JsonNode edit = Engine::JsonNode::object();
-        edit["rider"] = Engine::Json::ToJson(*other.rider);
-        other.login.SendGameMessage(GameMessage::SavePlayer,
-                                    M::Json{Engine::Json::Dump(edit)}.Encode());
-        other.login.SendGameMessage(GameMessage::EnterEvent, M::Id{1}.Encode());
-        other.login.SendGameMessage(GameMessage::JoinEvent, M::Id{1}.Encode());
-        if (!Frames([&] { return OtherClient::Last(other.fromLogin, GameMessage::JoinEvent); }))
-            return false;
-        if (!connect(other.game, server->GamePort()))
-            return false;
-        other.game.SendGameMessage(GameMessage::Login, loginPayload);
-        other.game.SendGameMessage(GameMessage::JoinServer,
-                                   M::JoinServer{1, std::nullopt, 0}.Encode());
-        if (!Frames([&] { return OtherClient::Last(other.fromGame, GameMessage::UDPTicket); }))
-            return false;
-        other.game.SetUDPTicket(
-            M::UdpTicket::Decode(*OtherClient::Last(other.fromGame, GameMessage::UDPTicket))
-                .ticket);
-        return true;
+        return other.JoinEvent(
+            1, server->LoginPort(), server->GamePort(),
+            [&](const std::function<bool()>& condition) { return Frames(condition); });
     }
 
     // Logs in through the hub's own connect flow, as the multiplayer entry does.

@@ -59,6 +59,17 @@ void GameRoomServer::Accept() {
     });
 }
 
+EventClassification GameRoomServer::ClassificationFor(const RouteProfile& route) const {
+    // A shortened course keeps its lines where they are along it.
+    const float finish = setup.courseLength > 0 ? setup.courseLength : route.Length();
+    std::vector<EventClassification::Line> lines;
+    for (float tf : route.SprintLines())
+        lines.push_back({tf * finish, EventClassification::LineType::Sprint});
+    for (float tf : route.MountainLines())
+        lines.push_back({tf * finish, EventClassification::LineType::Mountains});
+    return EventClassification(finish, std::move(lines));
+}
+
 Room* GameRoomServer::RoomOf(const PeerConnection& peer) {
     const auto found = roomOf.find(peer.Id());
     if (found == roomOf.end()) {
@@ -215,11 +226,17 @@ void GameRoomServer::JoinServer(PeerConnection& peer, const M::JoinServer& join)
             routeId = event->routeId;
             type = event->type == Kelm::OnlineEventType::Race ? "Race" : "Ride";
         }
-        auto route = RouteProfile::Load(setup.contentDir, routeId);
-        room = std::make_unique<Room>(name, mapId, type, route ? *route : RouteProfile::Flat(4000),
-                                      motion,
-                                      [this](const asio::ip::udp::endpoint& to,
-                                             const Bytes& bytes) { SendDatagram(to, bytes); });
+        const auto loaded = RouteProfile::Load(setup.contentDir, routeId);
+        const RouteProfile route = loaded ? *loaded : RouteProfile::Flat(4000);
+        std::optional<EventClassification> classification;
+        if (join.eventId != 0)
+            classification.emplace(ClassificationFor(route));
+        room = std::make_unique<Room>(
+            name, mapId, type, route, motion,
+            [this](const asio::ip::udp::endpoint& to, const Bytes& bytes) {
+                SendDatagram(to, bytes);
+            },
+            std::move(classification));
     }
     auto profile = setup.storage.LoadProfile(peer.userId);
     if (!profile) {
@@ -250,6 +267,7 @@ void GameRoomServer::Quit(PeerConnection& peer) {
     if (stats) {
         if (auto profile = setup.storage.LoadProfile(peer.userId)) {
             profile->xp = stats->xpTotal;
+            profile->kredos += stats->kredosEarnt;
             setup.storage.SaveProfile(*profile);
         }
         peer.Send(GameMessage::QuitStats, stats->Encode());

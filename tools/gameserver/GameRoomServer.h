@@ -39,6 +39,8 @@ private:
     void SendDatagram(const asio::ip::udp::endpoint& to, const Bytes& bytes);
     std::string NewTicket();
     Room* RoomOf(const PeerConnection& peer);
+    // An event's finish and lines on its route, or on the shortened course of the set-up.
+    EventClassification ClassificationFor(const RouteProfile& route) const;
 
     ServerSetup& setup;
     asio::ip::tcp::acceptor acceptor;

@@ -18,17 +18,60 @@ constexpr float MphPerWorldUnitPerSecond = 1.5f * 2.23694f;
 constexpr std::size_t MaxChatBytes = 500;
 // Experience for each kilometre ridden (a world unit is 1.5 m).
 constexpr float XpPerWorldUnit = 1.5f / 1000.0f * 10.0f;
+constexpr int YouthAge = 26;
+
+// Who a result row names: the rider the player saved, or the player's number without one.
+EventClassification::Entrant EntrantOf(const Kelm::OnlinePlayer& profile) {
+    EventClassification::Entrant entrant;
+    entrant.playerId = profile.id;
+    if (profile.rider) {
+        entrant.firstName = profile.rider->firstName;
+        entrant.lastName = profile.rider->lastName;
+        entrant.country = profile.rider->countryCode;
+        entrant.youth = std::floor(profile.rider->Age()) <= YouthAge;
+    }
+    if (entrant.firstName.empty() && entrant.lastName.empty())
+        entrant.lastName = "Rider " + std::to_string(profile.id);
+    return entrant;
+}
 
 }  // namespace
 
 Room::Room(std::string name, std::string mapId, std::string sessionType, RouteProfile route,
-           const RiderMotion& motion, SendDatagram sendDatagram)
+           const RiderMotion& motion, SendDatagram sendDatagram,
+           std::optional<EventClassification> classification)
     : name(std::move(name)),
       mapId(std::move(mapId)),
       sessionType(std::move(sessionType)),
       route(std::move(route)),
       motion(motion),
-      sendDatagram(std::move(sendDatagram)) {}
+      sendDatagram(std::move(sendDatagram)),
+      classification(std::move(classification)) {}
+
+int Room::PrizeFor(int place) {
+    return place >= 1 && place <= 3 ? (4 - place) * 100 : 0;
+}
+
+void Room::SendToAll(GameMessage type, const Bytes& payload) {
+    for (auto& [id, other] : riders)
+        other.peer->Send(type, payload);
+}
+
+void Room::EndWhenAllFinished() {
+    if (!classification || eventOver || riders.empty())
+        return;
+    for (const auto& [id, rider] : riders) {
+        if (classification->PlaceOf(rider.profile.id) == 0)
+            return;
+    }
+    eventOver = true;
+    // A one-day race's general classification is its finishing order; a group ride has none.
+    if (sessionType == "Race") {
+        for (const M::SessionResult& row : classification->Standings())
+            SendToAll(GameMessage::SessionResult, row.Encode());
+    }
+    SendToAll(GameMessage::EventFinished, {});
+}
 
 Room::Rider* Room::Find(int connectionId) {
     const auto found = riders.find(connectionId);
@@ -43,6 +86,7 @@ void Room::Join(const std::shared_ptr<PeerConnection>& peer, Kelm::OnlinePlayer 
     rider.kredosStart = profile.kredos;
     rider.profile = std::move(profile);
     rider.ticket = std::move(ticket);
+    starters.insert(rider.profile.id);
     const std::string joinerJson = Engine::Json::ToText(rider.profile);
 
     peer->Send(GameMessage::JoinServer, {});
@@ -72,10 +116,12 @@ std::optional<M::QuitStats> Room::Leave(int connectionId) {
     stats.xpEarnt = static_cast<int>(rider.distance * XpPerWorldUnit);
     stats.xpTotal = stats.xpStart + stats.xpEarnt;
     stats.kredosStart = rider.kredosStart;
-    stats.kredosEarnt = 0;
-    stats.kredosTotal = rider.kredosStart;
-    stats.eventPosition = rider.place;
-    stats.totalEventStarters = static_cast<int>(riders.size());
+    // Only an event places its riders: a rider who left before the finish has no place.
+    const int place = classification ? classification->PlaceOf(rider.profile.id) : 0;
+    stats.kredosEarnt = sessionType == "Race" ? PrizeFor(place) : 0;
+    stats.kredosTotal = stats.kredosStart + stats.kredosEarnt;
+    stats.eventPosition = place;
+    stats.totalEventStarters = static_cast<int>(classification ? starters.size() : riders.size());
     const int playerId = rider.profile.id;
     riders.erase(found);
     const Bytes removed = M::Id{playerId}.Encode();
@@ -84,6 +130,8 @@ std::optional<M::QuitStats> Room::Leave(int connectionId) {
         other.peer->Send(GameMessage::RemovePlayer, removed);
         other.peer->Send(GameMessage::PlayersTotal, total);
     }
+    // The last rider still on the course leaving ends the event for those at the finish.
+    EndWhenAllFinished();
     return stats;
 }
 
@@ -110,6 +158,16 @@ void Room::Tick(float dt) {
         rider.speed = motion.Step(static_cast<float>(rider.reading.power), weight, rider.gradient,
                                   rider.speed * MphPerWorldUnitPerSecond, dt, rider.terms);
         rider.distance += rider.speed * dt;
+        rider.seconds += dt;
+    }
+    if (classification && !eventOver) {
+        for (auto& [id, rider] : riders) {
+            const auto row =
+                classification->Ride(EntrantOf(rider.profile), rider.distance, rider.seconds);
+            if (row)
+                SendToAll(GameMessage::SessionResult, row->Encode());
+        }
+        EndWhenAllFinished();
     }
     std::vector<Rider*> order;
     for (auto& [id, rider] : riders) {

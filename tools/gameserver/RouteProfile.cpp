@@ -51,6 +51,22 @@ std::optional<RouteProfile> RouteProfile::Load(const std::filesystem::path& cont
         return std::nullopt;
     }
     route.length = walked;
+    // Waypoints of type 3 are sprint lines, of type 2 mountain tops; anything odd is skipped.
+    if (parsed.Value().contains("waypoints") && parsed.Value()["waypoints"].is_array()) {
+        for (const auto& mark : parsed.Value()["waypoints"]) {
+            if (!mark.is_object() || !mark.contains("tf") || !mark["tf"].is_number() ||
+                !mark.contains("type") || !mark["type"].is_number_integer())
+                continue;
+            const float tf = mark["tf"].get<float>();
+            if (!(tf >= 0.0f && tf <= 1.0f))
+                continue;
+            const int type = mark["type"].get<int>();
+            if (type == 3)
+                route.sprints.push_back(tf);
+            else if (type == 2)
+                route.climbs.push_back(tf);
+        }
+    }
     return route;
 }
 

@@ -20,6 +20,8 @@ struct ServerSetup {
     std::string contentDir;
     // The online balance a new profile starts with.
     int startKredos = 0;
+    // Every event finishes after this many world units instead of its route's length (0).
+    float courseLength = 0;
 };
 
 }  // namespace GameServer

@@ -32,6 +32,8 @@ constexpr const char* Usage =
     "  --start-kredos N the online balance of a new profile (default 0)\n"
     "  --public-game-port P  the game port players are told to connect to, when a relay\n"
     "                   or port forward stands in front of the game server (default M)\n"
+    "  --course-length N every event finishes after N world units (default its route's\n"
+    "                   length), its sprint and mountain lines shortened with it\n"
     "environment: TAVRIN_CONTENT_DIR (content folder), TAVRIN_LOG_QUIET (no info lines)\n";
 
 struct Options {
@@ -42,6 +44,7 @@ struct Options {
     std::string data;
     std::string content;
     int startKredos = 0;
+    int courseLength = 0;
     bool help = false;
 };
 
@@ -98,6 +101,14 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
                 return std::nullopt;
             }
             options.startKredos = std::stoi(value);
+        } else if (arg == "--course-length") {
+            if (value.empty() || value.size() > 6 ||
+                value.find_first_not_of("0123456789") != std::string::npos ||
+                std::stoi(value) == 0) {
+                error = "--course-length needs a whole number of world units from 1 to 999999";
+                return std::nullopt;
+            }
+            options.courseLength = std::stoi(value);
         } else {
             error = "unknown option " + arg;
             return std::nullopt;
@@ -148,6 +159,7 @@ int main(int argc, char** argv) {
         const auto loopback = asio::ip::make_address("127.0.0.1");
         GameServer::ServerSetup setup{io, checks, storage, keys, "127.0.0.1", 0, content};
         setup.startKredos = options->startKredos;
+        setup.courseLength = static_cast<float>(options->courseLength);
         GameServer::GameRoomServer game(
             setup, {loopback, static_cast<asio::ip::port_type>(options->gamePort)});
         setup.gamePort = options->publicGamePort != 0 ? options->publicGamePort : game.Port();

@@ -14,6 +14,7 @@
 #include "Scripts/Content/TextCase.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/UI/GameUI.h"
+#include "Scripts/UI/Menus/AchievementPages.h"
 #include "Scripts/UI/Menus/StartScreenLinks.h"
 #include "Scripts/UI/ScreenChildren.h"
 #include "Scripts/UI/UIList.h"
@@ -33,30 +34,6 @@ namespace {
 std::string N0(double value) {
     return Engine::NumberFormat::Format(value, "N0");
 }
-
-void SetGroup(const Engine::GameObject& root, const std::string& path, bool shown) {
-    if (auto* group = ScreenChildren::Get<Engine::CanvasGroup>(root, path)) {
-        if (shown)
-            GameUI::ShowCanvasGroup(*group, true);
-        else
-            GameUI::HideCanvasGroup(*group, true, 0.0f);
-    }
-}
-
-void SetInteractable(const Engine::GameObject& root, const char* path, bool usable) {
-    if (auto* button = ScreenChildren::Get<Engine::Button>(root, path))
-        button->interactable = usable;
-}
-
-Engine::ParticleSystem* Particles(const Engine::GameObject& root, const char* path) {
-    Engine::GameObject* holder = ScreenChildren::Find(root, path);
-    return holder != nullptr ? holder->GetComponentInChildren<Engine::ParticleSystem>().Get()
-                             : nullptr;
-}
-
-const Engine::Color Gold{1.0f, 0.84313726f, 0.0f, 1.0f};
-const Engine::Color Silver{0.9019608f, 0.9019608f, 0.9019608f, 1.0f};
-const Engine::Color Bronze{0.6862745f, 0.39215687f, 0.0f, 1.0f};
 
 }  // namespace
 
@@ -125,8 +102,7 @@ Engine::GameObject* UICampaignRaceAchievedMenu::Page(const char* name) const {
 }
 
 std::string UICampaignRaceAchievedMenu::CurrentPage() const {
-    const GameUI* pages = achievements.Get();
-    return pages != nullptr ? pages->GetCurrentPrimaryMenu() : std::string();
+    return AchievementPages::Current(achievements.Get());
 }
 
 // --- The sequence -----------------------------------------------------------------------
@@ -166,9 +142,8 @@ void UICampaignRaceAchievedMenu::StopPages() {
 void UICampaignRaceAchievedMenu::NextAchievement() {
     if (auto source = gameObject->GetComponent<Engine::AudioSource>())
         source->Stop();
-    const std::string current = CurrentPage();
-    const auto at = std::find(menus.begin(), menus.end(), current);
-    if (menus.empty() || at == menus.end() || at + 1 == menus.end()) {
+    const std::optional<std::string> next = AchievementPages::After(menus, CurrentPage());
+    if (!next) {
         GameUI* start = startUI.Get();
         if (start == nullptr)
             return;
@@ -183,28 +158,27 @@ void UICampaignRaceAchievedMenu::NextAchievement() {
     }
     if (GameUI* global = ui.Get())
         global->Click();
-    ShowPage(*(at + 1));
+    ShowPage(*next);
 }
 
 void UICampaignRaceAchievedMenu::PrevAchievement() {
     if (menus.empty())
         return;
-    const auto at = std::find(menus.begin(), menus.end(), CurrentPage());
     if (GameUI* global = ui.Get())
         global->Click();
-    ShowPage(at == menus.end() || at == menus.begin() ? menus.front() : *(at - 1));
+    ShowPage(AchievementPages::Before(menus, CurrentPage()));
 }
 
 void UICampaignRaceAchievedMenu::UpdateButtons() {
-    const bool first = menus.empty() || CurrentPage() == menus.front();
-    SetInteractable(*gameObject, "Panel/ButtonPrev", !first);
-    SetInteractable(*gameObject, "Panel/ButtonNext", true);
+    AchievementPages::UpdateButtons(*gameObject, menus.empty() || CurrentPage() == menus.front());
 }
 
 void UICampaignRaceAchievedMenu::DisableButtons() {
     const bool first = menus.empty() || CurrentPage() == menus.front();
-    SetInteractable(*gameObject, "Panel/ButtonPrev", first);
-    SetInteractable(*gameObject, "Panel/ButtonNext", false);
+    if (auto* prev = ScreenChildren::Get<Engine::Button>(*gameObject, "Panel/ButtonPrev"))
+        prev->interactable = first;
+    if (auto* next = ScreenChildren::Get<Engine::Button>(*gameObject, "Panel/ButtonNext"))
+        next->interactable = false;
 }
 
 void UICampaignRaceAchievedMenu::ReturnToCareerTap() {
@@ -255,10 +229,10 @@ Engine::Routine UICampaignRaceAchievedMenu::CountSeasonPoints(int start, int end
             GameUI::UpdateRankingSlider(*slider, static_cast<float>(points));
     };
     show(start);
-    co_await Engine::WaitForSecondsRealtime{PauseSeconds};
+    co_await Engine::WaitForSecondsRealtime{AchievementPages::PauseSeconds};
     const double began = Engine::Time::UnscaledTime();
     const double length = PointsCountSeconds(start, end);
-    Engine::ParticleSystem* particles = Particles(*page, "Particles");
+    Engine::ParticleSystem* particles = AchievementPages::Particles(*page, "Particles");
     for (;;) {
         const double elapsed = Engine::Time::UnscaledTime() - began;
         if (elapsed >= length)
@@ -283,11 +257,7 @@ double UICampaignRaceAchievedMenu::PrizeCountSeconds(int prize) {
 
 int UICampaignRaceAchievedMenu::BalanceShownAt(int start, int end, double elapsed,
                                                double duration) {
-    if (duration <= 0.0)
-        return end;
-    const double share = std::clamp(elapsed / duration, 0.0, 1.0);
-    // The default rounding mode rounds halves to even.
-    return static_cast<int>(std::nearbyint(start + (end - start) * share));
+    return AchievementPages::ValueAt(start, end, elapsed, duration);
 }
 
 void UICampaignRaceAchievedMenu::OnShowMenuKredos() {
@@ -301,45 +271,21 @@ void UICampaignRaceAchievedMenu::OnShowMenuKredos() {
     const int start = session && session->teamStartSnapshot ? session->teamStartSnapshot->kredos
                                                             : (team ? team->kredos : 0);
     const int end = team ? team->kredos : start;
-    pageRoutine = StartRoutine(CountPrize(start, end));
-}
-
-Engine::Routine UICampaignRaceAchievedMenu::CountPrize(int start, int end) {
+    const Engine::Handle<UICampaignRaceAchievedMenu> self = SelfAs<UICampaignRaceAchievedMenu>();
     Engine::GameObject* page = Page(KredosPage);
     if (page == nullptr)
-        co_return;
-    auto show = [page](int balance, int prize) {
-        ScreenChildren::SetText(*page, "Balance", N0(balance));
-        ScreenChildren::SetText(*page, "Prize", N0(prize));
-    };
-    show(start, end - start);
-    co_await Engine::WaitForSecondsRealtime{PauseSeconds};
-    Engine::Handle<Engine::AudioSource> source = gameObject->GetComponent<Engine::AudioSource>();
-    if (source && coinLoopSfx)
-        source->clip = coinLoopSfx;
-    if (source && source->clip) {
-        source->loop = true;
-        source->Play();
-    }
-    const double duration = PrizeCountSeconds(end - start);
-    const double began = Engine::Time::UnscaledTime();
-    for (;;) {
-        const double elapsed = Engine::Time::UnscaledTime() - began;
-        if (elapsed >= duration)
-            break;
-        const int shown = BalanceShownAt(start, end, elapsed, duration);
-        show(shown, end - shown);
-        co_await Engine::NextFrame{};
-    }
-    ScreenChildren::SetText(*page, "Balance", N0(end));
-    ScreenChildren::SetText(*page, "Prize", "0");
-    if (source) {
-        source->Stop();
-        source->loop = false;
-        if (cashierSfx && CurrentPage() == KredosPage)
-            source->PlayOneShot(cashierSfx);
-    }
-    kredosMenuDone = true;
+        return;
+    pageRoutine = StartRoutine(AchievementPages::CountKredos(
+        page->Self(), gameObject->GetComponent<Engine::AudioSource>(), coinLoopSfx, cashierSfx,
+        start, end, PrizeCountSeconds(end - start),
+        [self] {
+            const UICampaignRaceAchievedMenu* screen = self.Get();
+            return screen != nullptr && screen->CurrentPage() == KredosPage;
+        },
+        [self] {
+            if (UICampaignRaceAchievedMenu* screen = self.Get())
+                screen->kredosMenuDone = true;
+        }));
 }
 
 // --- Best result --------------------------------------------------------------------------
@@ -398,22 +344,10 @@ void UICampaignRaceAchievedMenu::OnShowMenuBestResult() {
     ScreenChildren::SetText(*page, "Identity/RiderName",
                             rider ? rider->FullNameNaturalCapped() : std::string());
     const bool podium = place <= 3;
-    SetGroup(*page, "Podium", podium);
-    SetGroup(*page, "NonePodium", !podium);
     if (auto* identity = ScreenChildren::Get<Engine::RectTransform>(*page, "Identity"))
         identity->anchoredPosition =
             podium ? Engine::Vector2{0.0f, -223.0f} : Engine::Vector2{0.0f, -126.0f};
-    if (podium) {
-        const Engine::Color colour = place == 1 ? Gold : (place == 2 ? Silver : Bronze);
-        if (auto* trophy = ScreenChildren::Get<Engine::Image>(*page, "Podium/Trophy"))
-            trophy->color = colour;
-        if (Engine::ParticleSystem* particles = Particles(*page, "Particles");
-            particles != nullptr && !particles->IsPlaying())
-            particles->Play();
-    }
-    const std::string ordinal = Vendor::AddOrdinal(place);
-    ScreenChildren::SetText(*page, "Podium/Position", ordinal);
-    ScreenChildren::SetText(*page, "NonePodium/Position", ordinal);
+    AchievementPages::ShowPlace(*page, place);
 }
 
 // --- Classifications ----------------------------------------------------------------------
@@ -425,39 +359,8 @@ void UICampaignRaceAchievedMenu::OnShowMenuClassifications() {
     const std::shared_ptr<Kelm::RaceStage> stage =
         racing && racing->race ? racing->race->Stage : nullptr;
     Engine::GameObject* page = Page(ClassificationsPage);
-    std::shared_ptr<Kelm::Rider> leaders[4];
-    if (stage) {
-        const std::optional<Kelm::RaceStage::RiderList> lists[4] = {
-            stage->ClassificationGCRiders(), stage->ClassificationSprintRiders(),
-            stage->ClassificationKOMRiders(), stage->ClassificationYouthRiders()};
-        for (int i = 0; i < 4; ++i) {
-            if (lists[i] && !lists[i]->empty())
-                leaders[i] = lists[i]->front();
-        }
-    }
-    if (page == nullptr || std::none_of(std::begin(leaders), std::end(leaders),
-                                        [](const auto& rider) { return rider != nullptr; })) {
+    if (page == nullptr || !AchievementPages::ShowStageLeaders(*page, stage))
         NextAchievement();
-        return;
-    }
-    ScreenChildren::SetText(*page, "Title",
-                            "Classifications after stage " + std::to_string(stage->StageNumber()));
-    const char* jerseys[4] = {"JerseyGC", "JerseySC", "JerseyMC", "JerseyYC"};
-    const Kelm::Race* parent = stage->parentRace;
-    for (int i = 0; i < 4; ++i) {
-        const std::string jersey = jerseys[i];
-        if (auto* image = ScreenChildren::Get<Engine::Image>(*page, jersey);
-            image && parent && i < static_cast<int>(parent->competitions.size()))
-            image->color = parent->competitions[i].Color();
-        SetGroup(*page, jersey, leaders[i] != nullptr);
-        if (!leaders[i])
-            continue;
-        if (auto* flag = ScreenChildren::Get<Engine::Image>(*page, jersey + "/Flag"))
-            GameUI::UpdateFlag(*flag, leaders[i]->country());
-        ScreenChildren::SetText(*page, jersey + "/RiderName", leaders[i]->FullNameNaturalCapped());
-        const std::shared_ptr<Kelm::Team> team = leaders[i]->team();
-        ScreenChildren::SetText(*page, jersey + "/TeamName", team ? team->name : std::string());
-    }
 }
 
 // --- Challenge verdict --------------------------------------------------------------------
@@ -510,10 +413,10 @@ void UICampaignRaceAchievedMenu::OnShowMenuChallengeFinish() {
             campaign->AdvanceChallenge();
     }
     const bool complete = campaign != nullptr && campaign->seasonComplete;
-    SetGroup(*page, "Continue", all && !complete);
-    SetGroup(*page, "Retry", !all && !complete);
-    SetGroup(*page, "Complete", complete);
-    SetGroup(*page, "Completed", false);
+    AchievementPages::SetGroup(*page, "Continue", all && !complete);
+    AchievementPages::SetGroup(*page, "Retry", !all && !complete);
+    AchievementPages::SetGroup(*page, "Complete", complete);
+    AchievementPages::SetGroup(*page, "Completed", false);
     pageRoutine = StartRoutine(RevealObjectives(std::move(rows), all));
 }
 
@@ -530,7 +433,7 @@ Engine::Routine UICampaignRaceAchievedMenu::RevealObjectives(
     }
     if (allAchieved) {
         if (Engine::GameObject* page = Page(ChallengePage))
-            SetGroup(*page, "Completed", true);
+            AchievementPages::SetGroup(*page, "Completed", true);
     }
     careerMenuDone = true;
 }

@@ -39,7 +39,6 @@ public:
     static constexpr const char* ChallengePage = "ChallengeFinish";
     // Season points count at one per step of this many seconds.
     static constexpr double PointStepSeconds = 0.02;
-    static constexpr float PauseSeconds = 0.5f;
     static constexpr float LongestPrizeCountSeconds = 6.0f;
     static constexpr float RowRevealSeconds = 0.2f;
     // A beginner goal needs more finishers than this.
@@ -93,7 +92,6 @@ private:
     void StopPages();
     Engine::GameObject* Page(const char* name) const;
     Engine::Routine CountSeasonPoints(int start, int end);
-    Engine::Routine CountPrize(int start, int end);
     Engine::Routine RevealObjectives(std::vector<Engine::Handle<Engine::GameObject>> rows,
                                      bool allAchieved);
     void RecordGoals(int place, int finishers);

@@ -6,9 +6,11 @@
 #include "Scripts/Content/Team.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/UI/Menus/ResultRowLook.h"
+#include "Scripts/UI/Menus/UIRemoteRaceResultMenu.h"
 #include "Scripts/UI/ScreenChildren.h"
 #include "Scripts/UI/TableRows.h"
 #include "Scripts/UI/UIList.h"
+#include "Scripts/World/GameServerClientUtility.h"
 #include "Scripts/World/Player.h"
 #include "Scripts/World/Podium.h"
 #include "Scripts/World/Session.h"
@@ -82,8 +84,15 @@ void UIClassificationMenu::ShowClassificationTap() {
     const World* ride = world.Get();
     const std::shared_ptr<Kelm::Session> session = ride != nullptr ? ride->session : nullptr;
     if (session && session->online) {
-        // Online results belong to an event, and this client follows no event yet.
-        global->Notice(NoEventNotice);
+        // Online results belong to an event: a free ride has none to show.
+        const GameServerClientUtility* hub = GameServerClientUtility::Instance();
+        UIRemoteRaceResultMenu* remote = UIRemoteRaceResultMenu::Instance();
+        if (hub == nullptr || !hub->MyOnlineEvent || remote == nullptr) {
+            global->Notice(NoEventNotice);
+            return;
+        }
+        remote->ShowEventResult(hub->MyOnlineEvent, static_cast<int>(Kelm::ResultsMode::Result),
+                                "");
         return;
     }
     global->ShowMenu(MenuName, true);

@@ -71,9 +71,8 @@ void UIRaceResultMenu::Reflect(Engine::TypeBuilder<UIRaceResultMenu>& t) {
         .Message("Refresh", &UIRaceResultMenu::Refresh);
 }
 
-std::vector<ScreenPath> UIRaceResultMenu::RequiredPaths(const UIRaceResultMenu&) {
-    std::vector<ScreenPath> paths{Requires<GameUI>(TabsPath), Requires<Engine::Text>("Panel/Title"),
-                                  Requires<Engine::Text>("Panel/Info")};
+std::vector<ScreenPath> UIRaceResultMenu::TabPaths() {
+    std::vector<ScreenPath> paths{Requires<GameUI>(TabsPath)};
     for (ResultsMode mode : AllModes) {
         const std::string tab = std::string(TabsPath) + "/" + ModeName(mode);
         paths.push_back(Requires<UITable>(tab + "/Table"));
@@ -83,6 +82,13 @@ std::vector<ScreenPath> UIRaceResultMenu::RequiredPaths(const UIRaceResultMenu&)
         paths.push_back(Requires<Engine::CanvasGroup>(button.path));
         paths.push_back(Requires<Engine::Image>(button.jersey));
     }
+    return paths;
+}
+
+std::vector<ScreenPath> UIRaceResultMenu::RequiredPaths(const UIRaceResultMenu&) {
+    std::vector<ScreenPath> paths = TabPaths();
+    paths.push_back(Requires<Engine::Text>("Panel/Title"));
+    paths.push_back(Requires<Engine::Text>("Panel/Info"));
     return paths;
 }
 
@@ -151,12 +157,32 @@ void UIRaceResultMenu::ShowRaceResult(std::shared_ptr<Kelm::RaceResult> shown, i
     GameUI* start = startUI.Get();
     if (start != nullptr && !start->IsMenuShowing(MenuName))
         start->ShowMenu(MenuName, true);
-    if (UITable* table = TabTable(resultsMode)) {
-        const bool byPoints = resultsMode == ResultsMode::Sprint || resultsMode == ResultsMode::KOM;
-        table->SortBy(byPoints ? "points" : "time",
-                      byPoints ? TableSortMode::Descending : TableSortMode::Ascending);
-    }
+    if (UITable* table = TabTable(resultsMode))
+        SortTab(*table, resultsMode);
     fromMenu = returnTo;
+}
+
+void UIRaceResultMenu::SortTab(UITable& table, ResultsMode mode) {
+    const bool byPoints = mode == ResultsMode::Sprint || mode == ResultsMode::KOM;
+    table.SortBy(byPoints ? "points" : "time",
+                 byPoints ? TableSortMode::Descending : TableSortMode::Ascending);
+}
+
+void UIRaceResultMenu::SetUpTabButtons(const Engine::GameObject& screen, const Kelm::Race& counting,
+                                       const std::function<bool(const std::string&)>& shown) {
+    for (const TabButton& button : TabButtons) {
+        if (auto* group = ScreenChildren::Get<Engine::CanvasGroup>(screen, button.path))
+            MenuScreens::ToggleCanvasGroup(*group, shown(button.competition), 0.0f);
+    }
+    // Colouring is cosmetic: a race with fewer competitions keeps the tabs' default look.
+    for (std::size_t i = 0; i < std::size(TabButtons); ++i) {
+        if (i >= counting.competitions.size())
+            break;
+        auto* jersey = ScreenChildren::Get<Engine::Image>(screen, TabButtons[i].jersey);
+        if (jersey == nullptr)
+            break;
+        jersey->color = counting.competitions[i].Color();
+    }
 }
 
 void UIRaceResultMenu::OnShowMenuRaceResult() {
@@ -166,20 +192,9 @@ void UIRaceResultMenu::OnShowMenuRaceResult() {
     // A stage's classifications are those of its stage race.
     const std::shared_ptr<Kelm::Race> parent = raceResult->race.ParentRace();
     const Kelm::Race& counting = parent ? *parent : raceResult->race;
-    for (const TabButton& button : TabButtons) {
-        if (auto* group = ScreenChildren::Get<Engine::CanvasGroup>(*gameObject, button.path))
-            MenuScreens::ToggleCanvasGroup(
-                *group, counting.GetCompetitionEnabled(button.competition), 0.0f);
-    }
-    // Colouring is cosmetic: a race with fewer competitions keeps the tabs' default look.
-    for (std::size_t i = 0; i < std::size(TabButtons); ++i) {
-        if (i >= counting.competitions.size())
-            break;
-        auto* jersey = ScreenChildren::Get<Engine::Image>(*gameObject, TabButtons[i].jersey);
-        if (jersey == nullptr)
-            break;
-        jersey->color = counting.competitions[i].Color();
-    }
+    SetUpTabButtons(*gameObject, counting, [&counting](const std::string& competition) {
+        return counting.GetCompetitionEnabled(competition);
+    });
 }
 
 std::vector<UIRaceResultMenu::Row> UIRaceResultMenu::StoredRows(const Kelm::RaceResult& result,
@@ -246,9 +261,14 @@ void UIRaceResultMenu::Sort(std::vector<Row>& rows, const TableBuildInfo& info) 
 
 std::optional<Kelm::Competition> UIRaceResultMenu::TabCompetition(const Kelm::RaceResult& result,
                                                                   ResultsMode mode) {
+    return TabCompetition(result.race, mode);
+}
+
+std::optional<Kelm::Competition> UIRaceResultMenu::TabCompetition(const Kelm::Race& race,
+                                                                  ResultsMode mode) {
     if (mode == ResultsMode::Result)
         return std::nullopt;
-    const std::shared_ptr<Kelm::Race> parent = result.race.ParentRace();
+    const std::shared_ptr<Kelm::Race> parent = race.ParentRace();
     const std::size_t index = static_cast<std::size_t>(mode) - 1;
     if (!parent || index >= parent->competitions.size())
         return std::nullopt;
@@ -292,28 +312,24 @@ void UIRaceResultMenu::TapRow(const Row& row) const {
     Kelm::UIService::ShowRiderCard(std::move(rider));
 }
 
-void UIRaceResultMenu::DecorateRow(const Row& row, Engine::GameObject& item, int position,
-                                   const std::optional<Kelm::Competition>& competition) const {
+void UIRaceResultMenu::DecorateCells(const Row& row, Engine::GameObject& item, int position,
+                                     int rank, float leaderTime,
+                                     const std::optional<Kelm::Competition>& competition) {
     using TableRows::ComponentAt;
     using TableRows::SetTextAt;
     const Kelm::Result& result = *row.result;
     ResultRowLook::Flag(item, "Flag", result);
     TableRows::StripeRow(item, position);
-    const int i = row.storedIndex;
-    SetTextAt(item, "Position", std::to_string(i + 1));
+    SetTextAt(item, "Position", std::to_string(rank + 1));
     SetTextAt(item, "Name", result.FullName());
     SetTextAt(item, "Team", result.teamName);
-    if (row.finisher != nullptr && ComponentAt<Engine::Text>(item, "Spts") != nullptr) {
-        SetTextAt(item, "Spts", N0(row.finisher->seasonPoints));
-        SetTextAt(item, "Prize/Money", N0(row.finisher->prizeMoney));
-    }
     if (row.time)
-        SetTextAt(item, "Time", ResultRowLook::TimeOrGap(*row.time, i == 0, firstRiderTime));
+        SetTextAt(item, "Time", ResultRowLook::TimeOrGap(*row.time, rank == 0, leaderTime));
     if (row.points)
         SetTextAt(item, "Points", N0(std::trunc(*row.points)));
-    ResultRowLook::Trophy(item, i);
+    ResultRowLook::Trophy(item, rank);
     if (auto* jersey = ComponentAt<Engine::Image>(item, "Jersey")) {
-        const bool leader = i == 0 && competition.has_value();
+        const bool leader = rank == 0 && competition.has_value();
         jersey->SetEnabled(leader);
         auto* polka = ComponentAt<Engine::Image>(item, "Jersey/Polka");
         if (leader) {
@@ -329,6 +345,18 @@ void UIRaceResultMenu::DecorateRow(const Row& row, Engine::GameObject& item, int
         } else if (polka != nullptr) {
             polka->SetEnabled(false);
         }
+    }
+}
+
+void UIRaceResultMenu::DecorateRow(const Row& row, Engine::GameObject& item, int position,
+                                   const std::optional<Kelm::Competition>& competition) const {
+    using TableRows::ComponentAt;
+    using TableRows::SetTextAt;
+    const Kelm::Result& result = *row.result;
+    DecorateCells(row, item, position, row.storedIndex, firstRiderTime, competition);
+    if (row.finisher != nullptr && ComponentAt<Engine::Text>(item, "Spts") != nullptr) {
+        SetTextAt(item, "Spts", N0(row.finisher->seasonPoints));
+        SetTextAt(item, "Prize/Money", N0(row.finisher->prizeMoney));
     }
     if (ComponentAt<Engine::Text>(item, "Age") != nullptr) {
         // A deleted rider's age is unknown: the cell stays empty.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +42,24 @@ public:
         std::optional<float> points;
         const Kelm::SessionResult* finisher = nullptr;  // rows of the finishing list
     };
+
+    // Shared with the online event's result, which shows its rows in the same tabs.
+    // The paths of the tab menus, their tables and lists, the tab buttons and their jerseys.
+    static std::vector<ScreenPath> TabPaths();
+    // Each classification tab's button shows when `shown(competition name)`; the jerseys
+    // take the colours of the race's competitions.
+    static void SetUpTabButtons(const Engine::GameObject& screen, const Kelm::Race& counting,
+                                const std::function<bool(const std::string&)>& shown);
+    // The cells every result row has: flag, stripe, position (from `rank`), name, team, time
+    // or gap, points, trophy and the leader's jersey.
+    static void DecorateCells(const Row& row, Engine::GameObject& item, int position, int rank,
+                              float leaderTime,
+                              const std::optional<Kelm::Competition>& competition);
+    // The sort of a tab's rows, by time for the finishing list, the general and youth
+    // classifications and by points for the others.
+    static void SortTab(UITable& table, Kelm::ResultsMode mode);
+    static std::optional<Kelm::Competition> TabCompetition(const Kelm::Race& race,
+                                                           Kelm::ResultsMode mode);
 
     Engine::Handle<Vendor> vendor;
     Engine::Handle<GameUI> startUI;
