@@ -40,14 +40,16 @@ TEAMS = {
 
 
 def png(width, height, rows):
-    """rows: top to bottom, each a list of (r, g, b)."""
+    """rows: top to bottom, each a list of (r, g, b) or, for a picture with see-through parts,
+    (r, g, b, a)."""
+    alpha = len(rows[0][0]) == 4
     raw = b"".join(b"\0" + bytes(c for px in row for c in px) for row in rows)
 
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
 
-    head = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    head = struct.pack(">IIBBBBB", width, height, 8, 6 if alpha else 2, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", head) + chunk(b"IDAT", zlib.compress(raw, 9)) +
             chunk(b"IEND", b""))
 
@@ -77,6 +79,31 @@ def skinsuit(main, accent):
     return at
 
 
+# The leader's jerseys are white for their material to colour; the collar and cuffs a shade
+# darker so the jersey reads as one. The mountains leader's dots lie over it on a see-through
+# ground, white for the competition's colour.
+POLKA_SIZE = 128
+
+
+def leader_jersey(v):
+    return (215, 215, 215) if v < 0.03 or 0.885 < v < 0.9 or v > 0.985 else (255, 255, 255)
+
+
+def polka():
+    rows = []
+    spacing = POLKA_SIZE // 8
+    for y in range(POLKA_SIZE):
+        row = []
+        for x in range(POLKA_SIZE):
+            # Every other row of dots shifted by half a step.
+            shift = spacing // 2 if (y // spacing) % 2 else 0
+            dx = (x + shift) % spacing - spacing / 2 + 0.5
+            dy = y % spacing - spacing / 2 + 0.5
+            row.append((255, 255, 255, 255) if dx * dx + dy * dy <= 9.5 else (255, 255, 255, 0))
+        rows.append(row)
+    return png(POLKA_SIZE, POLKA_SIZE, rows)
+
+
 def template(kind):
     """White with grey lines where one band meets the next, so the painter sees the parts."""
     edges = sorted({round(b * TEMPLATE_SIZE) for band in BANDS[kind] for b in band})
@@ -101,6 +128,8 @@ def pictures():
                                                    (245, 200, 30), (30, 140, 60)][
             int((v - 0.22) / 0.056)] if 0.22 < v < 0.5 else WHITE),
     }
+    out["KitJerseys_CompetitionJersey"] = picture(SIZE, leader_jersey)
+    out["KitJerseys_CompetitionJerseyPolka"] = polka()
     for team, (main, accent) in TEAMS.items():
         out["KitJerseys_" + team] = picture(SIZE, jersey(main, accent))
         out["KitSkinsuits_" + team] = picture(SIZE, skinsuit(main, accent))

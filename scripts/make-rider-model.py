@@ -53,8 +53,8 @@ BONE_INDEX = {name: i for i, (name, _, _) in enumerate(BONES)}
 HEADS = {name: head for name, _, head in BONES}
 
 # Tubes of the body: bone, from-point, to-point, radius at each end, colour.
-JERSEY, SKIN, SHORTS, SHOE, HELMET = (
-    (0.85, 0.15, 0.1), (0.93, 0.75, 0.62), (0.08, 0.08, 0.1), (0.95, 0.95, 0.95), (0.2, 0.3, 0.8))
+JERSEY, SKIN, SHORTS, SHOE = (
+    (0.85, 0.15, 0.1), (0.93, 0.75, 0.62), (0.08, 0.08, 0.1), (0.95, 0.95, 0.95))
 
 
 TUBES = [
@@ -62,7 +62,7 @@ TUBES = [
     ("spine04", HEADS["spine04"], HEADS["spine02"], 0.14, 0.15, JERSEY),
     ("spine02", HEADS["spine02"], HEADS["neck01"], 0.15, 0.12, JERSEY),
     ("neck01", HEADS["neck01"], HEADS["head"], 0.05, 0.05, SKIN),
-    ("head", HEADS["head"], (0.0, 1.62, 0.25), 0.10, 0.11, HELMET),
+    ("head", HEADS["head"], (0.0, 1.62, 0.25), 0.10, 0.11, SKIN),
     ("shoulder01.L", HEADS["shoulder01.L"], HEADS["lowerarm01.L"], 0.055, 0.045, JERSEY),
     ("lowerarm01.L", HEADS["lowerarm01.L"], HEADS["wrist.L"], 0.042, 0.035, SKIN),
     ("wrist.L", HEADS["wrist.L"], (0.21, 0.97, 0.58), 0.035, 0.03, SHORTS),
@@ -145,9 +145,14 @@ GARMENTS = [
     ("Socks", [("lowerleg02.L", (0.6, 1), (0.0, 0.5)), ("lowerleg02.R", (0.6, 1), (0.5, 1.0))]),
     ("Gloves", [("wrist.L", (0, 1), (0.0, 0.5)), ("wrist.R", (0, 1), (0.5, 1.0))]),
 ]
+# The leader's jersey (slot 7) and its pattern (slot 8, the mountains leader's dots) are worn
+# over the jersey: the jersey's tubes and picture bands, each layer a little wider than the one
+# under it, so they cover it without fighting over depth.
+LEADER_LAYERS = ["CompetitionJersey", "CompetitionJerseyPolka"]
+JERSEY_PIECES = next(pieces for name, pieces in GARMENTS if name == "Jerseys")
 
 
-def garment_tubes(pieces):
+def garment_tubes(pieces, inflate=GARMENT_INFLATE):
     """The body tubes a garment covers, cut to its share and widened, each with the picture
     rows of its two rings. A tube keeps the body's direction, so its rings bend as the body's
     do."""
@@ -161,12 +166,12 @@ def garment_tubes(pieces):
         at_head = t0 == 0
         # A garment's end at the body tube's end stands a little past it, so the two caps do
         # not lie in one plane.
-        past = GARMENT_INFLATE / math.sqrt(sum(c * c for c in sub(b, a)))
+        past = inflate / math.sqrt(sum(c * c for c in sub(b, a)))
         t0, t1 = (-past if t0 == 0 else t0), (1 + past if t1 == 1 else t1)
         lerp = lambda t: (add(a, scale(sub(b, a), t)), ra + (rb - ra) * t)
         (pa, qa), (pb, qb) = lerp(t0), lerp(t1)
         rows = (top, bottom) if upper_first else (bottom, top)
-        out.append((bone, pa, pb, qa + GARMENT_INFLATE, qb + GARMENT_INFLATE, None, rows, at_head))
+        out.append((bone, pa, pb, qa + inflate, qb + inflate, None, rows, at_head))
     return out
 
 
@@ -221,17 +226,20 @@ def tube_mesh(sides, tubes):
     return pos, nrm, col, joints, weights, idx, morphs, uv
 
 
-def prism(part, a, b, r, colour, sides):
-    """A closed bar of `sides` flat faces from a to b, `r` from its axis, wound outwards."""
+def prism(part, a, b, r, colour, sides, r_b=None):
+    """A closed bar of `sides` flat faces from a to b, `r` from its axis (`r_b` at b when it
+    tapers), wound outwards."""
     pos, nrm, col, idx = part
+    r_b = r if r_b is None else r_b
     axis = norm(sub(b, a))
     side = norm(cross(axis, (1.0, 0.0, 0.0))) if abs(axis[0]) < 0.9 else (0.0, 1.0, 0.0)
     up = cross(side, axis)
     base = len(pos)
-    for centre in (a, b):
+    for centre, radius in ((a, r), (b, r_b)):
         for s in range(sides):
             t = 2 * math.pi * (s + 0.5) / sides
-            corner = add(centre, add(scale(side, r * math.cos(t)), scale(up, r * math.sin(t))))
+            corner = add(centre, add(scale(side, radius * math.cos(t)),
+                                     scale(up, radius * math.sin(t))))
             pos.append(corner)
             nrm.append(norm(sub(corner, centre)))
             col.append(colour)
@@ -277,6 +285,106 @@ def number_panel(width=0.13, height=0.1):
         uv.append((u, 1.0 - v))  # glTF puts v = 0 at the top of the image
     idx = [0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2]
     return pos, nrm, col, uv, idx
+
+
+# ---- items worn on the body -----------------------------------------------------------------
+# Helmets, eyewear and shoes are rigid meshes that the rider's item mounts carry: the head item
+# and eyewear mounts sit at the head bone, the shoe mounts at the feet, unturned in the rest
+# pose, so each mesh is written in its bone's space. White, so that the item's material paints
+# it; closed and wound outwards like the body.
+
+def ellipsoid(part, centre, radii, rings, segments, colour, tail=0.0, cut=-1.0):
+    """A closed egg round `centre` with semi-axes `radii`, its lower pole at height `cut` (-1:
+    the whole egg, 0: a dome on a flat floor); `tail` draws the back (-z) out to a point, as
+    an aerodynamic helmet's."""
+    pos, nrm, col, idx = part
+    base = len(pos)
+    lowest = math.asin(max(-1.0, min(1.0, cut)))
+    for ring in range(rings + 1):
+        # From the top pole (ring 0) down to the floor ring.
+        lat = math.pi / 2 - (math.pi / 2 - lowest) * ring / rings
+        for seg in range(segments):
+            lon = 2 * math.pi * seg / segments
+            d = (math.cos(lat) * math.sin(lon), math.sin(lat), math.cos(lat) * math.cos(lon))
+            stretch = 1.0 + tail * max(0.0, -d[2]) ** 2
+            p = (centre[0] + radii[0] * d[0] / (1 + 0.6 * tail * max(0.0, -d[2])),
+                 centre[1] + radii[1] * d[1], centre[2] + radii[2] * d[2] * stretch)
+            pos.append(p)
+            nrm.append(norm(d))
+            col.append(colour)
+    for ring in range(rings):
+        for seg in range(segments):
+            n = (seg + 1) % segments
+            a0, a1 = base + ring * segments + seg, base + ring * segments + n
+            b0, b1 = a0 + segments, a1 + segments
+            idx += [a0, b0, a1, a1, b0, b1]
+    # The floor closes it (the top ring is one point many times over, its faces empty).
+    floor = base + rings * segments
+    for seg in range(1, segments - 1):
+        idx += [floor, floor + seg + 1, floor + seg]
+
+
+WHITE = (1.0, 1.0, 1.0)
+
+
+def helmet_mesh(aero=False):
+    """A shell over the top of the head; the time-trial helmet runs out to a tail."""
+    part = ([], [], [], [])
+    ellipsoid(part, (0.0, 0.085, 0.0), (0.12, 0.085, 0.155), 6, 12, WHITE,
+              tail=0.9 if aero else 0.0, cut=-0.1)
+    return [part]
+
+
+def eyewear_lenses():
+    """Two lenses meeting at the bridge of the nose, each a flat bar bent back to the temple."""
+    lenses = []
+    for side in (1.0, -1.0):
+        lens = ([], [], [], [])
+        prism(lens, (0.0, 0.055, 0.14), (side * 0.095, 0.055, 0.07), 0.014, WHITE, 4)
+        lenses.append(lens)
+    return lenses
+
+
+def eyewear_mesh():
+    """Both lenses in one part, so they take the item's one material."""
+    pos, nrm, col, idx = [], [], [], []
+    for lens in eyewear_lenses():
+        base = len(pos)
+        pos, nrm, col = pos + lens[0], nrm + lens[1], col + lens[2]
+        idx += [base + i for i in lens[3]]
+    return [(pos, nrm, col, idx)]
+
+
+def shoe_mesh():
+    """A shoe round the foot, from the heel to the toe."""
+    part = ([], [], [], [])
+    prism(part, (0.0, -0.005, -0.045), (0.0, -0.035, 0.15), 0.052, WHITE, 8, r_b=0.044)
+    return [part]
+
+
+# The convex pieces each item is made of, for the winding check.
+ITEM_CHECKS = {"Eyewear": eyewear_lenses()}
+
+
+ITEM_MESHES = [("HelmetRoad", helmet_mesh()), ("HelmetAero", helmet_mesh(aero=True)),
+               ("Eyewear", eyewear_mesh()), ("Shoe", shoe_mesh())]
+
+
+def outward_share(part):
+    """The share of a closed convex part's faces wound anticlockwise seen from outside (its
+    centre behind them): 1.0 for a part a renderer may draw front faces of only."""
+    pos, idx = part[0], part[-1]
+    centre = scale(tuple(map(sum, zip(*pos))), 1.0 / len(pos))
+    out = total = 0
+    for i in range(0, len(idx), 3):
+        a, b, c = (pos[k] for k in idx[i:i + 3])
+        n = cross(sub(b, a), sub(c, a))
+        if sum(x * x for x in n) < 1e-14:
+            continue
+        total += 1
+        mid = scale(add(add(a, b), c), 1.0 / 3)
+        out += sum(x * y for x, y in zip(n, sub(mid, centre))) > 0
+    return out / max(total, 1)
 
 
 # The wheel's levels of detail: segments round the rim.
@@ -494,9 +602,11 @@ def build():
 
     lod_nodes = []
     # Part 0 is the skin (the renderer's first material carries the rider's skin colour), part
-    # 1 the body under the kit, parts 2 to 6 the garments.
+    # 1 the body under the kit, parts 2 to 6 the garments, 7 and 8 the leader's jersey layers.
     parts = [[t for t in TUBES if t[5] == SKIN], [t for t in TUBES if t[5] != SKIN]]
     parts += [garment_tubes(pieces) for _, pieces in GARMENTS]
+    parts += [garment_tubes(JERSEY_PIECES, GARMENT_INFLATE * (1.5 + 0.5 * layer))
+              for layer in range(len(LEADER_LAYERS))]
     for lod, sides in enumerate(LOD_SIDES):
         primitives = []
         for part in parts:
@@ -551,6 +661,12 @@ def build():
         nodes.append({"name": name, "mesh": rigid(name, [wheel_mesh(sides=sides)])})
     panel = len(nodes)
     nodes.append({"name": "RaceNumberPanel", "mesh": rigid("RaceNumberPanel", [number_panel()])})
+    for name, parts in ITEM_MESHES:
+        for part in ITEM_CHECKS.get(name, parts):
+            if outward_share(part) < 1.0:
+                raise SystemExit("%s: faces wound inwards" % name)
+        extra.append(len(nodes))
+        nodes.append({"name": name, "mesh": rigid(name, parts)})
 
     animations = []
     for c in clips():

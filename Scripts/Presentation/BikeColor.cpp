@@ -1,5 +1,19 @@
 #include "Scripts/Presentation/BikeColor.h"
 
+#include <algorithm>
+
+std::vector<const BikeColorRenderer*> BikeColor::Properties() const {
+    std::vector<const BikeColorRenderer*> firsts;
+    for (const BikeColorRenderer& part : bikeColorRenderers) {
+        const bool listed = std::any_of(firsts.begin(), firsts.end(), [&](const auto* first) {
+            return first->propertyId == part.propertyId;
+        });
+        if (!listed)
+            firsts.push_back(&part);
+    }
+    return firsts;
+}
+
 TAVRIN_REGISTER_COMPONENT(BikeColor);
 
 namespace {

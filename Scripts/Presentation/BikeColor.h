@@ -29,6 +29,9 @@ public:
     // The colour of the first part with that id, working or authored; (0, 0, 0, 0) for none.
     Engine::Color GetColor(const std::string& propertyId) const;
     Engine::Color GetDefaultColor(const std::string& propertyId) const;
+    // The first part of each colour property, in list order: a bike lists one part on each
+    // of its levels of detail, but a colour is chosen once for all of them.
+    std::vector<const BikeColorRenderer*> Properties() const;
 
 protected:
     void Awake() override;

@@ -1,8 +1,10 @@
 // GameUI's static operations: the pointer, projections onto the interface, decorations.
 #include <algorithm>
+#include <string_view>
 
 #include "Scripts/Core/UIAssets.h"
 #include "Scripts/Core/Vendor.h"
+#include "Scripts/UI/ClothingShape.h"
 #include "Scripts/UI/GameUI.h"
 #include "Scripts/UI/InputExtensions.h"
 #include "Scripts/UI/PhysicsQuery.h"
@@ -204,6 +206,15 @@ void GameUI::DecorateClothingMask(GameObject& mask, const Kelm::KitItem* kitItem
                     texture = asset->texture;
             }
         }
+    }
+    // A mask named for its garment type ("JerseysMask") shows the picture in the garment's
+    // outline.
+    const std::string& maskName = mask.name;
+    constexpr std::string_view Suffix = "Mask";
+    if (texture && maskName.size() > Suffix.size() && maskName.ends_with(Suffix)) {
+        const std::string_view type(maskName.data(), maskName.size() - Suffix.size());
+        if (ClothingShape::HasOutline(type))
+            texture = ClothingShape::Cut(texture.get(), type);
     }
     for (const char* name : {"Kit", "Kit2"}) {
         Engine::Transform* child = mask.transform.Find(name);

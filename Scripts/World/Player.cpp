@@ -307,6 +307,7 @@ void Player::ResetLastKitVars() {
         *last = NoItem;
     lastHair = -111;
     lastCompetitionJersey.reset();
+    competitionJerseyPending = true;
     lastSkinColor = Engine::Color(0, 0, 0, 1);
 }
 
@@ -445,12 +446,36 @@ void Player::UpdateRider() {
         garment.last = garment.id;
         garment.applied = item(garment.id);
     }
-    if (CompetitionJersey.has_value() != lastCompetitionJersey.has_value() ||
+    if (competitionJerseyPending ||
+        CompetitionJersey.has_value() != lastCompetitionJersey.has_value() ||
         (CompetitionJersey && CompetitionJersey->name != lastCompetitionJersey->name)) {
-        if (CompetitionJersey)
-            Engine::Log::Info("Competition jersey name: {}", CompetitionJersey->name);
+        competitionJerseyPending = false;
         lastCompetitionJersey = CompetitionJersey;
+        WearCompetitionJersey();
     }
+}
+
+void Player::WearCompetitionJersey() {
+    // A change to none takes the jersey off too: a preview rider bound again to a rider who
+    // leads nothing must not keep the last one's jersey.
+    if (!CompetitionJersey) {
+        UpdateTextureKit("", CompetitionJerseySlot, false, 0);
+        UpdateTextureKit("", CompetitionPatternSlot, false, 0);
+        return;
+    }
+    Engine::Log::Info("Competition jersey name: {}", CompetitionJersey->name);
+    // A colour that does not parse is black, never see-through (that marks a part not worn).
+    Engine::Color colour = CompetitionJersey->Color();
+    colour.a = 1.0f;
+    const bool dotted = CompetitionJersey->name == Kelm::Race::MountainsClassification;
+    auto jersey =
+        UpdateTextureKit("KitJerseys_CompetitionJersey", CompetitionJerseySlot, true, 3001);
+    auto pattern = UpdateTextureKit(dotted ? "KitJerseys_CompetitionJerseyPolka" : "",
+                                    CompetitionPatternSlot, true, 3002);
+    if (jersey)
+        jersey->color = dotted ? Engine::Color(1, 1, 1, 1) : colour;
+    if (pattern)
+        pattern->color = colour;
 }
 
 std::shared_ptr<Engine::Material> Player::UpdateTextureKit(const std::string& resourceId, int pos,

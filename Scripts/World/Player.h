@@ -86,6 +86,8 @@ public:
     int lastHair = 0;
     bool updateMaterialsCopy = true;
     std::optional<Kelm::Competition> lastCompetitionJersey;
+    // The jersey slots are filled on the first update after binding, leader or not.
+    bool competitionJerseyPending = true;
     Engine::Color lastSkinColor{0, 0, 0, 0};
     float bikeWeight = 0, wheelsWeight = 0;
     Engine::Handle<Engine::GameObject> lodBike;
@@ -121,12 +123,17 @@ public:
     // Garment slots of the level-1 body's material list; the other levels copy the list.
     static constexpr int SkinsuitSlot = 2, JerseySlot = 3, ShortsSlot = 4, SocksSlot = 5,
                          GlovesSlot = 6;
+    // The leader's jersey worn over the rider's own, and the pattern over it (the mountains
+    // leader's dots).
+    static constexpr int CompetitionJerseySlot = 7, CompetitionPatternSlot = 8;
     // Puts one garment into a body material slot: a painted item's own material, else a
     // material showing the garment picture of the id; `emptyMaterial` for "" or an id with no
     // picture (then none is returned). `duplicate` places a copy; a `renderQueue` above 0 is
     // set on what is placed.
     std::shared_ptr<Engine::Material> UpdateTextureKit(const std::string& resourceId, int pos,
                                                        bool duplicate, int renderQueue);
+    // Puts the leader's jersey of `CompetitionJersey` on, or takes it off when none.
+    void WearCompetitionJersey();
     // Applies every kit item whose id changed since it was last applied.
     void UpdateRider();
     // Paints the mounted bike in the kit's colours at once.

@@ -125,7 +125,7 @@ out vec4 fragColor;
 void main() {
     vec4 albedo = texture(uTexture, vUv) * vColor;
     vec3 n = normalize(vNormal);
-    // Both faces are drawn: light whichever side faces the light.
+    // Two-sided parts show their back faces too: light whichever side faces the light.
     float diffuse = abs(dot(n, -uLightDirection));
     vec3 lit = albedo.rgb * (uAmbient + uLightColor * diffuse) + vEmission;
     if (uFog != 0) {
@@ -166,6 +166,7 @@ struct InstancedDraw {
     std::size_t firstInstance, instanceCount;
     int shapeCount;
     int boneCount;
+    bool backFacesHidden;
 };
 
 bool IsTransparent(int queue) {
@@ -389,7 +390,8 @@ int ScenePainter::DrawCamera(const Camera& camera, GpuTextures& textures, GpuMes
                                    instances.size() / InstanceFloats,
                                    0,
                                    shapeCount,
-                                   boneCount};
+                                   boneCount,
+                                   !lead.mesh->IsDoubleSided(sub)};
                 for (; t < byTexture.size() && byTexture[t].first == draw.texture; ++t) {
                     const DrawItem& item = items[byTexture[t].second];
                     const auto& materials = item.renderer->materials;
@@ -409,7 +411,12 @@ int ScenePainter::DrawCamera(const Camera& camera, GpuTextures& textures, GpuMes
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+    // Meshes keep the engine's left-handed winding: a front face runs clockwise seen from the
+    // eye, and so it reaches the screen.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
     glDisable(GL_CULL_FACE);
+    bool culling = false;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     const Matrix4x4 viewProjection = camera.ProjectionMatrix() * camera.WorldToCameraMatrix();
@@ -467,6 +474,13 @@ int ScenePainter::DrawCamera(const Camera& camera, GpuTextures& textures, GpuMes
             variant->Use();
             inUse = variant;
         }
+        if (draw.backFacesHidden != culling) {
+            culling = draw.backFacesHidden;
+            if (culling)
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
+        }
         glBindVertexArray(draw.buffers->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         const int attributes = deforms ? SkinnedInstanceAttributes : RigidInstanceAttributes;
@@ -501,6 +515,7 @@ int ScenePainter::DrawCamera(const Camera& camera, GpuTextures& textures, GpuMes
         ++drawCalls;
     }
     glBindVertexArray(0);
+    glDisable(GL_CULL_FACE);
     precipitation.Draw(camera, viewProjection);
     glDisable(GL_DEPTH_TEST);
     return static_cast<int>(items.size());

@@ -24,7 +24,8 @@ class GpuTextures;
 // Renderers of one mesh are drawn together, one instanced draw a part and texture, each
 // instance with its own pose, colours, bones and blend-shape weights: opaque ones in any
 // order (the depth test sorts them out), transparent ones only when they follow each other
-// back to front. Skinned meshes are skinned and blended in the vertex shader.
+// back to front. Skinned meshes are skinned and blended in the vertex shader. A single-sided
+// part (Mesh::IsDoubleSided) is drawn without the faces turned away from the eye.
 class ScenePainter {
 public:
     ScenePainter();

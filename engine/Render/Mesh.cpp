@@ -11,6 +11,7 @@ void Mesh::Clear() {
     subMeshStarts.clear();
     blendShapes.clear();
     boneWeights.clear();
+    singleSided.clear();
     bounds = Bounds();
     MarkChanged();
 }
@@ -32,6 +33,11 @@ std::pair<std::size_t, std::size_t> Mesh::SubMeshRange(int subMesh) const {
                            : triangles.size();
     last = std::min(std::max(last, first), triangles.size());
     return {first, last};
+}
+
+bool Mesh::IsDoubleSided(int subMesh) const {
+    return subMesh < 0 || static_cast<std::size_t>(subMesh) >= singleSided.size() ||
+           !singleSided[static_cast<std::size_t>(subMesh)];
 }
 
 bool Mesh::IsWellFormed() const {

@@ -40,11 +40,17 @@ public:
     std::vector<BlendShape> blendShapes;
     // Empty for a rigid mesh, else one per vertex.
     std::vector<BoneWeight> boneWeights;
+    // Per sub-mesh: whether only the faces wound anticlockwise towards the eye are drawn (a
+    // closed, outward-wound surface). A sub-mesh without an entry shows both faces, since a
+    // mesh made in code need not keep to a winding.
+    std::vector<bool> singleSided;
 
     void Clear();
     int SubMeshCount() const;
     // The index range [first, last) of a sub-mesh's triangle list; empty when out of range.
     std::pair<std::size_t, std::size_t> SubMeshRange(int subMesh) const;
+    // Whether a sub-mesh's back faces are drawn too.
+    bool IsDoubleSided(int subMesh) const;
 
     // Whether every index points at a vertex and every optional list has the vertex count.
     bool IsWellFormed() const;

@@ -295,6 +295,7 @@ private:
             });
             ReadShapes(primitive, names, first, count, what, *mesh);
             ReadTriangles(primitive, first, count, what, *mesh);
+            mesh->singleSided.push_back(!DoubleSided(primitive, what));
         }
         // Lists that only some primitives had would not line up with the vertices.
         if (!mesh->IsWellFormed())
@@ -302,6 +303,16 @@ private:
                                          gltfMesh.name));
         mesh->RecalculateBounds();
         return mesh;
+    }
+
+    // A primitive without a material has the default one, which shows its front faces only.
+    bool DoubleSided(const tinygltf::Primitive& primitive, const std::string& what) const {
+        if (primitive.material < 0)
+            return false;
+        if (static_cast<std::size_t>(primitive.material) >= model.materials.size())
+            throw ModelError(
+                fmt::format("{}: material {} does not exist", what, primitive.material));
+        return model.materials[static_cast<std::size_t>(primitive.material)].doubleSided;
     }
 
     int Attribute(const tinygltf::Primitive& primitive, const char* name, const std::string& what) {

@@ -90,24 +90,50 @@ TEST(KitScreensDraw, PickerPurchaseAndDesignerAreDrawnWithTheirContent) {
             << "a name is written on row " << row->Path();
     }
 
-    // The bikes and the wheels: each row's picture shows its model side on, not the row.
-    for (const auto& [show, name] : {std::pair<void (UIKitPicker::*)(), const char*>{
-                                         &UIKitPicker::ShowBikesPicker, "kit-picker-bikes"},
-                                     {&UIKitPicker::ShowWheelsPicker, "kit-picker-wheels"}}) {
+    // The bikes, the wheels and the items worn on the body: each row's picture shows its model
+    // side on, not the row (the helmets' and eyewear's first row is "None").
+    const struct {
+        void (UIKitPicker::*show)();
+        const char* name;
+        std::size_t row;
+    } pickers[] = {{&UIKitPicker::ShowBikesPicker, "kit-picker-bikes", 0},
+                   {&UIKitPicker::ShowWheelsPicker, "kit-picker-wheels", 0},
+                   {&UIKitPicker::ShowHelmetPicker, "kit-picker-helmets", 1},
+                   {&UIKitPicker::ShowEyewearPicker, "kit-picker-eyewear", 1},
+                   {&UIKitPicker::ShowShoesPicker, "kit-picker-shoes", 0}};
+    for (const auto& [show, name, first] : pickers) {
         SCOPED_TRACE(name);
         (picker.*show)();
         runtime->RunFrames(2);
         shot = capture(name);
         ASSERT_TRUE(shot);
-        ASSERT_FALSE(content->Children().empty());
-        Transform* render = content->Children()[0]->Find("Render");
+        ASSERT_GT(content->Children().size(), first);
+        Transform* render = content->Children()[first]->Find("Render");
         ASSERT_NE(render, nullptr);
         const Rect picture = Pixels(*render->gameObject);
-        const Rect row = Pixels(*content->Children()[0]->gameObject);
+        const Rect row = Pixels(*content->Children()[first]->gameObject);
         EXPECT_GT(Pictures::Inside(*shot, picture, background(*shot, row)).differing,
                   static_cast<int>(picture.width * picture.height / 20))
             << "the model is drawn in the row's picture";
     }
+
+    // A jersey's picture in its outline: the row shows beside the body under the sleeves, the
+    // jersey's colours at its chest.
+    picker.ShowJerseyPicker();
+    shot = capture("kit-picker-jerseys");
+    ASSERT_TRUE(shot);
+    ASSERT_FALSE(content->Children().empty());
+    Transform* jerseyMask = content->Children()[0]->Find("JerseysMask");
+    ASSERT_NE(jerseyMask, nullptr);
+    const Rect mask = Pixels(*jerseyMask->gameObject);
+    const Rgb ground = background(*shot, Pixels(*content->Children()[0]->gameObject));
+    const auto inMask = [&](float x, float y) {
+        return Pictures::At(*shot, static_cast<int>(mask.x + x * mask.width),
+                            static_cast<int>(mask.y + y * mask.height));
+    };
+    EXPECT_TRUE(Near(inMask(0.08f, 0.2f), ground)) << "beside the body, under the sleeve";
+    EXPECT_TRUE(Near(inMask(0.5f, 0.97f), ground)) << "the collar";
+    EXPECT_FALSE(Near(inMask(0.5f, 0.4f), ground)) << "the chest";
 
     // The purchase summary drawn over the picker.
     auto aero = std::make_shared<Kelm::KitItem>();

@@ -10,6 +10,8 @@
 
 #include "OffscreenRace.h"
 #include "Pictures.h"
+#include "Scripts/Content/Competition.h"
+#include "Scripts/Content/Race.h"
 #include "Scripts/Content/Team.h"
 #include "Scripts/World/Player.h"
 #include "Scripts/World/World.h"
@@ -30,6 +32,13 @@ bool Reddish(Rgb p) {
 }
 bool Greenish(Rgb p) {
     return p.g > 40 && p.g > 1.5 * p.r && p.g > 1.3 * p.b;
+}
+bool Yellowish(Rgb p) {
+    return p.r > 60 && p.g > 0.6 * p.r && p.b < 0.5 * p.g;
+}
+// White in light or shade (the start sheet's panel darkens what lies behind it): grey.
+bool Whitish(Rgb p) {
+    return p.r > 50 && p.g > 0.85 * p.r && p.b > 0.85 * p.r && p.g < 1.15 * p.r && p.b < 1.15 * p.r;
 }
 
 void Keep(const Png::Image& picture, const char* name) {
@@ -115,6 +124,57 @@ TEST(RaceKitPictures, EachTeamsRidersShowTheirOwnJerseyAtTheStart) {
         ASSERT_GT(riders, 20) << "the riders are not drawn";
         EXPECT_GT(own, riders / 10) << "the team's jersey colour is missing";
         EXPECT_LT(other, own / 10) << "the other team's colour on these riders";
+    }
+
+    // Leaders: the career team's riders in the general leader's yellow, the rival's in the
+    // mountains leader's white with red dots, over their own jerseys.
+    const struct {
+        const char* team;
+        Kelm::Competition jersey;
+        bool (*shows)(Rgb);
+        bool (*gone)(Rgb);
+    } leaders[] = {
+        {"career", Kelm::Competition(Kelm::Race::GeneralClassification, {1, 0.85f, 0, 1}, true),
+         Yellowish, Reddish},
+        {"rival", Kelm::Competition(Kelm::Race::MountainsClassification, {1, 0, 0, 1}, true),
+         Whitish, Greenish},
+    };
+    std::vector<Rect> bounds;  // per team, in `leaders` order
+    for (const auto& leader : leaders) {
+        std::vector<Handle<Renderer>> shown;
+        for (auto& player : runtime->FindObjectsOfType<Player>()) {
+            if (!player->team || player->team->id != leader.team)
+                continue;
+            player->CompetitionJersey = leader.jersey;
+            if (player->lodStage1Renderer && player->lodStage1Renderer->Enabled())
+                shown.push_back(player->lodStage1Renderer);
+        }
+        bounds.push_back(Pictures::ScreenBounds(*camera, shown, *start));
+    }
+    runtime->Step(Frame);
+    std::optional<Png::Image> worn = take();
+    ASSERT_TRUE(worn);
+    Keep(*worn, "race-start-leaders.png");
+    for (std::size_t t = 0; t < std::size(leaders); ++t) {
+        SCOPED_TRACE(leaders[t].team);
+        const Rect view = bounds[t];
+        int changed = 0, shows = 0, gone = 0, reddish = 0;
+        for (int y = static_cast<int>(view.y); y < static_cast<int>(view.y + view.height); ++y) {
+            for (int x = static_cast<int>(view.x); x < static_cast<int>(view.x + view.width); ++x) {
+                const Rgb p = Pictures::At(*worn, x, y);
+                if (p == Pictures::At(*start, x, y))
+                    continue;
+                ++changed;
+                shows += leaders[t].shows(p) ? 1 : 0;
+                gone += leaders[t].gone(p) ? 1 : 0;
+                reddish += Reddish(p) ? 1 : 0;
+            }
+        }
+        ASSERT_GT(changed, 20) << "the leader's jersey is not drawn";
+        EXPECT_GT(shows, changed / 5) << "the leader's colour is missing";
+        EXPECT_LT(gone, shows / 10) << "the team's own jersey shows through";
+        if (t == 1)
+            EXPECT_GT(reddish, 5) << "the mountains leader's dots";
     }
 }
 

@@ -213,8 +213,8 @@ TEST_F(SkinnedDraw, RenderersOfOneMeshDrawnTogetherLookAsEachDrawnAlone) {
     Keep(together, "six riders together");
     const int batchedCalls = backEnd->LastFrame().drawCalls;
     ASSERT_EQ(backEnd->LastFrame().renderers, 12);
-    EXPECT_EQ(batchedCalls, 9)
-        << "one for each of the bikes' two parts and the bodies' seven (skin, body, garments)";
+    EXPECT_EQ(batchedCalls, 11) << "one for each of the bikes' two parts and the bodies' nine "
+                                   "(skin, body, garments, leader's jersey layers)";
 
     // Each with a mesh of its own cannot be drawn with another.
     for (auto& b : bikes)
@@ -222,7 +222,7 @@ TEST_F(SkinnedDraw, RenderersOfOneMeshDrawnTogetherLookAsEachDrawnAlone) {
     for (auto& r : riders)
         r->sharedMesh = std::make_shared<Mesh>(*r->sharedMesh);
     const Png::Image alone = Picture();
-    EXPECT_EQ(backEnd->LastFrame().drawCalls, 54);
+    EXPECT_EQ(backEnd->LastFrame().drawCalls, 66);
     EXPECT_GT(Lit(together), 5000);
     EXPECT_EQ(Differing(together, alone), 0);
 }
@@ -281,6 +281,95 @@ TEST_F(SkinnedDraw, APartWithAFullyTransparentMaterialIsNotDrawn) {
     const Png::Image skinOnly = Picture();
     EXPECT_GT(Lit(skinOnly), 50) << "the skin is still drawn";
     EXPECT_LT(Lit(skinOnly), drawn / 2) << "the cleared parts are not";
+}
+
+// The model's parts are closed and wound outwards, so leaving out the faces turned away from
+// the eye must not change a pixel; a face turned away is not drawn unless its part is
+// two-sided.
+TEST_F(SkinnedDraw, SingleSidedPartsLeaveOutOnlyTheFacesTurnedAway) {
+    auto rider = Made("Rider");
+    auto body = Rider(rider->transform, Color::red);
+    const auto bike = ModelLibrary::SharedMesh("rider", "Bike");
+    const auto wheel = ModelLibrary::SharedMesh("rider", "Wheel");
+    ASSERT_TRUE(bike && wheel);
+    auto bikeRenderer =
+        MeshRenderer::Show(*Made("Bike", &rider->transform), bike, Color::blue, "Bike");
+    auto wheelObject = Made("Wheel", &rider->transform);
+    wheelObject->transform.SetLocalPosition({0, 0.34f, 0.6f});
+    auto wheelRenderer = MeshRenderer::Show(*wheelObject, wheel, Color::white, "Wheel");
+    // The worn items where the mounts carry them: head and feet.
+    std::vector<Handle<MeshRenderer>> items;
+    const std::pair<const char*, Vector3> worn[] = {{"HelmetRoad", {0, 1.5f, 0.2f}},
+                                                    {"Eyewear", {0, 1.5f, 0.2f}},
+                                                    {"Shoe", {-0.11f, 0.16f, 0.02f}}};
+    for (const auto& [node, at] : worn) {
+        auto item = Made(node, &rider->transform);
+        item->transform.SetLocalPosition(at);
+        items.push_back(
+            MeshRenderer::Show(*item, ModelLibrary::SharedMesh("rider", node), Color::green, node));
+    }
+    std::vector<std::shared_ptr<const Mesh>> meshes = {body->sharedMesh, bike, wheel};
+    for (const auto& item : items)
+        meshes.push_back(item->gameObject->GetComponent<MeshFilter>()->mesh);
+    for (const auto& mesh : meshes) {
+        ASSERT_TRUE(mesh);
+        for (int part = 0; part < mesh->SubMeshCount(); ++part)
+            EXPECT_FALSE(mesh->IsDoubleSided(part)) << mesh->name << " part " << part;
+    }
+    const Png::Image culled = Picture();
+    Keep(culled, "rider single-sided");
+    ASSERT_GT(Lit(culled), 3000) << "the rider is in view";
+
+    auto twoSided = [](const std::shared_ptr<const Mesh>& mesh) {
+        auto copy = std::make_shared<Mesh>(*mesh);
+        copy->singleSided.clear();
+        return copy;
+    };
+    body->sharedMesh = twoSided(body->sharedMesh);
+    bikeRenderer->gameObject->GetComponent<MeshFilter>()->mesh = twoSided(bike);
+    wheelRenderer->gameObject->GetComponent<MeshFilter>()->mesh = twoSided(wheel);
+    for (const auto& item : items) {
+        auto filter = item->gameObject->GetComponent<MeshFilter>();
+        filter->mesh = twoSided(filter->mesh);
+    }
+    EXPECT_EQ(Differing(Picture(), culled), 0) << "the same silhouette and the same faces";
+}
+
+TEST_F(SkinnedDraw, AFaceTurnedAwayIsDrawnOnlyWhenItsPartIsTwoSided) {
+    const Vector3 eye = Camera::Main()->transform->Position();
+    const Vector3 towards = (Vector3{0, 0.8f, 0} - eye).Normalized();
+    // Seen from the eye (looking along the card's forward), corners in this order run
+    // clockwise: the face is towards the eye.
+    const Vector3 a{-0.4f, -0.4f, 0}, b{-0.4f, 0.4f, 0}, c{0.4f, 0.4f, 0}, d{0.4f, -0.4f, 0};
+    const struct {
+        const char* what;
+        bool turnedAway, singleSided, drawn;
+    } cases[] = {
+        {"facing the eye, single-sided", false, true, true},
+        {"turned away, single-sided", true, true, false},
+        {"turned away, two-sided", true, false, true},
+        {"facing the eye, two-sided", false, false, true},
+    };
+    for (const auto& k : cases) {
+        auto card = std::make_shared<Mesh>();
+        card->vertices = {a, b, c, d};
+        card->triangles = k.turnedAway ? std::vector<std::uint32_t>{0, 2, 1, 0, 3, 2}
+                                       : std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3};
+        if (k.singleSided)
+            card->singleSided = {true};
+        card->RecalculateNormals();
+        card->RecalculateBounds();
+        auto object = Made("Card");
+        object->transform.SetPosition(eye + towards * 2.0f);
+        object->transform.SetForward(towards);
+        auto renderer = MeshRenderer::Show(*object, card, Color::white, "Card");
+        const Png::Image picture = Picture();
+        if (k.drawn)
+            EXPECT_GT(Lit(picture), 2000) << k.what;
+        else
+            EXPECT_EQ(Lit(picture), 0) << k.what;
+        renderer->SetEnabled(false);
+    }
 }
 
 }  // namespace

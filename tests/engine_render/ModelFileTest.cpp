@@ -83,8 +83,9 @@ TEST(ModelFile, TheRiderModelHasTheBonesMeshesShapesAndClipsTheGameUses) {
         const Mesh& mesh = *model.meshes[static_cast<std::size_t>(n.mesh)];
         EXPECT_TRUE(mesh.IsWellFormed());
         // Skin, the body beneath the kit, then skinsuit, jersey, shorts, socks and gloves
-        // drawn over it, each wrapping its garment picture.
-        EXPECT_EQ(mesh.SubMeshCount(), 7) << lod;
+        // drawn over it, each wrapping its garment picture, and over the jersey the leader's
+        // jersey and its pattern.
+        EXPECT_EQ(mesh.SubMeshCount(), 9) << lod;
         ASSERT_EQ(mesh.uv.size(), mesh.vertices.size()) << lod;
         for (const Vector2& uv : mesh.uv)
             ASSERT_TRUE(uv.x >= 0 && uv.x <= 1 && uv.y >= 0 && uv.y <= 1) << lod;
@@ -96,6 +97,18 @@ TEST(ModelFile, TheRiderModelHasTheBonesMeshesShapesAndClipsTheGameUses) {
             ASSERT_NEAR(w.weight[0] + w.weight[1] + w.weight[2] + w.weight[3], 1.0f, 1e-5f);
         // Standing on the ground, about as tall as a seated rider with a helmet.
         EXPECT_NEAR(mesh.GetBounds().max().y, 1.7f, 0.1f);
+    }
+    // The items the rider's mounts carry: rigid, small, in their bone's space (near its head).
+    for (const char* item : {"HelmetRoad", "HelmetAero", "Eyewear", "Shoe"}) {
+        const int node = model.FindNode(item);
+        ASSERT_GE(node, 0) << item;
+        const ModelFile::Node& n = model.nodes[static_cast<std::size_t>(node)];
+        ASSERT_GE(n.mesh, 0) << item;
+        const Mesh& mesh = *model.meshes[static_cast<std::size_t>(n.mesh)];
+        EXPECT_FALSE(n.skinned) << item;
+        EXPECT_TRUE(mesh.IsWellFormed()) << item;
+        EXPECT_LT(mesh.GetBounds().center.Magnitude(), 0.2f) << item;
+        EXPECT_LT(mesh.GetBounds().extents.Magnitude(), 0.3f) << item;
     }
     ASSERT_EQ(model.bindPoses.size(), model.bones.size());
     // A bind pose takes its bone's head to the origin.
@@ -168,6 +181,41 @@ TEST(ModelFile, DamagedFilesAreRefusedWithTheReason) {
     truncated.resize(truncated.size() / 2);
     EXPECT_FALSE(ModelFile::Parse(truncated).Ok());
     EXPECT_FALSE(ModelFile::Parse(std::vector<std::uint8_t>{'n', 'o', 'p', 'e'}).Ok());
+}
+
+// glTF shows a material's front faces only unless it says doubleSided; each part of a mesh
+// follows its own primitive's material.
+TEST(ModelFile, PartsAreSingleSidedUnlessTheirMaterialIsDoubleSided) {
+    const struct {
+        const char* name;
+        std::function<void(nlohmann::json&)> edit;
+        bool firstTwoSided, secondTwoSided;
+    } cases[] = {
+        {"as written", [](nlohmann::json&) {}, false, false},
+        {"material says double-sided",
+         [](nlohmann::json& d) { d["materials"][0]["doubleSided"] = true; }, true, true},
+        {"no material",
+         [](nlohmann::json& d) { d["meshes"][0]["primitives"][1].erase("material"); }, false,
+         false},
+        {"second part's own double-sided material",
+         [](nlohmann::json& d) {
+             d["materials"].push_back({{"name", "Both faces"}, {"doubleSided", true}});
+             d["meshes"][0]["primitives"][1]["material"] = 1;
+         },
+         false, true},
+    };
+    for (const auto& c : cases) {
+        const Result<ModelFile> loaded = ModelFile::Parse(Edited(c.edit));
+        ASSERT_TRUE(loaded.Ok()) << c.name << ": " << loaded.Error();
+        const Mesh& rider = *loaded.Value().meshes[0];
+        ASSERT_GE(rider.SubMeshCount(), 2);
+        EXPECT_EQ(rider.IsDoubleSided(0), c.firstTwoSided) << c.name;
+        EXPECT_EQ(rider.IsDoubleSided(1), c.secondTwoSided) << c.name;
+    }
+    const Result<ModelFile> missing = ModelFile::Parse(
+        Edited([](nlohmann::json& d) { d["meshes"][0]["primitives"][0]["material"] = 7; }));
+    ASSERT_FALSE(missing.Ok());
+    EXPECT_NE(missing.Error().find("material 7"), std::string::npos) << missing.Error();
 }
 
 }  // namespace

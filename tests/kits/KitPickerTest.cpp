@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Scripts/Presentation/BikeWheels.h"
+#include "Scripts/UI/ClothingShape.h"
 #include "Scripts/UI/Menus/UIKitPicker.h"
 #include "Scripts/UI/Menus/UIPurchaseMenu.h"
 #include "Scripts/UI/ModelRenderTexture.h"
@@ -277,19 +278,46 @@ TEST_F(KitScreens, RowsShowTheItemsModelOrPicture) {
     EXPECT_TRUE(pair[1]->Find("Back")->gameObject->ActiveSelf());
     run->StartUI().ShowMenuImmediate("Team", false);
 
-    Press(Road + "ButtonHelmet");
-    for (const char* row : {"None", "Brac Road Helmet"}) {
+    // Worn items show their model; "None" shows nothing.
+    for (const auto& [button, row] :
+         {std::pair{"ButtonHelmet", "Brac Road Helmet"}, std::pair{"ButtonEyewear", "Brac Glasses"},
+          std::pair{"ButtonShoes", "Kelm Road Shoes"}}) {
         SCOPED_TRACE(row);
-        EXPECT_EQ(preview(row), nullptr);
+        Press(Road + button);
+        ModelRenderTexture* item = preview(row);
+        ASSERT_NE(item, nullptr);
+        ASSERT_NE(item->Subject(), nullptr);
+        EXPECT_TRUE(item->Subject()->ActiveInHierarchy());
         ASSERT_NE(image(row, "Render"), nullptr);
-        EXPECT_FALSE(image(row, "Render")->Enabled());
+        EXPECT_TRUE(image(row, "Render")->Enabled());
+        if (std::string(button) != "ButtonShoes") {
+            EXPECT_EQ(preview("None"), nullptr);
+            ASSERT_NE(image("None", "Render"), nullptr);
+            EXPECT_FALSE(image("None", "Render")->Enabled());
+        }
+        run->StartUI().ShowMenuImmediate("Team", false);
     }
-    run->StartUI().ShowMenuImmediate("Team", false);
 
     Press(Road + "ButtonJersey");
     Engine::RawImage* jersey = image("Brac Jersey", "JerseysMask/Kit");
     ASSERT_NE(jersey, nullptr);
     EXPECT_TRUE(jersey->Enabled());
     ASSERT_NE(jersey->texture, nullptr) << "a garment picture, not a white square";
+    EXPECT_EQ(jersey->texture->GetPixel32(1, 1).a, 0) << "cut to a jersey's outline";
+    EXPECT_EQ(jersey->texture->GetPixel32(ClothingShape::Size / 2, ClothingShape::Size / 3).a, 255);
     run->StartUI().ShowMenuImmediate("Team", false);
+}
+
+// The colours screen lists each paintable part of the worn bike once, though the bike lists it
+// on each of its levels of detail.
+TEST_F(KitScreens, TheColoursScreenListsEachBikePartOnce) {
+    OpenKitTab();
+    Press(Road + "ButtonBike");
+    Press(Picker + "ButtonColors");
+    ASSERT_EQ(Menu(), "KitColors");
+    std::vector<std::string> rows;
+    for (Engine::Transform* row :
+         run->harness->Find("UIStart/KitColors/Panel/Fields/Content").transform.Children())
+        rows.push_back(RowText(*row->gameObject, "Name"));
+    EXPECT_EQ(rows, (std::vector<std::string>{"Frame", "Bars and saddle"}));
 }

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "RiderTemplateFixture.h"
 #include "Scripts/Content/KitItem.h"
+#include "Scripts/Content/Race.h"
 #include "Scripts/Content/Rider.h"
 #include "Scripts/Content/Team.h"
 #include "Scripts/Core/Vendor.h"
@@ -168,4 +171,61 @@ TEST_F(RiderKit, PaintedGarmentsAndUnknownIdsAndAChangeOfKit) {
         EXPECT_EQ(body->materials[Player::JerseySlot], player->emptyMaterial);
     }
     store->kitItems.Remove(painted->id);
+}
+
+// The leader's jersey goes over the rider's own on every level: the general leader's in the
+// competition's colour, the mountains leader's white with dots in its colour; losing the lead
+// (a preview rider bound again, the podium's next rider) takes both layers off.
+TEST_F(RiderKit, LeadersWearTheirJerseyOverTheirOwn) {
+    // A competition keeps its colour as hex digits: within one step of 255.
+    const auto Near = [](const Engine::Color& a, const Engine::Color& b) {
+        return std::abs(a.r - b.r) < 0.01f && std::abs(a.g - b.g) < 0.01f &&
+               std::abs(a.b - b.b) < 0.01f && std::abs(a.a - b.a) < 0.01f;
+    };
+    const Engine::Color gold{0.9f, 0.75f, 0.1f, 1}, red{1, 0, 0, 1};
+    const struct {
+        const char* what;
+        std::optional<Kelm::Competition> jersey;
+        std::optional<Engine::Color> jerseyColour, dotsColour;
+    } cases[] = {
+        {"general leader", Kelm::Competition(Kelm::Race::GeneralClassification, gold, true), gold,
+         std::nullopt},
+        {"mountains leader", Kelm::Competition(Kelm::Race::MountainsClassification, red, true),
+         Engine::Color(1, 1, 1, 1), red},
+        {"lead lost", std::nullopt, std::nullopt, std::nullopt},
+    };
+    Handle<Player> player = MakeRider(TeamWearing("KitJerseys_ArdenneCycling", ""), {});
+    ASSERT_TRUE(player);
+    for (Engine::Renderer* body : Bodies(*player)) {
+        ASSERT_NE(body, nullptr);
+        ASSERT_GT(body->materials.size(), static_cast<std::size_t>(Player::CompetitionPatternSlot));
+        EXPECT_EQ(body->materials[Player::CompetitionJerseySlot]->color.a, 0.0f)
+            << "a rider who leads nothing wears no leader's jersey";
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        player->CompetitionJersey = c.jersey;
+        runtime->Step(0.02f);
+        runtime->Step(0.02f);
+        for (Engine::Renderer* body : Bodies(*player)) {
+            const auto& jersey = body->materials[Player::CompetitionJerseySlot];
+            const auto& dots = body->materials[Player::CompetitionPatternSlot];
+            if (c.jerseyColour) {
+                ASSERT_TRUE(jersey->mainTexture);
+                EXPECT_TRUE(Near(jersey->color, *c.jerseyColour));
+                EXPECT_EQ(jersey->renderQueue, 3001);
+            } else {
+                EXPECT_EQ(jersey, player->emptyMaterial);
+            }
+            if (c.dotsColour) {
+                ASSERT_TRUE(dots->mainTexture);
+                EXPECT_TRUE(Near(dots->color, *c.dotsColour));
+                EXPECT_EQ(dots->renderQueue, 3002);
+            } else {
+                EXPECT_EQ(dots, player->emptyMaterial);
+            }
+            EXPECT_EQ(body->materials[Player::JerseySlot]->name, "KitJerseys_ArdenneCycling")
+                << "the rider's own jersey stays underneath";
+        }
+    }
 }

@@ -15,6 +15,15 @@ const Engine::Vector3 WheelLift{0, 0.5f, 0};
 constexpr float BikeView = 0.95f, WheelView = 0.45f;
 const Engine::Vector3 SideOn{0, 90, 0};
 const Engine::Vector3 RearWheelStep{0.052f, 0, 0.0874f};
+// Worn items are modelled round the bone that carries them: each is lifted so its middle
+// meets the camera, and shown close; glasses from the front, the others side on.
+struct WornItemView {
+    const char* type;
+    float lift, view, turn;
+};
+constexpr WornItemView WornItemViews[] = {{"Helmets", 0.38f, 0.17f, 90.0f},
+                                          {"Eyewear", 0.445f, 0.08f, 180.0f},
+                                          {"Shoes", 0.52f, 0.16f, 90.0f}};
 
 }  // namespace
 
@@ -51,6 +60,13 @@ void KitRowPreview::Show(const Kelm::KitItem& item, Engine::GameObject& render, 
     preview->localOffset = item.type == "Wheels" ? WheelLift : Engine::Vector3::zero;
     if (item.type == "Bikes" || item.type == "Wheels")
         preview->orthographicSizeOverride = item.type == "Bikes" ? BikeView : WheelView;
+    for (const WornItemView& close : WornItemViews) {
+        if (item.type == close.type) {
+            preview->localOffset = Engine::Vector3(0, close.lift, 0);
+            preview->orthographicSizeOverride = close.view;
+            preview->rotationOffset = Engine::Vector3(0, close.turn, 0);
+        }
+    }
     preview->Render(Engine::Vector3(0, 10.0f * static_cast<float>(position), 0), hook);
     Engine::GameObject* subject = preview->Subject();
     if (subject == nullptr)

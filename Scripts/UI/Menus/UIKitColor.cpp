@@ -1,5 +1,6 @@
 #include "Scripts/UI/Menus/UIKitColor.h"
 
+#include "Scripts/Presentation/BikeColor.h"
 #include "Scripts/UI/GameUI.h"
 #include "Scripts/UI/Menus/UIStart.h"
 #include "Scripts/UI/ModelRenderTexture.h"
@@ -36,7 +37,20 @@ void UIKitColor::OnShowMenuKitColors() {
         if (shown != nullptr && source != nullptr)
             shown->texture = source->texture;
     }
+    properties.clear();
+    if (const BikeColor* bike = PreviewBike())
+        for (const BikeColorRenderer* part : bike->Properties())
+            properties.push_back(
+                {part->propertyId, part->propertyLabel, bike->GetDefaultColor(part->propertyId)});
     DrawFields();
+}
+
+const BikeColor* UIKitColor::PreviewBike() const {
+    const Player* rider = studioPlayer.Get();
+    if (rider == nullptr)
+        return nullptr;
+    const Engine::Transform* bike = rider->gameObject->transform.Find(PreviewBikePath);
+    return bike != nullptr ? bike->gameObject->GetComponent<BikeColor>().Get() : nullptr;
 }
 
 void UIKitColor::DrawFields() {

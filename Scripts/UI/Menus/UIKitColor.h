@@ -7,6 +7,7 @@
 #include "Scripts/UI/ScreenContract.h"
 #include "engine/Engine.h"
 
+class BikeColor;
 class GameUI;
 class ModelRenderTexture;
 class Player;
@@ -23,6 +24,8 @@ public:
 
     static constexpr const char* ListPath = "Panel/Fields";
     static constexpr const char* RiderImagePath = "Panel/RiderImage";
+    // The preview rider's bike, whose paintable parts the rows list.
+    static constexpr const char* PreviewBikePath = "Character/BikeContainer/Bike/Bike";
 
     // One paintable part of a bike: the kit property it is stored under, its label and the
     // colour it has when the kit stores none.
@@ -40,6 +43,7 @@ public:
     std::vector<ColorProperty> properties;
 
     void OnShowMenuKitColors();
+    const BikeColor* PreviewBike() const;
     void DrawFields();
     // Stores the colour in the kit, or removes the property when it is the default.
     void OnColorChanged(const Engine::Color& colour, const ColorProperty& property);
