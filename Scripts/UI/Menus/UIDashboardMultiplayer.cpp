@@ -18,6 +18,7 @@
 #include "Scripts/UI/Menus/StartScreenLinks.h"
 #include "Scripts/UI/Menus/UIFreeRideButton.h"
 #include "Scripts/UI/Menus/UIFreeRideMenu.h"
+#include "Scripts/UI/Menus/UIMultiplayerEditMenu.h"
 #include "Scripts/UI/Menus/UIOnlineEventItem.h"
 #include "Scripts/UI/Menus/UIRiderMenu.h"
 #include "Scripts/UI/ModelRenderTexture.h"
@@ -342,17 +343,11 @@ void UIDashboardMultiplayer::LeaveMultiplayerTap() {
 }
 
 void UIDashboardMultiplayer::EditPlayerTap() {
-    LookUp();
     Click();
-    GameUI* start = startUI.Get();
-    if (start == nullptr)
-        return;
-    // The online rider editor answers its menu's showing.
-    if (start->GetMenu(EditorMenuName) == nullptr) {
-        Engine::Log::Warning("No online rider editor \"{}\" in this interface", EditorMenuName);
-        return;
-    }
-    start->ShowMenu(EditorMenuName);
+    if (UIMultiplayerEditMenu* editor = UIMultiplayerEditMenu::Instance())
+        editor->ShowRider();
+    else
+        Engine::Log::Warning("No online rider editor in this interface");
 }
 
 void UIDashboardMultiplayer::FreePlayTap() {
