@@ -1,7 +1,8 @@
 // The multiplayer dashboard in a real window (SDL's offscreen driver), filled as the login
 // server fills it: the profile with its rider preview, the rank bar, the news, a race and a
-// ride in the events list and the free-ride button, each drawn where the layout puts it. The
-// picture is kept in test-shots/ of the test's folder (and in TAVRIN_KEEP_SHOTS=DIR).
+// ride in the events list and the free-ride button, each drawn where the layout puts it; then
+// the free-ride set-up with the riders on the free ride. The pictures are kept in test-shots/
+// of the test's folder (and in TAVRIN_KEEP_SHOTS=DIR).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "OffscreenGame.h"
 #include "Pictures.h"
+#include "Scripts/Content/Multiplayer/FreeRideMeta.h"
 #include "Scripts/Content/Multiplayer/OnlineEvent.h"
 #include "Scripts/Content/Multiplayer/OnlinePlayer.h"
 #include "Scripts/Content/Rider.h"
@@ -126,6 +128,50 @@ TEST(MultiplayerDashboardDraw, TheProfileTheEventsAndTheButtonsAreDrawnWhereTheL
         EXPECT_GT(Pictures::Inside(image, r, Rgb{0x2A, 0x2F, 0x35}).differing, 3000)
             << "an event row with its texts and profile";
     }
+
+    // The free-ride set-up on the announced map, with the riders on it.
+    Kelm::Population bo, cy;
+    bo.id = 41;
+    bo.name = "Bo Berg";
+    bo.country = "NO";
+    bo.rank = 7;
+    cy.id = 42;
+    cy.name = "Cy Dahl";
+    cy.country = "DK";
+    cy.rank = 2;
+    hub.FreeRide.population = {bo, cy};
+    start.ShowMenuImmediate("FreeRide");
+    game.runtime->RunFrames(30);
+    GameUI::Instance()->HideAllMenusImmediate(false);
+    game.backEnd->CaptureNextFrame();
+    game.runtime->Step();
+    auto freeRide = game.backEnd->TakeCapture();
+    ASSERT_TRUE(freeRide.has_value());
+    const auto freeRidePng = Png::Encode(*freeRide).Value();
+    FileSystem::WriteFile("test-shots/free-ride.png", freeRidePng);
+    if (const char* keep = std::getenv("TAVRIN_KEEP_SHOTS"))
+        FileSystem::WriteFile(std::string(keep) + "/free-ride.png", freeRidePng);
+    const Rgb screen{0x1B, 0x1F, 0x24};
+    const auto freeInk = [&](const std::string& path, Rgb background) {
+        auto object = game.runtime->Find("UIStart/FreeRide/Panel/" + path);
+        EXPECT_TRUE(object) << path;
+        return object ? Pictures::Inside(*freeRide, OffscreenGame::Pixels(*object), background)
+                            .differing
+                      : 0;
+    };
+    EXPECT_GT(freeInk("Title", screen), 200) << "the title";
+    EXPECT_GT(freeInk("Tabs/Route/Name", screen), 200) << "the map's name";
+    EXPECT_GT(freeInk("Tabs/Route/Image", screen), 2000) << "the map's picture";
+    EXPECT_GT(freeInk("Tabs/Route/Button_Route/ElevationGraph", Rgb{0x2A, 0x2F, 0x35}), 1000)
+        << "the route's profile";
+    auto riders = game.runtime->Find("UIStart/FreeRide/Panel/Riders/List/Content");
+    ASSERT_TRUE(riders);
+    ASSERT_EQ(riders->transform.Children().size(), 2u);
+    for (Transform* row : riders->transform.Children())
+        EXPECT_GT(
+            Pictures::Inside(*freeRide, OffscreenGame::Pixels(*row->gameObject), screen).differing,
+            1000)
+            << "a rider on the free ride";
     game.backEnd.reset();
     game.runtime.reset();
 }

@@ -14,14 +14,19 @@
 #include "Scripts/Content/Route.h"
 #include "Scripts/Core/ImageLoader.h"
 #include "Scripts/Online/GameMessages.h"
+#include "Scripts/UI/Menus/UIDashboard.h"
 #include "Scripts/UI/Menus/UIDashboardMultiplayer.h"
 #include "Scripts/UI/Menus/UIFreeRideMenu.h"
 #include "Scripts/UI/ServerText.h"
 #include "Scripts/World/GameServerClientUtility.h"
 #include "Scripts/World/World.h"
 #include "account/AccountFixture.h"
+#include "engine/Services/FileSystem.h"
 #include "engine/Services/Json.h"
+#include "engine/Services/Png.h"
+#include "engine/Services/WebFetch.h"
 #include "peers/GameServerPeer.h"
+#include "support/FolderWebFetch.h"
 #include "support/TestMapRecords.h"
 
 namespace {
@@ -68,14 +73,18 @@ protected:
         ASSERT_NE(hub, nullptr);
     }
 
-    // "Online play" on the start dashboard, as the player taps it, until the multiplayer
-    // dashboard is up with the login server's profile and events.
-    void GoOnline() {
+    // "Online play" on the start dashboard until the multiplayer dashboard is up with the login
+    // server's profile and events.
+    // With `tap`, as the player taps it; else at once, as the online pages do when they close.
+    void GoOnline(bool tap = true) {
         hub->Disconnect();
         run->CloseNotice();
         run->StartUI().ShowMenuImmediate("Dashboard");
         run->Settle(0.5f);
-        ASSERT_TRUE(run->harness->Tap("UIStart/Dashboard/Panel/ButtonMultiplayer"));
+        if (tap)
+            ASSERT_TRUE(run->harness->Tap("UIStart/Dashboard/Panel/ButtonMultiplayer"));
+        else
+            UIDashboard::Instance()->SelectMultiplayerInstant();
         ASSERT_TRUE(run->Pump([&] {
             return run->Menu() == UIDashboardMultiplayer::MenuName &&
                    run->Store().onlineEvents.size() == 3 && !hub->News.empty();
@@ -155,7 +164,7 @@ TEST_F(MultiplayerScreens, ARefusedLoginSaysWhyAndLeavesThePlayerOnTheDashboard)
 }
 
 TEST_F(MultiplayerScreens, EnteringAnEventCountsThePlayerAtOnceAndLeavingTakesHimOut) {
-    GoOnline();
+    GoOnline(false);
     auto rows = Rows(RowsPath);
     ASSERT_EQ(rows.size(), 3u);
     Engine::GameObject& race = *rows[0];
@@ -210,7 +219,7 @@ Engine::JsonNode EventJson(int id, Kelm::OnlineEventType type, const char* mapId
 }
 
 TEST_F(MultiplayerScreens, TheEventsListFollowsWhatTheServerSends) {
-    GoOnline();
+    GoOnline(false);
     const int me = run->Store().myOnlinePlayer->id;
     const int other = me + 1000;
     using T = Kelm::OnlineEventType;
@@ -303,6 +312,52 @@ TEST_F(MultiplayerScreens, TheEventsListFollowsWhatTheServerSends) {
     EXPECT_FLOAT_EQ(group("CatB"), 0.1f);
 }
 
+TEST_F(MultiplayerScreens, AnEventsPictureComesOnlyFromWhereTheGameTrustsAndWithinItsSize) {
+    GoOnline(false);
+    TempDir pictures("tavrin-pictures");
+    const auto picture = [](int side) {
+        Engine::Png::Image image{side, side, std::vector<std::uint8_t>(side * side * 4)};
+        std::uint32_t noise = 7;
+        for (std::uint8_t& byte : image.rgba)
+            byte = static_cast<std::uint8_t>((noise = noise * 1664525u + 1013904223u) >> 24);
+        return Engine::Png::Encode(image).Value();
+    };
+    Engine::FileSystem::WriteFile(pictures.Path() / "small.png", picture(8));
+    // Above the cap for a server's picture (noise does not compress).
+    Engine::FileSystem::WriteFile(pictures.Path() / "large.png", picture(900));
+    const auto transport = std::make_shared<FolderWebFetch>(pictures.Path());
+    const std::shared_ptr<Engine::WebFetch> before = Engine::WebFetch::Current();
+    Engine::WebFetch::Use(transport);
+    struct Case {
+        std::string url;
+        bool shown;
+        int requests;
+    };
+    const std::string service = Vendor::CurrentHost();
+    const Case cases[] = {
+        {"https://pictures.example.org/small.png", true, 1},
+        {service + "/pictures/small.png", true, 1},
+        {"http://pictures.example.org/small.png", false, 0},
+        {"https://pictures.example.org/large.png", false, 1},
+        {"https://pictures.example.org/missing.png", false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        Engine::JsonNode event = EventJson(1, Kelm::OnlineEventType::Race, "RidersParadise",
+                                           "RidersParadise-Short", "Loop", 30, {}, {});
+        event["imageURL"] = c.url;
+        Receive(GameMessage::Events, M::Json{"[" + Engine::Json::Dump(event) + "]"}.Encode());
+        run->Settle(0.3f);
+        const auto rows = Rows(RowsPath);
+        ASSERT_EQ(rows.size(), 1u);
+        auto image =
+            rows[0]->transform.Find("BG/Image")->gameObject->GetComponent<Engine::RawImage>();
+        EXPECT_EQ(image->texture != nullptr, c.shown);
+        EXPECT_EQ(transport->RequestsFor(c.url), c.requests);
+    }
+    Engine::WebFetch::Use(before);
+}
+
 TEST_F(MultiplayerScreens, TheRankBarNamesTheNextRankBelowTheTopAndNothingAtIt) {
     struct Case {
         int xp;
@@ -326,7 +381,7 @@ TEST_F(MultiplayerScreens, TheRankBarNamesTheNextRankBelowTheTopAndNothingAtIt) 
         EXPECT_NEAR(bar.fill, c.fill, 1e-4f);
     }
     // On the screen, through its showing.
-    GoOnline();
+    GoOnline(false);
     run->Store().myOnlinePlayer->xp = 980099;
     run->StartUI().ShowMenu(UIDashboardMultiplayer::MenuName);
     run->Settle(0.2f);
@@ -343,7 +398,7 @@ TEST_F(MultiplayerScreens, TheRankBarNamesTheNextRankBelowTheTopAndNothingAtIt) 
 }
 
 TEST_F(MultiplayerScreens, TheFreeRideStartsOnlyWithARouteAndHandsTheChoicesToTheHub) {
-    GoOnline();
+    GoOnline(false);
     // Two riders on the free ride, one a friend; no free-ride server (port 0), so a start
     // ends at the hub's notice instead of a ride.
     run->Store().myOnlinePlayer->friends = {41};
