@@ -93,11 +93,10 @@ void UISpectatingOnlineMenu::Start() {
         MenuScreens::HideCanvasGroup(*group, true, 0.0f);
 }
 
-void UISpectatingOnlineMenu::ListenOnce() {
+void UISpectatingOnlineMenu::Listen() {
     GameServerClientUtility* hub = GameServerClientUtility::Instance();
-    if (hub == nullptr || listening)
+    if (hub == nullptr)
         return;
-    listening = true;
     Engine::Handle<UISpectatingOnlineMenu> self = SelfAs<UISpectatingOnlineMenu>();
     hub->SetEventListener("TPRequestAccepted", [] {
         if (const std::shared_ptr<Kelm::Session> session = CurrentSession())
@@ -205,7 +204,6 @@ void UISpectatingOnlineMenu::UpdateUI() {
 }
 
 void UISpectatingOnlineMenu::Update() {
-    ListenOnce();
     const std::shared_ptr<Kelm::Session> session = CurrentSession();
     const Engine::Handle<Player> active =
         session ? session->ActivePlayer() : Engine::Handle<Player>();
@@ -216,8 +214,12 @@ void UISpectatingOnlineMenu::Update() {
                           rider->riderAI->rolledOut;
     Engine::CanvasGroup* group = canvasGroup.Get();
     if (watching) {
-        if ((group && group->alpha < 0.5f) || active != lastPlayer)
+        if ((group && group->alpha < 0.5f) || active != lastPlayer) {
+            // The hub keeps one listener per event: the panel takes them over whenever it
+            // starts describing a rider, so a screen that listened meanwhile cannot starve it.
+            Listen();
             UpdateUI();
+        }
         lastPlayer = active;
         return;
     }
