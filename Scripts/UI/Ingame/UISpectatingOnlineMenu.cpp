@@ -16,7 +16,6 @@
 #include "Scripts/World/Session.h"
 #include "Scripts/World/World.h"
 #include "engine/Core/Singleton.h"
-#include "engine/UI/Utf8.h"
 
 TAVRIN_REGISTER_COMPONENT(UISpectatingOnlineMenu);
 TAVRIN_SCREEN_CONTRACT(UISpectatingOnlineMenu);
@@ -26,15 +25,6 @@ namespace {
 std::shared_ptr<Kelm::Session> CurrentSession() {
     const World* world = World::Instance();
     return world ? world->session : nullptr;
-}
-
-std::string Capped(const std::string& text, std::size_t limit) {
-    std::u32string chars = Engine::Utf8::Decode(text);
-    if (chars.size() <= limit)
-        return text;
-    chars.resize(limit);
-    chars += U'\u2026';
-    return Engine::Utf8::Encode(chars);
 }
 
 }  // namespace
@@ -193,7 +183,7 @@ void UISpectatingOnlineMenu::UpdateUI() {
             t->SetText(std::to_string(count));
     }
     if (Engine::Text* text = bioText.Get())
-        text->SetPlainText(UIIngameChat::Sanitised(Capped(watched->bio, MaxBioLength)));
+        text->SetPlainText(UIIngameChat::Sanitised(watched->bio, MaxBioLength));
     if (Engine::Button* button = thumbsUpButton.Get())
         button->interactable = true;
     const bool isFriend = IsFriend(watched->id);
