@@ -443,7 +443,11 @@ protected:
             EXPECT_EQ(line.text, "hello Bo");
         }
 
-        session.SetActivePlayer({});
+        // A ride-along request the server accepts (this test server accepts none: its answer
+        // is raised as the hub's handler raises it) gives the view back to the own rider.
+        ASSERT_TRUE(ui.Tap(panel + "Buttons/Teleport"));
+        hub->InvokeEvent("TPRequestAccepted");
+        EXPECT_EQ(session.ActivePlayer(), session.myPlayer);
         EXPECT_TRUE(Frames([&] {
             return ui.Get<Engine::CanvasGroup>("GameUI/Ingame/SpectatingOnline").alpha == 0.0f;
         })) << "back on the own rider";
