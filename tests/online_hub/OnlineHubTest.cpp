@@ -38,6 +38,9 @@
 #include "Scripts/Online/GameServerClient.h"
 #include "Scripts/Routes/GameSpline.h"
 #include "Scripts/Routes/SplineMaker.h"
+#include "Scripts/UI/GameUI.h"
+#include "Scripts/UI/Ingame/UIIngameChat.h"
+#include "Scripts/UI/Ingame/UISpectatingOnlineMenu.h"
 #include "Scripts/World/GameServerClientUtility.h"
 #include "Scripts/World/RemotePlayer.h"
 #include "Scripts/World/SessionTraining.h"
@@ -276,6 +279,102 @@ protected:
     }
 
     std::string NoticeShown() { return Engine::UITestHarness(*game).TextOf(NoticeText); }
+
+    // Rae follows Bo's rider: the spectating panel shows Bo's profile and the metrics his
+    // relayed power; a thumbs-up and a friend request go through the real server; chat goes
+    // both ways, another player's markup shown as written.
+    void WatchAndChatWith(OtherClient& bo, RemotePlayer& rider, const std::function<void()>& ride) {
+        Engine::UITestHarness ui(*game);
+        World& world = *World::Instance();
+        Kelm::Session& session = *world.Session();
+        const std::string panel = "GameUI/Ingame/SpectatingOnline/";
+        UISpectatingOnlineMenu* menu = UISpectatingOnlineMenu::Instance();
+        ASSERT_NE(menu, nullptr);
+        // Bo moves on past the start line, as a rider who has rolled out.
+        bo.game.SendGameMessage(
+            GameMessage::JoinSpline,
+            M::JoinSpline{rider.onlinePlayer->splineChecksum, 0.3f, true}.Encode());
+        ASSERT_TRUE(Frames([&] {
+            ride();
+            return rider.player->riderAI && rider.player->riderAI->rolledOut;
+        }));
+        session.SetActivePlayer(rider.player);
+        ASSERT_TRUE(Frames([&] {
+            ride();
+            return ui.Get<Engine::CanvasGroup>("GameUI/Ingame/SpectatingOnline").alpha == 1.0f;
+        }));
+        EXPECT_EQ(ui.TextOf(panel + "WatchingBar/WatchingLabel"),
+                  rider.onlinePlayer->rider->FullNameNaturalCapped());
+        EXPECT_EQ(ui.TextOf(panel + "Medals/Gold/Count"), "0");
+        EXPECT_EQ(ui.Get<Engine::CanvasGroup>(panel + "Buttons/AddFriend").alpha, 1.0f);
+        EXPECT_EQ(ui.Get<Engine::CanvasGroup>(panel + "Buttons/RemoveFriend").alpha, 0.0f);
+        // The live metrics are the watched rider's: Bo's 300 W, not Rae's idle trainer.
+        EXPECT_TRUE(Frames([&] {
+            ride();
+            return ui.TextOf("GameUI/Ingame/Metrics/Output/Power") == "300w";
+        })) << ui.TextOf("GameUI/Ingame/Metrics/Output/Power");
+
+        ASSERT_TRUE(ui.Tap(panel + "Buttons/ThumbsUp"));
+        EXPECT_TRUE(Frames([&] {
+            ride();
+            return OtherClient::Last(bo.fromGame, GameMessage::ThumbsUp) != nullptr;
+        }));
+        EXPECT_FALSE(ui.Get<Engine::Button>(panel + "Buttons/ThumbsUp").interactable);
+        ASSERT_TRUE(ui.Tap(panel + "Buttons/AddFriend"));
+        EXPECT_TRUE(Frames([&] {
+            ride();
+            return ui.Get<Engine::CanvasGroup>(panel + "Buttons/RemoveFriend").alpha == 1.0f;
+        })) << "the server's answer swaps the buttons";
+        EXPECT_EQ(ui.Get<Engine::CanvasGroup>(panel + "Buttons/AddFriend").alpha, 0.0f);
+        EXPECT_TRUE(ui.Get<Engine::Button>(panel + "Buttons/ThumbsUp").interactable);
+
+        // Bo writes to everybody: a bubble with his name and his text as written.
+        const std::string fromBo = "<b>hi</b> Rae";
+        bo.game.SendGameMessage(GameMessage::ChatMessage, M::ChatSent{0, fromBo}.Encode());
+        UIIngameChat* chat = UIIngameChat::Instance();
+        ASSERT_NE(chat, nullptr);
+        Engine::GameObject* bubble = nullptr;
+        ASSERT_TRUE(Frames([&] {
+            ride();
+            const Engine::Transform* found = chat->transform->Find("UserBubble");
+            bubble = found && !found->gameObject->DestroyQueued() ? found->gameObject : nullptr;
+            return bubble != nullptr;
+        }));
+        EXPECT_EQ(
+            bubble->transform.Find("User/Nametag")->gameObject->GetComponent<Engine::Text>()->text,
+            rider.onlinePlayer->rider->FullNameNatural());
+        EXPECT_EQ(bubble->transform.Find("Message")
+                      ->gameObject->GetComponent<Engine::Text>()
+                      ->DisplayString(),
+                  fromBo);
+        // Rae answers Bo privately through the panel's message button and the prompt.
+        ASSERT_TRUE(ui.Tap(panel + "Buttons/Chat"));
+        Engine::Handle<Engine::GameObject> field = game->Find("GameUI/Input/Panel/InputField");
+        ASSERT_TRUE(field);
+        field->GetComponent<Engine::InputField>()->SetTextWithoutNotify("hello Bo");
+        GameUI::Instance()->ConfirmInput();
+        const Bytes* toBo = nullptr;
+        EXPECT_TRUE(Frames([&] {
+            ride();
+            toBo = OtherClient::Last(bo.fromGame, GameMessage::ChatMessage);
+            return toBo != nullptr;
+        }));
+        if (toBo != nullptr) {
+            const M::ChatReceived line = M::ChatReceived::Decode(*toBo);
+            EXPECT_EQ(line.sender, userId);
+            EXPECT_TRUE(line.direct);
+            EXPECT_EQ(line.text, "hello Bo");
+        }
+
+        // A ride-along request the server accepts (this test server accepts none: its answer
+        // is raised as the hub's handler raises it) gives the view back to the own rider.
+        ASSERT_TRUE(ui.Tap(panel + "Buttons/Teleport"));
+        hub->InvokeEvent("TPRequestAccepted");
+        EXPECT_EQ(session.ActivePlayer(), session.myPlayer);
+        EXPECT_TRUE(Frames([&] {
+            return ui.Get<Engine::CanvasGroup>("GameUI/Ingame/SpectatingOnline").alpha == 0.0f;
+        })) << "back on the own rider";
+    }
 
     GameServerClientUtility* hub = nullptr;
     Vendor* store = nullptr;
@@ -812,6 +911,8 @@ TEST_F(OnlineHub, AJoinedRideShowsAnotherClientsRiderMovingWithTheServerUntilItL
     const float tfGap = std::abs(rider->MouseController->TF() - bo.ownState->position);
     EXPECT_LT(tfGap, 0.02f) << rider->MouseController->TF() << " vs " << bo.ownState->position;
     EXPECT_GT(rider->SpeedMps(), 0.0f);
+
+    WatchAndChatWith(bo, *rider, [&] { ride(); });
 
     // Bo quits: the server removes the rider from this ride.
     bo.game.SendGameMessage(GameMessage::Quit, {});

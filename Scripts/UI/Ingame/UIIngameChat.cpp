@@ -30,8 +30,7 @@ bool Shown(const Engine::Handle<Engine::CanvasGroup>& group) {
 
 template <typename T>
 T* Part(Engine::GameObject& root, const char* path) {
-    Engine::Transform* found = root.transform.Find(path);
-    return found ? found->gameObject->GetComponent<T>().Get() : nullptr;
+    return ChildPart<T>(root, path).Get();
 }
 
 }  // namespace
@@ -99,11 +98,11 @@ float UIIngameChat::Lifespan(std::string_view message, float baseLifespan) {
     return std::clamp(baseLifespan + extra, 0.0f, MaxLifespan);
 }
 
-std::string UIIngameChat::Sanitised(std::string_view message) {
+std::string UIIngameChat::Sanitised(std::string_view message, std::size_t maxLength) {
     std::u32string text = Engine::Utf8::Decode(message);
-    const bool cut = text.size() > MaxMessageLength;
+    const bool cut = text.size() > maxLength;
     if (cut)
-        text.resize(MaxMessageLength);
+        text.resize(maxLength);
     for (char32_t& c : text) {
         if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || c == 0x2028 || c == 0x2029)
             c = U' ';

@@ -54,9 +54,10 @@ public:
     // Seconds a message of that text stays: the base lifespan and a quarter second per
     // character, at most MaxLifespan.
     static float Lifespan(std::string_view message, float baseLifespan);
-    // The text as a bubble shows it: at most MaxMessageLength characters, control characters
-    // as blanks, an ellipsis where it was cut.
-    static std::string Sanitised(std::string_view message);
+    // Text from another player as a panel shows it: at most `maxLength` characters, control
+    // characters as blanks, an ellipsis where it was cut.
+    static std::string Sanitised(std::string_view message,
+                                 std::size_t maxLength = MaxMessageLength);
     // The chat-size setting as the stack's scale: 1 .. 2.
     static float ScaleFor(float chatSize);
 

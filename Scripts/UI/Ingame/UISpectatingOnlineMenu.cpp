@@ -16,7 +16,6 @@
 #include "Scripts/World/Session.h"
 #include "Scripts/World/World.h"
 #include "engine/Core/Singleton.h"
-#include "engine/UI/Utf8.h"
 
 TAVRIN_REGISTER_COMPONENT(UISpectatingOnlineMenu);
 TAVRIN_SCREEN_CONTRACT(UISpectatingOnlineMenu);
@@ -26,15 +25,6 @@ namespace {
 std::shared_ptr<Kelm::Session> CurrentSession() {
     const World* world = World::Instance();
     return world ? world->session : nullptr;
-}
-
-std::string Capped(const std::string& text, std::size_t limit) {
-    std::u32string chars = Engine::Utf8::Decode(text);
-    if (chars.size() <= limit)
-        return text;
-    chars.resize(limit);
-    chars += U'\u2026';
-    return Engine::Utf8::Encode(chars);
 }
 
 }  // namespace
@@ -93,11 +83,10 @@ void UISpectatingOnlineMenu::Start() {
         MenuScreens::HideCanvasGroup(*group, true, 0.0f);
 }
 
-void UISpectatingOnlineMenu::ListenOnce() {
+void UISpectatingOnlineMenu::Listen() {
     GameServerClientUtility* hub = GameServerClientUtility::Instance();
-    if (hub == nullptr || listening)
+    if (hub == nullptr)
         return;
-    listening = true;
     Engine::Handle<UISpectatingOnlineMenu> self = SelfAs<UISpectatingOnlineMenu>();
     hub->SetEventListener("TPRequestAccepted", [] {
         if (const std::shared_ptr<Kelm::Session> session = CurrentSession())
@@ -194,7 +183,7 @@ void UISpectatingOnlineMenu::UpdateUI() {
             t->SetText(std::to_string(count));
     }
     if (Engine::Text* text = bioText.Get())
-        text->SetPlainText(UIIngameChat::Sanitised(Capped(watched->bio, MaxBioLength)));
+        text->SetPlainText(UIIngameChat::Sanitised(watched->bio, MaxBioLength));
     if (Engine::Button* button = thumbsUpButton.Get())
         button->interactable = true;
     const bool isFriend = IsFriend(watched->id);
@@ -205,7 +194,6 @@ void UISpectatingOnlineMenu::UpdateUI() {
 }
 
 void UISpectatingOnlineMenu::Update() {
-    ListenOnce();
     const std::shared_ptr<Kelm::Session> session = CurrentSession();
     const Engine::Handle<Player> active =
         session ? session->ActivePlayer() : Engine::Handle<Player>();
@@ -216,8 +204,12 @@ void UISpectatingOnlineMenu::Update() {
                           rider->riderAI->rolledOut;
     Engine::CanvasGroup* group = canvasGroup.Get();
     if (watching) {
-        if ((group && group->alpha < 0.5f) || active != lastPlayer)
+        if ((group && group->alpha < 0.5f) || active != lastPlayer) {
+            // The hub keeps one listener per event: the panel takes them over whenever it
+            // starts describing a rider, so a screen that listened meanwhile cannot starve it.
+            Listen();
             UpdateUI();
+        }
         lastPlayer = active;
         return;
     }

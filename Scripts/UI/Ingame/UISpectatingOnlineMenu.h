@@ -54,8 +54,8 @@ protected:
 private:
     void Click();
     bool IsFriend(int userId) const;
-    void ListenOnce();
+    // Listens to the hub's "TPRequestAccepted" and "FriendsUpdate".
+    void Listen();
 
-    bool listening = false;
     static inline Engine::Handle<UISpectatingOnlineMenu> instance;
 };
