@@ -12,6 +12,7 @@
 #include "Pictures.h"
 #include "Scripts/Content/Multiplayer/OnlinePlayer.h"
 #include "Scripts/Content/Rider.h"
+#include "Scripts/Core/RemoteAssetManager.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/UI/GameUI.h"
 #include "Scripts/UI/Menus/UIMultiplayerEditMenu.h"
@@ -30,6 +31,9 @@ TEST(OnlineRiderEditorDraw, TheTabsFieldsAndBothPreviewsAreDrawn) {
         GTEST_SKIP() << "no OpenGL can be had here: " << game.error;
     ASSERT_TRUE(game.BootOffline(7011));
     Runtime& runtime = *game.runtime;
+    // Without a web service the content pass would only put up its notice.
+    if (RemoteAssetManager* assets = RemoteAssetManager::Instance())
+        runtime.Destroy(*assets);
     Vendor& store = *Vendor::Instance();
     store.myOnlinePlayer = std::make_shared<Kelm::OnlinePlayer>();
     store.myOnlinePlayer->id = 7011;
@@ -48,6 +52,8 @@ TEST(OnlineRiderEditorDraw, TheTabsFieldsAndBothPreviewsAreDrawn) {
     const std::string panel = "UIStart/MultiplayerEditPlayer/Panel";
     const auto take = [&](const char* name) {
         runtime.RunFrames(20);
+        GameUI::Instance()->HideAllMenusImmediate(false);
+        runtime.RunFrames(2);
         game.backEnd->CaptureNextFrame();
         runtime.Step();
         std::optional<Png::Image> shot = game.backEnd->TakeCapture();

@@ -302,6 +302,18 @@ TEST_F(OnlineRiderEditor, RefusedEntriesShowTheirNoticeAndSendNothing) {
     RunFramesOnWallClock(
         *game, [] { return false; }, 300);
     EXPECT_EQ(*answers, 0) << "nothing reached the server";
+    // A save the server refuses (a bio beyond its cap travels with the profile) only hides
+    // the loading notice: the editor stays with what was typed.
+    const std::string bio = store->myOnlinePlayer->bio;
+    store->myOnlinePlayer->bio = std::string(600, 'b');
+    Open();
+    Type("Tabs/Metrics/InputFieldWeight", "71");
+    ASSERT_TRUE(harness.Click(Editor + "ButtonSave"));
+    EXPECT_TRUE(global->IsMenuShowing("LoadingMini"));
+    ASSERT_TRUE(Frames([&] { return !global->IsMenuShowing("LoadingMini"); }));
+    EXPECT_TRUE(start->IsMenuShowing("MultiplayerEditPlayer"));
+    EXPECT_EQ(harness.TextOf(Editor + "Tabs/Metrics/InputFieldWeight"), "71");
+    store->myOnlinePlayer->bio = bio;
     // The edges a stored rider takes are saved.
     Open();
     Type("Tabs/Metrics/InputFieldWeight", "120");
