@@ -30,7 +30,6 @@ public:
     static std::vector<ScreenPath> RequiredPaths(const UIDashboardMultiplayer& screen);
 
     static constexpr const char* MenuName = "DashboardMultiplayer";
-    static constexpr const char* EditorMenuName = "MultiplayerEditPlayer";
     static constexpr const char* EventsListPath = "Panel/Events/List";
     static constexpr const char* NoEventsPath = "Panel/Events/NoEvents";
     static constexpr const char* NewsPath = "Panel/PlayerContainer/News/Content";
