@@ -927,8 +927,9 @@ TEST_F(OnlineHub, ThreeClientsRideOneEventAndSeeTheSameGroup) {
                 words >> position >> starters;
                 std::getline(words >> std::ws, name);
                 EXPECT_EQ(name, "Paradise Loop Race");
-                EXPECT_GE(position, 1);
-                EXPECT_GE(starters, 1);
+                // Each left before the finish, so none has a place among the starters.
+                EXPECT_EQ(position, 0);
+                EXPECT_EQ(starters, Riders);
                 quit = true;
             }
         }
