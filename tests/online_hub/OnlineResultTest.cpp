@@ -267,6 +267,16 @@ TEST_F(OnlineResult, ARideToTheFinishFillsTheResultTabsAndThePagesAfterIt) {
     ASSERT_EQ(Rows("Youth").size(), 1u);
     EXPECT_EQ(Rows("Youth")[0].name, "Rae LIND");
 
+    // Back leaves the ride going on under it; the in-race classification button brings the
+    // result back.
+    ASSERT_TRUE(ui.Tap(Result + "/Panel/ButtonBack"));
+    game->RunFrames(20);
+    EXPECT_FALSE(ui.IsShown(Result));
+    EXPECT_TRUE(world->InGame());
+    ASSERT_TRUE(ui.Tap("GameUI/Ingame/ControlButtons/ButtonClassification"));
+    ASSERT_TRUE(Frames([&] { return ui.IsShown(Result); }));
+    EXPECT_EQ(Rows("Result").size(), 2u);
+
     // Finish: the question, the podium (hurried along), its quit, the ride summary.
     ASSERT_TRUE(ui.Tap(Result + "/Panel/ButtonFinish"));
     ASSERT_TRUE(Frames([&] { return ui.IsShown("GameUI/Confirm"); }));
