@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Scripts/Content/PlayerData.h"
@@ -9,6 +10,7 @@
 #include "Scripts/Core/Vendor.h"
 #include "engine/Desktop/DesktopBackEnd.h"
 #include "engine/Engine.h"
+#include "engine/Services/FileSystem.h"
 #include "engine/UI/UI.h"
 #include "support/TempDir.h"
 #include "support/TestMapRecords.h"
@@ -48,6 +50,21 @@ struct OffscreenGame {
         store.myPlayerData = std::make_shared<Kelm::PlayerData>();
         store.myPlayerData->id = playerId;
         return true;
+    }
+
+    // The frame drawn after `settleFrames` frames; kept as NAME.png in TAVRIN_KEEP_SHOTS when
+    // that names a folder.
+    std::optional<Engine::Png::Image> Capture(const std::string& name, int settleFrames = 90) {
+        runtime->RunFrames(settleFrames);
+        backEnd->CaptureNextFrame();
+        runtime->Step();
+        std::optional<Engine::Png::Image> image = backEnd->TakeCapture();
+        if (image) {
+            if (const char* keep = std::getenv("TAVRIN_KEEP_SHOTS"))
+                Engine::FileSystem::WriteFile(std::string(keep) + "/" + name + ".png",
+                                              Engine::Png::Encode(*image).Value());
+        }
+        return image;
     }
 
     // Where an interface object is drawn, in screen pixels from the bottom left.

@@ -53,28 +53,12 @@ TEST(OnlineResultDraw, TheEventResultAndThePlacePageDraw) {
     if (!game.Start())
         GTEST_SKIP() << "no OpenGL can be had here: " << game.error;
     Runtime& runtime = *game.runtime;
-    ASSERT_TRUE(GameBoot::Boot(runtime));
+    ASSERT_TRUE(game.BootOffline(7));
     if (RemoteAssetManager* assets = RemoteAssetManager::Instance())
         runtime.Destroy(*assets);
-    runtime.RunFrames(10);
-    Vendor& store = *Vendor::Instance();
-    store.SetOfflineMode(true);
-    store.myPlayerData = std::make_shared<Kelm::PlayerData>();
     GameUI& ui = *GameUI::Instance();
     GameServerClientUtility& hub = *GameServerClientUtility::Instance();
-
-    const auto capture = [&](const char* name) {
-        runtime.RunFrames(90);
-        game.backEnd->CaptureNextFrame();
-        runtime.Step();
-        std::optional<Png::Image> image = game.backEnd->TakeCapture();
-        if (image) {
-            if (const char* keep = std::getenv("TAVRIN_KEEP_SHOTS"))
-                FileSystem::WriteFile(std::string(keep) + "/" + name + ".png",
-                                      Png::Encode(*image).Value());
-        }
-        return image;
-    };
+    const auto capture = [&](const char* name) { return game.Capture(name); };
     const Rgb gold{255, 215, 0};
 
     // Four finishers as the server sends them, not in their order, one with a long name.
@@ -134,8 +118,8 @@ TEST(OnlineResultDraw, TheEventResultAndThePlacePageDraw) {
         ASSERT_TRUE(shot);
         EXPECT_GT(Pictures::ColourCount(*shot), 5u) << "not blank";
     }
-    screen->NextAchievement();
-    screen->NextAchievement();
+    // The place page on its own: the sequence past the rank page needs a ride's session.
+    screen->achievements->ShowMenu("Result");
     ASSERT_EQ(screen->CurrentPage(), "Result");
     {
         SCOPED_TRACE("place page");

@@ -84,18 +84,7 @@ TEST(ResultScreensDraw, TheClassificationAndTheStoredResultDrawTheirRows) {
     World& world = *World::Instance();
     GameUI& ui = *GameUI::Instance();
 
-    const auto capture = [&](const char* name) {
-        runtime.RunFrames(90);
-        game.backEnd->CaptureNextFrame();
-        runtime.Step();
-        std::optional<Png::Image> image = game.backEnd->TakeCapture();
-        if (image) {
-            if (const char* keep = std::getenv("TAVRIN_KEEP_SHOTS"))
-                FileSystem::WriteFile(std::string(keep) + "/" + name + ".png",
-                                      Png::Encode(*image).Value());
-        }
-        return image;
-    };
+    const auto capture = [&](const char* name) { return game.Capture(name); };
     const Rgb gold{255, 215, 0};
 
     // A race of five with everyone in, as the classification shows it at the finish.

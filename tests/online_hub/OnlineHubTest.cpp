@@ -1147,8 +1147,10 @@ TEST_F(OnlineHub, ThreeClientsRideOneEventThroughItsFaults) {
                 std::getline(words >> std::ws, name);
                 EXPECT_EQ(noTicket, 0) << "readings sent while the ride unloads";
                 EXPECT_EQ(name, "Paradise Loop Race");
-                EXPECT_GE(position, 1);
-                EXPECT_GE(starters, 1);
+                // Each left before the finish, so none has a place among the starters, who
+                // are the two that joined again after the server came back.
+                EXPECT_EQ(position, 0);
+                EXPECT_EQ(starters, Riders - 1);
             }
         }
         const std::set<std::string> expected =

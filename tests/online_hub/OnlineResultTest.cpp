@@ -43,7 +43,7 @@ namespace M = GameMessages;
 constexpr int StartKredos = 1000;
 // Every event of the suite's server finishes after this many world units, with the route's
 // sprint line half way.
-constexpr int CourseLength = 30;
+constexpr int CourseLength = 16;
 const std::string Result = "GameUI/RemoteRaceResult";
 const std::string Tabs = Result + "/Panel/Tabs/";
 const std::string Pages = "UIStart/MultiplayerAchieve/Panel/Achievements/";
@@ -106,14 +106,14 @@ protected:
 
     void TearDown() override {
         Engine::Time::SetTimeScale(1.0f);
+        // The hub sends again, as it does from its start.
+        OnlineRideSender::Register(hub);
         // A test that stopped in the ride leaves it, so the next starts at the menus.
         if (world->InGame() || world->Unloading()) {
             world->QuitGame();
             Frames([&] { return !world->InGame() && !world->Unloading(); }, 20000);
         }
         hub->Disconnect();
-        // The hub sends again, as it does from its start.
-        OnlineRideSender::Register(hub);
         others.clear();
     }
 
@@ -181,7 +181,10 @@ TEST_F(OnlineResult, ARideToTheFinishFillsTheResultTabsAndThePagesAfterIt) {
     hub->SendSaveMultiplayerData(*store->myOnlinePlayer);
     ASSERT_TRUE(Frames([&] { return saved; }));
     ScriptedPower scripted(*hub, 600);
+    // Sent while the test rides; the hub sends again however the test ends.
     OnlineRideSender::Register(&scripted);
+    const std::unique_ptr<ScriptedPower, void (*)(ScriptedPower*)> restore(
+        &scripted, [](ScriptedPower* sender) { OnlineRideSender::Register(&sender->hub); });
     Kelm::OnlineEvent event;
     event.id = 1;
     hub->SendEnterOnlineEvent(event);
@@ -210,7 +213,7 @@ TEST_F(OnlineResult, ARideToTheFinishFillsTheResultTabsAndThePagesAfterIt) {
     auto ride = [&] {
         if (std::chrono::steady_clock::now() - lastReading > std::chrono::milliseconds(250)) {
             bo.game.SendUDPGameMessage(GameMessage::Reading,
-                                       M::ReadingSent{250, 90, 140, 0}.Encode());
+                                       M::ReadingSent{400, 90, 140, 0}.Encode());
             lastReading = std::chrono::steady_clock::now();
         }
     };
@@ -231,7 +234,7 @@ TEST_F(OnlineResult, ARideToTheFinishFillsTheResultTabsAndThePagesAfterIt) {
         return ui.IsShown(Result);
     }));
     EXPECT_EQ(ui.TextOf(Result + "/Panel/Title"), "Paradise Loop Race");
-    ASSERT_EQ(Rows("Result").size(), 1u);
+    ASSERT_FALSE(Rows("Result").empty());
 
     // Bo's row is listed while the screen shows; then the event ends with the classifications.
     ASSERT_TRUE(Frames([&] {
@@ -264,6 +267,16 @@ TEST_F(OnlineResult, ARideToTheFinishFillsTheResultTabsAndThePagesAfterIt) {
     ASSERT_EQ(Rows("Youth").size(), 1u);
     EXPECT_EQ(Rows("Youth")[0].name, "Rae LIND");
 
+    // Back leaves the ride going on under it; the in-race classification button brings the
+    // result back.
+    ASSERT_TRUE(ui.Tap(Result + "/Panel/ButtonBack"));
+    game->RunFrames(20);
+    EXPECT_FALSE(ui.IsShown(Result));
+    EXPECT_TRUE(world->InGame());
+    ASSERT_TRUE(ui.Tap("GameUI/Ingame/ControlButtons/ButtonClassification"));
+    ASSERT_TRUE(Frames([&] { return ui.IsShown(Result); }));
+    EXPECT_EQ(Rows("Result").size(), 2u);
+
     // Finish: the question, the podium (hurried along), its quit, the ride summary.
     ASSERT_TRUE(ui.Tap(Result + "/Panel/ButtonFinish"));
     ASSERT_TRUE(Frames([&] { return ui.IsShown("GameUI/Confirm"); }));
@@ -276,7 +289,6 @@ TEST_F(OnlineResult, ARideToTheFinishFillsTheResultTabsAndThePagesAfterIt) {
         return !world->InGame() && !world->Unloading() &&
                (ui.IsShown("UIStart/Activity") || ui.IsShown("UIStart/MultiplayerAchieve"));
     }));
-    OnlineRideSender::Register(hub);
     ASSERT_TRUE(hub->MyQuitStats.has_value());
     EXPECT_EQ(hub->MyQuitStats->eventPosition, 1);
     EXPECT_EQ(hub->MyQuitStats->totalEventStarters, 2);

@@ -330,8 +330,10 @@ TEST_F(EndingRide, AnOnlineQuitWaitsForTheServersStatisticsButNotForEver) {
         runtime.RunFrames(3);
         EXPECT_FALSE(world->Session());
         EXPECT_EQ(link->disconnects, 1);
-        EXPECT_TRUE(log.Contains("GameUI no such menu 'MultiplayerAchieve'"))
-            << "the multiplayer results follow an online ride";
+        // The pages after an online ride follow it; without the server's statistics they
+        // close at once to the dashboard.
+        EXPECT_FALSE(log.Contains("GameUI no such menu 'MultiplayerAchieve'"));
+        EXPECT_TRUE(UIStart::Instance()->UI()->IsMenuShowing("Dashboard"));
     }
 }
 

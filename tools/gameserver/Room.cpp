@@ -158,12 +158,11 @@ void Room::Tick(float dt) {
         rider.speed = motion.Step(static_cast<float>(rider.reading.power), weight, rider.gradient,
                                   rider.speed * MphPerWorldUnitPerSecond, dt, rider.terms);
         rider.distance += rider.speed * dt;
-        rider.seconds += dt;
     }
+    clock += dt;
     if (classification && !eventOver) {
         for (auto& [id, rider] : riders) {
-            const auto row =
-                classification->Ride(EntrantOf(rider.profile), rider.distance, rider.seconds);
+            const auto row = classification->Ride(EntrantOf(rider.profile), rider.distance, clock);
             if (row)
                 SendToAll(GameMessage::SessionResult, row->Encode());
         }

@@ -38,7 +38,6 @@ public:
         int place = 0;
         int xpStart = 0;
         int kredosStart = 0;
-        double seconds = 0;  // ridden in this room
     };
 
     // An event room is given its classification; the free ride has none.
@@ -80,6 +79,9 @@ private:
     std::optional<EventClassification> classification;
     std::set<int> starters;  // user ids that joined
     bool eventOver = false;
+    // Seconds since the room opened: the race clock, one for all, so that the finishing
+    // order and the order of the times agree.
+    double clock = 0;
     std::map<int, Rider> riders;  // by connection id
 };
 

@@ -54,6 +54,11 @@ void AchievementPages::UpdateButtons(const Engine::GameObject& screen, bool onFi
     SetInteractable(screen, "Panel/ButtonNext", true);
 }
 
+void AchievementPages::DisableButtons(const Engine::GameObject& screen, bool onFirstPage) {
+    SetInteractable(screen, "Panel/ButtonPrev", onFirstPage);
+    SetInteractable(screen, "Panel/ButtonNext", false);
+}
+
 void AchievementPages::SetGroup(const Engine::GameObject& root, const std::string& path,
                                 bool shown) {
     if (auto* group = ScreenChildren::Get<Engine::CanvasGroup>(root, path)) {

@@ -37,6 +37,8 @@ public:
     static std::string Before(const std::vector<std::string>& menus, const std::string& current);
     // Previous is usable off the first page; Next always.
     static void UpdateButtons(const Engine::GameObject& screen, bool onFirstPage);
+    // The reverse, while a page must not be left: Next off, Previous only on the first page.
+    static void DisableButtons(const Engine::GameObject& screen, bool onFirstPage);
     static void SetGroup(const Engine::GameObject& root, const std::string& path, bool shown);
     static Engine::ParticleSystem* Particles(const Engine::GameObject& root, const char* path);
 

@@ -174,11 +174,7 @@ void UICampaignRaceAchievedMenu::UpdateButtons() {
 }
 
 void UICampaignRaceAchievedMenu::DisableButtons() {
-    const bool first = menus.empty() || CurrentPage() == menus.front();
-    if (auto* prev = ScreenChildren::Get<Engine::Button>(*gameObject, "Panel/ButtonPrev"))
-        prev->interactable = first;
-    if (auto* next = ScreenChildren::Get<Engine::Button>(*gameObject, "Panel/ButtonNext"))
-        next->interactable = false;
+    AchievementPages::DisableButtons(*gameObject, menus.empty() || CurrentPage() == menus.front());
 }
 
 void UICampaignRaceAchievedMenu::ReturnToCareerTap() {

@@ -9,6 +9,7 @@
 #include "Scripts/Content/Team.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/UI/GameUI.h"
+#include "Scripts/UI/Menus/AchievementPages.h"
 #include "Scripts/UI/Menus/StartScreenLinks.h"
 #include "Scripts/UI/ScreenChildren.h"
 #include "engine/Animation/Animation.h"
@@ -19,11 +20,6 @@ namespace {
 
 std::string N0(double value) {
     return Engine::NumberFormat::Format(value, "N0");
-}
-
-void SetInteractable(const Engine::GameObject& root, const char* path, bool usable) {
-    if (auto* button = ScreenChildren::Get<Engine::Button>(root, path))
-        button->interactable = usable;
 }
 
 void Decorate(Engine::GameObject& page, const std::string& prefix, const std::string& jersey,
@@ -87,8 +83,7 @@ Engine::GameObject* UICampaignSeasonCompleteMenu::Page(const char* name) const {
 }
 
 std::string UICampaignSeasonCompleteMenu::CurrentPage() const {
-    const GameUI* pages = achievements.Get();
-    return pages != nullptr ? pages->GetCurrentPrimaryMenu() : std::string();
+    return AchievementPages::Current(achievements.Get());
 }
 
 std::string UICampaignSeasonCompleteMenu::SeasonResultText(int place) {
@@ -119,11 +114,10 @@ void UICampaignSeasonCompleteMenu::ShowPage(const std::string& page) {
 }
 
 void UICampaignSeasonCompleteMenu::NextAchievement() {
-    const auto at = std::find(menus.begin(), menus.end(), CurrentPage());
-    if (at != menus.end() && at + 1 != menus.end()) {
+    if (const std::optional<std::string> next = AchievementPages::After(menus, CurrentPage())) {
         if (GameUI* global = ui.Get())
             global->Click();
-        ShowPage(*(at + 1));
+        ShowPage(*next);
         return;
     }
     if (GameUI* start = startUI.Get())
@@ -139,22 +133,17 @@ void UICampaignSeasonCompleteMenu::NextAchievement() {
 void UICampaignSeasonCompleteMenu::PrevAchievement() {
     if (menus.empty())
         return;
-    const auto at = std::find(menus.begin(), menus.end(), CurrentPage());
     if (GameUI* global = ui.Get())
         global->Click();
-    ShowPage(at == menus.end() || at == menus.begin() ? menus.front() : *(at - 1));
+    ShowPage(AchievementPages::Before(menus, CurrentPage()));
 }
 
 void UICampaignSeasonCompleteMenu::UpdateButtons() {
-    const bool first = menus.empty() || CurrentPage() == menus.front();
-    SetInteractable(*gameObject, "Panel/ButtonPrev", !first);
-    SetInteractable(*gameObject, "Panel/ButtonNext", true);
+    AchievementPages::UpdateButtons(*gameObject, menus.empty() || CurrentPage() == menus.front());
 }
 
 void UICampaignSeasonCompleteMenu::DisableButtons() {
-    const bool first = menus.empty() || CurrentPage() == menus.front();
-    SetInteractable(*gameObject, "Panel/ButtonPrev", first);
-    SetInteractable(*gameObject, "Panel/ButtonNext", false);
+    AchievementPages::DisableButtons(*gameObject, menus.empty() || CurrentPage() == menus.front());
 }
 
 Engine::Routine UICampaignSeasonCompleteMenu::PlayAnimation(Engine::GameObject* page,

@@ -214,8 +214,12 @@ void UIMultiplayerEventAchievedMenu::ShowXP(int xp, int& shownRank) {
     ScreenChildren::SetText(*page, "XP", N0(xp) + " XP");
     ScreenChildren::SetText(*page, "ProgressLabel", ProgressText(xp, to, rank + 1));
     if (rank != shownRank) {
-        if (auto* badge = ScreenChildren::Get<Engine::Image>(*page, "Rank"))
+        if (auto* badge = ScreenChildren::Get<Engine::Image>(*page, "Rank")) {
             GameUI::UpdateRankBadge(*badge, rank, BadgeResolution);
+            // Without a badge picture for the rank the ring and the number stand alone.
+            badge->SetEnabled(!badge->sprite.empty());
+        }
+        ScreenChildren::SetText(*page, "Rank/Number", std::to_string(rank));
         shownRank = rank;
     }
 }
