@@ -194,7 +194,8 @@ TEST_F(OnlinePlay, TwoPlayersEnterAnEventRideTogetherChatAndQuit) {
     }));
     const auto stats = M::QuitStats::Decode(*Player::Last(ana.fromGame, GameMessage::QuitStats));
     EXPECT_EQ(stats.sessionName, "Paradise Loop Race");
-    EXPECT_EQ(stats.eventPosition, 1);
+    // Ana quit before the finish: she has no place among the two starters.
+    EXPECT_EQ(stats.eventPosition, 0);
     EXPECT_EQ(stats.totalEventStarters, 2);
     EXPECT_EQ(stats.xpTotal, stats.xpStart + stats.xpEarnt);
     EXPECT_EQ(M::Id::Decode(*Player::Last(bo.fromGame, GameMessage::RemovePlayer)).value,
