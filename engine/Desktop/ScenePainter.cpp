@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/Desktop/GpuMeshes.h"
 #include "engine/Desktop/GpuTextures.h"
 #include "engine/Render/Camera.h"
+#include "engine/Render/LODGroup.h"
 #include "engine/Render/Light.h"
 #include "engine/Render/Mesh.h"
 #include "engine/Render/PostProcessVolume.h"
@@ -235,9 +237,16 @@ int ScenePainter::Draw(GpuTextures& textures, GpuMeshes& meshes, const Vector2& 
     int drawn = 0;
     drawCalls = 0;
     bool blurred = false;
+    bool listed = false;
     for (Camera* camera : Camera::AllCameras()) {
         if (!camera->targetTexture)
             camera->pixelSize = screenSize;
+        if (!listed) {
+            // Every camera sees the same renderers and light this frame: gathered once.
+            renderers = Runtime::Current().FindObjectsOfType<Renderer>();
+            mainLight = Light::MainDirectional();
+            listed = true;
+        }
         drawn += DrawCamera(*camera, textures, meshes, screenSize);
         if (camera->targetTexture)
             continue;
@@ -287,10 +296,35 @@ int ScenePainter::DrawCamera(const Camera& camera, GpuTextures& textures, GpuMes
     const Vector3 eye = camera.transform->Position();
     std::vector<DrawItem> items;
     boneRows.clear();
-    for (auto& handle : Runtime::Current().FindObjectsOfType<Renderer>()) {
+    // The visibility rule of Renderer::IsVisibleFrom, with each level-of-detail group's level
+    // worked out once for the camera (not once for each of its renderers), and a renderer's
+    // bounds only for those its group shows.
+    groupLevels.clear();
+    const auto visibleBounds = [&](const Renderer& renderer) -> std::optional<Bounds> {
+        if (renderer.IsDestroyed() || !renderer.IsActiveAndEnabled() ||
+            !camera.DrawsLayer(renderer.gameObject->layer))
+            return std::nullopt;
+        if (const LODGroup* group = LODGroup::Owning(renderer)) {
+            auto [at, made] = groupLevels.try_emplace(group, 0);
+            if (made)
+                at->second = group->ActiveLevel(camera);
+            if (!group->ShowsRendererAt(renderer, at->second))
+                return std::nullopt;
+        }
+        Bounds bounds = renderer.WorldBounds();
+        if (!frustum.Intersects(bounds))
+            return std::nullopt;
+        return bounds;
+    };
+    for (const Handle<Renderer>& handle : renderers) {
         Renderer* renderer = handle.Get();
+        if (renderer == nullptr)
+            continue;
         auto mesh = renderer->DrawnMesh();
-        if (!mesh || !renderer->IsVisibleFrom(camera, frustum))
+        if (!mesh)
+            continue;
+        const std::optional<Bounds> bounds = visibleBounds(*renderer);
+        if (!bounds)
             continue;
         const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(renderer);
         const bool weighted = skinned != nullptr && !skinned->BlendShapeWeights().empty();
@@ -311,7 +345,7 @@ int ScenePainter::DrawCamera(const Camera& camera, GpuTextures& textures, GpuMes
         }
         const int queue =
             renderer->SharedMaterial() ? renderer->SharedMaterial()->renderQueue : 2000;
-        const float distance = Vector3::Distance(eye, renderer->WorldBounds().center);
+        const float distance = Vector3::Distance(eye, bounds->center);
         items.push_back({renderer, renderer->transform->LocalToWorldMatrix(), skinned, mesh,
                          buffers, queue, distance, distance, firstBone,
                          weighted && buffers->shapeCount > 0});
@@ -422,7 +456,7 @@ int ScenePainter::DrawCamera(const Camera& camera, GpuTextures& textures, GpuMes
     const Matrix4x4 viewProjection = camera.ProjectionMatrix() * camera.WorldToCameraMatrix();
     Vector3 lightDirection = Vector3(0.3f, -1.0f, 0.4f).Normalized();
     Color lightColor = Color(0.9f, 0.9f, 0.85f, 1.0f);
-    if (const Light* light = Light::MainDirectional()) {
+    if (const Light* light = mainLight) {
         lightDirection = light->transform->Forward();
         lightColor = light->color * light->intensity;
     }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/Core/Handle.h"
 #include "engine/Desktop/GlProgram.h"
 #include "engine/Desktop/MotionBlurPainter.h"
 #include "engine/Desktop/PrecipitationPainter.h"
@@ -13,6 +15,9 @@ namespace Engine {
 
 class Camera;
 class GpuMeshes;
+class LODGroup;
+class Light;
+class Renderer;
 class GpuTextures;
 
 // Draws the world: every live camera in depth order, into the screen or its target texture,
@@ -56,6 +61,11 @@ private:
     std::vector<float> instances;
     std::vector<float> boneRows;
     std::vector<Matrix4x4> skin;
+    // This frame's renderers and main light, and each level-of-detail group's level for the
+    // camera being drawn.
+    std::vector<Handle<Renderer>> renderers;
+    const Light* mainLight = nullptr;
+    std::unordered_map<const LODGroup*, int> groupLevels;
 };
 
 }  // namespace Engine

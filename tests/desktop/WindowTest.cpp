@@ -227,10 +227,11 @@ TEST_F(Window, BuiltInModelsComeFromTheirTemplates) {
         ASSERT_TRUE(renderer && renderer->DrawnMesh());
         EXPECT_TRUE(renderer->IsVisible());
         const Png::Image image = Frame();
-        // A rider is drawn as its body and its kit's bike (frame and two wheels; no race number
-        // outside a race); vehicles' wheels are renderers of their own.
+        // A rider is drawn as its body, its kit's bike (frame and two wheels; no race number
+        // outside a race), helmet, eyewear and two shoes; vehicles' wheels are renderers of
+        // their own.
         const std::string shown = name;
-        const int expected = shown == "RiderNew" ? 4 : shown == "Car" ? 5 : shown == "Moto" ? 3 : 1;
+        const int expected = shown == "RiderNew" ? 8 : shown == "Car" ? 5 : shown == "Moto" ? 3 : 1;
         EXPECT_EQ(backEnd->LastFrame().renderers, expected);
         EXPECT_GT(Pictures::ColourCount(image), 3u) << "the model is drawn, shaded";
         const auto screen = camera->WorldToScreenPoint(renderer->WorldBounds().center);
