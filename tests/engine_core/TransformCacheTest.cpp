@@ -28,6 +28,13 @@ Pose FromChain(const Transform& t) {
     return pose;
 }
 
+// A local point carried up the chain one parent at a time.
+Vector3 PointFromChain(const Transform& t, Vector3 point) {
+    for (const Transform* p = &t; p != nullptr; p = p->Parent())
+        point = p->LocalRotation() * Vector3::Scale(p->LocalScale(), point) + p->LocalPosition();
+    return point;
+}
+
 void ExpectNear(const Vector3& actual, const Vector3& expected, const std::string& what) {
     EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;
     EXPECT_NEAR(actual.y, expected.y, 1e-4f) << what;
@@ -80,8 +87,7 @@ struct Tree {
             ExpectNear(t.Rotation() * ahead, pose.rotation * ahead, what + " rotation");
             // The matrix carries a point as the chain does.
             const Vector3 point(0.7f, 1.1f, -0.4f);
-            ExpectNear(t.LocalToWorldMatrix().MultiplyPoint3x4(point),
-                       pose.rotation * Vector3::Scale(pose.scale, point) + pose.position,
+            ExpectNear(t.LocalToWorldMatrix().MultiplyPoint3x4(point), PointFromChain(t, point),
                        what + " matrix");
         }
     }
