@@ -50,9 +50,11 @@ void RaceFrame(benchmark::State& state) {
     state.counters["times_real_time"] =
         seconds > 0 ? static_cast<double>(state.iterations()) / seconds : 0.0;
 }
-// The anchor, then the game's usual field and a big one; twenty simulated seconds each, well
-// before the field reaches the line.
-BENCHMARK(RaceFrame)->Arg(2)->Arg(150)->Arg(300)->Iterations(20)->Unit(benchmark::kMillisecond);
+// The anchor, then the game's usual field and two big ones (the biggest a race takes, whose
+// frame over the usual field's shows whether the cost grows linearly in riders); twenty
+// simulated seconds each, well before the field reaches the line.
+BENCHMARK(RaceFrame)->Arg(2)->Arg(150)->Arg(300)->Arg(500)->Iterations(20)->Unit(
+    benchmark::kMillisecond);
 
 }  // namespace
 

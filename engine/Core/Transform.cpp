@@ -11,7 +11,11 @@ namespace Engine {
 Vector3 Transform::Position() const {
     if (parent == nullptr)
         return localPosition;
-    return parent->TransformPoint(localPosition);
+    if (!Kept(PositionBit)) {
+        keptPosition = parent->TransformPoint(localPosition);
+        KeepWorld(PositionBit);
+    }
+    return keptPosition;
 }
 
 void Transform::SetPosition(const Vector3& world) {
@@ -22,7 +26,11 @@ void Transform::SetPosition(const Vector3& world) {
 Quaternion Transform::Rotation() const {
     if (parent == nullptr)
         return localRotation;
-    return parent->Rotation() * localRotation;
+    if (!Kept(RotationBit)) {
+        keptRotation = parent->Rotation() * localRotation;
+        KeepWorld(RotationBit);
+    }
+    return keptRotation;
 }
 
 void Transform::SetRotation(const Quaternion& world) {
@@ -38,14 +46,20 @@ void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion
 Vector3 Transform::LossyScale() const {
     if (parent == nullptr)
         return localScale;
-    return Vector3::Scale(parent->LossyScale(), localScale);
+    if (!Kept(ScaleBit)) {
+        keptScale = Vector3::Scale(parent->LossyScale(), localScale);
+        KeepWorld(ScaleBit);
+    }
+    return keptScale;
 }
 
-Matrix4x4 Transform::LocalToWorldMatrix() const {
-    Matrix4x4 local = Matrix4x4::TRS(localPosition, localRotation, localScale);
-    if (parent == nullptr)
-        return local;
-    return parent->LocalToWorldMatrix() * local;
+const Matrix4x4& Transform::LocalToWorldMatrix() const {
+    if (!Kept(MatrixBit)) {
+        const Matrix4x4 local = Matrix4x4::TRS(localPosition, localRotation, localScale);
+        keptMatrix = parent == nullptr ? local : parent->LocalToWorldMatrix() * local;
+        KeepWorld(MatrixBit);
+    }
+    return keptMatrix;
 }
 
 Matrix4x4 Transform::WorldToLocalMatrix() const {
@@ -147,9 +161,25 @@ Transform::~Transform() {
 }
 
 void Transform::Touched() {
+    ForgetWorld();
     gameObject->Owner().NoteTransformChanged();
     if (watchedBelow != 0)
         NoteSubtreeMoved();
+}
+
+void Transform::ForgetWorld() {
+    if (!keptFrom)
+        return;
+    keptFrom = false;
+    worldKept = 0;
+    for (Transform* child : children)
+        child->ForgetWorld();
+}
+
+void Transform::KeepWorld(std::uint8_t value) const {
+    worldKept |= value;
+    for (const Transform* t = this; t != nullptr && !t->keptFrom; t = t->parent)
+        t->keptFrom = true;
 }
 
 void Transform::NoteSubtreeMoved() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -12,7 +13,9 @@ namespace Engine {
 class GameObject;
 
 // Position, rotation and scale of an object, local to its parent, and its place in the
-// object tree. World values are computed from the chain of parents.
+// object tree. World values are computed from the chain of parents and kept until a local
+// value here or up the chain changes (or the chain itself does), so reading them again costs
+// nothing; a kept value is the one computing it afresh would give, to the bit.
 class Transform {
 public:
     explicit Transform(GameObject& owner) : gameObject(&owner) {}
@@ -58,7 +61,7 @@ public:
     Vector3 Up() const { return Rotation() * Vector3::up; }
     void SetForward(const Vector3& direction) { SetRotation(Quaternion::LookRotation(direction)); }
 
-    Matrix4x4 LocalToWorldMatrix() const;
+    const Matrix4x4& LocalToWorldMatrix() const;
     Matrix4x4 WorldToLocalMatrix() const;
     Vector3 TransformPoint(const Vector3& local) const;
     Vector3 InverseTransformPoint(const Vector3& world) const;
@@ -101,8 +104,14 @@ private:
     friend class GameObject;
     friend class Runtime;
     void DetachFromParent();
-    // Tells the runtime that a pose in the tree changed (its count of pose changes).
+    // Tells the runtime that a pose in the tree changed (its count of pose changes), and drops
+    // the kept world values of this subtree.
     void Touched();
+    // Drops the kept world values here and below.
+    void ForgetWorld();
+    // Marks one world value as kept; this transform and its ancestors become kept-from.
+    void KeepWorld(std::uint8_t value) const;
+    bool Kept(std::uint8_t value) const { return (worldKept & value) != 0; }
     // Puts every watched transform of this subtree not listed yet on the runtime's list.
     void NoteSubtreeMoved();
     // Adds a count of watched transforms to this one and every ancestor.
@@ -118,6 +127,17 @@ private:
     int poseWatches = 0;
     // On the runtime's list of moved poses.
     bool poseListed = false;
+
+    // The kept world values; a bit of worldKept says which are current.
+    static constexpr std::uint8_t PositionBit = 1, RotationBit = 2, ScaleBit = 4, MatrixBit = 8;
+    mutable Matrix4x4 keptMatrix;
+    mutable Vector3 keptPosition;
+    mutable Quaternion keptRotation;
+    mutable Vector3 keptScale;
+    mutable std::uint8_t worldKept = 0;
+    // Some world value here may be kept; true of every ancestor too whenever it is true here,
+    // so dropping a subtree's values stops where this is false.
+    mutable bool keptFrom = false;
 };
 
 }  // namespace Engine

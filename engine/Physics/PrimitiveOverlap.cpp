@@ -165,10 +165,12 @@ btScalar Reach(const Primitive& a, const Primitive& b) {
 }
 
 // Each shape shrunk by the band still touching means the shapes surely touch; the shapes
-// apart by more than the band means they surely do not.
+// apart by more than the band means they surely do not. Between spheres and capsules the
+// library measures from the rounded surfaces themselves (their margins are their radii), so
+// it reports them only up to the contact threshold apart, not the margins as well.
 Verdict RoundRound(const Primitive& a, const Primitive& b) {
     const btScalar distance = SegmentDistance(a.p0, a.p1, b.p0, b.p1);
-    if (distance > a.radius + b.radius + Reach(a, b))
+    if (distance > a.radius + b.radius + std::max(a.threshold, b.threshold) + Band)
         return Verdict::Apart;
     if (a.radius > Band && b.radius > Band && distance < a.radius + b.radius - 2 * Band)
         return Verdict::Touching;

@@ -51,18 +51,20 @@ Bounds Renderer::WorldBounds() const {
     const Bounds local = LocalBounds();
     Vector3 min = local.min();
     Vector3 max = local.max();
-    Bounds world(transform->TransformPoint(min), Vector3::zero);
+    // The kept world matrix carries the corners: one product each, not a walk up the tree.
+    const Matrix4x4& toWorld = transform->LocalToWorldMatrix();
+    Bounds world(toWorld.MultiplyPoint3x4(min), Vector3::zero);
     for (int corner = 1; corner < 8; ++corner) {
         Vector3 p((corner & 1) ? max.x : min.x, (corner & 2) ? max.y : min.y,
                   (corner & 4) ? max.z : min.z);
-        world.Encapsulate(transform->TransformPoint(p));
+        world.Encapsulate(toWorld.MultiplyPoint3x4(p));
     }
     return world;
 }
 
 bool Renderer::EnclosingWorldBounds(Bounds& out) const {
     const Bounds local = LocalBounds();
-    const Vector3 centre = transform->TransformPoint(local.center);
+    const Vector3 centre = transform->LocalToWorldMatrix().MultiplyPoint3x4(local.center);
     // How much the chain of poses can lengthen a local offset: each scale's largest factor,
     // and each rotation's, which lengthens by |1 - n| + n for a quaternion of square norm n.
     float stretch = 1.0f;

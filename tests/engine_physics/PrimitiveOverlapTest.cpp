@@ -125,6 +125,12 @@ TEST(PrimitiveOverlap, SettlesClearCasesAndLeavesTheSurfaceToTheLibrary) {
         // The library reports a sphere up to about its radius off a box face.
         {"sphere a little off the box face", 0, 1, {2.5f, 0, 0}, Verdict::Unsure},
         {"spheres just touching", 1, 1, {2.4f, 0, 0}, Verdict::Unsure},
+        // Round shapes are reported only up to the contact threshold apart: a gap of a
+        // fifth of a metre settles it, though it is less than either radius.
+        {"sphere and capsule a little apart", 1, 2, {1.75f, 0, 0}, Verdict::Apart},
+        {"spheres a little apart", 1, 1, {2.6f, 0, 0}, Verdict::Apart},
+        {"capsules side by side, a little apart", 2, 2, {0.9f, 0, 0}, Verdict::Apart},
+        {"sphere and capsule just touching", 1, 2, {1.54f, 0, 0}, Verdict::Unsure},
     };
     for (const Case& c : cases) {
         Placed a(MakeShape(c.first), btVector3(0, 0, 0));
