@@ -1,38 +1,53 @@
 // The way into online play on the booted game, against the real web service and game server
 // on loopback (one of each, and one login, for the whole suite): "Online play" on the start
 // dashboard, the multiplayer dashboard with its profile, news and events list (Enter through
-// the login server), and the free-ride set-up handing the player's choices to the hub.
+// the login server), the free-ride set-up handing the player's choices to the hub, and the
+// whole way through an online race with another client and back.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Scripts/BracBluetooth/BracBluetoothComponent.h"
 #include "Scripts/Content/Multiplayer/OnlinePlayer.h"
 #include "Scripts/Content/Route.h"
 #include "Scripts/Core/ImageLoader.h"
 #include "Scripts/Online/GameMessages.h"
+#include "Scripts/Routes/SplineMaker.h"
+#include "Scripts/UI/Ingame/UIIngameChat.h"
 #include "Scripts/UI/Menus/UIDashboard.h"
 #include "Scripts/UI/Menus/UIDashboardMultiplayer.h"
 #include "Scripts/UI/Menus/UIFreeRideMenu.h"
+#include "Scripts/UI/Menus/UIIngameRidersMenu.h"
+#include "Scripts/UI/Menus/UIMultiplayerEventAchievedMenu.h"
 #include "Scripts/UI/ServerText.h"
 #include "Scripts/World/GameServerClientUtility.h"
+#include "Scripts/World/RemotePlayer.h"
+#include "Scripts/World/Session.h"
 #include "Scripts/World/World.h"
 #include "account/AccountFixture.h"
 #include "engine/Services/FileSystem.h"
 #include "engine/Services/Json.h"
 #include "engine/Services/Png.h"
 #include "engine/Services/WebFetch.h"
+#include "online_hub/OtherClient.h"
 #include "peers/GameServerPeer.h"
 #include "support/FolderWebFetch.h"
 #include "support/TestMapRecords.h"
+#include "support/TrainerPairing.h"
+#include "world/WorldFixture.h"
 
 namespace {
 
 namespace M = GameMessages;
 const std::string Dash = "UIStart/DashboardMultiplayer/";
+const std::string Editor = "UIStart/MultiplayerEditPlayer/Panel/";
+constexpr int CourseLength = 16;
 const std::string Free = "UIStart/FreeRide/";
 const std::string RowsPath = Dash + UIDashboardMultiplayer::EventsListPath + "/Content";
 
@@ -46,7 +61,10 @@ protected:
     static void SetUpTestSuite() {
         device = std::make_unique<Device>();
         serverData = std::make_unique<TempDir>("tavrin-gameserver");
-        server = std::make_unique<GameServerPeer>(serverData->Path(), device->service.BaseUrl());
+        // Every event's course is cut short, so the journey's race ends within seconds.
+        server = std::make_unique<GameServerPeer>(
+            serverData->Path(), device->service.BaseUrl(), 0, 0,
+            std::vector<std::string>{"--course-length", std::to_string(CourseLength)});
         // The player's setting, read by the hub as the game starts.
         setenv("TAVRIN_LOGIN_SERVER", ("127.0.0.1:" + std::to_string(server->LoginPort())).c_str(),
                1);
@@ -506,6 +524,207 @@ TEST(ServerTexts, AreCutToTheirLengthWithoutControlCharacters) {
     EXPECT_EQ(ServerText::Capped("\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", 3), "\u00e9\u00e9\u2026");
     EXPECT_EQ(ServerText::Capped("a\nb\tc", 10), "a b c");
     EXPECT_EQ(ServerText::Capped("a\nb", 10, true), "a\nb");
+}
+
+// The whole way as a player goes it, against the real servers: "Online play", the online
+// rider edited and saved, an event entered and joined from its row, ridden on the simulated
+// trainer beside another client, chat both ways, the other rider followed with his own panel,
+// the finish, the online result and the pages after the ride with the server's statistics,
+// and back to the multiplayer dashboard.
+TEST_F(MultiplayerScreens, APlayerEditsHisRiderRidesAnEventWithAnotherAndSeesHowItWent) {
+    GoOnline();
+    Engine::UITestHarness& ui = *run->harness;
+    Vendor& store = run->Store();
+    auto tapObject = [&](Engine::GameObject& object) {
+        ui.TapAt(Engine::RectTransform::CanvasRectOf(object).center() *
+                 Engine::Canvas::RootOf(object)->ScaleFactor());
+    };
+
+    // The online rider: names, weight, FTP and a pedalling expression, saved to the server.
+    ASSERT_TRUE(ui.Tap(Dash + "Panel/ButtonEditPlayer"));
+    run->Settle(0.6f);
+    ASSERT_EQ(run->Menu(), "MultiplayerEditPlayer");
+    run->Type(Editor + "Tabs/Identity/InputFieldFirstName", "Ada");
+    run->Type(Editor + "Tabs/Identity/InputFieldLastName", "Quist");
+    run->Type(Editor + "Tabs/Metrics/InputFieldWeight", "66");
+    ASSERT_TRUE(ui.Click(Editor + "Tab_Power"));
+    run->Settle(0.2f);
+    ui.SetSlider(Editor + "Tabs/Power/SliderFTP", 0.5f);
+    ASSERT_TRUE(ui.Click(Editor + "Tab_Appearance"));
+    run->Settle(0.2f);
+    ASSERT_TRUE(ui.Click(Editor + "Tabs/Appearance/PexNext"));
+    ASSERT_TRUE(ui.Click(Editor + "ButtonSave"));
+    ASSERT_TRUE(run->Pump([&] { return run->Menu() == UIDashboardMultiplayer::MenuName; }))
+        << run->NoticeText();
+    run->Settle(0.6f);
+    ASSERT_TRUE(store.myOnlinePlayer && store.myOnlinePlayer->rider);
+    EXPECT_EQ(store.myOnlinePlayer->rider->lastName, "Quist");
+    EXPECT_FLOAT_EQ(store.myOnlinePlayer->rider->weight, 66.0f);
+    EXPECT_EQ(ui.TextOf(Dash + UIDashboardMultiplayer::RiderNamePath),
+              store.myOnlinePlayer->rider->FullNameNaturalCapped());
+
+    // The trainer: the game's simulated one, paired as the equipment screen pairs it.
+    BracBluetoothComponent* link = Vendor::Bluetooth->Component.Get();
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(PairDevice(*run->runtime, *link, Kelm::Bluetooth::ServiceType::Power));
+
+    // Enter the race from its row, then Join.
+    std::vector<Engine::GameObject*> rows = Rows(RowsPath);
+    ASSERT_FALSE(rows.empty());
+    Engine::GameObject& race = *rows[0];
+    ASSERT_EQ(TextAt(race, "Name"), "Paradise Loop Race");
+    tapObject(*race.transform.Find("ButtonEnter")->gameObject);
+    ASSERT_TRUE(run->Pump([&] { return !hub->enteredEventIds.empty(); }));
+    run->Settle(0.2f);
+    ASSERT_TRUE(ActiveAt(race, "ButtonJoin"));
+    tapObject(*race.transform.Find("ButtonJoin")->gameObject);
+    World& world = *World::Instance();
+    std::shared_ptr<Kelm::Session> session;
+    ASSERT_TRUE(run->Pump(
+        [&] {
+            session = world.Session();
+            return session && session->online && world.InGame() && !world.SceneLoading &&
+                   session->myPlayer;
+        },
+        60000))
+        << run->NoticeText();
+
+    // A second player joins the same event from a client of his own, riding 400 W.
+    OtherClient bo;
+    bo.email = "bo@example.org";
+    std::tie(bo.userId, bo.key) =
+        EnrolOnWebService(*run->runtime, run->device.service.BaseUrl(), bo.email, "Bo");
+    ASSERT_NE(bo.userId, 0);
+    bo.rider = AddStoredRider(store, "bo-online", "");
+    bo.rider->firstName = "Bo";
+    bo.rider->lastName = "Berg";
+    auto lastReading = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+    bool riding = false;
+    auto frames = [&](const std::function<bool()>& condition, int maxMs = 30000) {
+        return run->Pump(
+            [&] {
+                bo.Pump();
+                if (riding && std::chrono::steady_clock::now() - lastReading >
+                                  std::chrono::milliseconds(250)) {
+                    bo.game.SendUDPGameMessage(GameMessage::Reading,
+                                               M::ReadingSent{400, 90, 140, 0}.Encode());
+                    lastReading = std::chrono::steady_clock::now();
+                }
+                return condition();
+            },
+            maxMs);
+    };
+    ASSERT_TRUE(bo.JoinEvent(1, server->LoginPort(), server->GamePort(), frames));
+    // His client puts him on the event's route, as it does once the route is loaded.
+    const std::string route =
+        Vendor::GetMD5checksum(SplineMaker::SplineToJSON(session->spline.Get()));
+    bo.game.SendGameMessage(GameMessage::JoinSpline, M::JoinSpline{route, 0.0f, true}.Encode());
+    riding = true;
+    RemotePlayer* other = nullptr;
+    ASSERT_TRUE(frames([&] {
+        for (const auto& handle : session->remotePlayers)
+            if (RemotePlayer* rider = handle.Get();
+                rider && rider->onlinePlayer && rider->onlinePlayer->id == bo.userId &&
+                rider->player && rider->player->riderAI && rider->player->riderAI->rolledOut)
+                other = rider;
+        return other != nullptr;
+    })) << "Bo's rider never rode in this client's world";
+
+    // Bo writes to everybody; the bubble shows his words as written.
+    bo.game.SendGameMessage(GameMessage::ChatMessage,
+                            M::ChatSent{0, "Good luck <i>Ada</i>"}.Encode());
+    UIIngameChat* chat = UIIngameChat::Instance();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(frames([&] {
+        const Engine::Transform* bubble = chat->transform->Find("UserBubble");
+        return bubble && !bubble->gameObject->DestroyQueued() &&
+               bubble->Find("Message")->gameObject->GetComponent<Engine::Text>()->DisplayString() ==
+                   "Good luck <i>Ada</i>";
+    }));
+
+    // The player follows Bo by tapping his row in the riders list: Bo's own panel.
+    UIIngameRidersMenu* list = UIIngameRidersMenu::Instance();
+    ASSERT_NE(list, nullptr);
+    UIIngameRidersMenu::Row row;
+    ASSERT_TRUE(frames([&] {
+        row = list->RowOf(other->player);
+        return row && row->row && row->row->ActiveInHierarchy();
+    }));
+    tapObject(*row->row.Get());
+    const std::string panel = "GameUI/Ingame/SpectatingOnline/";
+    ASSERT_TRUE(frames([&] {
+        return ui.Get<Engine::CanvasGroup>("GameUI/Ingame/SpectatingOnline").alpha == 1.0f;
+    })) << "following Bo shows no panel";
+    EXPECT_EQ(session->ActivePlayer(), other->player);
+    EXPECT_EQ(ui.TextOf(panel + "WatchingBar/WatchingLabel"),
+              other->onlinePlayer->rider->FullNameNaturalCapped());
+
+    // The player answers through the panel's message button.
+    // The course is short: the player may have finished already, the online result over the
+    // ride. Back returns to the ride, which goes on under it.
+    const std::string result = "GameUI/RemoteRaceResult";
+    if (ui.IsShown(result))
+        ASSERT_TRUE(ui.Tap(result + "/Panel/ButtonBack"));
+    frames([&] { return !ui.IsShown(result); }, 2000);
+    ASSERT_TRUE(ui.Tap(panel + "Buttons/Chat"));
+    run->Settle(0.3f);
+    run->Type("GameUI/Input/Panel/InputField", "thanks Bo");
+    ASSERT_TRUE(ui.Tap("GameUI/Input/Panel/OK"));
+    const Bytes* toBo = nullptr;
+    ASSERT_TRUE(frames([&] {
+        toBo = OtherClient::Last(bo.fromGame, GameMessage::ChatMessage);
+        return toBo != nullptr;
+    }));
+    const M::ChatReceived line = M::ChatReceived::Decode(*toBo);
+    EXPECT_EQ(line.text, "thanks Bo");
+    EXPECT_EQ(line.sender, store.myOnlinePlayer->id);
+
+    // The finish: both riders' rows reach the online result, which opens over the ride.
+    ASSERT_TRUE(frames([&] { return session->results.size() >= 2; }, 90000))
+        << "results " << session->results.size();
+    if (!ui.IsShown(result))
+        ASSERT_TRUE(ui.Tap("GameUI/Ingame/ControlButtons/ButtonClassification"));
+    ASSERT_TRUE(frames([&] { return ui.IsShown(result); }));
+    EXPECT_EQ(ui.TextOf(result + "/Panel/Title"), "Paradise Loop Race");
+    ASSERT_TRUE(ui.Tap(result + "/Panel/ButtonFinish"));
+    ASSERT_TRUE(frames([&] { return ui.IsShown("GameUI/Confirm"); }));
+    ASSERT_TRUE(ui.Tap("GameUI/Confirm/Panel/Yes"));
+    ASSERT_TRUE(frames([&] { return ui.IsShown("GameUI/Podium"); }, 60000));
+    ASSERT_TRUE(ui.Tap("GameUI/Podium/QuitButton"));
+    ASSERT_TRUE(frames(
+        [&] {
+            return !world.InGame() && !world.Unloading() &&
+                   (ui.IsShown("UIStart/Activity") || ui.IsShown("UIStart/MultiplayerAchieve"));
+        },
+        60000));
+    if (ui.IsShown("UIStart/Activity"))
+        ASSERT_TRUE(ui.Tap("UIStart/Activity/Panel/ButtonBack"));
+    ASSERT_TRUE(frames([&] { return ui.IsShown("UIStart/MultiplayerAchieve"); }));
+
+    // The pages after the ride show the server's statistics: rank, kredos, the place.
+    ASSERT_TRUE(hub->MyQuitStats.has_value());
+    EXPECT_GE(hub->MyQuitStats->eventPosition, 1);
+    EXPECT_EQ(hub->MyQuitStats->totalEventStarters, 2);
+    const std::string pages = "UIStart/MultiplayerAchieve/Panel/";
+    auto* screen = run->runtime->Find("UIStart/MultiplayerAchieve")
+                       ->GetComponent<UIMultiplayerEventAchievedMenu>()
+                       .Get();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(ui.TextOf(pages + "Title"), "Paradise Loop Race");
+    ASSERT_TRUE(frames([&] { return screen->rankMenuDone; }, 10000));
+    ASSERT_TRUE(ui.Tap(pages + "ButtonNext"));
+    ASSERT_TRUE(frames([&] { return screen->kredosMenuDone; }, 10000));
+    EXPECT_EQ(ui.TextOf(pages + "Achievements/Kredos/Balance"),
+              Engine::NumberFormat::Format(hub->MyQuitStats->kredosTotal, "N0"));
+    ASSERT_TRUE(ui.Tap(pages + "ButtonNext"));
+    EXPECT_EQ(screen->CurrentPage(), "Result");
+    EXPECT_EQ(ui.TextOf(pages + "Achievements/Result/Starters"), "out of 2 starters");
+    ASSERT_TRUE(ui.Tap(pages + "ButtonNext"));
+    // And back online: the multiplayer dashboard again, with the edited rider.
+    ASSERT_TRUE(frames([&] { return run->Menu() == UIDashboardMultiplayer::MenuName; }))
+        << run->Menu() << " " << run->NoticeText();
+    bo.game.SendGameMessage(GameMessage::Quit, {});
+    frames([&] { return false; }, 300);
 }
 
 }  // namespace
