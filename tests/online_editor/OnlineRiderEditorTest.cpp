@@ -70,12 +70,6 @@ protected:
         store.myPlayerData->weight = 61;
         std::tie(userId, store.myPlayerData->auth) =
             EnrolOnWebService(*game, service->BaseUrl(), "ines@example.com", "Ines");
-        // The multiplayer dashboard is where the editor is opened from and goes back to;
-        // here a bare menu of that name stands for it.
-        GameUI* start = UIStart::Instance()->StartUI();
-        game->CreateObject("DashboardMultiplayer", start->transform)
-            ->AddComponent<Engine::CanvasGroup>();
-        start->menus.push_back("DashboardMultiplayer");
         World::Instance()->gameMode = GameMode::Multiplayer;
         GameServerClientUtility& hub = *GameServerClientUtility::Instance();
         hub.LoginHost = "127.0.0.1";
