@@ -334,7 +334,9 @@ void RiderAnimation::UpdateDeltas() {
     pedalDelta = pedalling != nullptr ? Fraction(pedalling->NormalizedTime()) : 0.0f;
     const RiderController* c = rcontroller.Get();
     effortMotionDelta = effortMotionSpeedFactor = 1.0f;
-    if (c != nullptr && IsIKActive()) {
+    // The surge of each stroke moves the rider along the road, so it is his whether or not he
+    // is on screen: the race must not hang on the drawn mesh or what he wears.
+    if (c != nullptr) {
         effortMotionDelta = EffortMotionOf(pedalDelta, c->speedMs, c->wpkg);
         const float mean = EffortMotionMean(c->speedMs, c->wpkg);
         if (mean > 0.0f)

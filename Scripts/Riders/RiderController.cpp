@@ -210,9 +210,10 @@ PedalMode RiderController::AnimationPedalMode() const {
 }
 
 bool RiderController::ShouldRaycastVerticalPosition() const {
-    const Player* p = player.Get();
-    // The visibility test is by far the dearest: asked last.
-    return raycastVerticalPosition || distanceRidden < 100.0f || (p != nullptr && p->Visible());
+    // Every rider is set on the road, and kept clear of the others, seen or not: whether he is
+    // on screen hangs on the drawn mesh, what he wears and the camera, none of which may
+    // change how his race rides.
+    return true;
 }
 
 bool RiderController::ShouldDoCapsuleAvoidance() const {

@@ -6,6 +6,7 @@
 #include "Scripts/Content/Curves.h"
 #include "Scripts/Content/KitItem.h"
 #include "Scripts/Content/Tuner.h"
+#include "Scripts/Riders/RiderPose.h"
 #include "Scripts/Routes/TerrainStreaming.h"
 #include "engine/Physics/PhysicsWorld.h"
 
@@ -48,7 +49,8 @@ TEST_F(RiderMotion, SteadySpeedOnAFlatRoadFollowsThePower) {
     Engine::SplineFollower* mouse = c.MouseController();
     ASSERT_NE(mouse, nullptr);
     EXPECT_EQ(mouse->gameObject->name, rider->gameObject->name + "_Mouse");
-    EXPECT_NEAR(mouse->speed, target, 0.01f);
+    // Within the surge of the pedal stroke (at most an eighth), which evens out over a stroke.
+    EXPECT_NEAR(mouse->speed, target, 0.125f * target);
     EXPECT_GT(mouse->Distance(), 150.0f);
     // The body closes a fifth of the gap each physics step: at worst one step a frame.
     const float lag = target * runtime.FrameTime() / (0.02f * c.riderPositionSpeed);
@@ -233,7 +235,11 @@ TEST_F(RiderMotion, ARideRecordsControlPointsTurnsTheWheelsAndSoundsTheDrivetrai
 
     // Each control point the mouse reached holds the time the rider passed it, in order.
     const std::uint64_t key = rider->gameObject->InstanceId();
-    const float speed = c.MouseController()->speed;
+    // The mouse's speed with this instant's pedal-stroke surge taken out, which evens out over
+    // a stroke.
+    const RiderPose* pose = c.riderPose.Get();
+    const float surge = pose != nullptr ? pose->EffortMotionSpeedFactor() : 1.0f;
+    const float speed = c.MouseController()->speed / surge;
     std::vector<float> passed;
     for (int i = 0; i < 4; ++i) {
         const auto& checks = road->ControlPoint(i)->Timechecks();

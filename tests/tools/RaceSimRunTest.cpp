@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "RaceSim.h"
 #include "support/ChildProcess.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -22,8 +27,11 @@ struct Report {
     std::string out, err;
 };
 
-Report RunRaceSim(const std::vector<std::string>& args) {
+// The race simulator over another content folder; "" for the suite's own.
+Report RunRaceSimIn(const std::vector<std::string>& args, const std::string& contentDir) {
     std::vector<std::string> all = {TAVRIN_RACESIM_BIN};
+    if (!contentDir.empty())
+        all.insert(all.begin(), {"/usr/bin/env", "TAVRIN_CONTENT_DIR=" + contentDir});
     if (std::find(args.begin(), args.end(), "--window") != args.end()) {
         // Drawn without a display. Mesa's software OpenGL keeps a few blocks from the code it
         // generates, which no leak suppression can name; the desktop suite runs so as well.
@@ -46,6 +54,10 @@ Report RunRaceSim(const std::vector<std::string>& args) {
         report.hash = match[2];
     }
     return report;
+}
+
+Report RunRaceSim(const std::vector<std::string>& args) {
+    return RunRaceSimIn(args, {});
 }
 
 // The value of one key of the summary line; a quoted text without its quotes.
@@ -168,4 +180,39 @@ TEST(RaceSimRun, BadCommandLinesPrintTheUsageAndExitWith2) {
         EXPECT_NE(race.err.find("usage: racesim"), std::string::npos);
         EXPECT_EQ(race.out, "");
     }
+}
+
+TEST(RaceSimRun, HowARiderIsDrawnLeavesHisRaceAlone) {
+    // The same content but for the rider's body, which no camera draws: whether a rider is on
+    // screen hangs on his mesh, his kit and the camera, and must not change how he rides.
+    const char* content = std::getenv("TAVRIN_CONTENT_DIR");
+    ASSERT_NE(content, nullptr);
+    TempDir dir("tavrin-undrawn");
+    const std::filesystem::path undrawn = dir / "content";
+    std::filesystem::copy(content, undrawn, std::filesystem::copy_options::recursive);
+    const std::filesystem::path rider = undrawn / "templates" / "RiderNew.json";
+    std::stringstream text;
+    text << std::ifstream(rider).rdbuf();
+    std::string json = text.str();
+    const std::string body = "\"type\": \"SkinnedMeshRenderer\",";
+    int hidden = 0;
+    for (std::size_t at = json.find(body); at != std::string::npos;
+         at = json.find(body, at + body.size())) {
+        json.insert(at + body.size(), " \"enabled\": false,");
+        ++hidden;
+    }
+    ASSERT_GE(hidden, 4) << "every level of the body";
+    std::ofstream(rider) << json;
+
+    const std::vector<std::string> race = {"--riders", "4", "--route", "RidersParadise-Short",
+                                           "--seed",   "4"};
+    auto drawnRun = std::async(std::launch::async, RunRaceSim, race);
+    auto undrawnRun = std::async(std::launch::async, RunRaceSimIn, race, undrawn.string());
+    const Report drawn = drawnRun.get();
+    const Report hiddenRace = undrawnRun.get();
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    ASSERT_EQ(hiddenRace.exitCode, 0) << hiddenRace.err;
+    ASSERT_FALSE(drawn.hash.empty()) << drawn.out;
+    EXPECT_EQ(hiddenRace.table, drawn.table);
+    EXPECT_EQ(hiddenRace.hash, drawn.hash);
 }
