@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Presentation/CameraManager.h"
@@ -174,35 +175,47 @@ void ConvoyVehicle::KeepDistance() {
     const double now = Engine::Time::TimeSinceStart();
     if (now - lastTagDistUpdate < DistanceCheckEvery)
         return;
+    const std::optional<float> d = DistanceToTag();
+    if (!d)
+        return;
+    distanceTest = *d;
+    if (RejoinIfLost(false))
+        return;
+    const float toward = IsFront() ? Correction : -Correction;
+    speedOffset = 0;
+    if (*d < 0 || *d < TagDistance())
+        speedOffset = toward;
+    else if (*d > 2 * TagDistance())
+        speedOffset = -toward;
+    lastTagDistUpdate = now;
+}
+
+std::optional<float> ConvoyVehicle::DistanceToTag() const {
     const Player* rider = tagPlayer.Get();
     const RiderController* controller = rider != nullptr ? rider->riderController.Get() : nullptr;
     const Engine::SplineFollower* own = mouseController.Get();
     const Engine::SplineFollower* theirs =
         controller != nullptr ? controller->MouseController() : nullptr;
     if (own == nullptr || theirs == nullptr || !theirs->spline || own->spline != theirs->spline)
-        return;
-    const float d =
-        IsFront() ? own->Distance() - theirs->Distance() : theirs->Distance() - own->Distance();
-    distanceTest = d;
+        return std::nullopt;
+    return IsFront() ? own->Distance() - theirs->Distance() : theirs->Distance() - own->Distance();
+}
+
+bool ConvoyVehicle::RejoinIfLost(bool evenOnAir) {
     // Lost its rider by far (a route skip that spread the field, a new rider in another
     // group): the follower is put back beside the rider at once, unless the picture is this
-    // vehicle's own.
-    if (std::abs(d) > LostReach && !OnAir()) {
-        const float wanted = 1.5f * TagDistance();
-        mouseController->SetDistance(theirs->Distance() + (IsFront() ? wanted : -wanted));
-        ForceUpdatePositionRotation();
-        distanceTest = wanted;
-        speedOffset = 0;
-        lastTagDistUpdate = now;
-        return;
-    }
-    const float toward = IsFront() ? Correction : -Correction;
+    // vehicle's own and nothing cuts it.
+    const std::optional<float> d = DistanceToTag();
+    if (!d || std::abs(*d) <= LostReach || (OnAir() && !evenOnAir))
+        return false;
+    const float rider = tagPlayer->riderController->MouseController()->Distance();
+    const float wanted = 1.5f * TagDistance();
+    mouseController->SetDistance(rider + (IsFront() ? wanted : -wanted));
+    ForceUpdatePositionRotation();
+    distanceTest = wanted;
     speedOffset = 0;
-    if (d < 0 || d < TagDistance())
-        speedOffset = toward;
-    else if (d > 2 * TagDistance())
-        speedOffset = -toward;
-    lastTagDistUpdate = now;
+    lastTagDistUpdate = Engine::Time::TimeSinceStart();
+    return true;
 }
 
 void ConvoyVehicle::UpdateConvoy() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/Core/RandomSource.h"
 #include "engine/Engine.h"
 #include "engine/Spline/SplineFollower.h"
@@ -85,6 +87,10 @@ public:
     void ChooseTag();
     // Sets the correction from the distance to the tagged rider.
     void KeepDistance();
+    // Puts the vehicle back beside its tagged rider at once when it is more than LostReach
+    // from him along the road; the vehicle on air keeps its picture unless `evenOnAir` (a cut
+    // such as a route skip, where the picture jumps anyway). True when it was put back.
+    bool RejoinIfLost(bool evenOnAir);
     // One physics step: the follower's speed and the vehicle's placement.
     void Drive(float deltaTime);
     // Rolls each wheel by the distance the vehicle moved forward since the previous frame
@@ -106,6 +112,9 @@ protected:
     virtual void OnNewTag() {}
     // Whether the picture on air is this vehicle's own camera.
     virtual bool OnAir() const { return false; }
+    // Along the road, how far the vehicle is from its tagged rider in its direction of
+    // travel; none without a rider on the vehicle's spline.
+    std::optional<float> DistanceToTag() const;
     // Work of each frame shared by the vehicles: the follower, the distance keeping, the
     // riders near.
     void UpdateConvoy();

@@ -119,6 +119,9 @@ void Session::SkipTo(float position) {
             if (Moto* moto = handle.Get()) {
                 moto->SetMouseTF(moto->GetMouseTF() + jump);
                 moto->ForceUpdatePositionRotation();
+                // The skip cuts the picture anyway: a motorbike whose rider the spread took
+                // far from the average joins him again, even the one on air.
+                moto->RejoinIfLost(true);
             }
         }
         // Team cars go ahead of the front rider in the direction of travel, never behind him.
