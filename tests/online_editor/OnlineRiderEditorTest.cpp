@@ -27,6 +27,7 @@
 #include "engine/Engine.h"
 #include "engine/Render/Camera.h"
 #include "engine/Services/Json.h"
+#include "online_hub/OnlinePeers.h"
 #include "peers/GameServerPeer.h"
 #include "peers/ServiceAccounts.h"
 #include "peers/WebServicePeer.h"
@@ -41,27 +42,13 @@ constexpr int StartKredos = 5000;
 const std::string Editor = "UIStart/MultiplayerEditPlayer/Panel/";
 const std::string PickerRows = "UIStart/KitPicker/Panel/Kits/Content";
 
-class OnlineRiderEditor : public ::testing::Test {
+class OnlineRiderEditor : public ::testing::Test, protected OnlinePeers<OnlineRiderEditor> {
 protected:
-    static inline std::unique_ptr<TempDir> serviceData, serverData;
-    static inline std::unique_ptr<WebServicePeer> service;
-    static inline std::unique_ptr<GameServerPeer> server;
-    static inline std::unique_ptr<Engine::Runtime> game;
-    static inline bool booted = false;
     static inline int userId = 0;
 
     static void SetUpTestSuite() {
-        serviceData = std::make_unique<TempDir>("tavrin-service");
-        serverData = std::make_unique<TempDir>("tavrin-gameserver");
-        service = std::make_unique<WebServicePeer>(serviceData->Path());
-        server = std::make_unique<GameServerPeer>(
-            serverData->Path(), service->BaseUrl(), 0, 0,
-            std::vector<std::string>{"--start-kredos", std::to_string(StartKredos)});
-        game = std::make_unique<Engine::Runtime>();
-        booted = BootToStartMenu(*game);
-        if (!booted)
+        if (!StartPeers({"--start-kredos", std::to_string(StartKredos)}))
             return;
-        setenv("TAVRIN_WEB_URL", service->BaseUrl().c_str(), 1);
         Vendor& store = *Vendor::Instance();
         store.myPlayerData = std::make_shared<Kelm::PlayerData>();
         store.myPlayerData->username = "ines@example.com";
@@ -77,12 +64,7 @@ protected:
         game->RunFrames(30);
     }
 
-    static void TearDownTestSuite() {
-        game.reset();
-        server.reset();
-        service.reset();
-        unsetenv("TAVRIN_WEB_URL");
-    }
+    static void TearDownTestSuite() { StopPeers(); }
 
     void SetUp() override {
         ASSERT_TRUE(booted);

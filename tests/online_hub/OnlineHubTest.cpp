@@ -50,6 +50,7 @@
 #include "engine/Services/Gzip.h"
 #include "engine/Services/Json.h"
 #include "engine/Spline/SplineFollower.h"
+#include "online_hub/OnlinePeers.h"
 #include "online_hub/OtherClient.h"
 #include "peers/GameServerPeer.h"
 #include "peers/ServiceAccounts.h"
@@ -153,25 +154,13 @@ struct RecordingWorld : OnlineWorldHandlers {
     }
 };
 
-class OnlineHub : public ::testing::Test {
+class OnlineHub : public ::testing::Test, protected OnlinePeers<OnlineHub> {
 protected:
-    static inline std::unique_ptr<TempDir> serviceData, serverData;
-    static inline std::unique_ptr<WebServicePeer> service;
-    static inline std::unique_ptr<GameServerPeer> server;
-    static inline std::unique_ptr<Engine::Runtime> game;
-    static inline bool booted = false;
     static inline int userId = 0;
 
     static void SetUpTestSuite() {
-        serviceData = std::make_unique<TempDir>("tavrin-service");
-        serverData = std::make_unique<TempDir>("tavrin-gameserver");
-        service = std::make_unique<WebServicePeer>(serviceData->Path());
-        StartServer(0, 0);
-        game = std::make_unique<Engine::Runtime>();
-        booted = BootToStartMenu(*game);
-        if (!booted)
+        if (!StartPeers({"--start-kredos", std::to_string(StartKredos)}))
             return;
-        setenv("TAVRIN_WEB_URL", service->BaseUrl().c_str(), 1);
         Vendor& store = *Vendor::Instance();
         LoadTestMapRecords(store);
         store.myPlayerData = std::make_shared<Kelm::PlayerData>();
@@ -186,12 +175,7 @@ protected:
         return EnrolOnWebService(*game, service->BaseUrl(), email, firstName);
     }
 
-    static void TearDownTestSuite() {
-        game.reset();
-        server.reset();
-        service.reset();
-        unsetenv("TAVRIN_WEB_URL");
-    }
+    static void TearDownTestSuite() { StopPeers(); }
 
     static void StartServer(int loginPort, int gamePort, std::vector<std::string> extra = {}) {
         server.reset();

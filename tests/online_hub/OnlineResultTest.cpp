@@ -25,6 +25,7 @@
 #include "engine/Engine.h"
 #include "engine/Services/DateTime.h"
 #include "engine/Services/NumberFormat.h"
+#include "online_hub/OnlinePeers.h"
 #include "online_hub/OtherClient.h"
 #include "online_hub/ScriptedPower.h"
 #include "peers/GameServerPeer.h"
@@ -54,28 +55,14 @@ struct ShownRow {
     bool trophy = false;
 };
 
-class OnlineResult : public ::testing::Test {
+class OnlineResult : public ::testing::Test, protected OnlinePeers<OnlineResult> {
 protected:
-    static inline std::unique_ptr<TempDir> serviceData, serverData;
-    static inline std::unique_ptr<WebServicePeer> service;
-    static inline std::unique_ptr<GameServerPeer> server;
-    static inline std::unique_ptr<Engine::Runtime> game;
-    static inline bool booted = false;
     static inline int userId = 0;
 
     static void SetUpTestSuite() {
-        serviceData = std::make_unique<TempDir>("tavrin-service");
-        serverData = std::make_unique<TempDir>("tavrin-gameserver");
-        service = std::make_unique<WebServicePeer>(serviceData->Path());
-        server = std::make_unique<GameServerPeer>(
-            serverData->Path(), service->BaseUrl(), 0, 0,
-            std::vector<std::string>{"--start-kredos", std::to_string(StartKredos),
-                                     "--course-length", std::to_string(CourseLength)});
-        game = std::make_unique<Engine::Runtime>();
-        booted = BootToStartMenu(*game);
-        if (!booted)
+        if (!StartPeers({"--start-kredos", std::to_string(StartKredos), "--course-length",
+                         std::to_string(CourseLength)}))
             return;
-        setenv("TAVRIN_WEB_URL", service->BaseUrl().c_str(), 1);
         Vendor& store = *Vendor::Instance();
         LoadTestMapRecords(store);
         store.myPlayerData = std::make_shared<Kelm::PlayerData>();
@@ -85,12 +72,7 @@ protected:
         game->RunFrames(30);
     }
 
-    static void TearDownTestSuite() {
-        game.reset();
-        server.reset();
-        service.reset();
-        unsetenv("TAVRIN_WEB_URL");
-    }
+    static void TearDownTestSuite() { StopPeers(); }
 
     void SetUp() override {
         ASSERT_TRUE(booted);
