@@ -882,18 +882,9 @@ TEST_F(OnlineHub, AJoinedRideShowsAnotherClientsRiderMovingWithTheServerUntilItL
     ASSERT_NE(bo.userId, 0);
     ASSERT_TRUE(JoinEventAs(bo));
     // Bo's client rides the same route, as a client does once its route is matched.
-    const std::string route =
-        Vendor::GetMD5checksum(SplineMaker::SplineToJSON(session->spline.Get()));
-    bo.game.SendGameMessage(GameMessage::JoinSpline, M::JoinSpline{route, 0.0f, true}.Encode());
+    bo.JoinRouteOf(session->spline.Get());
 
-    auto lastReading = std::chrono::steady_clock::now() - std::chrono::seconds(1);
-    auto ride = [&] {
-        if (std::chrono::steady_clock::now() - lastReading > std::chrono::milliseconds(250)) {
-            bo.game.SendUDPGameMessage(GameMessage::Reading,
-                                       M::ReadingSent{300, 90, 140, 0}.Encode());
-            lastReading = std::chrono::steady_clock::now();
-        }
-    };
+    auto ride = [&] { bo.Ride(300); };
     RemotePlayer* rider = nullptr;
     ASSERT_TRUE(Frames([&] {
         ride();

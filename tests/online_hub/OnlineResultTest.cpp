@@ -188,17 +188,8 @@ TEST_F(OnlineResult, ARideToTheFinishFillsTheResultTabsAndThePagesAfterIt) {
     others.push_back(&bo);
     ASSERT_TRUE(bo.JoinEvent(1, server->LoginPort(), server->GamePort(),
                              [&](const auto& condition) { return Frames(condition); }));
-    const std::string route =
-        Vendor::GetMD5checksum(SplineMaker::SplineToJSON(session->spline.Get()));
-    bo.game.SendGameMessage(GameMessage::JoinSpline, M::JoinSpline{route, 0.0f, true}.Encode());
-    auto lastReading = std::chrono::steady_clock::now() - std::chrono::seconds(1);
-    auto ride = [&] {
-        if (std::chrono::steady_clock::now() - lastReading > std::chrono::milliseconds(250)) {
-            bo.game.SendUDPGameMessage(GameMessage::Reading,
-                                       M::ReadingSent{400, 90, 140, 0}.Encode());
-            lastReading = std::chrono::steady_clock::now();
-        }
-    };
+    bo.JoinRouteOf(session->spline.Get());
+    auto ride = [&] { bo.Ride(400); };
 
     Engine::UITestHarness ui(*game);
     ASSERT_TRUE(Frames([&] {

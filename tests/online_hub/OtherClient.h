@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -13,6 +14,7 @@
 #include "Scripts/Online/GameFrame.h"
 #include "Scripts/Online/GameMessages.h"
 #include "Scripts/Online/GameServerClient.h"
+#include "Scripts/Routes/SplineMaker.h"
 #include "engine/Engine.h"
 #include "engine/Services/Json.h"
 #include "peers/ServiceAccounts.h"
@@ -52,6 +54,25 @@ struct OtherClient : GameServerListener {
         login.UpdateReadByFrame();
         game.UpdateReadByFrame();
     }
+    // Puts its rider on the route of `spline` at its start, as a client does once the route is
+    // matched.
+    void JoinRouteOf(const GameSpline* spline) {
+        const std::string route = Vendor::GetMD5checksum(SplineMaker::SplineToJSON(spline));
+        game.SendGameMessage(GameMessage::JoinSpline,
+                             GameMessages::JoinSpline{route, 0.0f, true}.Encode());
+    }
+    // A reading of `watts` when a quarter second has passed since the last, as a trainer's
+    // client sends them.
+    void Ride(int watts) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastReading <= std::chrono::milliseconds(250))
+            return;
+        game.SendUDPGameMessage(GameMessage::Reading,
+                                GameMessages::ReadingSent{watts, 90, 140, 0}.Encode());
+        lastReading = now;
+    }
+    std::chrono::steady_clock::time_point lastReading;
+
     static const Bytes* Last(const std::multimap<GameMessage, Bytes>& from, GameMessage type) {
         const auto range = from.equal_range(type);
         return range.first == range.second ? nullptr : &std::prev(range.second)->second;

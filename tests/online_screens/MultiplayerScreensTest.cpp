@@ -598,27 +598,20 @@ TEST_F(MultiplayerScreens, APlayerEditsHisRiderRidesAnEventWithAnotherAndSeesHow
     bo.rider = AddStoredRider(store, "bo-online", "");
     bo.rider->firstName = "Bo";
     bo.rider->lastName = "Berg";
-    auto lastReading = std::chrono::steady_clock::now() - std::chrono::seconds(1);
     bool riding = false;
     auto frames = [&](const std::function<bool()>& condition, int maxMs = 30000) {
         return run->Pump(
             [&] {
                 bo.Pump();
-                if (riding && std::chrono::steady_clock::now() - lastReading >
-                                  std::chrono::milliseconds(250)) {
-                    bo.game.SendUDPGameMessage(GameMessage::Reading,
-                                               M::ReadingSent{400, 90, 140, 0}.Encode());
-                    lastReading = std::chrono::steady_clock::now();
-                }
+                if (riding)
+                    bo.Ride(400);
                 return condition();
             },
             maxMs);
     };
     ASSERT_TRUE(bo.JoinEvent(1, server->LoginPort(), server->GamePort(), frames));
     // His client puts him on the event's route, as it does once the route is loaded.
-    const std::string route =
-        Vendor::GetMD5checksum(SplineMaker::SplineToJSON(session->spline.Get()));
-    bo.game.SendGameMessage(GameMessage::JoinSpline, M::JoinSpline{route, 0.0f, true}.Encode());
+    bo.JoinRouteOf(session->spline.Get());
     riding = true;
     RemotePlayer* other = nullptr;
     ASSERT_TRUE(frames([&] {
