@@ -124,7 +124,12 @@ protected:
     bool SaveAndWait() {
         if (!harness.Click(Editor + "ButtonSave"))
             return false;
-        return Frames([&] { return start->IsMenuShowing("DashboardMultiplayer"); });
+        // The dashboard may still be fading out under the editor: the answer is the editor
+        // gone and the dashboard back.
+        return Frames([&] {
+            return !start->IsMenuShowing("MultiplayerEditPlayer") &&
+                   start->IsMenuShowing("DashboardMultiplayer");
+        });
     }
     std::string Notice() const { return harness.TextOf("GameUI/Notice/Panel/Message"); }
 
