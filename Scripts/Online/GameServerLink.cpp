@@ -1,5 +1,7 @@
 #include "Scripts/Online/GameServerLink.h"
 
+#include "Scripts/Online/TcpKeepAlive.h"
+
 #include <array>
 #include <asio.hpp>
 #include <chrono>
@@ -198,6 +200,7 @@ void GameServerLink::RunTcp() {
                     }
                     asio::error_code ignored;
                     s.tcpSocket.set_option(tcp::no_delay(true), ignored);
+                    TcpKeepAlive::Enable(s.tcpSocket);
                     const udp::endpoint server(endpoint.address(), endpoint.port());
                     // The UDP reader connects its socket to the same address and port.
                     asio::post(s.udpContext, [this, server] {

@@ -1,5 +1,7 @@
 #include "tools/gameserver/PeerConnection.h"
 
+#include "Scripts/Online/TcpKeepAlive.h"
+
 namespace GameServer {
 
 PeerConnection::PeerConnection(asio::ip::tcp::socket socket, int id)
@@ -7,6 +9,7 @@ PeerConnection::PeerConnection(asio::ip::tcp::socket socket, int id)
     asio::error_code ignored;
     address = this->socket.remote_endpoint(ignored).address();
     this->socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+    TcpKeepAlive::Enable(this->socket);
 }
 
 void PeerConnection::Start(FrameHandler frameHandler, ClosedHandler closedHandler) {
