@@ -10,8 +10,10 @@ void DraftCone::Reflect(Engine::TypeBuilder<DraftCone>& t) {
 
 void DraftCone::Start() {
     rcontroller = transform->Root().gameObject->GetComponent<RiderController>();
-    if (auto collider = gameObject->GetComponent<Engine::Collider>())
+    if (auto collider = gameObject->GetComponent<Engine::Collider>()) {
         collider->triggerLayers = RiderSphere::RiderLayers();
+        collider->triggerGroup = TriggerGroup;
+    }
 }
 
 Engine::Handle<RiderController> DraftCone::OtherRider(

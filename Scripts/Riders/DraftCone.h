@@ -11,6 +11,10 @@ class DraftCone : public Engine::Component {
 public:
     static void Reflect(Engine::TypeBuilder<DraftCone>& t);
 
+    // The cones' trigger group: a cone keeps only riders' bodies and nothing else on its
+    // object listens for triggers, so cones are never tested against each other.
+    static constexpr int TriggerGroup = 1;
+
     Engine::Handle<RiderController> rcontroller;
 
     void OnTriggerEnter(Engine::Handle<Engine::Collider> other);

@@ -35,6 +35,9 @@ public:
     // For a trigger: the layers (a mask) of the colliders it looks for. A pair of triggers is
     // reported when either looks for the other's layer.
     int triggerLayers = -1;
+    // For a trigger: triggers of the same group (any but 0, which is none) are never paired,
+    // so no time goes into testing them against each other; each still finds the rest.
+    int triggerGroup = 0;
     // The shape's centre in the object's local space.
     Vector3 center = Vector3::zero;
 

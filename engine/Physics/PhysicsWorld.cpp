@@ -37,9 +37,15 @@ struct PhysicsWorld::Bullet {
     btNullPairCache pairs;
     btDbvtBroadphase broadphase{&pairs};
     btCollisionWorld world{&dispatcher, &broadphase, &configuration};
-    // The trigger pass's shapes of the colliders in its sweep, by their tag there: each
-    // worked out once a step rather than once a pair.
-    std::vector<PrimitiveOverlap::Shape> sweptShapes;
+    // What the trigger pass needs of each collider in its sweep, by its tag there: worked
+    // out once a step rather than once a pair.
+    struct Swept {
+        PrimitiveOverlap::Shape shape;
+        Collider* collider = nullptr;
+        // The collider's trigger group; 0 for a collider that is no trigger.
+        int group = 0;
+    };
+    std::vector<Swept> swept;
 };
 
 namespace {
@@ -458,14 +464,16 @@ void PhysicsWorld::SortForTriggers() {
         high.setMax(at);
     }
     sweep->Clear();
-    std::vector<PrimitiveOverlap::Shape>& shapes = bullet->sweptShapes;
-    shapes.clear();
+    std::vector<Bullet::Swept>& swept = bullet->swept;
+    swept.clear();
     for (const Entry& entry : entries) {
-        btCollisionObject* object = entry.collider->CollisionObject();
+        Collider& collider = *entry.collider;
+        btCollisionObject* object = collider.CollisionObject();
         if (entry.inWorld &&
             (object->getBroadphaseHandle()->m_collisionFilterGroup & wanted) != 0) {
-            sweep->Add(*object, static_cast<int>(shapes.size()));
-            shapes.push_back(PrimitiveOverlap::Describe(*object));
+            sweep->Add(*object, static_cast<int>(swept.size()));
+            swept.push_back({PrimitiveOverlap::Describe(*object), &collider,
+                             collider.isTrigger ? collider.triggerGroup : 0});
         }
     }
     const btVector3 spread = high - low;
@@ -530,13 +538,17 @@ void PhysicsWorld::UpdateTriggers() {
         btVector3 queryMin, queryMax;
         query->getCollisionShape()->getAabb(query->getWorldTransform(), queryMin, queryMax);
         const PrimitiveOverlap::Shape mine = PrimitiveOverlap::Describe(*query);
+        const int group = trigger.triggerGroup;
         sweep->ForEachMeeting(
             btDbvtVolume::FromMM(queryMin, queryMax), [&](btCollisionObject& other, int tag) {
+                const Bullet::Swept& theirs = bullet->swept[tag];
+                if (group != 0 && theirs.group == group)
+                    return;
                 if (&other == query || !callback.Admitted(other.getBroadphaseHandle()))
                     return;
-                if (mark != 0 && ColliderOf(&other)->pairedMark == mark)
+                if (mark != 0 && theirs.collider->pairedMark == mark)
                     return;
-                if (callback.Decide(&other, &mine, &bullet->sweptShapes[tag]))
+                if (callback.Decide(&other, &mine, &theirs.shape))
                     bullet->world.contactPairTest(query, &other, callback);
             });
         trigger.pairedBefore.clear();

@@ -32,6 +32,7 @@ bool Fill(const btCollisionObject& object, Primitive& out) {
     out.margin = shape->getMargin();
     switch (shape->getShapeType()) {
         case SPHERE_SHAPE_PROXYTYPE:
+            out.sphere = true;
             out.p0 = out.p1 = pose.getOrigin();
             out.radius = static_cast<const btSphereShape*>(shape)->getRadius();
             out.threshold = Threshold(out.radius);
@@ -63,7 +64,9 @@ bool Fill(const btCollisionObject& object, Primitive& out) {
         default:
             return false;
     }
-    return Finite(out.p0) && Finite(out.p1) && std::isfinite(out.radius);
+    out.breaking = shape->getContactBreakingThreshold(gContactBreakingThreshold);
+    return Finite(out.p0) && Finite(out.p1) && std::isfinite(out.radius) &&
+           std::isfinite(out.breaking);
 }
 
 // The closest distance between segments [p0, p1] and [q0, q1].
@@ -164,16 +167,33 @@ btScalar Reach(const Primitive& a, const Primitive& b) {
     return a.margin + b.margin + std::max(a.threshold, b.threshold) + Band;
 }
 
-// Each shape shrunk by the band still touching means the shapes surely touch; the shapes
-// apart by more than the band means they surely do not. Between spheres and capsules the
-// library measures from the rounded surfaces themselves (their margins are their radii), so
-// it reports them only up to the contact threshold apart, not the margins as well.
+// Between spheres and capsules the library measures from the rounded surfaces themselves
+// (their margins are their radii), so it reports them only up to the contact threshold apart,
+// not the margins as well: two spheres up to touching exactly, any other pair up to the
+// smaller of their thresholds apart.
 Verdict RoundRound(const Primitive& a, const Primitive& b) {
+    if (a.sphere && b.sphere) {
+        const btScalar reach = a.radius + b.radius;
+        const btScalar distance = (a.p0 - b.p0).length();
+        const btScalar doubt = std::fabs(reach) * PrimitiveOverlap::SphereDoubt + btScalar(1e-6);
+        if (distance > reach + doubt)
+            return Verdict::Apart;
+        if (distance < reach - doubt)
+            return Verdict::Touching;
+        return Verdict::Unsure;
+    }
     const btScalar distance = SegmentDistance(a.p0, a.p1, b.p0, b.p1);
+    if (a.radius > Band && b.radius > Band) {
+        const btScalar reach = a.radius + b.radius + std::min(a.breaking, b.breaking);
+        if (distance > reach + PrimitiveOverlap::RoundDoubt)
+            return Verdict::Apart;
+        if (distance < reach - PrimitiveOverlap::RoundDoubt)
+            return Verdict::Touching;
+        return Verdict::Unsure;
+    }
+    // A thin one is judged less closely, and never touching.
     if (distance > a.radius + b.radius + std::max(a.threshold, b.threshold) + Band)
         return Verdict::Apart;
-    if (a.radius > Band && b.radius > Band && distance < a.radius + b.radius - 2 * Band)
-        return Verdict::Touching;
     return Verdict::Unsure;
 }
 

@@ -18,6 +18,15 @@ public:
     enum class Verdict { Apart, Touching, Unsure };
     // World units of clearance either way before a verdict is given.
     static constexpr float Band = 0.05f;
+    // Two spheres the library judges in closed form, touching while their centres are no
+    // further apart than their radii together: only a share of that reach this size either
+    // way, for rounding, is left to it.
+    static constexpr float SphereDoubt = 1e-5f;
+    // Other pairs of spheres and capsules, both thicker than Band, go through the library's
+    // iterative narrow phase, which reports them while their surfaces are less than the
+    // smaller of their contact-breaking thresholds apart: only this distance either side of
+    // that is left to it.
+    static constexpr float RoundDoubt = 0.002f;
 
     // A placed object's shape as the verdict needs it, worked out once so that one object
     // can be judged against many in a row while it stays where it is.
@@ -26,9 +35,13 @@ public:
         // that is not finite: its pairs are Unsure.
         bool usable = false;
         bool box = false;
+        // A sphere (not a capsule, however short).
+        bool sphere = false;
         // How far beyond its surface the library still reports a contact with it: its
         // margin and its contact-breaking threshold.
         btScalar margin = 0, threshold = 0;
+        // A sphere or capsule: the library's own contact-breaking threshold for it.
+        btScalar breaking = 0;
         // A sphere or capsule: the points within `radius` of the segment [p0, p1].
         btVector3 p0{0, 0, 0}, p1{0, 0, 0};
         btScalar radius = 0;

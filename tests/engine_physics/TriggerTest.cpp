@@ -208,3 +208,57 @@ TEST_F(Triggers, AtRestATriggerStillSeesItsLayersAndTheShapesChange) {
     EXPECT_EQ(zoneLog->events,
               (std::vector<std::string>{"enter Ball", "exit Ball", "enter Ball", "exit Ball"}));
 }
+
+// Triggers of one group never hear of each other, whatever else they find; a group of 0 is
+// none, and a collider that is no trigger is found whatever group it was given.
+TEST_F(Triggers, TriggersOfOneGroupAreNeverPaired) {
+    struct Case {
+        int zoneGroup, otherGroup;
+        bool otherIsTrigger, paired;
+    };
+    const Case cases[] = {
+        {0, 0, true, true}, {1, 1, true, false}, {1, 2, true, true},
+        {1, 0, true, true}, {2, 2, false, true},
+    };
+    auto other = runtime.CreateObject("Other");
+    auto sphere = other->AddComponent<SphereCollider>();
+    sphere->radius = 1.5f;
+    auto otherLog = other->AddComponent<TriggerLog>();
+    auto box = zone->GetComponent<BoxCollider>();
+    ball->transform.SetPosition({1.0f, 0, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.zoneGroup << " against " << c.otherGroup
+                                        << (c.otherIsTrigger ? " (trigger)" : ""));
+        other->transform.SetPosition({20, 0, 0});
+        PhysicsStep();
+        zoneLog->events.clear();
+        otherLog->events.clear();
+        box->triggerGroup = c.zoneGroup;
+        sphere->triggerGroup = c.otherGroup;
+        sphere->isTrigger = c.otherIsTrigger;
+        sphere->Refresh();
+        other->transform.SetPosition({1.5f, 0, 0});
+        PhysicsStep();
+        PhysicsStep();
+        const bool zoneHeard =
+            std::count(zoneLog->events.begin(), zoneLog->events.end(), "enter Other") == 1;
+        const bool otherHeard =
+            std::count(otherLog->events.begin(), otherLog->events.end(), "enter Zone") == 1;
+        EXPECT_EQ(zoneHeard, c.paired);
+        EXPECT_EQ(otherHeard, c.paired);
+        // A trigger still finds what is outside its group.
+        if (c.otherIsTrigger)
+            EXPECT_EQ(std::count(otherLog->events.begin(), otherLog->events.end(), "enter Ball"),
+                      1);
+    }
+    // A pair already reported leaves once its triggers are put in one group.
+    box->triggerGroup = 0;
+    sphere->triggerGroup = 0;
+    sphere->isTrigger = true;
+    sphere->Refresh();
+    PhysicsStep();
+    zoneLog->events.clear();
+    box->triggerGroup = sphere->triggerGroup = 3;
+    PhysicsStep();
+    EXPECT_EQ(zoneLog->events, (std::vector<std::string>{"exit Other"}));
+}
