@@ -1,9 +1,11 @@
-// Loading a race of 150 riders on the test map, from the start operation to the line-up
-// (every rider spawned and bound, the roll-out menu up): frames and wall time per load, and
-// the heap the loaded ride holds per rider (a 150-rider race against an empty one).
+// Loading a race of 150, 300 or 500 riders on the test map, from the start operation to the
+// line-up (every rider spawned and bound, the roll-out menu up): frames and wall time per
+// load, the time quitting it takes, the process's peak memory, and the heap the loaded ride
+// holds per rider (a 150-rider race against an empty one).
 // Run with TAVRIN_LOG_QUIET=1 to keep the log out of the figures.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <memory>
@@ -89,20 +91,36 @@ void LoadRaceToLineUp(benchmark::State& state) {
     const int riders = static_cast<int>(state.range(0));
     RaceSetup setup(riders);
     int frames = 0;
-    double wallMs = 0;
+    double wallMs = 0, unloadMs = 0;
+    const auto since = [](std::chrono::steady_clock::time_point start) {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
+    };
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        auto start = std::chrono::steady_clock::now();
         frames = setup.LoadToLineUp();
-        wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                     .count();
+        wallMs = since(start);
         state.PauseTiming();
+        start = std::chrono::steady_clock::now();
         setup.Quit();
+        unloadMs = since(start);
         state.ResumeTiming();
     }
     state.counters["frames"] = frames;
     state.counters["wall_ms"] = wallMs;
+    // Quitting the ride back to the menus, untimed above.
+    state.counters["unload_ms"] = unloadMs;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_mib"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
-BENCHMARK(LoadRaceToLineUp)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Run one size a process for its peak memory (--benchmark_filter='LoadRaceToLineUp/300/').
+BENCHMARK(LoadRaceToLineUp)
+    ->Arg(150)
+    ->Arg(300)
+    ->Arg(500)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // The heap a loaded ride holds for each rider: a loaded 150-rider race minus a loaded race
 // without riders, divided by 150.

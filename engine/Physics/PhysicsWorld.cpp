@@ -12,6 +12,7 @@
 #include "engine/Physics/AxisSweep.h"
 #include "engine/Physics/BulletMath.h"
 #include "engine/Physics/Collider.h"
+#include "engine/Physics/LayerTrees.h"
 #include "engine/Physics/PrimitiveOverlap.h"
 #include "engine/Physics/SphereOnHeightField.h"
 
@@ -37,6 +38,8 @@ struct PhysicsWorld::Bullet {
     btNullPairCache pairs;
     btDbvtBroadphase broadphase{&pairs};
     btCollisionWorld world{&dispatcher, &broadphase, &configuration};
+    // The world's objects by layer, for rays.
+    LayerTrees layers;
     // What the trigger pass needs of each collider in its sweep, by its tag there: worked
     // out once a step rather than once a pair.
     struct Swept {
@@ -250,8 +253,10 @@ void PhysicsWorld::Remove(Collider& collider) {
     Entry* entry = Find(collider);
     if (entry == nullptr)
         return;
-    if (entry->inWorld)
+    if (entry->inWorld) {
+        bullet->layers.Remove(*collider.CollisionObject());
         bullet->world.removeCollisionObject(collider.CollisionObject());
+    }
     collider.transform->RemovePoseWatch();
     collider.serial = 0;
     entries.erase(entries.begin() + (entry - entries.data()));
@@ -268,6 +273,7 @@ void PhysicsWorld::SyncEntry(Entry& entry) {
         collider.shapeDirty || !(collider.transform->LossyScale() == collider.builtScale);
     const int layer = collider.gameObject->layer;
     if (entry.inWorld && (rebuild || layer != entry.layer)) {
+        bullet->layers.Remove(*collider.CollisionObject());
         bullet->world.removeCollisionObject(collider.CollisionObject());
         entry.inWorld = false;
     }
@@ -278,9 +284,11 @@ void PhysicsWorld::SyncEntry(Entry& entry) {
         entry.layer = layer;
         const int group = layer >= 0 && layer < 32 ? static_cast<int>(1u << layer) : 0;
         bullet->world.addCollisionObject(collider.CollisionObject(), group, AllLayers);
+        bullet->layers.Insert(*collider.CollisionObject(), layer);
         entry.inWorld = true;
     } else if (moved) {
         bullet->world.updateSingleAabb(collider.CollisionObject());
+        bullet->layers.Update(*collider.CollisionObject());
     }
 }
 
@@ -323,7 +331,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistanc
     const btVector3 to = ToBt(ray.GetPoint(length));
     RayCallback callback(from, to, layerMask, triggers);
     callback.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    bullet->world.rayTest(from, to, callback);
+    bullet->layers.RayTest(from, to, layerMask, callback);
     if (!callback.hasHit())
         return std::nullopt;
     return MakeHit(callback.m_collisionObject, callback.m_hitPointWorld, callback.m_hitNormalWorld,
