@@ -581,8 +581,10 @@ void PhysicsWorld::UpdateTriggers() {
     // A pair of triggers may have been found from both sides.
     now.erase(std::unique(now.begin(), now.end()), now.end());
     // Both lists are sorted: one walk splits them into the pairs that stay, begin and end.
-    std::vector<TriggerPair> next, entered, left;
+    std::vector<TriggerPair>& next = nextContacts;
+    next.clear();
     next.reserve(now.size());
+    std::vector<TriggerPair> entered, left;
     auto old = contacts.begin();
     for (const PairKey& key : now) {
         while (old != contacts.end() && old->Key() < key.Key())
@@ -597,7 +599,8 @@ void PhysicsWorld::UpdateTriggers() {
         next.push_back(std::move(pair));
     }
     std::move(old, contacts.end(), std::back_inserter(left));
-    contacts = std::move(next);
+    // The old list, its pairs all moved out, becomes the next pass's buffer.
+    contacts.swap(next);
     for (const TriggerPair& pair : left) {
         SendTrigger(pair.a, pair.b, "OnTriggerExit");
         SendTrigger(pair.b, pair.a, "OnTriggerExit");

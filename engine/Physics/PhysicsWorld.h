@@ -129,6 +129,8 @@ private:
     std::vector<Entry*> movedEntries;
     // The trigger contacts of the last physics step, sorted.
     std::vector<TriggerPair> contacts;
+    // The list the next pass's contacts are gathered in; kept to spare an allocation per pass.
+    std::vector<TriggerPair> nextContacts;
     // The current pass's pairs; kept to spare an allocation per pass.
     std::vector<PairKey> contactKeys;
     // The key sort's buffers, kept to spare allocations per pass.

@@ -49,6 +49,24 @@ struct Placed {
     }
 };
 
+// A pair's verdict, when given, must be the library's answer; `settle` says it must be given.
+void ExpectTheLibrarysAnswer(Library& library, Placed& first, Placed& second, bool settle,
+                             const std::string& where) {
+    const Verdict verdict = PrimitiveOverlap::Classify(first.object, second.object);
+    if (settle)
+        EXPECT_NE(verdict, Verdict::Unsure) << where;
+    if (verdict != Verdict::Unsure)
+        EXPECT_EQ(library.ReportsContact(first.object, second.object), verdict == Verdict::Touching)
+            << where;
+}
+
+// A direction for a random pick of each coordinate in [-1, 1]; up when that is near zero.
+btVector3 RandomDirection(std::mt19937& random) {
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    btVector3 direction(unit(random), unit(random), unit(random));
+    return direction.length2() < 1e-4f ? btVector3(0, 1, 0) : direction.normalized();
+}
+
 // The shapes a rider carries (draft box, sphere, body capsule) and a few others.
 std::unique_ptr<btCollisionShape> MakeShape(int kind) {
     switch (kind) {
@@ -116,7 +134,6 @@ TEST(PrimitiveOverlap, NeverContradictsTheLibraryOnRandomPoses) {
 TEST(PrimitiveOverlap, SpherePairsAgreeWithTheLibraryToAHair) {
     Library library;
     std::mt19937 random(777);
-    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
     std::uniform_real_distribution<float> place(-300.0f, 300.0f);
     const float radii[][2] = {{1.2f, 1.2f}, {1.2f, 0.02f}, {0.5f, 3.0f}, {0.001f, 0.001f}};
     const float shares[] = {-1e-2f, -1e-3f, -1e-4f, -3e-5f, -1e-5f, 0.0f,
@@ -124,25 +141,17 @@ TEST(PrimitiveOverlap, SpherePairsAgreeWithTheLibraryToAHair) {
     for (const auto& r : radii) {
         for (const float share : shares) {
             for (int trial = 0; trial < 300; ++trial) {
-                btVector3 direction(unit(random), unit(random), unit(random));
-                if (direction.length2() < 1e-4f)
-                    direction = btVector3(1, 0, 0);
+                const btVector3 direction = RandomDirection(random);
                 const btVector3 from(place(random), place(random) * 0.1f, place(random));
                 const float reach = r[0] + r[1];
                 Placed first(std::make_unique<btSphereShape>(r[0]), from);
                 Placed second(std::make_unique<btSphereShape>(r[1]),
-                              from + direction.normalized() * (reach * (1 + share)));
-                const Verdict verdict = PrimitiveOverlap::Classify(first.object, second.object);
-                const std::string where = "radii " + std::to_string(r[0]) + "/" +
-                                          std::to_string(r[1]) + " share " + std::to_string(share) +
-                                          " trial " + std::to_string(trial);
+                              from + direction * (reach * (1 + share)));
                 // More than a millimetre from touching is settled.
-                if (reach * std::fabs(share) > 1e-3f)
-                    EXPECT_NE(verdict, Verdict::Unsure) << where;
-                if (verdict != Verdict::Unsure)
-                    EXPECT_EQ(library.ReportsContact(first.object, second.object),
-                              verdict == Verdict::Touching)
-                        << where;
+                ExpectTheLibrarysAnswer(
+                    library, first, second, reach * std::fabs(share) > 1e-3f,
+                    "radii " + std::to_string(r[0]) + "/" + std::to_string(r[1]) + " share " +
+                        std::to_string(share) + " trial " + std::to_string(trial));
             }
         }
     }
@@ -184,23 +193,14 @@ TEST(PrimitiveOverlap, RoundPairsAgreeWithTheLibraryAtTheThreshold) {
                 const float sideways = ra.radius + rb.radius + gap;
                 const float turn = angle(random);
                 const btVector3 local(sideways * std::cos(turn), sideways * std::sin(turn), along);
-                btVector3 axis(unit(random), unit(random), unit(random));
-                if (axis.length2() < 1e-4f)
-                    axis = btVector3(0, 1, 0);
-                const btQuaternion rotation(axis.normalized(), angle(random));
+                const btQuaternion rotation(RandomDirection(random), angle(random));
                 const btVector3 at(place(random), place(random) * 0.1f, place(random));
                 Placed first(make(ra), at, rotation);
                 Placed second(make(rb), at + quatRotate(rotation, local), rotation);
-                const Verdict verdict = PrimitiveOverlap::Classify(first.object, second.object);
-                const std::string where =
+                ExpectTheLibrarysAnswer(
+                    library, first, second, std::fabs(offset) > 0.003f,
                     "radii " + std::to_string(ra.radius) + "/" + std::to_string(rb.radius) +
-                    " offset " + std::to_string(offset) + " trial " + std::to_string(trial);
-                if (std::fabs(offset) > 0.003f)
-                    EXPECT_NE(verdict, Verdict::Unsure) << where;
-                if (verdict != Verdict::Unsure)
-                    EXPECT_EQ(library.ReportsContact(first.object, second.object),
-                              verdict == Verdict::Touching)
-                        << where;
+                        " offset " + std::to_string(offset) + " trial " + std::to_string(trial));
             }
         }
     }
