@@ -291,7 +291,7 @@ void Player::SetTriggersLive(bool live) {
 }
 
 void Player::SetPlayerLayerVisibility(Engine::Transform& root, bool visible) {
-    int& layer = root.gameObject->layer;
+    Engine::ObjectLayer& layer = root.gameObject->layer;
     if (!visible && layer == PlayerLayer)
         layer = InvisibleLayer;
     else if (visible && layer == InvisibleLayer)

@@ -6,7 +6,7 @@
 namespace Engine {
 
 GameObject::GameObject(Runtime& runtime, std::string name, std::uint64_t id)
-    : name(std::move(name)), runtime(runtime), id(id) {}
+    : name(std::move(name)), layer(runtime), runtime(runtime), id(id) {}
 
 GameObject::~GameObject() = default;
 

@@ -10,6 +10,7 @@
 #include "engine/Core/Component.h"
 #include "engine/Core/Handle.h"
 #include "engine/Core/Messages.h"
+#include "engine/Core/ObjectLayer.h"
 #include "engine/Core/Transform.h"
 
 namespace Engine {
@@ -30,7 +31,7 @@ public:
 
     std::string name;
     std::string tag = Untagged;
-    int layer = 0;
+    ObjectLayer layer;
     Transform transform{*this};
 
     std::uint64_t InstanceId() const { return id; }

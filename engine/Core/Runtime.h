@@ -180,6 +180,9 @@ public:
     // siblings is not counted: it changes no object's place below its parent.
     void NoteTreeChanged() { ++treeChanges; }
     std::uint64_t TreeChanges() const { return treeChanges; }
+    // Counts the changes of any object's layer, for what keeps objects by layer.
+    void NoteLayerChanged() { ++layerChanges; }
+    std::uint64_t LayerChanges() const { return layerChanges; }
     // The watched transforms (Transform::WatchPose) whose world pose or scale changed since
     // the last call, each once, in the order they first moved; the list starts anew.
     void TakeMovedPoses(std::vector<Transform*>& into);
@@ -254,6 +257,7 @@ private:
     std::uint64_t layout = 1;
     std::uint64_t transformChanges = 0;
     std::uint64_t treeChanges = 0;
+    std::uint64_t layerChanges = 0;
     std::vector<Transform*> movedPoses;
     PhaseList phaseLists[4];
     std::unordered_map<const ComponentType*, std::vector<Component*>> tracked;

@@ -33,7 +33,7 @@ nlohmann::json SerializeObject(GameObject& object, SerializeContext& ctx) {
     nlohmann::json spec;
     spec["name"] = object.name;
     spec["tag"] = object.tag;
-    spec["layer"] = object.layer;
+    spec["layer"] = static_cast<int>(object.layer);
     spec["active"] = object.ActiveSelf();
     Vector3 p = object.transform.LocalPosition();
     Vector3 s = object.transform.LocalScale();
@@ -164,9 +164,11 @@ void SceneLoader::ApplyObjectKeys(GameObject& object, const nlohmann::json& spec
         if (spec.contains("tag"))
             FieldCodec<std::string>::Read(spec["tag"], object.tag, ctx);
         if (spec.contains("layer")) {
-            FieldCodec<int>::Read(spec["layer"], object.layer, ctx);
-            if (object.layer < 0 || object.layer > 31)
+            int layer = 0;
+            FieldCodec<int>::Read(spec["layer"], layer, ctx);
+            if (layer < 0 || layer > 31)
                 throw FieldError("layer must be 0..31");
+            object.layer = layer;
         }
         Vector3 v;
         if (spec.contains("position")) {

@@ -295,9 +295,9 @@ void PhysicsWorld::SyncEntry(Entry& entry) {
 void PhysicsWorld::SyncTransforms() {
     if (!runtime.IsMainThread())
         throw std::logic_error("collision queries are for the main thread only");
-    // Only the colliders whose transforms moved can have a new pose or scale, and any
-    // collider a new layer (a plain field, so each is looked at). They are brought up to date
-    // in serial order, as a sync of every collider would.
+    // Only the colliders whose transforms moved can have a new pose or scale, and only when
+    // some object's layer changed can a collider have a new layer. They are brought up to
+    // date in serial order, as a sync of every collider would.
     runtime.TakeMovedPoses(movedPoses);
     movedEntries.clear();
     for (Transform* moved : movedPoses) {
@@ -308,9 +308,12 @@ void PhysicsWorld::SyncTransforms() {
                 movedEntries.push_back(entry);
         }
     }
-    for (Entry& entry : entries) {
-        if (entry.inWorld && entry.collider->gameObject->layer != entry.layer)
-            movedEntries.push_back(&entry);
+    if (runtime.LayerChanges() != seenLayerChanges) {
+        seenLayerChanges = runtime.LayerChanges();
+        for (Entry& entry : entries) {
+            if (entry.inWorld && entry.collider->gameObject->layer != entry.layer)
+                movedEntries.push_back(&entry);
+        }
     }
     if (movedEntries.empty())
         return;

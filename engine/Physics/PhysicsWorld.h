@@ -72,7 +72,7 @@ public:
                             Vector3& direction, float& distance);
 
     // Brings every collider's pose, shape and layer up to date: the poses of the colliders
-    // whose transforms moved since the last sync, and every layer.
+    // whose transforms moved since the last sync, and the layers when any object's changed.
     void SyncTransforms();
     // The trigger pass of one physics step (run by the runtime's physics hook).
     void UpdateTriggers();
@@ -127,6 +127,8 @@ private:
     // colliders; kept to spare allocations per sync.
     std::vector<Transform*> movedPoses;
     std::vector<Entry*> movedEntries;
+    // The runtime's count of layer changes as of the last look at every collider's layer.
+    std::uint64_t seenLayerChanges = 0;
     // The trigger contacts of the last physics step, sorted.
     std::vector<TriggerPair> contacts;
     // The list the next pass's contacts are gathered in; kept to spare an allocation per pass.

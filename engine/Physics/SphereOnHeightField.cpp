@@ -7,6 +7,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
+#include <array>
 
 namespace Engine {
 
@@ -15,6 +16,9 @@ namespace {
 // A triangle's box this much beyond the test's reach is surely out of it: the library's test
 // rounds, this bound does not need to.
 constexpr btScalar Slack = 0.01f;
+// A box this many cells across or more is walked in Parts x Parts pieces.
+constexpr btScalar PartedCells = 32;
+constexpr int Parts = 4;
 
 struct AnyContact : btDiscreteCollisionDetectorInterface::Result {
     bool found = false;
@@ -99,7 +103,44 @@ bool SphereOnHeightField::Touches(const btCollisionObject& sphere, const btColli
     test.centre = field.getWorldTransform().invXform(sphere.getWorldTransform().getOrigin());
     const btScalar reach = sphereShape->getRadius() + test.threshold + Slack;
     test.reachSquared = reach * reach;
-    fieldShape->processAllTriangles(&test, test.boxMin, test.boxMax);
+    // A big sphere's box spans many cells, and the triangles under its centre are the likeliest
+    // to touch it: the box is walked in parts across the ground, nearest first, up to the
+    // first touch. Neighbouring parts share their edge, so together their cells are the whole
+    // box's, and every triangle is still tried against the whole box.
+    const btVector3 spacing = fieldShape->getLocalScaling();
+    const btVector3 span = test.boxMax - test.boxMin;
+    if (span.x() < PartedCells * spacing.x() && span.z() < PartedCells * spacing.z()) {
+        fieldShape->processAllTriangles(&test, test.boxMin, test.boxMax);
+        return test.touched;
+    }
+    const auto edge = [&](int axis, int k) {
+        return k == Parts ? test.boxMax[axis]
+                          : test.boxMin[axis] + span[axis] * (static_cast<btScalar>(k) / Parts);
+    };
+    struct Part {
+        btVector3 low, high;
+        btScalar distance;
+    };
+    std::array<Part, Parts * Parts> parts;
+    for (int i = 0; i < Parts; ++i) {
+        for (int k = 0; k < Parts; ++k) {
+            Part& part = parts[static_cast<std::size_t>(i * Parts + k)];
+            part.low = btVector3(edge(0, i), test.boxMin.y(), edge(2, k));
+            part.high = btVector3(edge(0, i + 1), test.boxMax.y(), edge(2, k + 1));
+            const btScalar dx =
+                std::max({part.low.x() - test.centre.x(), test.centre.x() - part.high.x(), 0.0f});
+            const btScalar dz =
+                std::max({part.low.z() - test.centre.z(), test.centre.z() - part.high.z(), 0.0f});
+            part.distance = dx * dx + dz * dz;
+        }
+    }
+    std::stable_sort(parts.begin(), parts.end(),
+                     [](const Part& a, const Part& b) { return a.distance < b.distance; });
+    for (const Part& part : parts) {
+        fieldShape->processAllTriangles(&test, part.low, part.high);
+        if (test.touched)
+            break;
+    }
     return test.touched;
 }
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/Physics/BoxCollider.h"
 #include "engine/Physics/CapsuleCollider.h"
-#include "engine/Physics/HeightFieldCollider.h"
 #include "engine/Physics/MeshCollider.h"
 #include "engine/Physics/Physics.h"
 #include "engine/Physics/SphereCollider.h"
@@ -69,7 +69,7 @@ struct RoadRays : ::testing::Test {
     Runtime runtime;
 
     void SetUp() override {
-        // Four road pieces of 25 m end to end, 8 m wide; the terrain a metre under them.
+        // Four road pieces of 25 m end to end, 8 m wide; the ground a metre under them.
         for (int piece = 0; piece < 4; ++piece) {
             Handle<GameObject> object = runtime.CreateObject("Road");
             object->layer = RoadLayer;
@@ -84,16 +84,10 @@ struct RoadRays : ::testing::Test {
         }
         Handle<GameObject> terrain = runtime.CreateObject("Terrain");
         terrain->layer = TerrainLayer;
-        terrain->transform.SetPosition({-20, -1, -10});
-        auto field = terrain->AddComponent<HeightFieldCollider>();
-        HeightGrid grid;
-        grid.width = 9;
-        grid.depth = 27;
-        grid.spacing = 5.0f;
-        for (int z = 0; z < grid.depth; ++z)
-            for (int x = 0; x < grid.width; ++x)
-                grid.heights.push_back(0.05f * (5.0f * z - 10.0f) - 1.0f);
-        field->SetGrid(grid);
+        terrain->transform.SetPosition({0, -2, 50});
+        auto ground = terrain->AddComponent<BoxCollider>();
+        ground->size = {40, 2, 120};
+        ground->Refresh();
     }
 
     // A rider at (x, z) on the road: a body capsule, two wheels and a draft trigger behind.
