@@ -60,7 +60,7 @@ public:
         for (const auto& c : components) {
             if (c->IsDestroyed())
                 continue;
-            if (auto cast = std::dynamic_pointer_cast<T>(c))
+            if (auto cast = ComponentAs<T>(c))
                 return Handle<T>(cast);
         }
         return {};
@@ -73,7 +73,7 @@ public:
         for (const auto& c : components) {
             if (c->IsDestroyed())
                 continue;
-            if (auto cast = std::dynamic_pointer_cast<T>(c))
+            if (auto cast = ComponentAs<T>(c))
                 found.emplace_back(cast);
         }
         return found;
@@ -143,7 +143,7 @@ private:
         for (const auto& c : components) {
             if (c->IsDestroyed())
                 continue;
-            if (auto cast = std::dynamic_pointer_cast<T>(c))
+            if (auto cast = ComponentAs<T>(c))
                 found.emplace_back(cast);
         }
         for (Transform* child : transform.Children()) {
