@@ -265,7 +265,9 @@ void RiderController::Update() {
     // 2. Scene and session.
     const World* w = world.Get();
     session = w != nullptr ? w->session : nullptr;
-    sessionRacing = std::dynamic_pointer_cast<Kelm::SessionRacing>(session);
+    // The racing session stays the same for a race: cast only when the session is another.
+    if (!sessionRacing || static_cast<const Kelm::Session*>(sessionRacing.get()) != session.get())
+        sessionRacing = std::dynamic_pointer_cast<Kelm::SessionRacing>(session);
     settledInScene = Engine::Time::TimeSinceStart() - SceneLoadedTime() > 3.0;
     // 3.-4. Gradient and its penalties.
     UpdateGradient();

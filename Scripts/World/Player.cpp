@@ -191,13 +191,13 @@ std::optional<Kelm::Competition> Player::FindCompetitionJersey() const {
     return std::nullopt;
 }
 
-Kelm::Kit Player::kit() {
+const Kelm::Kit& Player::WornKit() {
     if (KitMasterOverride)
         return *KitMasterOverride;
     return discipline == Kelm::Discipline::TimeTrial ? TTKit() : RoadKit();
 }
 
-Kelm::Kit Player::RoadKit() {
+const Kelm::Kit& Player::RoadKit() {
     if (KitOverrideRoad)
         return *KitOverrideRoad;
     if (!myKit)
@@ -207,10 +207,10 @@ Kelm::Kit Player::RoadKit() {
     return *myKit;
 }
 
-Kelm::Kit Player::TTKit() {
-    const Kelm::Kit source = KitOverrideTT                       ? *KitOverrideTT
-                             : team && !NamesNoItem(team->ttKit) ? team->ttKit
-                                                                 : defaultTTKit;
+const Kelm::Kit& Player::TTKit() {
+    const Kelm::Kit& source = KitOverrideTT                       ? *KitOverrideTT
+                              : team && !NamesNoItem(team->ttKit) ? team->ttKit
+                                                                  : defaultTTKit;
     if (!myTTKit)
         myTTKit = RoadKit();
     myTTKit->helmet = source.helmet;
@@ -361,16 +361,18 @@ void Player::UpdateRider() {
         return store ? store->GetKitItem(id) : std::shared_ptr<Kelm::KitItem>();
     };
     const auto at = [&](std::string_view path) { return gameObject->transform.Find(path); };
-    const std::string head(HeadPath);
+    const auto onHead = [&](std::string_view mount) {
+        return at(std::string(HeadPath) + std::string(mount));
+    };
 
     const int hair = rider ? rider->Hair() : 0;
     if (hair != lastHair) {
-        Engine::Transform* mount = at(head + std::string(HairMount));
+        Engine::Transform* mount = onHead(HairMount);
         ins_Hair = UpdateItem("Hair" + std::to_string(hair), "Hair", mount, hair < 1);
         lastHair = hair;
     }
 
-    const Kelm::Kit worn = kit();
+    const Kelm::Kit& worn = WornKit();
     // A kit without a bike or wheels still rides the default ones (weighed as none).
     const Kelm::Kit& fallback =
         discipline == Kelm::Discipline::TimeTrial ? defaultTTKit : defaultKit;
@@ -407,9 +409,9 @@ void Player::UpdateRider() {
         KitWheels = item(worn.wheels);
         wheelsWeight = ItemWeight(KitWheels);
     }
-    const std::string helmet = HelmetOverride.value_or(worn.helmet);
+    const std::string& helmet = HelmetOverride ? *HelmetOverride : worn.helmet;
     if (helmet != lastHelmet) {
-        ins_Helmet = UpdateItem(helmet, "Helmets", at(head + std::string(HelmetMount)), false);
+        ins_Helmet = UpdateItem(helmet, "Helmets", onHead(HelmetMount), false);
         if (!PodiumMode && ins_Hair && ins_Helmet) {
             Engine::Transform& t = ins_Helmet->transform;
             t.SetLocalScale(t.LocalScale() * 1.05f);
@@ -417,9 +419,9 @@ void Player::UpdateRider() {
         lastHelmet = helmet;
         KitHelmet = helmet;
     }
-    const std::string eyewear = EyewearOverride.value_or(worn.eyewear);
+    const std::string& eyewear = EyewearOverride ? *EyewearOverride : worn.eyewear;
     if (eyewear != lastEyewear) {
-        ins_Eyewear = UpdateItem(eyewear, "Eyewear", at(head + std::string(EyewearMount)), false);
+        ins_Eyewear = UpdateItem(eyewear, "Eyewear", onHead(EyewearMount), false);
         lastEyewear = eyewear;
         KitEyewear = eyewear;
     }

@@ -99,7 +99,9 @@ public:
                     Kelm::Discipline discipline, Engine::Handle<RiderNametag> nametag);
 
     // The kit worn now.
-    Kelm::Kit kit();
+    Kelm::Kit kit() { return WornKit(); }
+    // The same, without a copy; valid until the player's kit or its overrides change.
+    const Kelm::Kit& WornKit();
     Kelm::Discipline CurrentDiscipline() const { return discipline; }
     int RaceNumber() const;
     bool Visible() const;
@@ -159,6 +161,6 @@ private:
     std::optional<Kelm::Competition> FindCompetitionJersey() const;
     mutable std::int64_t visibleFrame = -1;
     mutable bool visibleThisFrame = false;
-    Kelm::Kit RoadKit();
-    Kelm::Kit TTKit();
+    const Kelm::Kit& RoadKit();
+    const Kelm::Kit& TTKit();
 };

@@ -2,7 +2,9 @@
 
 #include <any>
 #include <memory>
+#include <stdexcept>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Core/ComponentType.h"
@@ -95,5 +97,31 @@ private:
     bool started = false;
     bool startQueued = false;
 };
+
+// True when T declares its own run-time type (TAVRIN_COMPONENT in its body), so that
+// T::StaticType() describes T and not a base of it: the member's pointer type names the class
+// that declares it.
+template <typename T>
+concept DeclaresComponentType = std::is_base_of_v<Component, T> && requires {
+    requires std::is_same_v<decltype(&T::Type), const ComponentType& (T::*)() const>;
+};
+
+// The component as a T, or nullptr when it is none. A class with its own run-time type is
+// found on the component's chain of types, which names each base class that has one; others
+// (interfaces, classes without the type macro) take the language's cast.
+template <typename T>
+std::shared_ptr<T> ComponentAs(const std::shared_ptr<Component>& component) {
+    if constexpr (DeclaresComponentType<T>) {
+        const bool is = component->Type().IsA(T::StaticType());
+#ifndef NDEBUG
+        if (is != (std::dynamic_pointer_cast<T>(component) != nullptr))
+            throw std::logic_error("the type chain of " + component->Type().Name() +
+                                   " disagrees with its class: check its TAVRIN_COMPONENT base");
+#endif
+        return is ? std::static_pointer_cast<T>(component) : nullptr;
+    } else {
+        return std::dynamic_pointer_cast<T>(component);
+    }
+}
 
 }  // namespace Engine

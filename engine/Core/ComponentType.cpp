@@ -20,14 +20,6 @@ bool ComponentType::IsExactTypeOf(const Component& component) const {
     return exact != nullptr && typeid(component) == *exact;
 }
 
-bool ComponentType::IsA(const ComponentType& other) const {
-    for (const ComponentType* t = this; t != nullptr; t = t->base) {
-        if (t == &other)
-            return true;
-    }
-    return false;
-}
-
 std::shared_ptr<Component> ComponentType::Create() const {
     if (!factory) {
         throw std::logic_error("component type " + name + " cannot be created from data");

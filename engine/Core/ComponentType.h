@@ -50,7 +50,13 @@ public:
 
     const std::string& Name() const { return name; }
     const ComponentType* Base() const { return base; }
-    bool IsA(const ComponentType& other) const;
+    bool IsA(const ComponentType& other) const {
+        for (const ComponentType* t = this; t != nullptr; t = t->base) {
+            if (t == &other)
+                return true;
+        }
+        return false;
+    }
     bool CanCreate() const { return static_cast<bool>(factory); }
     std::shared_ptr<Component> Create() const;
 

@@ -61,7 +61,7 @@ public:
         for (const auto& c : components) {
             if (c->IsDestroyed())
                 continue;
-            if (auto cast = std::dynamic_pointer_cast<T>(c))
+            if (auto cast = ComponentAs<T>(c))
                 return Handle<T>(cast);
         }
         return {};
@@ -74,7 +74,7 @@ public:
         for (const auto& c : components) {
             if (c->IsDestroyed())
                 continue;
-            if (auto cast = std::dynamic_pointer_cast<T>(c))
+            if (auto cast = ComponentAs<T>(c))
                 found.emplace_back(cast);
         }
         return found;
@@ -144,7 +144,7 @@ private:
         for (const auto& c : components) {
             if (c->IsDestroyed())
                 continue;
-            if (auto cast = std::dynamic_pointer_cast<T>(c))
+            if (auto cast = ComponentAs<T>(c))
                 found.emplace_back(cast);
         }
         for (Transform* child : transform.Children()) {

@@ -37,18 +37,19 @@ class Handle {
 public:
     Handle() = default;
     Handle(std::nullptr_t) {}
-    Handle(const std::shared_ptr<T>& target) : target(target) {}
+    Handle(const std::shared_ptr<T>& target) : target(target), raw(target.get()) {}
     template <typename U>
-    requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other) : target(other.Weak()) {}
+    requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other)
+        : target(other.Weak()), raw(other.raw) {}
 
-    // The target, or nullptr when it is gone. Valid on the main thread until the end of
-    // the frame, since destruction only happens there.
+    // The target, or nullptr when it is gone. For the main thread, where the engine frees
+    // nothing before the frame's destruction phase and marks what it destroys first: the
+    // pointer is valid until the end of the frame. It takes no reference (a worker thread
+    // uses Lock()), so reaching a component costs no atomic count.
     T* Get() const {
-        std::shared_ptr<T> strong = target.lock();
-        if (!strong || strong->IsDestroyed()) {
+        if (raw == nullptr || target.expired() || raw->IsDestroyed())
             return nullptr;
-        }
-        return strong.get();
+        return raw;
     }
 
     std::shared_ptr<T> Lock() const {
@@ -79,10 +80,17 @@ public:
     bool operator==(std::nullptr_t) const { return !Alive(); }
 
     const std::weak_ptr<T>& Weak() const { return target; }
-    void Reset() { target.reset(); }
+    void Reset() {
+        target.reset();
+        raw = nullptr;
+    }
 
 private:
+    template <typename U>
+    friend class Handle;
     std::weak_ptr<T> target;
+    // The target's address, read only while the target lives.
+    T* raw = nullptr;
 };
 
 // Casts a handle to a related type; missing when the target is not of that type.

@@ -139,8 +139,8 @@ void Runtime::DestroyImmediate(GameObject& object) {
     DestroyNow(object);
     // Inside a frame the passes walk the object list by index: the entry stays, marked
     // destroyed, until the frame's destruction phase.
-    if (!stepping && std::erase_if(objects, [](const auto& o) { return o->IsDestroyed(); }) > 0)
-        LayoutChanged();
+    if (!stepping)
+        SweepDestroyedObjects();
 }
 
 void Runtime::DontDestroyOnLoad(GameObject& object) {
@@ -163,6 +163,7 @@ void Runtime::DestroyNow(GameObject& object) {
         ForgetMovedPose(object.transform);
     object.transform.DetachFromParent();
     object.MarkDestroyed();
+    objectsDestroyed = true;
 }
 
 void Runtime::DestroyComponentNow(Component& c) {
@@ -394,6 +395,14 @@ void Runtime::ProcessDestruction() {
             }
         }
     }
+    SweepDestroyedObjects();
+}
+
+void Runtime::SweepDestroyedObjects() {
+    // Most frames destroy nothing: the object list is walked only after a destruction.
+    if (!objectsDestroyed)
+        return;
+    objectsDestroyed = false;
     if (std::erase_if(objects, [](const auto& o) { return o->IsDestroyed(); }) > 0)
         LayoutChanged();
 }

@@ -225,6 +225,8 @@ private:
     void RunFixedSteps();
     void RunEndOfFrame();
     void ProcessDestruction();
+    // Drops the destroyed objects from the object list.
+    void SweepDestroyedObjects();
     void QueueDestroy(GameObject& object);
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& component);
@@ -253,6 +255,8 @@ private:
     std::uint64_t nextId = 1;
     int persistentSceneId = -1;
     std::vector<std::shared_ptr<GameObject>> objects;
+    // An object was destroyed since the object list was last swept.
+    bool objectsDestroyed = false;
     // Counts every change of the object list or of an object's component list.
     std::uint64_t layout = 1;
     std::uint64_t transformChanges = 0;

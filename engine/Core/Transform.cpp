@@ -120,6 +120,7 @@ void Transform::DetachFromParent() {
             parent->AddWatchedBelow(-watchedBelow);
         parent = nullptr;
         gameObject->Owner().NoteTreeChanged();
+        ChainChanged();
         Touched();
     }
 }
@@ -141,6 +142,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
             parent->AddWatchedBelow(watchedBelow);
         gameObject->Owner().NoteTreeChanged();
     }
+    ChainChanged();
     Touched();
     if (worldPositionStays) {
         SetPosition(worldPosition);
@@ -161,10 +163,25 @@ Transform::~Transform() {
 }
 
 void Transform::Touched() {
-    ForgetWorld();
-    gameObject->Owner().NoteTransformChanged();
+    Runtime& owner = gameObject->Owner();
+    owner.NoteTransformChanged();
+    if (parent == nullptr)
+        rootStamp = owner.TransformChanges();
+    else
+        ForgetWorld();
     if (watchedBelow != 0)
         NoteSubtreeMoved();
+}
+
+void Transform::ChainChanged() {
+    ForgetWorld();
+    SetSubtreeRoot(parent == nullptr ? this : parent->root);
+}
+
+void Transform::SetSubtreeRoot(Transform* newRoot) {
+    root = newRoot;
+    for (Transform* child : children)
+        child->SetSubtreeRoot(newRoot);
 }
 
 void Transform::ForgetWorld() {
@@ -177,6 +194,11 @@ void Transform::ForgetWorld() {
 }
 
 void Transform::KeepWorld(std::uint8_t value) const {
+    // Values kept under an older stamp of the root are stale: they go as this one is kept.
+    if (keptStamp != root->rootStamp) {
+        keptStamp = root->rootStamp;
+        worldKept = 0;
+    }
     worldKept |= value;
     for (const Transform* t = this; t != nullptr && !t->keptFrom; t = t->parent)
         t->keptFrom = true;
@@ -212,13 +234,6 @@ void Transform::RemovePoseWatch() {
     AddWatchedBelow(-1);
     if (poseListed)
         gameObject->Owner().ForgetMovedPose(*this);
-}
-
-Transform& Transform::Root() {
-    Transform* t = this;
-    while (t->parent != nullptr)
-        t = t->parent;
-    return *t;
 }
 
 Transform* Transform::GetChild(int index) const {

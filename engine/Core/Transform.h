@@ -16,6 +16,10 @@ class GameObject;
 // object tree. World values are computed from the chain of parents and kept until a local
 // value here or up the chain changes (or the chain itself does), so reading them again costs
 // nothing; a kept value is the one computing it afresh would give, to the bit.
+// A change of a tree's root (a rider's body moves every step, over a deep tree of bones and
+// parts) costs no walk of the tree: the root takes a new stamp, and a value kept below it
+// holds only while the root's stamp is the one it was kept under. A change below the root
+// drops the kept values of its subtree, stopping where nothing was kept.
 class Transform {
 public:
     explicit Transform(GameObject& owner) : gameObject(&owner) {}
@@ -77,7 +81,7 @@ public:
     Transform* Parent() const { return parent; }
     // Re-parents; with worldPositionStays the world pose is kept, else the local one.
     void SetParent(Transform* newParent, bool worldPositionStays = true);
-    Transform& Root();
+    Transform& Root() { return *root; }
     int ChildCount() const { return static_cast<int>(children.size()); }
     Transform* GetChild(int index) const;
     const std::vector<Transform*>& Children() const { return children; }
@@ -107,11 +111,17 @@ private:
     // Tells the runtime that a pose in the tree changed (its count of pose changes), and drops
     // the kept world values of this subtree.
     void Touched();
+    // After a new parent or none: the subtree's kept values go and it learns its new root.
+    void ChainChanged();
+    // Sets the root of this subtree.
+    void SetSubtreeRoot(Transform* newRoot);
     // Drops the kept world values here and below.
     void ForgetWorld();
     // Marks one world value as kept; this transform and its ancestors become kept-from.
     void KeepWorld(std::uint8_t value) const;
-    bool Kept(std::uint8_t value) const { return (worldKept & value) != 0; }
+    bool Kept(std::uint8_t value) const {
+        return (worldKept & value) != 0 && keptStamp == root->rootStamp;
+    }
     // Puts every watched transform of this subtree not listed yet on the runtime's list.
     void NoteSubtreeMoved();
     // Adds a count of watched transforms to this one and every ancestor.
@@ -121,6 +131,8 @@ private:
     Quaternion localRotation = Quaternion::identity;
     Vector3 localScale = Vector3::one;
     Transform* parent = nullptr;
+    // The top of the chain (this one when it has no parent).
+    Transform* root = this;
     std::vector<Transform*> children;
     // Watched transforms in this subtree, this one included: a change walks only there.
     int watchedBelow = 0;
@@ -135,6 +147,10 @@ private:
     mutable Quaternion keptRotation;
     mutable Vector3 keptScale;
     mutable std::uint8_t worldKept = 0;
+    // The root's stamp the kept values were computed under; a root's stamp is the runtime's
+    // count of pose changes at its own last change, so no two changes share one.
+    mutable std::uint64_t keptStamp = 0;
+    std::uint64_t rootStamp = 0;
     // Some world value here may be kept; true of every ancestor too whenever it is true here,
     // so dropping a subtree's values stops where this is false.
     mutable bool keptFrom = false;

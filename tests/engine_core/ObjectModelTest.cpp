@@ -206,6 +206,61 @@ TEST_F(ObjectModel, ComponentsFoundByBaseType) {
     EXPECT_TRUE(DerivedRecorder::StaticType().IsA(Recorder::StaticType()));
 }
 
+namespace {
+// A recorder without its own type macro: its type reads as Recorder's, so it is told apart
+// from other recorders by its class alone.
+class PlainRecorder : public Recorder {};
+// Something a component may be besides a component, placed first so that its component part
+// does not start at the object's address.
+struct Steerable {
+    virtual ~Steerable() = default;
+    int lane = 3;
+};
+class SteeredRecorder : public Steerable, public Recorder {
+    TAVRIN_COMPONENT(SteeredRecorder, Recorder)
+};
+}  // namespace
+
+// Each lookup finds the first component that is of the asked class, by its type chain where
+// the class has its own type and by its class where it has none.
+TEST_F(ObjectModel, ComponentLookupFindsTheFirstOfTheAskedClass) {
+    Handle<GameObject> a = runtime.CreateObject("A");
+    Handle<SecondReceiver> second = a->AddComponent<SecondReceiver>();
+    Handle<PlainRecorder> plain = a->AddComponent<PlainRecorder>();
+    Handle<DerivedRecorder> derived = a->AddComponent<DerivedRecorder>();
+    Handle<SteeredRecorder> steered = a->AddComponent<SteeredRecorder>();
+    const struct {
+        const char* asked;
+        Component* found;
+        Component* expected;
+    } cases[] = {
+        {"a base class", a->GetComponent<Recorder>().Get(), plain.Get()},
+        {"a class with its own type", a->GetComponent<DerivedRecorder>().Get(), derived.Get()},
+        {"a class without its own type", a->GetComponent<PlainRecorder>().Get(), plain.Get()},
+        {"a class after another base", a->GetComponent<SteeredRecorder>().Get(), steered.Get()},
+        {"the first of all", a->GetComponent<Component>().Get(), second.Get()},
+        {"in the parent chain", a->GetComponentInParent<DerivedRecorder>().Get(), derived.Get()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.found, c.expected) << c.asked;
+    EXPECT_EQ(a->GetComponent<SteeredRecorder>()->lane, 3);
+    EXPECT_EQ(a->GetComponents<Recorder>().size(), 3u);
+    EXPECT_EQ(a->GetComponents<PlainRecorder>().size(), 1u);
+    // A handle taken to a base reaches the same component, and both read as missing once it
+    // is destroyed; the lookup goes on to the next.
+    Handle<Recorder> asBase = steered;
+    EXPECT_TRUE(asBase == steered);
+    EXPECT_EQ(static_cast<Recorder*>(steered.Get()), asBase.Get());
+    runtime.Destroy(*plain);
+    runtime.Destroy(*steered);
+    runtime.Step();
+    EXPECT_FALSE(asBase);
+    EXPECT_TRUE(asBase == steered);
+    EXPECT_FALSE(a->GetComponent<PlainRecorder>());
+    EXPECT_FALSE(a->GetComponent<SteeredRecorder>());
+    EXPECT_EQ(a->GetComponent<Recorder>().Get(), derived.Get());
+}
+
 TEST_F(ObjectModel, ReparentingKeepsWorldPoseByDefault) {
     Handle<GameObject> parent = runtime.CreateObject("Parent");
     parent->transform.SetPosition(Vector3(10, 0, 0));

@@ -179,3 +179,164 @@ TEST(TransformCache, AReparentedSubtreeFollowsOnlyItsNewParent) {
     tree.other->transform.SetLocalPosition({0, 100, 0});
     tree.ExpectCurrent("after the new parent moved");
 }
+
+namespace {
+
+// The world values worked out afresh by the formulas the transform uses, in the same order:
+// a kept value must equal these to the bit.
+Quaternion FreshRotation(const Transform& t) {
+    return t.Parent() == nullptr ? t.LocalRotation()
+                                 : FreshRotation(*t.Parent()) * t.LocalRotation();
+}
+Vector3 FreshScale(const Transform& t) {
+    return t.Parent() == nullptr ? t.LocalScale()
+                                 : Vector3::Scale(FreshScale(*t.Parent()), t.LocalScale());
+}
+Matrix4x4 FreshMatrix(const Transform& t) {
+    const Matrix4x4 local = Matrix4x4::TRS(t.LocalPosition(), t.LocalRotation(), t.LocalScale());
+    return t.Parent() == nullptr ? local : FreshMatrix(*t.Parent()) * local;
+}
+Vector3 FreshPosition(const Transform& t) {
+    return t.Parent() == nullptr ? t.LocalPosition()
+                                 : PointFromChain(*t.Parent(), t.LocalPosition());
+}
+const Transform& FreshRoot(const Transform& t) {
+    return t.Parent() == nullptr ? t : FreshRoot(*t.Parent());
+}
+
+void ExpectExact(Tree& tree, const std::string& when) {
+    for (GameObject* o : tree.All()) {
+        Transform& t = o->transform;
+        const std::string what = when + ": " + o->name;
+        EXPECT_EQ(t.Position(), FreshPosition(t)) << what << " position";
+        EXPECT_EQ(t.Rotation(), FreshRotation(t)) << what << " rotation";
+        EXPECT_EQ(t.LossyScale(), FreshScale(t)) << what << " scale";
+        EXPECT_EQ(t.LocalToWorldMatrix(), FreshMatrix(t)) << what << " matrix";
+        EXPECT_EQ(&t.Root(), &FreshRoot(t)) << what << " root";
+    }
+}
+
+}  // namespace
+
+// A root's change leaves the values kept below it in place, to be found stale when read; each
+// pattern of reads and changes of a body moved every step ends with every value as a fresh
+// walk gives it, to the bit, and with the right root.
+TEST(TransformCache, KeptValuesEqualAFreshWalkToTheBit) {
+    const std::vector<Change> changes = {
+        {"root moved again and again, the finger read between",
+         [](Tree& t) {
+             for (int i = 0; i < 5; ++i) {
+                 t.root->transform.SetPositionAndRotation(Vector3(0.1f * i, 0, 1.0f * i),
+                                                          Quaternion::Euler(0, 7.0f * i, 2));
+                 t.finger->transform.Position();
+                 t.hand->transform.LocalToWorldMatrix();
+             }
+         }},
+        {"root moved, then the arm below it",
+         [](Tree& t) {
+             t.root->transform.SetLocalPosition({3, 0, 0});
+             t.finger->transform.Rotation();
+             t.arm->transform.SetLocalEulerAngles({0, 15, 0});
+         }},
+        {"one value read after the root moved, the others kept from before",
+         [](Tree& t) {
+             t.root->transform.SetLocalScale({2, 2, 2});
+             t.finger->transform.Position();
+         }},
+        {"hand moved from one moving root to the other",
+         [](Tree& t) {
+             t.root->transform.SetLocalPosition({1, 1, 1});
+             t.other->transform.SetLocalPosition({-1, 0, 4});
+             t.finger->transform.LocalToWorldMatrix();
+             t.hand->transform.SetParent(&t.other->transform);
+             t.finger->transform.Position();
+             t.other->transform.SetLocalEulerAngles({0, 90, 0});
+             t.root->transform.SetLocalEulerAngles({0, -90, 0});
+         }},
+        {"arm taken out of the tree, then moved as a root",
+         [](Tree& t) {
+             t.arm->transform.SetParent(nullptr);
+             t.finger->transform.Position();
+             t.arm->transform.SetLocalPosition({0, 5, 0});
+             t.root->transform.SetLocalPosition({0, -5, 0});
+         }},
+        {"root put under other, then both moved",
+         [](Tree& t) {
+             t.root->transform.SetParent(&t.other->transform, false);
+             t.finger->transform.Rotation();
+             t.other->transform.SetLocalPosition({2, 2, 2});
+             t.root->transform.SetLocalPosition({4, 0, 0});
+         }},
+        {"hand destroyed while the root moves",
+         [](Tree& t) {
+             t.root->transform.SetLocalPosition({6, 0, 0});
+             t.runtime.DestroyImmediate(*t.hand);
+             t.root->transform.SetLocalPosition({7, 0, 0});
+         }},
+    };
+    for (const Change& change : changes) {
+        Tree tree;
+        tree.ReadAll();
+        change.apply(tree);
+        ExpectExact(tree, change.name);
+        tree.ReadAll();
+        if (tree.root.Alive())
+            tree.root->transform.Rotate({0, 11, 0});
+        ExpectExact(tree, std::string(change.name) + ", then root turned");
+    }
+}
+
+namespace {
+
+// Moves a body every physics step and every frame, as a rider's body is moved.
+class Mover : public Component {
+    TAVRIN_COMPONENT(Mover, Component)
+public:
+    Transform* body = nullptr;
+    int steps = 0;
+
+protected:
+    void FixedUpdate() override {
+        ++steps;
+        body->SetPositionAndRotation(Vector3(0.25f * steps, 0.01f * steps, 0),
+                                     Quaternion::Euler(0, 3.0f * steps, 0));
+    }
+    void Update() override { body->Rotate({0.5f, 0, 0}); }
+};
+
+// Reads its world values in each frame call, before and after the mover's.
+class Reader : public Component {
+    TAVRIN_COMPONENT(Reader, Component)
+public:
+    int mismatches = 0;
+    int reads = 0;
+
+protected:
+    void FixedUpdate() override { Check(); }
+    void Update() override { Check(); }
+    void LateUpdate() override { Check(); }
+
+private:
+    void Check() {
+        ++reads;
+        const Transform& t = *transform;
+        if (t.Position() != FreshPosition(t) || t.Rotation() != FreshRotation(t) ||
+            t.LocalToWorldMatrix() != FreshMatrix(t))
+            ++mismatches;
+    }
+};
+
+}  // namespace
+
+// Through the frame loop: a body moved every step with a reader deep in its tree, whose
+// object comes before the mover's, so each move falls between two of its reads.
+TEST(TransformCache, AReaderBelowABodyMovedEveryStepReadsFreshValues) {
+    Tree tree;
+    Handle<Reader> reader = tree.finger->AddComponent<Reader>();
+    Handle<Mover> mover = tree.runtime.CreateObject("Driver")->AddComponent<Mover>();
+    mover->body = &tree.root->transform;
+    tree.runtime.RunFrames(30);
+    EXPECT_GE(mover->steps, 20);
+    EXPECT_GE(reader->reads, 80);
+    EXPECT_EQ(reader->mismatches, 0);
+}
