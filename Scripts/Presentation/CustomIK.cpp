@@ -72,10 +72,21 @@ std::string CustomIK::TargetPath() const {
     return targetIKPath;
 }
 
+bool CustomIK::IsTargetPath(std::string_view path) const {
+    if (!targetIKPathOverride.empty())
+        return path == targetIKPathOverride;
+    if (limb != Limb::Arms)
+        return path == targetIKPath;
+    // The arm's path and its grip, compared piece by piece: asked every frame, never built.
+    const std::string_view grip = GripName(EffectiveGrip());
+    return path.size() == targetIKPath.size() + 1 + grip.size() && path.starts_with(targetIKPath) &&
+           path[targetIKPath.size()] == '_' && path.ends_with(grip);
+}
+
 void CustomIK::UpdateTargetIKReference() {
-    const std::string path = TargetPath();
-    if (path == currentIKPath && targetIK)
+    if (targetIK && IsTargetPath(currentIKPath))
         return;
+    const std::string path = TargetPath();
     // Below the rider object rather than the scene's root, so that a rider inside a preview
     // studio, renamed whenever it is bound to another record, finds the same grips.
     const Player* rider = player.Get();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/Engine.h"
 
@@ -52,4 +53,6 @@ protected:
 
 private:
     bool ShouldSkipInRide() const;
+    // Whether `path` is the one TargetPath() gives, without building it.
+    bool IsTargetPath(std::string_view path) const;
 };

@@ -20,8 +20,17 @@ std::shared_ptr<AudioClip> AudioClip::FromSound(std::string name, PcmSound pcm) 
     clip->name = std::move(name);
     clip->tried = true;
     if (pcm.channels > 0 && pcm.frequency > 0)
-        clip->sound = std::make_shared<const PcmSound>(std::move(pcm));
+        clip->TakeSound(std::make_shared<const PcmSound>(std::move(pcm)));
     return clip;
+}
+
+void AudioClip::TakeSound(std::shared_ptr<const PcmSound> decoded) {
+    sound = std::move(decoded);
+    length = sound->channels == 0 || sound->frequency == 0
+                 ? 0.0f
+                 : static_cast<float>(sound->samples.size() /
+                                      static_cast<std::size_t>(sound->channels)) /
+                       static_cast<float>(sound->frequency);
 }
 
 bool AudioClip::LoadAudioData() {
@@ -41,16 +50,13 @@ bool AudioClip::LoadAudioData() {
             Log::Warning("Sound {} cannot be played: {}", name, decoded.Error());
             return false;
         }
-        sound = std::make_shared<const PcmSound>(std::move(decoded).Value());
+        TakeSound(std::make_shared<const PcmSound>(std::move(decoded).Value()));
     }
     return sound != nullptr;
 }
 
 float AudioClip::Length() {
-    if (!LoadAudioData() || sound->channels == 0 || sound->frequency == 0)
-        return 0.0f;
-    return static_cast<float>(sound->samples.size() / static_cast<std::size_t>(sound->channels)) /
-           static_cast<float>(sound->frequency);
+    return LoadAudioData() ? length : 0.0f;
 }
 
 int AudioClip::Channels() {

@@ -26,7 +26,7 @@ public:
 
     // Decodes now when not done yet; false when the clip has no usable sound.
     bool LoadAudioData();
-    // Seconds; 0 for a clip without a usable sound.
+    // Seconds; 0 for a clip without a usable sound. Worked out once, when the sound is decoded.
     float Length();
     int Channels();
     int Frequency();
@@ -39,8 +39,11 @@ public:
     static inline Decoder decoder = nullptr;
 
 private:
+    void TakeSound(std::shared_ptr<const PcmSound> decoded);
+
     bool tried = false;
     std::shared_ptr<const PcmSound> sound;
+    float length = 0.0f;
 };
 
 }  // namespace Engine

@@ -7,6 +7,7 @@
 #include "engine/Core/MathCodecs.h"
 #include "engine/Core/Runtime.h"
 #include "engine/Core/Transform.h"
+#include "engine/Math/SameBits.h"
 #include "engine/Render/RenderTexture.h"
 
 namespace Engine {
@@ -71,23 +72,40 @@ bool Camera::DrawsLayer(int layer) const {
     return layer >= 0 && layer < 32 && (cullingMask & (1 << layer)) != 0;
 }
 
-Matrix4x4 Camera::ProjectionMatrix() const {
+const Camera::View& Camera::KeptView() const {
+    const ViewKey key{
+        transform->Position(), transform->Rotation(), fieldOfView, nearClipPlane,
+        farClipPlane,          orthographicSize,      Aspect(),    orthographic ? 1.0f : 0.0f};
+    static_assert(sizeof(ViewKey) == 13 * sizeof(float), "a key without padding");
+    if (viewKept && SameBits(key, viewKey))
+        return view;
     const float zNear = std::max(nearClipPlane, 1e-4f);
     const float zFar = std::max(farClipPlane, zNear + 1e-3f);
     if (orthographic) {
         const float halfHeight = orthographicSize;
-        const float halfWidth = halfHeight * Aspect();
-        return Matrix4x4::Ortho(-halfWidth, halfWidth, -halfHeight, halfHeight, zNear, zFar);
+        const float halfWidth = halfHeight * key.aspect;
+        view.projection =
+            Matrix4x4::Ortho(-halfWidth, halfWidth, -halfHeight, halfHeight, zNear, zFar);
+    } else {
+        view.projection = Matrix4x4::Perspective(fieldOfView, key.aspect, zNear, zFar);
     }
-    return Matrix4x4::Perspective(fieldOfView, Aspect(), zNear, zFar);
+    view.worldToCamera = Matrix4x4::TRS(key.position, key.rotation, Vector3::one).inverse();
+    view.frustum = Frustum::FromMatrix(view.projection * view.worldToCamera);
+    viewKey = key;
+    viewKept = true;
+    return view;
+}
+
+Matrix4x4 Camera::ProjectionMatrix() const {
+    return KeptView().projection;
 }
 
 Matrix4x4 Camera::WorldToCameraMatrix() const {
-    return Matrix4x4::TRS(transform->Position(), transform->Rotation(), Vector3::one).inverse();
+    return KeptView().worldToCamera;
 }
 
-Frustum Camera::GetFrustum() const {
-    return Frustum::FromMatrix(ProjectionMatrix() * WorldToCameraMatrix());
+const Frustum& Camera::GetFrustum() const {
+    return KeptView().frustum;
 }
 
 bool Camera::CanSee(const Bounds& worldBounds) const {

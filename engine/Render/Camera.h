@@ -8,9 +8,11 @@
 #include "engine/Math/Bounds.h"
 #include "engine/Math/Color.h"
 #include "engine/Math/Matrix4x4.h"
+#include "engine/Math/Quaternion.h"
 #include "engine/Math/Ray.h"
 #include "engine/Math/Rect.h"
 #include "engine/Math/Vector2.h"
+#include "engine/Math/Vector3.h"
 #include "engine/Render/Frustum.h"
 
 namespace Engine {
@@ -58,9 +60,11 @@ public:
     float Aspect() const;
     bool DrawsLayer(int layer) const;
 
+    // The view's matrices and frustum are worked out once for the camera's pose, field of view,
+    // clip planes, projection and aspect, and kept until one of them changes.
     Matrix4x4 ProjectionMatrix() const;
     Matrix4x4 WorldToCameraMatrix() const;
-    Frustum GetFrustum() const;
+    const Frustum& GetFrustum() const;
     // Whether a world box lies at least partly inside the frustum.
     bool CanSee(const Bounds& worldBounds) const;
 
@@ -71,6 +75,23 @@ public:
     Vector3 ViewportToWorldPoint(const Vector3& viewport) const;
     Ray ViewportPointToRay(const Vector2& viewport) const;
     Ray ScreenPointToRay(const Vector2& screenPixels) const;
+
+private:
+    // Everything the matrices are made from, all floats so that two keys compare bit for bit.
+    struct ViewKey {
+        Vector3 position;
+        Quaternion rotation;
+        float fieldOfView, nearClipPlane, farClipPlane, orthographicSize, aspect, orthographic;
+    };
+    struct View {
+        Matrix4x4 projection, worldToCamera;
+        Frustum frustum;
+    };
+    const View& KeptView() const;
+
+    mutable ViewKey viewKey{};
+    mutable View view{};
+    mutable bool viewKept = false;
 };
 
 }  // namespace Engine

@@ -86,13 +86,7 @@ bool LODGroup::ShowsRendererAt(const Renderer& renderer, int level) const {
 }
 
 const LODGroup* LODGroup::Owning(const Renderer& renderer) {
-    for (const Transform* t = renderer.transform; t != nullptr; t = t->Parent()) {
-        for (const auto& group : t->gameObject->GetComponents<LODGroup>()) {
-            if (group->IsActiveAndEnabled() && group->Contains(renderer))
-                return group.Get();
-        }
-    }
-    return nullptr;
+    return renderer.OwningGroup();
 }
 
 TAVRIN_REGISTER_COMPONENT(LODGroup);

@@ -1,6 +1,7 @@
 #include "engine/Render/MeshRenderer.h"
 
 #include "engine/Core/GameObject.h"
+#include "engine/Core/Runtime.h"
 #include "engine/Render/Material.h"
 #include "engine/Render/MeshFilter.h"
 
@@ -21,14 +22,24 @@ Handle<MeshRenderer> MeshRenderer::Show(GameObject& object, std::shared_ptr<Mesh
     return renderer;
 }
 
+const MeshFilter* MeshRenderer::Filter() const {
+    // Components coming and going count as changes of the tree.
+    const std::uint64_t shape = gameObject->Owner().TreeChanges() + 1;
+    if (shape != filterAt) {
+        filter = GetComponent<MeshFilter>();
+        filterAt = shape;
+    }
+    return filter.Get();
+}
+
 std::shared_ptr<const Mesh> MeshRenderer::DrawnMesh() const {
-    auto filter = GetComponent<MeshFilter>();
-    return filter ? filter->mesh : nullptr;
+    const MeshFilter* found = Filter();
+    return found != nullptr ? found->mesh : nullptr;
 }
 
 Bounds MeshRenderer::LocalBounds() const {
-    auto mesh = DrawnMesh();
-    return mesh ? mesh->GetBounds() : localBounds;
+    const MeshFilter* found = Filter();
+    return found != nullptr && found->mesh ? found->mesh->GetBounds() : localBounds;
 }
 
 TAVRIN_REGISTER_COMPONENT(MeshRenderer);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -7,6 +8,8 @@
 #include "engine/Render/Renderer.h"
 
 namespace Engine {
+
+class MeshFilter;
 
 // Draws the mesh of the MeshFilter on its object.
 class MeshRenderer : public Renderer {
@@ -19,6 +22,12 @@ public:
 
     std::shared_ptr<const Mesh> DrawnMesh() const override;
     Bounds LocalBounds() const override;
+
+private:
+    // The object's mesh filter, looked for again only when the object tree changes.
+    const MeshFilter* Filter() const;
+    mutable Handle<MeshFilter> filter;
+    mutable std::uint64_t filterAt = 0;  // the count of tree changes it was found at, plus 1
 };
 
 }  // namespace Engine

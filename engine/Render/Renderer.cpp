@@ -4,9 +4,12 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "engine/Core/GameObject.h"
 #include "engine/Core/MathCodecs.h"
+#include "engine/Core/Runtime.h"
+#include "engine/Math/SameBits.h"
 #include "engine/Render/Camera.h"
 #include "engine/Render/Frustum.h"
 #include "engine/Render/LODGroup.h"
@@ -47,43 +50,44 @@ std::shared_ptr<Material> Renderer::OwnMaterial() {
     return materials.front();
 }
 
-Bounds Renderer::WorldBounds() const {
-    const Bounds local = LocalBounds();
-    Vector3 min = local.min();
-    Vector3 max = local.max();
+const Bounds& Renderer::WorldBounds() const {
     // The kept world matrix carries the corners: one product each, not a walk up the tree.
     const Matrix4x4& toWorld = transform->LocalToWorldMatrix();
+    const Bounds local = LocalBounds();
+    if (boundsKept && SameBits(toWorld, boundsKey.toWorld) && SameBits(local, boundsKey.local))
+        return keptWorldBounds;
+    const Vector3 min = local.min();
+    const Vector3 max = local.max();
     Bounds world(toWorld.MultiplyPoint3x4(min), Vector3::zero);
     for (int corner = 1; corner < 8; ++corner) {
         Vector3 p((corner & 1) ? max.x : min.x, (corner & 2) ? max.y : min.y,
                   (corner & 4) ? max.z : min.z);
         world.Encapsulate(toWorld.MultiplyPoint3x4(p));
     }
-    return world;
+    boundsKey = {toWorld, local};
+    keptWorldBounds = world;
+    boundsKept = true;
+    return keptWorldBounds;
 }
 
-bool Renderer::EnclosingWorldBounds(Bounds& out) const {
-    const Bounds local = LocalBounds();
-    const Vector3 centre = transform->LocalToWorldMatrix().MultiplyPoint3x4(local.center);
-    // How much the chain of poses can lengthen a local offset: each scale's largest factor,
-    // and each rotation's, which lengthens by |1 - n| + n for a quaternion of square norm n.
-    float stretch = 1.0f;
-    for (const Transform* t = transform; t != nullptr; t = t->Parent()) {
-        const Vector3& scale = t->LocalScale();
-        const Quaternion& q = t->LocalRotation();
-        const float n = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
-        stretch *= std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)}) *
-                   (std::abs(1.0f - n) + n);
+const LODGroup* Renderer::OwningGroup() const {
+    const std::uint64_t shape = gameObject->Owner().TreeChanges() + 1;
+    if (shape != chainGroupsAt) {
+        // Components coming and going and new parents count as tree changes; a group's
+        // switch and its lists are read afresh on every question below.
+        chainGroups.clear();
+        for (const Transform* t = transform; t != nullptr; t = t->Parent()) {
+            for (auto& group : t->gameObject->GetComponents<LODGroup>())
+                chainGroups.push_back(std::move(group));
+        }
+        chainGroupsAt = shape;
     }
-    const float radius = local.extents.Magnitude() * stretch;
-    // The eight corners are carried over in floats: a margin for their rounding, relative to
-    // the sizes involved.
-    const float size = std::max({std::abs(centre.x), std::abs(centre.y), std::abs(centre.z)});
-    const float reach = radius * 1.001f + 1e-4f * (size + radius) + 1e-3f;
-    if (!std::isfinite(reach) || !std::isfinite(size))
-        return false;
-    out = Bounds(centre, Vector3::one * (2.0f * reach));
-    return true;
+    for (const auto& handle : chainGroups) {
+        const LODGroup* group = handle.Get();
+        if (group != nullptr && group->IsActiveAndEnabled() && group->Contains(*this))
+            return group;
+    }
+    return nullptr;
 }
 
 bool Renderer::IsVisibleFrom(const Camera& camera) const {
@@ -95,7 +99,7 @@ bool Renderer::IsVisibleFrom(const Camera& camera, const Frustum& frustum) const
         return false;
     if (!frustum.Intersects(WorldBounds()))
         return false;
-    if (const LODGroup* group = LODGroup::Owning(*this))
+    if (const LODGroup* group = OwningGroup())
         return group->ShowsRenderer(*this, camera);
     return true;
 }
@@ -136,19 +140,8 @@ bool Renderer::AnyVisible(std::span<const Renderer* const> renderers) {
         }
         return bounds[i];
     };
-    std::array<std::optional<Bounds>, Few> enclosing{};
-    std::array<bool, Few> enclosed{};
-    auto enclosingOf = [&](std::size_t i) {
-        if (!enclosed[i]) {
-            Bounds box;
-            if (live[i]->EnclosingWorldBounds(box))
-                enclosing[i] = box;
-            enclosed[i] = true;
-        }
-        return enclosing[i].has_value();
-    };
     for (const Camera* camera : Camera::AllCameras()) {
-        std::optional<Frustum> frustum;
+        const Frustum* frustum = nullptr;
         // Riders' levels of detail share one group: its level for this camera, once.
         const LODGroup* lastGroup = nullptr;
         int lastLevel = 0;
@@ -156,15 +149,12 @@ bool Renderer::AnyVisible(std::span<const Renderer* const> renderers) {
             const Renderer* renderer = live[i];
             if (!camera->DrawsLayer(renderer->gameObject->layer))
                 continue;
-            if (!frustum)
-                frustum = camera->GetFrustum();
-            // A renderer well outside the view is ruled out by its enclosing box alone.
-            if (!bounded[i] && enclosingOf(i) && !frustum->Intersects(*enclosing[i]))
-                continue;
+            if (frustum == nullptr)
+                frustum = &camera->GetFrustum();
             if (!frustum->Intersects(boundsOf(i)))
                 continue;
             if (!groups[i])
-                groups[i] = LODGroup::Owning(*renderer);
+                groups[i] = renderer->OwningGroup();
             const LODGroup* group = *groups[i];
             if (group == nullptr)
                 return true;

@@ -1,16 +1,20 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
 
 #include "engine/Core/Component.h"
+#include "engine/Core/Handle.h"
 #include "engine/Math/Bounds.h"
+#include "engine/Math/Matrix4x4.h"
 #include "engine/Render/Material.h"
 
 namespace Engine {
 
 class Camera;
+class LODGroup;
 class Mesh;
 struct Frustum;
 
@@ -40,24 +44,35 @@ public:
     virtual std::shared_ptr<const Mesh> DrawnMesh() const { return nullptr; }
     // The local bounds in use: the mesh's when there is one, else localBounds.
     virtual Bounds LocalBounds() const { return localBounds; }
-    // The axis-aligned box around the local bounds' corners in world space.
-    Bounds WorldBounds() const;
-    // A box sure to hold WorldBounds(), from one point carried to world space rather than
-    // eight: a cheap first test that can only rule the renderer out. False when the pose
-    // gives no finite box.
-    bool EnclosingWorldBounds(Bounds& out) const;
+    // The axis-aligned box around the local bounds' corners in world space; kept until the
+    // world matrix or the local bounds change.
+    const Bounds& WorldBounds() const;
 
     bool IsVisibleFrom(const Camera& camera) const;
     // The same with the camera's frustum worked out once by the caller.
     bool IsVisibleFrom(const Camera& camera, const Frustum& frustum) const;
     bool IsVisible() const;
     // Whether any of the renderers (null ones left out) is visible: the same answer as asking
-    // each, with each camera's frustum, each renderer's bounds and each level-of-detail
-    // group's level worked out once for all of them.
+    // each, with each level-of-detail group's level worked out once for all of them.
     static bool AnyVisible(std::span<const Renderer* const> renderers);
+    // The live level-of-detail group on this object or above it that lists this renderer, or
+    // nullptr; the groups up the chain are gathered again only when the object tree changes.
+    const LODGroup* OwningGroup() const;
 
 private:
     bool ownsFirstMaterial = false;
+    // What the kept world bounds were made from, compared bit for bit.
+    struct BoundsKey {
+        Matrix4x4 toWorld;
+        Bounds local;
+    };
+    mutable BoundsKey boundsKey{};
+    mutable Bounds keptWorldBounds{};
+    mutable bool boundsKept = false;
+    // Every group on the chain up from this object, nearest first, as of a count of tree
+    // changes (0: not gathered).
+    mutable std::vector<Handle<LODGroup>> chainGroups;
+    mutable std::uint64_t chainGroupsAt = 0;
 };
 
 }  // namespace Engine

@@ -22,8 +22,8 @@ RenderSettings& Atmosphere::EnsureSettings(GameObject& host) {
     return *host.AddComponent<RenderSettings>();
 }
 
-void Atmosphere::Apply() {
-    if (RenderSettings* settings = Runtime::Current().FindObjectOfType<RenderSettings>().Get())
+void Atmosphere::Apply(KeptFind<RenderSettings>& scene) {
+    if (RenderSettings* settings = scene.Get(Runtime::Current()))
         Apply(*settings);
 }
 

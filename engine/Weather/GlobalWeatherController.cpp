@@ -128,7 +128,7 @@ void GlobalWeatherController::Update() {
 }
 
 void GlobalWeatherController::LateUpdate() {
-    Atmosphere::Apply();
+    Atmosphere::Apply(sceneLook);
 }
 
 TAVRIN_REGISTER_COMPONENT(GlobalWeatherController);

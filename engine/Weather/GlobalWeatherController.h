@@ -4,14 +4,15 @@
 #include "engine/Core/ComponentType.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Handle.h"
+#include "engine/Core/KeptFind.h"
 #include "engine/Core/RandomSource.h"
 #include "engine/Math/Color.h"
 #include "engine/Math/Vector3.h"
+#include "engine/Render/RenderSettings.h"
 
 namespace Engine {
 
 class Camera;
-class RenderSettings;
 class Transform;
 
 // The weather of a world: wind, rain and snow, snow storms and thunder, on the scaled clock.
@@ -78,6 +79,8 @@ private:
     static inline Handle<GlobalWeatherController> instance;
     RandomSource random;
     Handle<RenderSettings> look;
+    // The scene's live render settings, which the look is written into.
+    KeptFind<RenderSettings> sceneLook;
     bool applied = false;
     bool appliedRain = false;
     bool appliedSnow = false;

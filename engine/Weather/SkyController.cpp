@@ -78,7 +78,7 @@ void SkyController::UpdateSky() {
             Quaternion::Euler(std::max(SunElevation(), 0.0f), sunAzimuth + 180, 0));
         sun->intensity = sunIntensity * SmoothStep(-2, 10, SunElevation());
     }
-    Atmosphere::Apply();
+    Atmosphere::Apply(sceneLook);
 }
 
 TAVRIN_REGISTER_COMPONENT(SkyController);

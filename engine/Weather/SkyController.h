@@ -3,7 +3,9 @@
 #include "engine/Core/Component.h"
 #include "engine/Core/ComponentType.h"
 #include "engine/Core/Handle.h"
+#include "engine/Core/KeptFind.h"
 #include "engine/Math/Color.h"
+#include "engine/Render/RenderSettings.h"
 
 namespace Engine {
 
@@ -43,6 +45,7 @@ protected:
 
 private:
     static inline Handle<SkyController> instance;
+    KeptFind<RenderSettings> sceneLook;
 };
 
 }  // namespace Engine

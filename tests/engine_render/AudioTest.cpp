@@ -101,6 +101,45 @@ TEST(Sound, SourcePlaysStopsAndMixesItsVolume) {
     EXPECT_FLOAT_EQ(source->EffectiveVolume(), 0.0f);
 }
 
+// A clip's length is worked out once, when it is decoded: a clip put on a playing source in
+// place of another plays to its own end, and one without a sound stops a source that does
+// not loop.
+TEST(Sound, AClipReplacedOnASourcePlaysToItsOwnEnd) {
+    Runtime runtime;
+    auto source = runtime.CreateObject("Wind")->AddComponent<AudioSource>();
+    auto clipOf = [](const char* name, std::uint32_t frames) {
+        auto decoded = AudioDecoder::Decode(Wav(frames));
+        return decoded ? AudioClip::FromSound(name, std::move(decoded).Value()) : nullptr;
+    };
+    auto second = clipOf("Second", 8000);
+    auto quarter = clipOf("Quarter", 2000);
+    ASSERT_TRUE(second && quarter);
+    EXPECT_FLOAT_EQ(second->Length(), 1.0f);
+    EXPECT_FLOAT_EQ(quarter->Length(), 0.25f);
+    source->clip = second;
+    source->Play();
+    runtime.RunFrames(12);  // 0.2 s
+    ASSERT_TRUE(source->IsPlaying());
+    source->clip = quarter;
+    runtime.RunFrames(2);
+    EXPECT_TRUE(source->IsPlaying()) << "0.233 s: short of the new clip's end";
+    runtime.RunFrames(2);
+    EXPECT_FALSE(source->IsPlaying()) << "0.267 s: past the new clip's end, not the old one's";
+    source->clip = second;
+    source->loop = true;
+    source->Play();
+    runtime.RunFrames(12);
+    source->clip = quarter;
+    runtime.RunFrames(4);
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_LT(source->time, 0.05f) << "wrapped at the short clip's end";
+    source->loop = false;
+    source->clip = AudioClip::FromSound("Silent", {});
+    EXPECT_FLOAT_EQ(source->clip->Length(), 0.0f);
+    runtime.RunFrames(1);
+    EXPECT_FALSE(source->IsPlaying()) << "a clip without a sound has no length to play";
+}
+
 TEST(Sound, ASoundOfTheWorldFadesWithItsDistanceFromTheListener) {
     Runtime runtime;
     auto source = runtime.CreateObject("Chain")->AddComponent<AudioSource>();

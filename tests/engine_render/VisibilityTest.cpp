@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -179,50 +181,155 @@ TEST_F(Visibility, ASetIsVisibleWhenAnyOfItsRenderersIs) {
     EXPECT_FALSE(Renderer::AnyVisible({})) << "an empty set";
 }
 
-// The enclosing box rules renderers out before their exact box is worked out, so it must hold
-// that box whatever the chain of poses: turned and unevenly scaled parents, a rotation a
-// little off unit length, far from the origin.
-TEST_F(Visibility, TheEnclosingBoxHoldsTheWorldBoxInEveryPose) {
-    std::mt19937 random(31);
-    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
-    auto root = runtime.CreateObject("Root");
-    auto middle = runtime.CreateObject("Middle", &root->transform);
-    auto renderer = runtime.CreateObject("Part", &middle->transform)->AddComponent<Renderer>();
-    auto expectHolds = [&](const std::string& what) {
-        Bounds enclosing;
-        ASSERT_TRUE(renderer->EnclosingWorldBounds(enclosing)) << what;
-        const Bounds exact = renderer->WorldBounds();
-        for (int axis = 0; axis < 3; ++axis) {
-            EXPECT_LE(enclosing.min()[axis], exact.min()[axis]) << what;
-            EXPECT_GE(enclosing.max()[axis], exact.max()[axis]) << what;
-        }
+// Each camera's view and each renderer's world box are kept between questions: whatever they
+// are made from, changed between two questions, gives the second question the new answer, and
+// a kept view is the one a camera that never kept one works out, to the bit.
+TEST_F(Visibility, AKeptViewOrBoxFollowsEveryChangeBetweenQuestions) {
+    struct Case {
+        const char* what;
+        Vector3 box;
+        // The rig is the camera's parent for the case that needs one.
+        std::function<void(Camera&, Transform& parent, Transform& rig, Renderer&)> change;
     };
-    // A half turn by a quaternion 1 % too long stretches a rod along it by 2 %: the worst a
-    // rotation off unit length does.
-    const float longer = std::sqrt(1.01f);
-    middle->transform.SetLocalRotation(Quaternion(0, 0, longer, 0));
-    renderer->localBounds = Bounds(Vector3::zero, {10, 0, 0});
-    expectHolds("a long half turn");
-    for (int i = 0; i < 300; ++i) {
-        const float far = i % 3 == 0 ? 5000.0f : 50.0f;
-        root->transform.SetPosition({far * unit(random), 10 * unit(random), far * unit(random)});
-        root->transform.SetRotation(Quaternion::Euler({180 * unit(random), 180 * unit(random), 0}));
-        root->transform.SetLocalScale({1.5f + unit(random), 1.0f, 1.2f + unit(random)});
-        middle->transform.SetLocalPosition({unit(random), 2 * unit(random), unit(random)});
-        // Rotations built up in floats drift off unit length.
-        const float drift = 1.0f + 0.01f * unit(random);
-        const Quaternion turn = Quaternion::Euler({90 * unit(random), 90 * unit(random), 0});
-        middle->transform.SetLocalRotation(
-            Quaternion(turn.x * drift, turn.y * drift, turn.z * drift, turn.w * drift));
-        middle->transform.SetLocalScale({0.5f + unit(random), 2.0f, 1.0f});
-        renderer->localBounds = Bounds({unit(random), unit(random), 0},
-                                       {0.1f + std::abs(3 * unit(random)), 1.0f, 0.5f});
-        expectHolds("pose " + std::to_string(i));
+    const Case cases[] = {
+        {"the camera moves past",
+         {0, 0, 10},
+         [](Camera& c, Transform&, Transform&, Renderer&) {
+             c.transform->SetPosition({0, 0, 30});
+         }},
+        {"the camera turns round",
+         {0, 0, 10},
+         [](Camera& c, Transform&, Transform&, Renderer&) {
+             c.transform->SetRotation(Quaternion::Euler({0, 180, 0}));
+         }},
+        {"the camera's parent moves it",
+         {0, 0, 10},
+         [](Camera& c, Transform&, Transform& rig, Renderer&) {
+             c.transform->SetParent(&rig, false);
+             rig.SetPosition({0, 0, 30});
+         }},
+        {"the field of view narrows",
+         {3, 0, 10},
+         [](Camera& c, Transform&, Transform&, Renderer&) { c.fieldOfView = 10; }},
+        {"the far plane comes in",
+         {0, 0, 10},
+         [](Camera& c, Transform&, Transform&, Renderer&) { c.farClipPlane = 5; }},
+        {"the near plane goes out",
+         {0, 0, 10},
+         [](Camera& c, Transform&, Transform&, Renderer&) { c.nearClipPlane = 20; }},
+        {"a small orthographic view",
+         {3, 0, 10},
+         [](Camera& c, Transform&, Transform&, Renderer&) {
+             c.orthographic = true;
+             c.orthographicSize = 1;
+         }},
+        {"a narrow screen",
+         {3, 0, 10},
+         [](Camera& c, Transform&, Transform&, Renderer&) {
+             c.pixelSize = {100, 1000};
+         }},
+        {"the renderer moves behind",
+         {0, 0, 10},
+         [](Camera&, Transform&, Transform&, Renderer& r) {
+             r.transform->SetLocalPosition({0, 0, -10});
+         }},
+        {"its parent moves",
+         {0, 0, 10},
+         [](Camera&, Transform& parent, Transform&, Renderer&) {
+             parent.SetPosition({0, 0, -50});
+         }},
+        {"its parent turns",
+         {0, 0, 10},
+         [](Camera&, Transform& parent, Transform&, Renderer&) {
+             parent.SetRotation(Quaternion::Euler({0, 180, 0}));
+         }},
+        {"its bounds move",
+         {0, 0, 10},
+         [](Camera&, Transform&, Transform&, Renderer& r) {
+             r.localBounds = Bounds({0, 0, -30}, Vector3::one);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto parent = runtime.CreateObject("Parent");
+        auto rig = runtime.CreateObject("Rig");
+        auto renderer = runtime.CreateObject("Box", &parent->transform)->AddComponent<Renderer>();
+        renderer->transform->SetLocalPosition(c.box);
+        const Renderer* set[] = {renderer.Get()};
+        ASSERT_TRUE(renderer->IsVisible());
+        ASSERT_TRUE(Renderer::AnyVisible(set));
+        c.change(*camera, parent->transform, rig->transform, *renderer);
+        EXPECT_FALSE(renderer->IsVisible());
+        EXPECT_FALSE(Renderer::AnyVisible(set));
+        // A new camera at the same pose with the same settings works its view out afresh.
+        auto fresh = runtime.CreateObject("Fresh")->AddComponent<Camera>();
+        fresh->transform->SetPositionAndRotation(camera->transform->Position(),
+                                                 camera->transform->Rotation());
+        fresh->fieldOfView = camera->fieldOfView;
+        fresh->nearClipPlane = camera->nearClipPlane;
+        fresh->farClipPlane = camera->farClipPlane;
+        fresh->orthographic = camera->orthographic;
+        fresh->orthographicSize = camera->orthographicSize;
+        fresh->pixelSize = camera->pixelSize;
+        const Frustum kept = camera->GetFrustum();
+        const Frustum afresh = fresh->GetFrustum();
+        EXPECT_EQ(std::memcmp(&kept, &afresh, sizeof kept), 0) << "the same view to the bit";
+        // So does a second renderer on the same object.
+        auto twin = renderer->gameObject->AddComponent<Renderer>();
+        twin->localBounds = renderer->localBounds;
+        const Bounds keptBox = renderer->WorldBounds();
+        const Bounds freshBox = twin->WorldBounds();
+        EXPECT_EQ(std::memcmp(&keptBox, &freshBox, sizeof keptBox), 0) << "the same box";
+
+        runtime.DestroyImmediate(*fresh->gameObject);
+        camera->transform->SetParent(nullptr, false);
+        runtime.DestroyImmediate(*parent);
+        runtime.DestroyImmediate(*rig);
+        camera->transform->SetPositionAndRotation(Vector3::zero, Quaternion::identity);
+        camera->fieldOfView = 60.0f;
+        camera->nearClipPlane = 0.3f;
+        camera->farClipPlane = 100.0f;
+        camera->orthographic = false;
+        camera->pixelSize = {1920.0f, 1080.0f};
     }
-    // A pose that is not finite gives no box, and the renderer is judged by its exact one.
-    root->transform.SetPosition({std::numeric_limits<float>::infinity(), 0, 0});
-    Bounds none;
-    EXPECT_FALSE(renderer->EnclosingWorldBounds(none));
+}
+
+// The group a renderer answers to is looked for up its chain again whenever the tree changes,
+// and each group's switch and lists are read on every question.
+TEST_F(Visibility, TheOwningGroupFollowsTheTreeAndTheGroupsOwnState) {
+    // Far enough that the group's only level does not show.
+    auto rider = runtime.CreateObject("Rider");
+    rider->transform.SetPosition({0, 0, 60});
+    auto other = runtime.CreateObject("Other");
+    other->transform.SetPosition({0, 0, 60});
+    auto body = runtime.CreateObject("Body", &rider->transform);
+    auto part = runtime.CreateObject("Part", &body->transform)->AddComponent<Renderer>();
+    const Renderer* set[] = {part.Get()};
+    auto expectVisible = [&](bool visible, const char* what) {
+        EXPECT_EQ(part->IsVisible(), visible) << what;
+        EXPECT_EQ(Renderer::AnyVisible(set), visible) << what;
+    };
+    expectVisible(true, "no group");
+    auto group = rider->AddComponent<LODGroup>();
+    group->lods = {{0.5f, {part}}};
+    expectVisible(false, "a group added above");
+    group->SetEnabled(false);
+    expectVisible(true, "the group switched off");
+    group->SetEnabled(true);
+    group->lods[0].renderers.clear();
+    expectVisible(true, "the group no longer lists it");
+    group->lods[0].renderers = {part};
+    expectVisible(false, "listed again");
+    body->transform.SetParent(&other->transform);
+    expectVisible(true, "moved under an object without a group");
+    body->transform.SetParent(&rider->transform);
+    expectVisible(false, "back under the group");
+    auto nearer = body->AddComponent<LODGroup>();
+    nearer->lods = {{0.0f, {part}}};
+    expectVisible(true, "a nearer group that always shows it");
+    runtime.Destroy(*nearer);
+    runtime.Step();
+    expectVisible(false, "the nearer group destroyed");
 }
 
 TEST_F(Visibility, ViewportPointsAndRaysAgree) {

@@ -189,6 +189,38 @@ TEST_F(WeatherModel, RainCoversTheSky) {
     EXPECT_TRUE(SameColour(Look().fogColor, wet));
 }
 
+// The weather writes into the scene's first live render settings, kept between frames: when
+// those go out of play, the next live ones take the look.
+TEST_F(WeatherModel, TheLookFollowsTheLiveRenderSettings) {
+    shared->Set(9, 45, true, false);
+    RunSeconds(20);
+    Handle<RenderSettings> first = runtime.FindObjectOfType<RenderSettings>();
+    ASSERT_TRUE(first && first->fog);
+    auto spare = runtime.CreateObject("Spare")->AddComponent<RenderSettings>();
+    auto third = runtime.CreateObject("Third")->AddComponent<RenderSettings>();
+    auto lookIn = [&](const Handle<RenderSettings>& settings, const char* what) {
+        for (const Handle<RenderSettings>& s : {first, spare, third}) {
+            if (s)
+                s->fog = false;
+        }
+        runtime.Step();
+        for (const Handle<RenderSettings>& s : {first, spare, third}) {
+            if (s)
+                EXPECT_EQ(s->fog, s == settings) << what << ": " << s->gameObject->name;
+        }
+    };
+    lookIn(first, "the first settings take the look");
+    runtime.Destroy(*first);
+    runtime.Step();
+    lookIn(spare, "the first ones destroyed");
+    spare->gameObject->SetActive(false);
+    lookIn(third, "the spare ones inactive");
+    spare->gameObject->SetActive(true);
+    lookIn(spare, "the spare ones active again");
+    runtime.Destroy(*spare->gameObject);
+    lookIn(third, "the spare ones' object on its way out");
+}
+
 TEST_F(WeatherModel, WindBlowsFromItsDirection) {
     struct Case {
         float direction;
