@@ -78,6 +78,17 @@ UiPainter::~UiPainter() {
     glDeleteVertexArrays(1, &vao);
 }
 
+const std::vector<Handle<Canvas>>& UiPainter::Canvases(Runtime& runtime) {
+    // The list holds the active objects' canvases; an object queued for destruction is left
+    // out where the list is read, as that queue changes no shape.
+    if (!canvasesKnown || canvasesAt != runtime.TreeChanges()) {
+        canvases = runtime.FindObjectsOfType<Canvas>();
+        canvasesAt = runtime.TreeChanges();
+        canvasesKnown = true;
+    }
+    return canvases;
+}
+
 int UiPainter::Draw(GpuTextures& textures, const Vector2& screenSize) {
     screen = screenSize;
     drawn = 0;
@@ -89,8 +100,10 @@ int UiPainter::Draw(GpuTextures& textures, const Vector2& screenSize) {
     };
     std::vector<Root> roots;
     int index = 0;
-    for (auto& handle : runtime.FindObjectsOfType<Canvas>()) {
+    for (const Handle<Canvas>& handle : Canvases(runtime)) {
         Canvas* canvas = handle.Get();
+        if (canvas == nullptr || canvas->gameObject->DestroyQueued())
+            continue;
         ++index;
         if (canvas->IsRootCanvas())
             canvas->pixelSize = screenSize;
@@ -120,7 +133,16 @@ int UiPainter::Draw(GpuTextures& textures, const Vector2& screenSize) {
     currentTexture = textures.White();
     for (const Root& root : roots) {
         scale = root.canvas->RootCanvas().ScaleFactor();
+        // The groups above the sorting root fade it too.
+        std::vector<const GameObject*> above;
+        for (Transform* t = root.canvas->transform->Parent(); t != nullptr; t = t->Parent())
+            above.push_back(t->gameObject);
+        for (auto it = above.rbegin(); it != above.rend(); ++it)
+            PushFades(**it);
+        depth = 0;
         Visit(*root.canvas->gameObject, *root.canvas, Clip{}, textures);
+        for (std::size_t i = 0; i < above.size(); ++i)
+            PopFades();
     }
     whiteTexture = textures.White();
     DrawImmediate(runtime.Gui());
@@ -128,43 +150,68 @@ int UiPainter::Draw(GpuTextures& textures, const Vector2& screenSize) {
     return drawn;
 }
 
-void UiPainter::Visit(const GameObject& object, const Canvas& sortRoot, Clip clip,
-                      GpuTextures& textures) {
-    if (!object.ActiveInHierarchy())
-        return;
-    if (Canvas* own = object.GetComponent<Canvas>().Get(); own != nullptr && own != &sortRoot) {
-        if (!own->Enabled() || own->overrideSorting)
-            return;
+void UiPainter::ReadParts(const GameObject& object, Parts& parts) {
+    parts.canvas = nullptr;
+    parts.mask = nullptr;
+    parts.rect = nullptr;
+    parts.graphics.clear();
+    parts.selectables.clear();
+    for (const auto& component : object.Components()) {
+        if (component->IsDestroyed())
+            continue;
+        auto [canvas, mask, rect, group, graphic, selectable, image, raw, text] =
+            casts.Of(*component);
+        if (parts.canvas == nullptr)
+            parts.canvas = canvas;
+        if (parts.mask == nullptr)
+            parts.mask = mask;
+        if (parts.rect == nullptr)
+            parts.rect = rect;
+        if (graphic != nullptr)
+            parts.graphics.push_back({graphic, image, raw, text});
+        if (selectable != nullptr)
+            parts.selectables.push_back(selectable);
     }
-    if (auto mask = object.GetComponent<RectMask2D>(); mask && mask->IsActiveAndEnabled()) {
-        const Rect r = mask->ClipRect();
-        const Rect pixels{r.x * scale, r.y * scale, r.width * scale, r.height * scale};
-        clip.rect = clip.active ? Intersect(clip.rect, pixels) : pixels;
-        clip.active = true;
-    }
-    if (CanvasGroup::EffectiveAlphaOf(object) > 0.0f) {
-        for (const Handle<Graphic>& graphic : object.GetComponents<Graphic>()) {
-            if (graphic->IsActiveAndEnabled())
-                DrawGraphic(*graphic, clip, textures);
-        }
-    }
-    for (Transform* child : object.transform.Children())
-        Visit(*child->gameObject, sortRoot, clip, textures);
 }
 
-Vector2 UiPainter::ToPixels(const Graphic& graphic, const Vector2& local) const {
-    const RectTransform* rt = graphic.GetRectTransform();
-    return (rt != nullptr ? rt->LocalToCanvas(local) : local) * scale;
+void UiPainter::PushFades(const GameObject& object) {
+    FadeLevel level{fades.size(), fades.size(), false};
+    for (const auto& component : object.Components()) {
+        if (component->IsDestroyed())
+            continue;
+        const CanvasGroup* group = std::get<CanvasGroup*>(casts.Of(*component));
+        if (group == nullptr || !group->Enabled())
+            continue;
+        fades.push_back(Mathf::Clamp01(group->alpha));
+        level.stops = level.stops || group->ignoreParentGroups;
+    }
+    level.end = fades.size();
+    fadeLevels.push_back(level);
+}
+
+void UiPainter::PopFades() {
+    fades.resize(fadeLevels.back().begin);
+    fadeLevels.pop_back();
+}
+
+float UiPainter::GroupAlpha() const {
+    float result = 1.0f;
+    for (auto level = fadeLevels.rbegin(); level != fadeLevels.rend(); ++level) {
+        for (std::size_t i = level->begin; i < level->end; ++i)
+            result *= fades[i];
+        if (level->stops)
+            break;
+    }
+    return result;
 }
 
 namespace {
 
 // The state tint (hovered, pressed, disabled, a lit tab) of the widget this graphic shows, or
 // white when it shows none.
-Color StateTintOf(const Graphic& graphic) {
-    for (const auto& component : graphic.gameObject->Components()) {
-        const auto* widget = dynamic_cast<const Selectable*>(component.get());
-        if (widget != nullptr && !widget->IsDestroyed() && widget->targetGraphic.Get() == &graphic)
+Color StateTintOf(const Graphic& graphic, const std::vector<Selectable*>& widgets) {
+    for (const Selectable* widget : widgets) {
+        if (widget->targetGraphic.Get() == &graphic)
             return widget->TintColor();
     }
     return Color::white;
@@ -177,38 +224,76 @@ Color Clamped(Color c) {
 
 }  // namespace
 
-void UiPainter::DrawGraphic(const Graphic& graphic, const Clip& clip, GpuTextures& textures) {
-    const float groupAlpha = CanvasGroup::EffectiveAlphaOf(*graphic.gameObject);
-    const Color tint = StateTintOf(graphic);
-    const float alpha = Clamped(graphic.color * tint).a * groupAlpha;
-    if (graphic.GetRectTransform() == nullptr)
+void UiPainter::Visit(const GameObject& object, const Canvas& sortRoot, Clip clip,
+                      GpuTextures& textures) {
+    if (!object.ActiveInHierarchy())
         return;
+    // One set of parts per depth, reused: the walk allocates nothing once warm.
+    if (partsPool.size() <= depth)
+        partsPool.resize(depth + 1);
+    Parts& parts = partsPool[depth];
+    ReadParts(object, parts);
+    if (Canvas* own = parts.canvas; own != nullptr && own != &sortRoot) {
+        if (!own->Enabled() || own->overrideSorting)
+            return;
+    }
+    if (RectMask2D* mask = parts.mask; mask != nullptr && mask->IsActiveAndEnabled()) {
+        const Rect r = mask->ClipRect();
+        const Rect pixels{r.x * scale, r.y * scale, r.width * scale, r.height * scale};
+        clip.rect = clip.active ? Intersect(clip.rect, pixels) : pixels;
+        clip.active = true;
+    }
+    PushFades(object);
+    const float groupAlpha = GroupAlpha();
+    if (groupAlpha > 0.0f && parts.rect != nullptr) {
+        for (const Drawn& graphic : parts.graphics) {
+            if (graphic.graphic->IsActiveAndEnabled())
+                DrawGraphic(graphic, *parts.rect, StateTintOf(*graphic.graphic, parts.selectables),
+                            groupAlpha, clip, textures);
+        }
+    }
+    ++depth;
+    for (Transform* child : object.transform.Children())
+        Visit(*child->gameObject, sortRoot, clip, textures);
+    --depth;
+    PopFades();
+}
+
+Vector2 UiPainter::ToPixels(const Mapping& map, const Vector2& local) const {
+    return map.ToCanvas(local) * scale;
+}
+
+void UiPainter::DrawGraphic(const Drawn& part, const RectTransform& rect, const Color& tint,
+                            float groupAlpha, const Clip& clip, GpuTextures& textures) {
+    const Graphic& graphic = *part.graphic;
+    const float alpha = Clamped(graphic.color * tint).a * groupAlpha;
     ++drawn;
-    if (const auto* image = dynamic_cast<const Image*>(&graphic)) {
+    if (const Image* image = part.image) {
         if (alpha > 0.0f) {
             UseTexture(image->spriteTexture ? textures.Texture(image->spriteTexture)
                                             : textures.White());
-            DrawImage(*image, tint, alpha, clip);
+            DrawImage(*image, rect.MappingToCanvas(), tint, alpha, clip);
         }
         return;
     }
-    if (const auto* raw = dynamic_cast<const RawImage*>(&graphic)) {
+    if (const RawImage* raw = part.raw) {
         if (alpha <= 0.0f)
             return;
         UseTexture(textures.Texture(raw->texture));
-        const Rect local = graphic.GetRectTransform()->LocalRect();
-        const Vector2 a = ToPixels(graphic, {local.x, local.y});
-        const Vector2 b = ToPixels(graphic, {local.x + local.width, local.y + local.height});
+        const Mapping map = rect.MappingToCanvas();
+        const Rect local = map.LocalRect();
+        const Vector2 a = ToPixels(map, {local.x, local.y});
+        const Vector2 b = ToPixels(map, {local.x + local.width, local.y + local.height});
         const Rect uv = raw->uvRect;
         Color c = Clamped(raw->color * tint);
         c.a = alpha;
         Quad({a, b - a}, uv, c, clip);
         return;
     }
-    if (const auto* text = dynamic_cast<const Text*>(&graphic)) {
+    if (const Text* text = part.text) {
         if (alpha > 0.0f) {
             UseTexture(atlas.Texture());
-            DrawText(*text, alpha, clip);
+            DrawText(*text, rect.MappingToCanvas(), alpha, clip);
         }
         return;
     }
@@ -217,10 +302,11 @@ void UiPainter::DrawGraphic(const Graphic& graphic, const Clip& clip, GpuTexture
     if (triangles.empty())
         return;
     UseTexture(textures.White());
+    const Mapping map = rect.MappingToCanvas();
     for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
-        const Vector2 p[3] = {ToPixels(graphic, triangles[i].position),
-                              ToPixels(graphic, triangles[i + 1].position),
-                              ToPixels(graphic, triangles[i + 2].position)};
+        const Vector2 p[3] = {ToPixels(map, triangles[i].position),
+                              ToPixels(map, triangles[i + 1].position),
+                              ToPixels(map, triangles[i + 2].position)};
         Color c[3] = {triangles[i].color, triangles[i + 1].color, triangles[i + 2].color};
         for (Color& k : c)
             k.a *= groupAlpha;
@@ -228,7 +314,8 @@ void UiPainter::DrawGraphic(const Graphic& graphic, const Clip& clip, GpuTexture
     }
 }
 
-void UiPainter::DrawImage(const Image& image, const Color& tint, float alpha, const Clip& clip) {
+void UiPainter::DrawImage(const Image& image, const Mapping& map, const Color& tint, float alpha,
+                          const Clip& clip) {
     Color color = Clamped(image.color * tint);
     color.a = alpha;
     if (image.type == Image::ImageType::Filled &&
@@ -262,8 +349,8 @@ void UiPainter::DrawImage(const Image& image, const Color& tint, float alpha, co
             const float a0 = start + direction * sweep * static_cast<float>(i) / steps;
             const float a1 = start + direction * sweep * static_cast<float>(i + 1) / steps;
             const Vector2 local[3] = {centre, rim(a0), rim(a1)};
-            const Vector2 p[3] = {ToPixels(image, local[0]), ToPixels(image, local[1]),
-                                  ToPixels(image, local[2])};
+            const Vector2 p[3] = {ToPixels(map, local[0]), ToPixels(map, local[1]),
+                                  ToPixels(map, local[2])};
             const Vector2 uv[3] = {uvOf(local[0]), uvOf(local[1]), uvOf(local[2])};
             const Color c[3] = {color, color, color};
             Triangle(p, c, uv, clip);
@@ -271,8 +358,8 @@ void UiPainter::DrawImage(const Image& image, const Color& tint, float alpha, co
         return;
     }
     const Rect r = image.FilledRect();
-    const Vector2 a = ToPixels(image, {r.x, r.y});
-    const Vector2 b = ToPixels(image, {r.x + r.width, r.y + r.height});
+    const Vector2 a = ToPixels(map, {r.x, r.y});
+    const Vector2 b = ToPixels(map, {r.x + r.width, r.y + r.height});
     // A partly filled sprite shows the matching part of its pixels.
     const Rect whole = image.DrawRect();
     Rect uv{0.0f, 0.0f, 1.0f, 1.0f};
@@ -282,19 +369,18 @@ void UiPainter::DrawImage(const Image& image, const Color& tint, float alpha, co
     Quad({a, b - a}, uv, color, clip);
 }
 
-void UiPainter::DrawText(const Text& text, float alpha, const Clip& clip) {
+void UiPainter::DrawText(const Text& text, const Mapping& map, float alpha, const Clip& clip) {
     auto font = text.ResolvedFont();
-    const RectTransform* rt = text.GetRectTransform();
-    if (!font || rt == nullptr)
+    if (!font)
         return;
     const TextLayout::Result layout = text.Arrange();
-    const Rect box = rt->LocalRect();
+    const Rect box = map.LocalRect();
     const Vector2 anchor = TextAnchorFraction(text.alignment);
     // The block of lines sits at the top, middle or bottom; each line left, centre or right.
     const float top = box.y + box.height - (box.height - layout.height) * (1.0f - anchor.y);
     // Glyphs are rasterized at the size the text shows on screen, the scale of the text and
     // of everything above it included, so they line up with the pen's advances.
-    const Vector2 unitUp = ToPixels(text, {0.0f, 1.0f}) - ToPixels(text, {0.0f, 0.0f});
+    const Vector2 unitUp = ToPixels(map, {0.0f, 1.0f}) - ToPixels(map, {0.0f, 0.0f});
     const float shownScale = std::hypot(unitUp.x, unitUp.y);
     const int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * shownScale)));
     Color color = text.color;
@@ -306,7 +392,7 @@ void UiPainter::DrawText(const Text& text, float alpha, const Clip& clip) {
         float penX = box.x + (box.width - line.width) * anchor.x;
         for (std::size_t k = 0; k < line.text.size(); ++k) {
             const char32_t ch = line.text[k];
-            Glyph(*font, ch, pixelSize, ToPixels(text, {penX, baseline}), color, clip);
+            Glyph(*font, ch, pixelSize, ToPixels(map, {penX, baseline}), color, clip);
             penX += font->Advance(ch, text.fontSize);
             if (k + 1 < line.text.size())
                 penX += font->Kerning(ch, line.text[k + 1], text.fontSize);

@@ -1,16 +1,22 @@
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <vector>
 
+#include "engine/Core/Handle.h"
 #include "engine/Desktop/GlProgram.h"
 #include "engine/Desktop/GlyphAtlas.h"
 #include "engine/Math/Color.h"
 #include "engine/Math/Rect.h"
 #include "engine/Math/Vector2.h"
+#include "engine/UI/ClassCasts.h"
+#include "engine/UI/RectTransform.h"
 
 namespace Engine {
 
 class Canvas;
+class CanvasGroup;
 class GameObject;
 class Graphic;
 class GpuTextures;
@@ -18,6 +24,9 @@ class Font;
 class Image;
 class ImmediateGui;
 class RawImage;
+class RectMask2D;
+class Runtime;
+class Selectable;
 class Text;
 
 // Draws every interface tree over the screen: canvases in sorting order, graphics in tree
@@ -43,10 +52,43 @@ private:
         Rect rect;  // pixels
     };
 
+    using Mapping = RectTransform::CanvasMapping;
+    // A graphic and the kind it is.
+    struct Drawn {
+        const Graphic* graphic;
+        const Image* image;
+        const RawImage* raw;
+        const Text* text;
+    };
+    // What the painter asks of one object's components, read in one pass over them.
+    struct Parts {
+        Canvas* canvas = nullptr;
+        RectMask2D* mask = nullptr;
+        RectTransform* rect = nullptr;
+        std::vector<Drawn> graphics;
+        std::vector<Selectable*> selectables;
+    };
+    // The alphas of one object's enabled canvas groups, in component order.
+    struct FadeLevel {
+        std::size_t begin, end;  // in fades
+        bool stops;              // a group there ignores the groups above
+    };
+
+    // The canvases to draw, found again only when the object tree changes shape.
+    const std::vector<Handle<Canvas>>& Canvases(Runtime& runtime);
+    void ReadParts(const GameObject& object, Parts& parts);
+    // Pushes the object's canvas groups; the fade of an object is then GroupAlpha().
+    void PushFades(const GameObject& object);
+    void PopFades();
+    // The combined alpha of the groups on the object last pushed and above it, multiplied
+    // in the order CanvasGroup::EffectiveAlphaOf multiplies them.
+    float GroupAlpha() const;
     void Visit(const GameObject& object, const Canvas& sortRoot, Clip clip, GpuTextures& textures);
-    void DrawGraphic(const Graphic& graphic, const Clip& clip, GpuTextures& textures);
-    void DrawImage(const Image& image, const Color& tint, float alpha, const Clip& clip);
-    void DrawText(const Text& text, float alpha, const Clip& clip);
+    void DrawGraphic(const Drawn& drawn, const RectTransform& rect, const Color& tint,
+                     float groupAlpha, const Clip& clip, GpuTextures& textures);
+    void DrawImage(const Image& image, const Mapping& map, const Color& tint, float alpha,
+                   const Clip& clip);
+    void DrawText(const Text& text, const Mapping& map, float alpha, const Clip& clip);
     // Code-placed controls, over every tree.
     void DrawImmediate(const ImmediateGui& gui);
     // One glyph with its pen (baseline origin) in pixels.
@@ -61,7 +103,7 @@ private:
                   const Clip& clip);
     void UseTexture(unsigned texture);
     void Flush();
-    Vector2 ToPixels(const Graphic& graphic, const Vector2& local) const;
+    Vector2 ToPixels(const Mapping& map, const Vector2& local) const;
 
     GlProgram program;
     GlyphAtlas atlas;
@@ -70,6 +112,16 @@ private:
     unsigned whiteTexture = 0;
     static constexpr float ImmediateFontSize = 16.0f;
     std::vector<Vertex> batch;
+    ClassCasts<Canvas, RectMask2D, RectTransform, CanvasGroup, Graphic, Selectable, Image, RawImage,
+               Text>
+        casts;
+    std::vector<Handle<Canvas>> canvases;
+    std::uint64_t canvasesAt = 0;
+    bool canvasesKnown = false;
+    std::vector<float> fades;
+    std::vector<FadeLevel> fadeLevels;
+    std::deque<Parts> partsPool;  // one per depth of the walk, reused from frame to frame
+    std::size_t depth = 0;
     float scale = 1.0f;
     Vector2 screen;
     int drawn = 0;

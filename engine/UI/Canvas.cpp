@@ -21,19 +21,22 @@ void Canvas::Reflect(TypeBuilder<Canvas>& t) {
 }
 TAVRIN_REGISTER_COMPONENT(Canvas);
 
-namespace {
-Canvas* ParentCanvas(const Canvas& canvas) {
-    for (Transform* t = canvas.transform->Parent(); t != nullptr; t = t->Parent()) {
-        if (Canvas* c = t->gameObject->GetComponent<Canvas>().Get())
-            return c;
-    }
-    return nullptr;
+Canvas* Canvas::ParentCanvas() const {
+    const std::uint64_t shape = gameObject->Owner().TreeChanges();
+    if (parentKnown && parentTreeAt == shape)
+        return parentCanvas;
+    parentCanvas = nullptr;
+    for (Transform* t = transform->Parent(); t != nullptr && parentCanvas == nullptr;
+         t = t->Parent())
+        parentCanvas = t->gameObject->GetComponent<Canvas>().Get();
+    parentTreeAt = shape;
+    parentKnown = true;
+    return parentCanvas;
 }
-}  // namespace
 
 float Canvas::ScaleFactor() const {
     if (!IsRootCanvas())
-        return ParentCanvas(*this)->ScaleFactor();
+        return ParentCanvas()->ScaleFactor();
     float factor = scaleFactor;
     if (scaleMode == ScaleMode::ScaleWithScreenSize && referenceResolution.x > 0.0f &&
         referenceResolution.y > 0.0f && pixelSize.x > 0.0f && pixelSize.y > 0.0f) {
@@ -47,25 +50,25 @@ float Canvas::ScaleFactor() const {
 
 Vector2 Canvas::CanvasSize() const {
     const Canvas* root = this;
-    while (const Canvas* parent = ParentCanvas(*root))
+    while (const Canvas* parent = root->ParentCanvas())
         root = parent;
     return Vector2(std::max(0.0f, root->pixelSize.x), std::max(0.0f, root->pixelSize.y)) /
            root->ScaleFactor();
 }
 
 bool Canvas::IsRootCanvas() const {
-    return ParentCanvas(*this) == nullptr;
+    return ParentCanvas() == nullptr;
 }
 
 Canvas& Canvas::RootCanvas() {
     Canvas* root = this;
-    while (Canvas* parent = ParentCanvas(*root))
+    while (Canvas* parent = root->ParentCanvas())
         root = parent;
     return *root;
 }
 
 int Canvas::SortingOrder() const {
-    Canvas* parent = ParentCanvas(*this);
+    Canvas* parent = ParentCanvas();
     if (parent == nullptr || overrideSorting)
         return sortingOrder;
     return parent->SortingOrder();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/Core/Component.h"
 #include "engine/Core/ComponentType.h"
 #include "engine/Math/Vector2.h"
@@ -60,7 +62,13 @@ protected:
     void LateUpdate() override;
 
 private:
+    // The nearest canvas above, kept until the tree's shape changes.
+    Canvas* ParentCanvas() const;
+
     LayoutTree layoutTree;
+    mutable bool parentKnown = false;
+    mutable std::uint64_t parentTreeAt = 0;
+    mutable Canvas* parentCanvas = nullptr;
 };
 
 }  // namespace Engine

@@ -16,7 +16,10 @@ class RectTransform;
 // RectTransform, in sibling order, except those whose LayoutElement says ignoreLayout. Placed
 // children are anchored to the group's top-left corner. The group's own sizes (for a group
 // or fitter above) are its children's sizes plus padding.
-class LayoutGroup : public Component, public ILayoutElement, public ILayoutController {
+class LayoutGroup : public Component,
+                    public ILayoutElement,
+                    public ILayoutInput,
+                    public ILayoutController {
     TAVRIN_COMPONENT(LayoutGroup, Component)
 public:
     static void Reflect(TypeBuilder<LayoutGroup>& t);

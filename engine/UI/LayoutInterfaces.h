@@ -2,15 +2,23 @@
 
 namespace Engine {
 
+// A layout source that works its sizes out ahead of the questions (a group, from its
+// children's). The Calculate calls come first, children before parents, once per axis,
+// horizontal before vertical. Sources that answer from their own fields need none: a layout
+// calls only these, so a tree of labels and pictures costs nothing before its controllers.
+class ILayoutInput {
+public:
+    virtual ~ILayoutInput() = default;
+    virtual void CalculateLayoutInputHorizontal() {}
+    virtual void CalculateLayoutInputVertical() {}
+};
+
 // A component that tells layout groups and fitters how large its object wants to be.
 // Sizes below 0 mean "no opinion"; among the sources on one object the highest
-// LayoutPriority() with an opinion wins. The Calculate calls come first, children before
-// parents, once per axis, horizontal before vertical.
+// LayoutPriority() with an opinion wins.
 class ILayoutElement {
 public:
     virtual ~ILayoutElement() = default;
-    virtual void CalculateLayoutInputHorizontal() {}
-    virtual void CalculateLayoutInputVertical() {}
     virtual float MinWidth() const { return -1.0f; }
     virtual float PreferredWidth() const { return -1.0f; }
     virtual float FlexibleWidth() const { return -1.0f; }

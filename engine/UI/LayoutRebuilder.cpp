@@ -32,36 +32,15 @@ void LayoutTree::Collect(GameObject& object) {
         return;
     Node node{&object, parts.size(), parts.size()};
     for (const auto& c : object.Components()) {
-        const auto [element, controller] = casts.Of(*c);
-        if (element != nullptr || controller != nullptr)
-            parts.push_back({c, element, controller});
+        const auto [input, controller] = casts.Of(*c);
+        if (input != nullptr || controller != nullptr)
+            parts.push_back({c, input, controller});
     }
     node.end = parts.size();
     if (node.end > node.begin)
         nodes.push_back(node);
     for (Transform* child : object.transform.Children())
         Collect(*child->gameObject);
-}
-
-// A class's casts are the same for every object of it: the offset of each interface from the
-// component is worked out from the first one met.
-std::pair<ILayoutElement*, ILayoutController*> LayoutCasts::Of(Component& component) {
-    auto [at, added] = byClass.try_emplace(&typeid(component));
-    Offsets& offsets = at->second;
-    char* const self = reinterpret_cast<char*>(&component);
-    if (added) {
-        if (auto* element = dynamic_cast<ILayoutElement*>(&component)) {
-            offsets.element = true;
-            offsets.toElement = reinterpret_cast<char*>(element) - self;
-        }
-        if (auto* controller = dynamic_cast<ILayoutController*>(&component)) {
-            offsets.controller = true;
-            offsets.toController = reinterpret_cast<char*>(controller) - self;
-        }
-    }
-    return {offsets.element ? reinterpret_cast<ILayoutElement*>(self + offsets.toElement) : nullptr,
-            offsets.controller ? reinterpret_cast<ILayoutController*>(self + offsets.toController)
-                               : nullptr};
 }
 
 void LayoutRebuilder::Rebuild(RectTransform& root) {
@@ -97,7 +76,7 @@ void LayoutRebuilder::Rebuild(RectTransform& root, LayoutTree& tree) {
         // Pre-order reversed: every child comes before its parent.
         for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
             for (std::size_t i = it->begin; i < it->end; ++i) {
-                ILayoutElement* e = parts[i].element;
+                ILayoutInput* e = parts[i].input;
                 if (e == nullptr)
                     continue;
                 Call(*it, parts[i], [axis, e] {

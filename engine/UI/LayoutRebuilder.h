@@ -3,37 +3,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <typeinfo>
-#include <unordered_map>
-#include <utility>
 #include <vector>
+
+#include "engine/UI/ClassCasts.h"
 
 namespace Engine {
 
 class Component;
 class GameObject;
 class ILayoutController;
-class ILayoutElement;
+class ILayoutInput;
 class RectTransform;
 
-// Which layout interfaces each component class has, found once per class: a canvas's layout
-// walks its whole tree every frame, and two casts per component cost more than the layout.
-class LayoutCasts {
-public:
-    // The component as each interface; null where its class has none.
-    std::pair<ILayoutElement*, ILayoutController*> Of(Component& component);
-
-private:
-    // Where each interface stands from the component, for a class that has it.
-    struct Offsets {
-        bool element = false, controller = false;
-        std::ptrdiff_t toElement = 0, toController = 0;
-    };
-    // By the address of the class's type information: hashing its name would cost more than
-    // the casts. A class may have more than one such address (one per library); each
-    // answers the same.
-    std::unordered_map<const std::type_info*, Offsets> byClass;
-};
+// Which layout interfaces each component class has: a canvas's layout walks its whole tree
+// every frame.
+using LayoutCasts = ClassCasts<ILayoutInput, ILayoutController>;
 
 // What a layout walks of one tree, kept from one rebuild to the next: the tree is walked
 // again only when the runtime's object tree changed shape (an object, component, parent or
@@ -50,7 +34,7 @@ private:
     // A layout participant, cast once per walk rather than once per pass.
     struct Participant {
         std::shared_ptr<Component> component;  // kept alive should a pass destroy it
-        ILayoutElement* element;
+        ILayoutInput* input;
         ILayoutController* controller;
     };
     // An object with participants, in pre-order.

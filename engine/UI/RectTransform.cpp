@@ -5,6 +5,7 @@
 
 #include "engine/Core/GameObject.h"
 #include "engine/Core/MathCodecs.h"
+#include "engine/Core/Runtime.h"
 #include "engine/UI/Canvas.h"
 
 namespace Engine {
@@ -25,17 +26,27 @@ Vector2 Scale2(const GameObject& object) {
 }
 }  // namespace
 
+const RectTransform::Links& RectTransform::Linked() const {
+    const std::uint64_t shape = gameObject->Owner().TreeChanges();
+    if (links.known && links.treeAt == shape)
+        return links;
+    links.parent = nullptr;
+    for (Transform* t = transform->Parent(); t != nullptr && links.parent == nullptr;
+         t = t->Parent())
+        links.parent = Of(*t->gameObject);
+    const Canvas* canvas = gameObject->GetComponent<Canvas>().Get();
+    links.rootCanvas = canvas != nullptr && canvas->IsRootCanvas() ? canvas : nullptr;
+    links.treeAt = shape;
+    links.known = true;
+    return links;
+}
+
 const Canvas* RectTransform::OwnRootCanvas() const {
-    Canvas* canvas = gameObject->GetComponent<Canvas>().Get();
-    return canvas != nullptr && canvas->IsRootCanvas() ? canvas : nullptr;
+    return Linked().rootCanvas;
 }
 
 RectTransform* RectTransform::ParentRect() const {
-    for (Transform* t = transform->Parent(); t != nullptr; t = t->Parent()) {
-        if (RectTransform* r = Of(*t->gameObject))
-            return r;
-    }
-    return nullptr;
+    return Linked().parent;
 }
 
 Rect RectTransform::ParentLocalRect() const {
@@ -43,26 +54,35 @@ Rect RectTransform::ParentLocalRect() const {
     return parent != nullptr ? parent->LocalRect() : Rect::zero;
 }
 
-Vector2 RectTransform::Size() const {
-    if (const Canvas* canvas = OwnRootCanvas())
-        return canvas->CanvasSize();
-    Rect p = ParentLocalRect();
+Vector2 RectTransform::SizeIn(const Rect& p) const {
     return Vector2((anchorMax.x - anchorMin.x) * p.width, (anchorMax.y - anchorMin.y) * p.height) +
            sizeDelta;
 }
 
-Rect RectTransform::LocalRect() const {
-    Vector2 size = Size();
+Vector2 RectTransform::PivotIn(const Rect& p) const {
+    Vector2 lower = p.position() + anchorMin * p.size();
+    Vector2 upper = p.position() + anchorMax * p.size();
+    return lower + (upper - lower) * pivot + anchoredPosition;
+}
+
+Rect RectTransform::RectOfSize(const Vector2& size) const {
     return Rect(-pivot.x * size.x, -pivot.y * size.y, size.x, size.y);
+}
+
+Vector2 RectTransform::Size() const {
+    if (const Canvas* canvas = OwnRootCanvas())
+        return canvas->CanvasSize();
+    return SizeIn(ParentLocalRect());
+}
+
+Rect RectTransform::LocalRect() const {
+    return RectOfSize(Size());
 }
 
 Vector2 RectTransform::LocalPivotPosition() const {
     if (const Canvas* canvas = OwnRootCanvas())
         return canvas->CanvasSize() * pivot;
-    Rect p = ParentLocalRect();
-    Vector2 lower = p.position() + anchorMin * p.size();
-    Vector2 upper = p.position() + anchorMax * p.size();
-    return lower + (upper - lower) * pivot + anchoredPosition;
+    return PivotIn(ParentLocalRect());
 }
 
 Rect RectTransform::RectInParent() const {
@@ -75,29 +95,70 @@ Rect RectTransform::RectInParent() const {
                             std::max(a.y, b.y));
 }
 
+// The chain up to the top is gathered first; sizes and pivots are then worked out from the
+// top down, each from its parent's rectangle, by the same formulas Size() and
+// LocalPivotPosition() use, so every value is the one they give.
+RectTransform::CanvasMapping RectTransform::MappingToCanvas() const {
+    CanvasMapping mapping;
+    std::vector<const RectTransform*> chain;
+    for (const RectTransform* r = this; r != nullptr;) {
+        chain.push_back(r);
+        if (r->OwnRootCanvas() != nullptr)
+            break;
+        r = r->ParentRect();
+    }
+    mapping.steps.resize(chain.size());
+    Rect parentRect = Rect::zero;
+    for (std::size_t i = chain.size(); i-- > 0;) {
+        const RectTransform& r = *chain[i];
+        CanvasMapping::Step& step = mapping.steps[i];
+        Vector2 size;
+        if (const Canvas* canvas = r.OwnRootCanvas()) {
+            size = canvas->CanvasSize();
+            step = {size * r.pivot, Vector2::one, true};
+        } else {
+            size = r.SizeIn(parentRect);
+            step = {r.PivotIn(parentRect), Scale2(*r.gameObject), false};
+        }
+        parentRect = r.RectOfSize(size);
+    }
+    mapping.localRect = parentRect;
+    return mapping;
+}
+
+Vector2 RectTransform::CanvasMapping::ToCanvas(Vector2 local) const {
+    for (const Step& step : steps)
+        local = step.root ? step.pivot + local : step.pivot + step.scale * local;
+    return local;
+}
+
+Vector2 RectTransform::CanvasMapping::ToLocal(Vector2 point) const {
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+        if (it->root) {
+            point = point - it->pivot;
+            continue;
+        }
+        Vector2 d = point - it->pivot;
+        point = {it->scale.x != 0.0f ? d.x / it->scale.x : nan,
+                 it->scale.y != 0.0f ? d.y / it->scale.y : nan};
+    }
+    return point;
+}
+
 Vector2 RectTransform::LocalToCanvas(const Vector2& local) const {
-    if (OwnRootCanvas() != nullptr)
-        return LocalPivotPosition() + local;
-    Vector2 inParent = LocalPivotPosition() + Scale2(*gameObject) * local;
-    RectTransform* parent = ParentRect();
-    return parent != nullptr ? parent->LocalToCanvas(inParent) : inParent;
+    return MappingToCanvas().ToCanvas(local);
 }
 
 Vector2 RectTransform::CanvasToLocal(const Vector2& canvasPoint) const {
-    if (OwnRootCanvas() != nullptr)
-        return canvasPoint - LocalPivotPosition();
-    RectTransform* parent = ParentRect();
-    Vector2 inParent = parent != nullptr ? parent->CanvasToLocal(canvasPoint) : canvasPoint;
-    Vector2 scale = Scale2(*gameObject);
-    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
-    Vector2 d = inParent - LocalPivotPosition();
-    return {scale.x != 0.0f ? d.x / scale.x : nan, scale.y != 0.0f ? d.y / scale.y : nan};
+    return MappingToCanvas().ToLocal(canvasPoint);
 }
 
 Rect RectTransform::CanvasRect() const {
-    Rect r = LocalRect();
-    Vector2 a = LocalToCanvas(r.min());
-    Vector2 b = LocalToCanvas(r.max());
+    const CanvasMapping mapping = MappingToCanvas();
+    const Rect& r = mapping.LocalRect();
+    Vector2 a = mapping.ToCanvas(r.min());
+    Vector2 b = mapping.ToCanvas(r.max());
     return Rect::MinMaxRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
                             std::max(a.y, b.y));
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/Core/Component.h"
 #include "engine/Core/ComponentType.h"
 #include "engine/Math/Rect.h"
@@ -28,6 +31,27 @@ class GameObject;
 class RectTransform : public Component {
     TAVRIN_COMPONENT(RectTransform, Component)
 public:
+    // The steps from one rectangle's local space up to canvas space, worked out once for the
+    // many points of a drawing or a hit test. It answers exactly as LocalToCanvas and
+    // CanvasToLocal (they use it), for the rectangles as they were when it was made.
+    class CanvasMapping {
+    public:
+        Vector2 ToCanvas(Vector2 local) const;
+        Vector2 ToLocal(Vector2 canvasPoint) const;
+        // The rectangle's own LocalRect().
+        const Rect& LocalRect() const { return localRect; }
+
+    private:
+        friend class RectTransform;
+        struct Step {
+            Vector2 pivot;  // in the parent's local space (the canvas for a root canvas)
+            Vector2 scale;
+            bool root;  // a root canvas: no scale, and the last step
+        };
+        std::vector<Step> steps;  // this rectangle first
+        Rect localRect;
+    };
+
     enum class Axis { Horizontal = 0, Vertical = 1 };
     enum class Edge { Left = 0, Right = 1, Top = 2, Bottom = 3 };
 
@@ -51,6 +75,7 @@ public:
     // The rectangle in canvas space.
     Rect CanvasRect() const;
     Vector2 LocalToCanvas(const Vector2& local) const;
+    CanvasMapping MappingToCanvas() const;
     Vector2 CanvasToLocal(const Vector2& canvasPoint) const;
     bool ContainsCanvasPoint(const Vector2& canvasPoint) const;
 
@@ -83,6 +108,22 @@ public:
     // The canvas-space rectangle of any interface object, passing through objects without a
     // RectTransform.
     static Rect CanvasRectOf(const GameObject& object);
+
+private:
+    // The parent rectangle and own root canvas, found by walking the tree and kept until the
+    // tree's shape changes (objects, components or parents): every size and position asks.
+    struct Links {
+        bool known = false;
+        std::uint64_t treeAt = 0;
+        RectTransform* parent = nullptr;
+        const Canvas* rootCanvas = nullptr;
+    };
+    const Links& Linked() const;
+    Vector2 SizeIn(const Rect& parentLocal) const;
+    Vector2 PivotIn(const Rect& parentLocal) const;
+    Rect RectOfSize(const Vector2& size) const;
+
+    mutable Links links;
 };
 
 }  // namespace Engine

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 #include "Pictures.h"
 #include "Scripts/Core/GameBoot.h"
@@ -181,6 +183,64 @@ TEST_F(Window, MasksClipAndCanvasGroupsFade) {
     EXPECT_EQ(Pictures::At(image, 640 + 150, 360), (Rgb{0, 0, 0})) << "clipped by the mask";
     EXPECT_EQ(Pictures::At(image, 640 + 500, 360 + 300), (Rgb{0, 0, 0})) << "alpha 0";
     EXPECT_NEAR(Pictures::At(image, 640 - 500, 360 + 300).r, 128, 2) << "alpha 0.5";
+}
+
+// The painter keeps its list of canvases from frame to frame and carries the groups' fade
+// down its walk: every change between frames of a group above, or of the canvases, shows in
+// the next frame. The steps run in turn on one screen.
+TEST_F(Window, TheNextFrameShowsEveryChangeOfFadesAndCanvases) {
+    // Screen (a group) > Canvas > Fade (a group) > Row (a white box at the centre).
+    auto screen = runtime->CreateObject("Screen");
+    CanvasGroup& screenGroup = *screen->AddComponent<CanvasGroup>();
+    GameObject& canvas = Canvas2D();
+    canvas.transform.SetParent(&screen->transform, false);
+    auto fade = runtime->CreateObject("Fade", &canvas.transform);
+    RectTransform::Ensure(*fade).StretchToParent();
+    CanvasGroup& fadeGroup = *fade->AddComponent<CanvasGroup>();
+    GameObject& row = Box(*fade, "Row", {100, 100}, {0, 0}, Color::white);
+    CanvasGroup& rowGroup = *row.AddComponent<CanvasGroup>();
+    Handle<GameObject> later;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int centre;  // the red at the row's centre, 0..255
+        int side;    // the red where the later canvas draws
+    };
+    const std::vector<Step> steps = {
+        {"all opaque", [] {}, 255, 0},
+        {"the fade halves", [&] { fadeGroup.alpha = 0.5f; }, 128, 0},
+        {"the row ignores the groups above", [&] { rowGroup.ignoreParentGroups = true; }, 255, 0},
+        {"and minds them again", [&] { rowGroup.ignoreParentGroups = false; }, 128, 0},
+        {"the fade's group is off", [&] { fadeGroup.SetEnabled(false); }, 255, 0},
+        {"a group above the canvas fades it out", [&] { screenGroup.alpha = 0.0f; }, 0, 0},
+        {"and back in", [&] { screenGroup.alpha = 1.0f; }, 255, 0},
+        {"a canvas made after the first frames",
+         [&] {
+             GameObject& second = Canvas2D();
+             second.GetComponent<Canvas>()->sortingOrder = 1;
+             Box(second, "Side", {100, 100}, {400, 0}, Color::white);
+             later = second.Self();
+         },
+         255, 255},
+        {"the first canvas is off", [&] { canvas.GetComponent<Canvas>()->SetEnabled(false); }, 0,
+         255},
+        {"the first canvas's screen is hidden and its canvas on again",
+         [&] {
+             canvas.GetComponent<Canvas>()->SetEnabled(true);
+             screen->SetActive(false);
+         },
+         0, 255},
+        {"the later canvas is destroyed", [&] { runtime->Destroy(*later); }, 0, 0},
+        {"the screen is shown again", [&] { screen->SetActive(true); }, 255, 0},
+    };
+    runtime->Step();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const Png::Image image = Frame();
+        EXPECT_NEAR(Pictures::At(image, 640, 360).r, step.centre, 2);
+        EXPECT_NEAR(Pictures::At(image, 640 + 400, 360).r, step.side, 2);
+    }
 }
 
 TEST_F(Window, TextIsDrawnInsideItsMeasuredBox) {

@@ -125,7 +125,7 @@ TEST_F(Layouts, ContentSizeFitterTakesATextsSize) {
 
 // A class with both interfaces at other offsets than its base's, and no component type of its
 // own: the kept casts must tell it from its base.
-struct SelfSizingImage : Image, ILayoutController {
+struct SelfSizingImage : Image, ILayoutInput, ILayoutController {
     void SetLayoutHorizontal() override {}
     void SetLayoutVertical() override {}
 };
@@ -146,8 +146,8 @@ TEST_F(Layouts, KeptCastsAnswerAsACastOfEachComponentWould) {
     LayoutCasts casts;
     for (int pass = 0; pass < 2; ++pass) {
         for (const Handle<Component>& component : list.GetComponentsInChildren<Component>()) {
-            const auto [element, controller] = casts.Of(*component);
-            EXPECT_EQ(element, dynamic_cast<ILayoutElement*>(component.Get()))
+            const auto [input, controller] = casts.Of(*component);
+            EXPECT_EQ(input, dynamic_cast<ILayoutInput*>(component.Get()))
                 << component->Type().Name();
             EXPECT_EQ(controller, dynamic_cast<ILayoutController*>(component.Get()))
                 << component->Type().Name();
@@ -221,6 +221,64 @@ TEST_F(Layouts, EndOfFrameLayoutFollowsEveryChangeOfTheTree) {
         const std::vector<Handle<Text>> texts = root.GetComponentsInChildren<Text>();
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_NEAR(RectOf(*texts[0]->gameObject).Width(), width, 1e-3f);
+    }
+}
+
+// A list of a wrapped label and a plain row, each sized by itself, stacked by a group and the
+// list fitted to them: whatever a row's text or size becomes, the next frame's layout stacks
+// the rows again and fits the list to them.
+TEST_F(Layouts, EndOfFrameLayoutFollowsARowsTextAndSize) {
+    struct Case {
+        const char* what;
+        std::function<void(Text& label, RectTransform& plain)> change;
+    };
+    const std::vector<Case> cases = {
+        {"the label's text wraps to more lines",
+         [](Text& label, RectTransform&) {
+             label.text = "A name long enough to wrap over three lines of the list";
+         }},
+        {"the list narrows, so the label wraps",
+         [](Text& label, RectTransform&) {
+             RectTransform::Of(*label.transform->Parent()->gameObject)->sizeDelta.x = 70;
+         }},
+        {"the label's font grows", [](Text& label, RectTransform&) { label.fontSize = 40; }},
+        {"the plain row grows", [](Text&, RectTransform& plain) { plain.sizeDelta.y = 75; }},
+        {"the plain row is hidden",
+         [](Text&, RectTransform& plain) { plain.gameObject->SetActive(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject& list = Make("List", nullptr, {300, 10});
+        VerticalLayoutGroup& group = *list.AddComponent<VerticalLayoutGroup>();
+        group.childControlWidth = true;
+        group.childForceExpandHeight = false;
+        list.AddComponent<ContentSizeFitter>()->verticalFit =
+            ContentSizeFitter::FitMode::PreferredSize;
+        GameObject& labelRow = Make("Label", &list, {10, 10});
+        Text& label = *labelRow.AddComponent<Text>();
+        label.text = "Two words";
+        label.fontSize = 20;
+        label.wordWrapping = true;
+        labelRow.AddComponent<ContentSizeFitter>()->verticalFit =
+            ContentSizeFitter::FitMode::PreferredSize;
+        RectTransform& plain = RectOf(Make("Plain", &list, {10, 30}));
+        runtime.Step();
+        ASSERT_NEAR(RectOf(labelRow).Height(), label.PreferredTextHeight(), 1e-3f);
+        const float listBefore = RectOf(list).Height();
+        c.change(label, plain);
+        runtime.Step();
+        const float labelHeight = label.PreferredTextHeight();
+        const float plainHeight = plain.gameObject->ActiveSelf() ? plain.Height() : 0.0f;
+        EXPECT_NEAR(RectOf(labelRow).Height(), labelHeight, 1e-3f);
+        EXPECT_NEAR(RectOf(list).Height(), labelHeight + plainHeight, 1e-3f);
+        EXPECT_NE(RectOf(list).Height(), listBefore) << "the change moves nothing";
+        // The plain row starts where the label ends, both from the list's top edge.
+        const Rect listRect = RectOf(list).LocalRect();
+        EXPECT_NEAR(RectOf(labelRow).RectInParent().yMax(), listRect.yMax(), 1e-3f);
+        if (plain.gameObject->ActiveSelf())
+            EXPECT_NEAR(plain.RectInParent().yMax(), listRect.yMax() - labelHeight, 1e-3f);
+        runtime.Destroy(list);
+        runtime.Step();
     }
 }
 

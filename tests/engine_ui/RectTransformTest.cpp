@@ -1,3 +1,6 @@
+#include <functional>
+#include <vector>
+
 #include "UIFixture.h"
 
 using namespace Engine;
@@ -148,6 +151,101 @@ TEST_F(RectTransforms, LocalScaleAndPassThroughObjectsApply) {
     EXPECT_NEAR(local.y, 0, 1e-4f);
     EXPECT_TRUE(RectOf(child).ContainsCanvasPoint({599, 324}));
     EXPECT_FALSE(RectOf(child).ContainsCanvasPoint({601, 300}));
+}
+
+// A rectangle keeps its parent rectangle and root canvas from one question to the next: every
+// change of the tree above it must reach the next answer. Each case reads every value first,
+// then changes the tree and reads again.
+TEST_F(RectTransforms, KeptParentAndCanvasFollowEveryChangeAbove) {
+    // A root canvas of 800 x 600 holding a stretched panel, an object without a rectangle and
+    // a stretched leaf.
+    struct Tree {
+        GameObject *root, *panel, *middle, *leaf;
+    };
+    auto screen = [&](const char* name, Vector2 pixels) -> GameObject& {
+        GameObject& made = *runtime.CreateObject(name);
+        made.AddComponent<RectTransform>();
+        made.AddComponent<Canvas>()->pixelSize = pixels;
+        return made;
+    };
+    auto stretch = [](RectTransform& r, Vector2 inset) {
+        r.anchorMin = {0, 0};
+        r.anchorMax = {1, 1};
+        r.sizeDelta = inset;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Tree&)> change;
+        Rect panel, leaf;  // in canvas space after the change
+    };
+    const std::vector<Case> cases = {
+        {"the panel moves under another root canvas",
+         [&](Tree& t) {
+             t.panel->transform.SetParent(&screen("Other", {400, 300}).transform, false);
+         },
+         {10, 5, 380, 290},
+         {20, 15, 360, 270}},
+        {"the root canvas goes: its own rectangle counts",
+         [&](Tree& t) {
+             runtime.Destroy(*t.root->GetComponent<Canvas>());
+             runtime.Step();
+         },
+         {-40, -45, 80, 90},
+         {-30, -35, 60, 70}},
+        {"a root canvas above the old one, which is nested now",
+         [&](Tree& t) {
+             t.root->transform.SetParent(&screen("Screen", {400, 300}).transform, false);
+         },
+         {160, 105, 80, 90},
+         {170, 115, 60, 70}},
+        {"the object in between gets a rectangle of its own",
+         [&](Tree& t) {
+             RectTransform& middle = *t.middle->AddComponent<RectTransform>();
+             middle.anchorMin = {0, 0};
+             middle.anchorMax = {0.5f, 1};
+             middle.sizeDelta = {0, 0};
+         },
+         {10, 5, 780, 590},
+         {20, 15, 370, 570}},
+        {"the panel becomes a root canvas of its own",
+         [&](Tree& t) {
+             t.panel->transform.SetParent(nullptr, false);
+             t.panel->AddComponent<Canvas>()->pixelSize = {300, 200};
+         },
+         {0, 0, 300, 200},
+         {10, 10, 280, 180}},
+        {"a nested canvas on the panel changes no rectangle",
+         [&](Tree& t) { t.panel->AddComponent<Canvas>(); },
+         {10, 5, 780, 590},
+         {20, 15, 760, 570}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tree t;
+        t.root = &screen("Root", {800, 600});
+        RectOf(*t.root).sizeDelta = {100, 100};
+        t.panel = &Make("Panel", t.root);
+        stretch(RectOf(*t.panel), {-20, -10});
+        t.middle = runtime.CreateObject("Middle", &t.panel->transform).Get();
+        t.leaf = &Make("Leaf", t.middle);
+        stretch(RectOf(*t.leaf), {-20, -20});
+        RectTransform& leaf = RectOf(*t.leaf);
+        ExpectRect(RectOf(*t.panel).CanvasRect(), 10, 5, 780, 590);
+        ExpectRect(leaf.CanvasRect(), 20, 15, 760, 570);
+        EXPECT_EQ(leaf.Size(), Vector2(760, 570));
+        EXPECT_EQ(leaf.LocalToCanvas({0, 0}), Vector2(400, 300));
+        c.change(t);
+        ExpectRect(RectOf(*t.panel).CanvasRect(), c.panel.x, c.panel.y, c.panel.width,
+                   c.panel.height);
+        ExpectRect(leaf.CanvasRect(), c.leaf.x, c.leaf.y, c.leaf.width, c.leaf.height);
+        EXPECT_EQ(leaf.Size(), c.leaf.size());
+        const Vector2 back = leaf.CanvasToLocal(leaf.LocalToCanvas({3, 4}));
+        EXPECT_NEAR(back.x, 3, 1e-3f);
+        EXPECT_NEAR(back.y, 4, 1e-3f);
+        runtime.Destroy(*t.panel->transform.Root().gameObject);
+        runtime.Destroy(*t.root->transform.Root().gameObject);
+        runtime.Step();
+    }
 }
 
 }  // namespace

@@ -103,6 +103,19 @@ void UIWidgets::RemoveWidget(const std::string& name) {
     Engine::Log::Error("{} does not exist", name);
 }
 
+UIWidget* UIWidgets::WidgetOf(Engine::Transform& child) {
+    const std::uint64_t shape = gameObject->Owner().TreeChanges();
+    if (!widgetsKnown || widgetsAt != shape) {
+        widgetsByChild.clear();
+        widgetsAt = shape;
+        widgetsKnown = true;
+    }
+    auto [at, added] = widgetsByChild.try_emplace(&child, nullptr);
+    if (added)
+        at->second = child.gameObject->GetComponent<UIWidget>().Get();
+    return at->second;
+}
+
 void UIWidgets::UpdateWidgetIndex() {
     const Engine::Camera* active = ActiveCamera();
     if (active == nullptr)
@@ -116,7 +129,7 @@ void UIWidgets::UpdateWidgetIndex() {
     for (int i = 0; i < transform->ChildCount(); ++i) {
         Engine::Transform* child = transform->GetChild(i);
         WidgetDistance record{child};
-        if (UIWidget* widget = child->gameObject->GetComponent<UIWidget>().Get()) {
+        if (UIWidget* widget = WidgetOf(*child)) {
             if (const Engine::GameObject* target = widget->worldTarget.Get())
                 record.distance = Engine::Vector3::Distance(eye, target->transform.Position());
             widget->UpdateWidget();
@@ -126,6 +139,11 @@ void UIWidgets::UpdateWidgetIndex() {
     std::stable_sort(
         records.begin(), records.end(),
         [](const WidgetDistance& a, const WidgetDistance& b) { return a.distance > b.distance; });
-    for (std::size_t i = 0; i < records.size(); ++i)
-        records[i].widget->SetSiblingIndex(static_cast<int>(i));
+    // Widgets already in their place stay: once the ones before are placed, a widget found
+    // at its index would only be taken out and put back there.
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const int index = static_cast<int>(i);
+        if (transform->GetChild(index) != records[i].widget)
+            records[i].widget->SetSiblingIndex(index);
+    }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "engine/Engine.h"
 #include "engine/Math/Vector3.h"
@@ -60,4 +62,10 @@ protected:
 
 private:
     static inline Engine::Handle<UIWidgets> instance;
+    // The follower on each child, found again only when the object tree changes shape: the
+    // children are reordered every frame, but that changes no shape.
+    UIWidget* WidgetOf(Engine::Transform& child);
+    std::unordered_map<const Engine::Transform*, UIWidget*> widgetsByChild;
+    std::uint64_t widgetsAt = 0;
+    bool widgetsKnown = false;
 };
