@@ -7,6 +7,7 @@
 
 #include "engine/Core/GameObject.h"
 #include "engine/Core/MathCodecs.h"
+#include "engine/Core/Runtime.h"
 #include "engine/Render/Camera.h"
 #include "engine/Render/Frustum.h"
 #include "engine/Render/LODGroup.h"
@@ -98,6 +99,26 @@ bool Renderer::IsVisibleFrom(const Camera& camera, const Frustum& frustum) const
     if (const LODGroup* group = LODGroup::Owning(*this))
         return group->ShowsRenderer(*this, camera);
     return true;
+}
+
+void Renderer::OnEnable() {
+    gameObject->Owner().Track(*this, StaticType());
+}
+
+void Renderer::OnDisable() {
+    gameObject->Owner().Untrack(*this, StaticType());
+}
+
+void Renderer::Live(std::vector<Renderer*>& out) {
+    out.clear();
+    for (Component* tracked : Runtime::Current().Tracked(StaticType())) {
+        auto* renderer = static_cast<Renderer*>(tracked);
+        if (!renderer->gameObject->DestroyQueued())
+            out.push_back(renderer);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Renderer* a, const Renderer* b) {
+        return a->gameObject->InstanceId() < b->gameObject->InstanceId();
+    });
 }
 
 bool Renderer::IsVisible() const {

@@ -55,6 +55,13 @@ public:
     // each, with each camera's frustum, each renderer's bounds and each level-of-detail
     // group's level worked out once for all of them.
     static bool AnyVisible(std::span<const Renderer* const> renderers);
+    // The live renderers of every kind, in the order of their objects' creation (those of one
+    // object in the order they went live); none queued for destruction.
+    static void Live(std::vector<Renderer*>& out);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     bool ownsFirstMaterial = false;
