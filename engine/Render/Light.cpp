@@ -6,6 +6,7 @@
 #include "engine/Core/GameObject.h"
 #include "engine/Core/MathCodecs.h"
 #include "engine/Core/Runtime.h"
+#include "engine/Render/LiveComponents.h"
 
 namespace Engine {
 
@@ -27,17 +28,9 @@ void Light::OnDisable() {
 }
 
 Light* Light::MainDirectional() {
-    // The live lights in their objects' creation order, so that of equally bright ones the
-    // first made wins, as a search of the scene would find it.
+    // In their objects' creation order: of equally bright lights the first made wins.
     std::vector<Light*> lights;
-    for (Component* tracked : Runtime::Current().Tracked(StaticType())) {
-        auto* light = static_cast<Light*>(tracked);
-        if (!light->gameObject->DestroyQueued())
-            lights.push_back(light);
-    }
-    std::stable_sort(lights.begin(), lights.end(), [](const Light* a, const Light* b) {
-        return a->gameObject->InstanceId() < b->gameObject->InstanceId();
-    });
+    LiveInCreationOrder(lights);
     Light* best = nullptr;
     for (Light* light : lights) {
         if (light->type == LightType::Directional && light->IsActiveAndEnabled() &&

@@ -11,6 +11,7 @@
 #include "engine/Render/Camera.h"
 #include "engine/Render/Frustum.h"
 #include "engine/Render/LODGroup.h"
+#include "engine/Render/LiveComponents.h"
 #include "engine/Render/MaterialCodec.h"
 
 namespace Engine {
@@ -110,15 +111,7 @@ void Renderer::OnDisable() {
 }
 
 void Renderer::Live(std::vector<Renderer*>& out) {
-    out.clear();
-    for (Component* tracked : Runtime::Current().Tracked(StaticType())) {
-        auto* renderer = static_cast<Renderer*>(tracked);
-        if (!renderer->gameObject->DestroyQueued())
-            out.push_back(renderer);
-    }
-    std::stable_sort(out.begin(), out.end(), [](const Renderer* a, const Renderer* b) {
-        return a->gameObject->InstanceId() < b->gameObject->InstanceId();
-    });
+    LiveInCreationOrder(out);
 }
 
 bool Renderer::IsVisible() const {
