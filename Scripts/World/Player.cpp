@@ -337,6 +337,15 @@ Engine::Handle<Engine::GameObject> Player::UpdateItem(const std::string& id,
     return made;
 }
 
+void Player::FollowBodyLevels(const Engine::Handle<Engine::GameObject>& item, int lastLevel) {
+    Engine::LODGroup* group = lodGroup.Get();
+    if (group == nullptr || !item)
+        return;
+    for (const Engine::Handle<Engine::Renderer>& renderer :
+         item->GetComponentsInChildren<Engine::Renderer>(true))
+        group->Attach(renderer, lastLevel);
+}
+
 void Player::FitWheels(const std::string& wheelSet) {
     BikeWheels* wheels = ins_Bike ? ins_Bike->GetComponent<BikeWheels>().Get() : nullptr;
     if (wheels == nullptr)
@@ -412,6 +421,7 @@ void Player::UpdateRider() {
     const std::string& helmet = HelmetOverride ? *HelmetOverride : worn.helmet;
     if (helmet != lastHelmet) {
         ins_Helmet = UpdateItem(helmet, "Helmets", onHead(HelmetMount), false);
+        FollowBodyLevels(ins_Helmet, HelmetLastLevel);
         if (!PodiumMode && ins_Hair && ins_Helmet) {
             Engine::Transform& t = ins_Helmet->transform;
             t.SetLocalScale(t.LocalScale() * 1.05f);
@@ -422,12 +432,15 @@ void Player::UpdateRider() {
     const std::string& eyewear = EyewearOverride ? *EyewearOverride : worn.eyewear;
     if (eyewear != lastEyewear) {
         ins_Eyewear = UpdateItem(eyewear, "Eyewear", onHead(EyewearMount), false);
+        FollowBodyLevels(ins_Eyewear, EyewearLastLevel);
         lastEyewear = eyewear;
         KitEyewear = eyewear;
     }
     if (worn.shoes != lastShoes) {
         ins_LeftShoe = UpdateItem(worn.shoes, "Shoes", at(LeftShoeMount), false);
         ins_RightShoe = UpdateItem(worn.shoes, "Shoes", at(RightShoeMount), false);
+        FollowBodyLevels(ins_LeftShoe, ShoesLastLevel);
+        FollowBodyLevels(ins_RightShoe, ShoesLastLevel);
         lastShoes = worn.shoes;
         KitShoes = worn.shoes;
     }

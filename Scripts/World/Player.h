@@ -122,6 +122,11 @@ public:
     // Mounts one kit item under `path` as its child "Item"; none without a template.
     Engine::Handle<Engine::GameObject> UpdateItem(const std::string& id, const std::string& type,
                                                   Engine::Transform* path, bool destroyOnly);
+    // Shows the item's renderers with the body's levels of detail up to `lastLevel`.
+    void FollowBodyLevels(const Engine::Handle<Engine::GameObject>& item, int lastLevel);
+    // The finest levels of detail of the body that still show each worn item: farther off, the
+    // body drops its detail and the item (a few pixels) is not drawn.
+    static constexpr int HelmetLastLevel = 1, ShoesLastLevel = 1, EyewearLastLevel = 0;
     // Garment slots of the level-1 body's material list; the other levels copy the list.
     static constexpr int SkinsuitSlot = 2, JerseySlot = 3, ShortsSlot = 4, SocksSlot = 5,
                          GlovesSlot = 6;

@@ -233,14 +233,14 @@ std::vector<Handle<GameObject>> Runtime::RootObjects(int sceneId) const {
     return roots;
 }
 
-void Runtime::Track(Component& component) {
-    std::vector<Component*>& list = tracked[&component.Type()];
+void Runtime::Track(Component& component, const ComponentType& as) {
+    std::vector<Component*>& list = tracked[&as];
     if (std::find(list.begin(), list.end(), &component) == list.end())
         list.push_back(&component);
 }
 
-void Runtime::Untrack(Component& component) {
-    auto it = tracked.find(&component.Type());
+void Runtime::Untrack(Component& component, const ComponentType& as) {
+    auto it = tracked.find(&as);
     if (it != tracked.end())
         std::erase(it->second, &component);
 }

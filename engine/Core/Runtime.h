@@ -111,8 +111,11 @@ public:
     std::size_t ObjectCount() const { return objects.size(); }
     // Live components of a type queried every frame, in the order they went live. The type
     // keeps its entries current from OnEnable/OnDisable so a query needs no scene search.
-    void Track(Component& component);
-    void Untrack(Component& component);
+    void Track(Component& component) { Track(component, component.Type()); }
+    void Untrack(Component& component) { Untrack(component, component.Type()); }
+    // The same under a base type `as`, so the components of all its kinds share one list.
+    void Track(Component& component, const ComponentType& as);
+    void Untrack(Component& component, const ComponentType& as);
     const std::vector<Component*>& Tracked(const ComponentType& type) const;
 
     // The frame loop.

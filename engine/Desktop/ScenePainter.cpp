@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Core/GameObject.h"
@@ -208,10 +208,19 @@ bool AppendBones(std::vector<float>& out, const std::vector<Matrix4x4>& matrices
 
 }  // namespace
 
+// The camera's draw lists, kept between frames so their memory is reused.
+struct ScenePainter::Lists {
+    std::vector<DrawItem> items;
+    std::unordered_map<const GpuMeshes::Buffers*, float> nearest;
+    std::vector<InstancedDraw> draws;
+    std::vector<std::pair<GLuint, std::size_t>> byTexture;  // texture, item
+};
+
 ScenePainter::ScenePainter()
     : rigid(Variant("", VertexShader).c_str(), Variant("", FragmentShader).c_str()),
       skinned(Variant("#define SKINNED 1\n", VertexShader).c_str(),
-              Variant("", FragmentShader).c_str()) {
+              Variant("", FragmentShader).c_str()),
+      lists(std::make_unique<Lists>()) {
     GLint texels = 0;
     glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &texels);
     maxBoneTexels = static_cast<std::size_t>(std::max(texels, 0));
@@ -243,7 +252,7 @@ int ScenePainter::Draw(GpuTextures& textures, GpuMeshes& meshes, const Vector2& 
             camera->pixelSize = screenSize;
         if (!listed) {
             // Every camera sees the same renderers and light this frame: gathered once.
-            renderers = Runtime::Current().FindObjectsOfType<Renderer>();
+            Renderer::Live(renderers);
             mainLight = Light::MainDirectional();
             listed = true;
         }
@@ -294,15 +303,20 @@ int ScenePainter::DrawCamera(const Camera& camera, GpuTextures& textures, GpuMes
 
     const Frustum frustum = camera.GetFrustum();
     const Vector3 eye = camera.transform->Position();
-    std::vector<DrawItem> items;
+    std::vector<DrawItem>& items = lists->items;
+    items.clear();
     boneRows.clear();
     // The visibility rule of Renderer::IsVisibleFrom, with each level-of-detail group's level
     // worked out once for the camera (not once for each of its renderers), and a renderer's
-    // bounds only for those its group shows.
+    // bounds only for those its group shows. A renderer whose enclosing box is out of view is
+    // out before its group is looked for.
     groupLevels.clear();
     const auto visibleBounds = [&](const Renderer& renderer) -> std::optional<Bounds> {
         if (renderer.IsDestroyed() || !renderer.IsActiveAndEnabled() ||
             !camera.DrawsLayer(renderer.gameObject->layer))
+            return std::nullopt;
+        if (Bounds enclosing;
+            renderer.EnclosingWorldBounds(enclosing) && !frustum.Intersects(enclosing))
             return std::nullopt;
         if (const LODGroup* group = LODGroup::Owning(renderer)) {
             auto [at, made] = groupLevels.try_emplace(group, 0);
@@ -316,15 +330,12 @@ int ScenePainter::DrawCamera(const Camera& camera, GpuTextures& textures, GpuMes
             return std::nullopt;
         return bounds;
     };
-    for (const Handle<Renderer>& handle : renderers) {
-        Renderer* renderer = handle.Get();
-        if (renderer == nullptr)
+    for (Renderer* renderer : renderers) {
+        const std::optional<Bounds> bounds = visibleBounds(*renderer);
+        if (!bounds)
             continue;
         auto mesh = renderer->DrawnMesh();
         if (!mesh)
-            continue;
-        const std::optional<Bounds> bounds = visibleBounds(*renderer);
-        if (!bounds)
             continue;
         const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(renderer);
         const bool weighted = skinned != nullptr && !skinned->BlendShapeWeights().empty();
@@ -352,7 +363,8 @@ int ScenePainter::DrawCamera(const Camera& camera, GpuTextures& textures, GpuMes
     }
     // Opaque meshes nearest first, each mesh's renderers together and front to back among
     // themselves; then transparent ones back to front.
-    std::map<const GpuMeshes::Buffers*, float> nearest;
+    auto& nearest = lists->nearest;
+    nearest.clear();
     for (const DrawItem& item : items) {
         if (IsTransparent(item.queue))
             continue;
@@ -379,8 +391,9 @@ int ScenePainter::DrawCamera(const Camera& camera, GpuTextures& textures, GpuMes
     // The instanced draws: runs of one mesh in one queue; a transparent mesh of several parts
     // alone, so its parts blend over each other in its own order.
     instances.clear();
-    std::vector<InstancedDraw> draws;
-    std::vector<std::pair<GLuint, std::size_t>> byTexture;  // texture, item
+    std::vector<InstancedDraw>& draws = lists->draws;
+    draws.clear();
+    auto& byTexture = lists->byTexture;
     for (std::size_t begin = 0; begin < items.size();) {
         const DrawItem& lead = items[begin];
         std::size_t end = begin + 1;
@@ -552,7 +565,10 @@ int ScenePainter::DrawCamera(const Camera& camera, GpuTextures& textures, GpuMes
     glDisable(GL_CULL_FACE);
     precipitation.Draw(camera, viewProjection);
     glDisable(GL_DEPTH_TEST);
-    return static_cast<int>(items.size());
+    const int drawn = static_cast<int>(items.size());
+    // The meshes are not held past the frame.
+    items.clear();
+    return drawn;
 }
 
 }  // namespace Engine

@@ -4,7 +4,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Core/Handle.h"
 #include "engine/Desktop/GlProgram.h"
 #include "engine/Desktop/MotionBlurPainter.h"
 #include "engine/Desktop/PrecipitationPainter.h"
@@ -58,12 +57,14 @@ private:
     // Bones beyond the driver's buffer texture size are drawn at rest.
     std::size_t maxBoneTexels = 0;
     // Kept between frames so their memory is reused.
+    struct Lists;
+    std::unique_ptr<Lists> lists;
     std::vector<float> instances;
     std::vector<float> boneRows;
     std::vector<Matrix4x4> skin;
     // This frame's renderers and main light, and each level-of-detail group's level for the
     // camera being drawn.
-    std::vector<Handle<Renderer>> renderers;
+    std::vector<Renderer*> renderers;
     const Light* mainLight = nullptr;
     std::unordered_map<const LODGroup*, int> groupLevels;
 };

@@ -61,6 +61,14 @@ int LODGroup::ActiveLevel(const Camera& camera, std::span<const Renderer* const>
     return count;
 }
 
+void LODGroup::Attach(const Handle<Renderer>& renderer, int lastLevel) {
+    std::erase_if(attached, [&](const Attached& a) {
+        return !a.renderer || a.renderer.Get() == renderer.Get();
+    });
+    if (renderer)
+        attached.push_back({renderer, lastLevel});
+}
+
 bool LODGroup::Contains(const Renderer& renderer) const {
     for (const auto& lod : lods) {
         for (const auto& r : lod.renderers) {
@@ -68,7 +76,8 @@ bool LODGroup::Contains(const Renderer& renderer) const {
                 return true;
         }
     }
-    return false;
+    return std::any_of(attached.begin(), attached.end(),
+                       [&](const Attached& a) { return a.renderer.Get() == &renderer; });
 }
 
 bool LODGroup::ShowsRenderer(const Renderer& renderer, const Camera& camera) const {
@@ -82,7 +91,9 @@ bool LODGroup::ShowsRendererAt(const Renderer& renderer, int level) const {
         if (r.Get() == &renderer)
             return true;
     }
-    return false;
+    return std::any_of(attached.begin(), attached.end(), [&](const Attached& a) {
+        return a.lastLevel >= level && a.renderer.Get() == &renderer;
+    });
 }
 
 const LODGroup* LODGroup::Owning(const Renderer& renderer) {

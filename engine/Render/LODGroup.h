@@ -16,6 +16,9 @@ class Renderer;
 // Levels of detail of one thing: level 0 the finest. Each level shows while the group's
 // height on screen (a fraction of the view's height, times lodBias) is at least its
 // screenRelativeTransitionHeight; below the last level nothing shows. ForceLOD pins a level.
+// Small renderers carried on the thing (worn or mounted on it) can go with the group: each
+// shows while the group's level is at most its own last level, and none counts towards the
+// group's size, so attaching one never moves a transition.
 class LODGroup : public Component {
     TAVRIN_COMPONENT(LODGroup, Component)
 public:
@@ -24,8 +27,18 @@ public:
         std::vector<Handle<Renderer>> renderers;
     };
 
+    struct Attached {
+        Handle<Renderer> renderer;
+        int lastLevel = 0;
+    };
+
     std::vector<LOD> lods;
+    std::vector<Attached> attached;
     float lodBias = 1.0f;
+
+    // Shows `renderer` only at levels up to `lastLevel` (again: the new last level); drops
+    // attached renderers that are gone.
+    void Attach(const Handle<Renderer>& renderer, int lastLevel);
 
     // index < 0 returns to automatic choice; an index past the last level shows nothing.
     void ForceLOD(int index) { forcedLevel = index; }
@@ -37,7 +50,8 @@ public:
     int ActiveLevel(const Camera& camera, std::span<const Renderer* const> renderers,
                     std::span<const Bounds> known) const;
     bool ShowsRenderer(const Renderer& renderer, const Camera& camera) const;
-    // Whether the renderer belongs to the level given (as ActiveLevel returned it).
+    // Whether the renderer belongs to the level given (as ActiveLevel returned it), listed in
+    // it or attached up to it or further.
     bool ShowsRendererAt(const Renderer& renderer, int level) const;
     bool Contains(const Renderer& renderer) const;
 

@@ -1,8 +1,12 @@
 #include "engine/Render/Light.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/Core/GameObject.h"
 #include "engine/Core/MathCodecs.h"
 #include "engine/Core/Runtime.h"
+#include "engine/Render/LiveComponents.h"
 
 namespace Engine {
 
@@ -15,12 +19,23 @@ void Light::Reflect(TypeBuilder<Light>& t) {
         .Field("shadows", &Light::shadows);
 }
 
+void Light::OnEnable() {
+    gameObject->Owner().Track(*this);
+}
+
+void Light::OnDisable() {
+    gameObject->Owner().Untrack(*this);
+}
+
 Light* Light::MainDirectional() {
+    // In their objects' creation order: of equally bright lights the first made wins.
+    std::vector<Light*> lights;
+    LiveInCreationOrder(lights);
     Light* best = nullptr;
-    for (auto& light : Runtime::Current().FindObjectsOfType<Light>()) {
+    for (Light* light : lights) {
         if (light->type == LightType::Directional && light->IsActiveAndEnabled() &&
             (best == nullptr || light->intensity > best->intensity))
-            best = light.Get();
+            best = light;
     }
     return best;
 }

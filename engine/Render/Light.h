@@ -24,6 +24,10 @@ public:
 
     // The brightest live directional light, or nullptr.
     static Light* MainDirectional();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace Engine

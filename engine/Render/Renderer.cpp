@@ -13,6 +13,7 @@
 #include "engine/Render/Camera.h"
 #include "engine/Render/Frustum.h"
 #include "engine/Render/LODGroup.h"
+#include "engine/Render/LiveComponents.h"
 #include "engine/Render/MaterialCodec.h"
 
 namespace Engine {
@@ -102,6 +103,18 @@ bool Renderer::IsVisibleFrom(const Camera& camera, const Frustum& frustum) const
     if (const LODGroup* group = OwningGroup())
         return group->ShowsRenderer(*this, camera);
     return true;
+}
+
+void Renderer::OnEnable() {
+    gameObject->Owner().Track(*this, StaticType());
+}
+
+void Renderer::OnDisable() {
+    gameObject->Owner().Untrack(*this, StaticType());
+}
+
+void Renderer::Live(std::vector<Renderer*>& out) {
+    LiveInCreationOrder(out);
 }
 
 bool Renderer::IsVisible() const {

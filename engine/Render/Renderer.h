@@ -58,6 +58,13 @@ public:
     // The live level-of-detail group on this object or above it that lists this renderer, or
     // nullptr; the groups up the chain are gathered again only when the object tree changes.
     const LODGroup* OwningGroup() const;
+    // The live renderers of every kind, in the order of their objects' creation (those of one
+    // object in the order they went live); none queued for destruction.
+    static void Live(std::vector<Renderer*>& out);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     bool ownsFirstMaterial = false;

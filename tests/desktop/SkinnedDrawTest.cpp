@@ -12,6 +12,7 @@
 #include "engine/Render/BoneBinding.h"
 #include "engine/Render/BuiltinMeshes.h"
 #include "engine/Render/Camera.h"
+#include "engine/Render/LODGroup.h"
 #include "engine/Render/Light.h"
 #include "engine/Render/MeshFilter.h"
 #include "engine/Render/MeshRenderer.h"
@@ -225,6 +226,30 @@ TEST_F(SkinnedDraw, RenderersOfOneMeshDrawnTogetherLookAsEachDrawnAlone) {
     EXPECT_EQ(backEnd->LastFrame().drawCalls, 66);
     EXPECT_GT(Lit(together), 5000);
     EXPECT_EQ(Differing(together, alone), 0);
+}
+
+// The painter follows the visibility rule for an item attached to a group: drawn while the
+// group shows its finer level, left out at the coarser one.
+TEST_F(SkinnedDraw, AnItemAttachedToALevelOfDetailGroupIsDrawnOnlyAtItsLevels) {
+    auto rider = Made("Rider");
+    auto body = Rider(rider->transform, Color(0.8f, 0.2f, 0.2f, 1));
+    auto item = MeshRenderer::Show(*Made("Item", &body->rootBone->transform),
+                                   ModelLibrary::SharedMesh("rider", "Bike"), Color::white, "Item");
+    auto group = rider->AddComponent<LODGroup>();
+    group->lods = {{0.3f, {body}}, {0.001f, {body}}};
+    group->Attach(item, 0);
+    struct Case {
+        float distance;
+        int drawn;
+    };
+    for (const Case& c : {Case{0, 2}, Case{20, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.distance << " m");
+        // Away from the eye along its line of sight.
+        rider->transform.SetPosition(Vector3(-1.6f, 0, 2.4f).Normalized() * c.distance);
+        const Png::Image picture = Picture();
+        EXPECT_EQ(backEnd->LastFrame().renderers, c.drawn);
+        EXPECT_GT(Lit(picture), 0);
+    }
 }
 
 TEST_F(SkinnedDraw, TransparentRenderersStayBackToFront) {

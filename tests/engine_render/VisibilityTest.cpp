@@ -11,6 +11,7 @@
 #include "engine/Render/BuiltinMeshes.h"
 #include "engine/Render/Camera.h"
 #include "engine/Render/LODGroup.h"
+#include "engine/Render/Light.h"
 #include "engine/Render/MeshFilter.h"
 #include "engine/Render/MeshRenderer.h"
 #include "engine/Render/Texture2D.h"
@@ -130,6 +131,97 @@ TEST_F(Visibility, ALevelOfDetailGroupShowsOneLevel) {
     group->ForceLOD(5);
     EXPECT_FALSE(fine->IsVisible());
     EXPECT_FALSE(coarse->IsVisible());
+}
+
+// A small item carried deep under the thing (a helmet on a head) goes with the group's finer
+// levels only, and never changes which level the group shows.
+TEST_F(Visibility, AnItemAttachedToAGroupShowsUpToItsLastLevel) {
+    auto root = runtime.CreateObject("Rider");
+    auto fine = runtime.CreateObject("Fine", &root->transform)->AddComponent<Renderer>();
+    auto middle = runtime.CreateObject("Middle", &root->transform)->AddComponent<Renderer>();
+    auto coarse = runtime.CreateObject("Coarse", &root->transform)->AddComponent<Renderer>();
+    auto head =
+        runtime.CreateObject("Head", &runtime.CreateObject("Neck", &root->transform)->transform);
+    auto item = runtime.CreateObject("Helmet", &head->transform)->AddComponent<Renderer>();
+    // Far larger than the bodies: were it measured, the group would keep its finest level.
+    item->localBounds = Bounds(Vector3::zero, Vector3::one * 20.0f);
+    auto group = root->AddComponent<LODGroup>();
+    group->lods = {{0.05f, {fine}}, {0.02f, {middle}}, {0.01f, {coarse}}};
+    struct Case {
+        float distance;
+        int level;
+        bool shown;
+    };
+    const Case cases[] = {{10, 0, true}, {30, 1, true}, {60, 2, false}, {99, 3, false}};
+    const Renderer* bodies[] = {fine.Get(), middle.Get(), coarse.Get()};
+    for (const int lastLevel : {-1, 1}) {
+        if (lastLevel >= 0)
+            group->Attach(item, lastLevel);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.distance << " m, attached: " << lastLevel);
+            root->transform.SetPosition({0, 0, c.distance});
+            EXPECT_EQ(group->ActiveLevel(*camera), c.level);
+            for (int level = 0; level < 3; ++level)
+                EXPECT_EQ(bodies[level]->IsVisible(), level == c.level);
+            EXPECT_EQ(item->IsVisible(), lastLevel < 0 || c.shown)
+                << "outside a group an item shows at any distance";
+            const Renderer* alone[] = {item.Get()};
+            EXPECT_EQ(Renderer::AnyVisible(alone), item->IsVisible());
+        }
+    }
+    root->transform.SetPosition({0, 0, 30});
+    group->Attach(item, 0);
+    EXPECT_FALSE(item->IsVisible()) << "attached again, with its new last level";
+    group->ForceLOD(0);
+    EXPECT_TRUE(item->IsVisible());
+    group->ForceLOD(-1);
+    auto other = runtime.CreateObject("Shoe", &root->transform)->AddComponent<Renderer>();
+    runtime.DestroyImmediate(*item->gameObject);
+    group->Attach(other, 1);
+    ASSERT_EQ(group->attached.size(), 1u) << "the gone item is dropped";
+    EXPECT_TRUE(other->IsVisible());
+}
+
+// The painter's lists come from the live components, in the order a search of the scene would
+// give them.
+TEST_F(Visibility, TheLiveRenderersAndTheMainLightFollowEnablingActivityAndDestruction) {
+    auto a = Box({0, 0, 10});
+    auto b = Box({0, 0, 10});
+    auto c = Box({0, 0, 10});
+    std::vector<Renderer*> live;
+    const auto listed = [&] {
+        Renderer::Live(live);
+        return live;
+    };
+    using List = std::vector<Renderer*>;
+    EXPECT_EQ(listed(), (List{a.Get(), b.Get(), c.Get()}));
+    a->SetEnabled(false);
+    a->SetEnabled(true);
+    b->gameObject->SetActive(false);
+    EXPECT_EQ(listed(), (List{a.Get(), c.Get()})) << "creation order, not the order they came on";
+    b->gameObject->SetActive(true);
+    runtime.Destroy(*c->gameObject);
+    EXPECT_EQ(listed(), (List{a.Get(), b.Get()})) << "gone once destruction is asked for";
+
+    const auto light = [&](const char* name, float intensity,
+                           Light::LightType type = Light::LightType::Directional) {
+        auto made = runtime.CreateObject(name)->AddComponent<Light>();
+        made->intensity = intensity;
+        made->type = type;
+        return made;
+    };
+    EXPECT_EQ(Light::MainDirectional(), nullptr);
+    auto dim = light("Dim", 0.5f);
+    auto first = light("First", 1.0f);
+    auto second = light("Second", 1.0f);
+    light("Spot", 5.0f, Light::LightType::Spot);
+    first->SetEnabled(false);
+    first->SetEnabled(true);
+    EXPECT_EQ(Light::MainDirectional(), first.Get()) << "of equally bright ones the first made";
+    first->gameObject->SetActive(false);
+    EXPECT_EQ(Light::MainDirectional(), second.Get());
+    runtime.Destroy(*second->gameObject);
+    EXPECT_EQ(Light::MainDirectional(), dim.Get());
 }
 
 // Asking for a set at once is only quicker: it answers as asking each renderer would.

@@ -23,6 +23,7 @@
 #include "Scripts/World/Player.h"
 #include "engine/Animation/Animation.h"
 #include "engine/Engine.h"
+#include "engine/Render/Camera.h"
 #include "engine/Render/LODGroup.h"
 #include "engine/Render/SkinnedMeshRenderer.h"
 #include "engine/Render/Texture2D.h"
@@ -349,6 +350,64 @@ TEST_F(RiderBody, TheBikeAndItsWheelsHaveLevelsOfDetail) {
     for (const auto& lod : group->lods)
         for (const auto& r : lod.renderers)
             EXPECT_TRUE(r && r->transform->Root().gameObject == player->gameObject);
+}
+
+// The worn items are a few pixels once the body drops its detail: from there they are not
+// drawn, while the body's level is the one it would be without them.
+TEST_F(RiderBody, WornItemsGoWithTheBodysFinerLevelsOfDetail) {
+    Handle<Player> player = MakeRider(Record("worn"));
+    ASSERT_TRUE(player);
+    auto group = At(*player, "Character").GetComponent<Engine::LODGroup>();
+    ASSERT_TRUE(group);
+    struct Item {
+        const char* what;
+        Handle<GameObject> item;
+        int lastLevel;
+    };
+    const Item items[] = {{"helmet", player->ins_Helmet, Player::HelmetLastLevel},
+                          {"eyewear", player->ins_Eyewear, Player::EyewearLastLevel},
+                          {"left shoe", player->ins_LeftShoe, Player::ShoesLastLevel},
+                          {"right shoe", player->ins_RightShoe, Player::ShoesLastLevel}};
+    auto eye = runtime->CreateObject("Eye");
+    riders.push_back(eye);
+    auto camera = eye->AddComponent<Engine::Camera>();
+    const Vector3 body = player->transform->Position() + Vector3(0, 1, 0);
+    struct Case {
+        float distance;
+        int level;
+    };
+    for (const Case& c : {Case{4, 0}, Case{25, 1}, Case{60, 2}, Case{200, 3}}) {
+        SCOPED_TRACE(testing::Message() << c.distance << " m");
+        eye->transform.SetPosition(body + Vector3(0, 0, -c.distance));
+        eye->transform.LookAt(body);
+        runtime->Step(0.02f);
+        const std::vector<Engine::LODGroup::Attached> attached = group->attached;
+        group->attached.clear();
+        const int bare = group->ActiveLevel(*camera);
+        group->attached = attached;
+        ASSERT_EQ(group->ActiveLevel(*camera), c.level);
+        EXPECT_EQ(bare, c.level) << "the items do not count towards the body's size";
+        for (const Item& item : items) {
+            SCOPED_TRACE(item.what);
+            ASSERT_TRUE(item.item);
+            auto renderer = item.item->GetComponent<Engine::Renderer>();
+            ASSERT_TRUE(renderer);
+            EXPECT_EQ(renderer->IsVisibleFrom(*camera), c.level <= item.lastLevel);
+        }
+    }
+    // A new helmet follows the levels as the old one did.
+    player->HelmetOverride = "KitHelmets_KelmCorsaTT";
+    player->UpdateRider();
+    runtime->Step(0.02f);
+    ASSERT_TRUE(player->ins_Helmet);
+    const Engine::Renderer* helmet = player->ins_Helmet->GetComponent<Engine::Renderer>().Get();
+    EXPECT_TRUE(group->Contains(*helmet));
+    EXPECT_FALSE(helmet->IsVisibleFrom(*camera));
+    std::set<const Engine::Renderer*> live;
+    for (const auto& a : group->attached)
+        if (a.renderer)
+            live.insert(a.renderer.Get());
+    EXPECT_EQ(live.size(), 4u) << "the four items worn now, the new helmet among them";
 }
 
 TEST_F(RiderBody, APreviewRidersWheelsRollAtItsCadence) {
