@@ -1,17 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <set>
 #include <sstream>
 
 #include "CareerFixture.h"
 #include "Scripts/Content/Calendar.h"
 #include "Scripts/Content/Campaign.h"
+#include "Scripts/Content/Career/Challenge.h"
 #include "Scripts/Content/Career/Objective.h"
+#include "Scripts/Content/Cron.h"
 #include "Scripts/Content/Race.h"
+#include "engine/Services/Json.h"
 
 using Kelm::Campaign;
 using Kelm::SessionResult;
@@ -211,6 +216,114 @@ TEST_F(CampaignFixture, AdvanceSeasonMovesTeamPointsAndStopsAtTheLastSeason) {
     EXPECT_EQ(State().currentSeason, 1);
     EXPECT_EQ(career->seasonPoints, 300);
     EXPECT_EQ(career->lastSeasonPoints, 1200);
+}
+
+// The career world as a new account gets it: the computer teams of the content, their riders
+// and staff signed by the career clock, and the built-in seasons, whose second season races
+// ranked challenges only.
+struct CareerWorld : CampaignFixture {
+    Kelm::Cron* clock = nullptr;
+
+    void SetUp() override {
+        CampaignFixture::SetUp();
+        store.LoadCountries();
+        store.LoadNames();
+        curves->newRiderFTPCurve = Engine::AnimationCurve::Linear(0, 0.8f, 1, 1);
+        LoadBuiltInSeasons();
+        const std::filesystem::path folder =
+            std::filesystem::path(std::getenv("TAVRIN_CONTENT_DIR")) / "records" / "teams";
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            std::ifstream in(entry.path());
+            std::stringstream text;
+            text << in.rdbuf();
+            auto team = std::make_shared<Kelm::Team>();
+            ASSERT_TRUE(Engine::Json::FromText(text.str(), *team, entry.path().string()));
+            team->id = entry.path().stem().string();
+            team->readOnly = true;  // as the web service hands them out
+            store.teams.Set(team->id, team);
+        }
+        clock = runtime.CreateObject("Clock")->AddComponent<Kelm::Cron>().Get();
+        clock->random = std::make_shared<Engine::RandomSource>(5);
+        clock->UpdateRoutine();
+    }
+
+    // The rankings of the teams a challenge's field comes from, counted.
+    std::map<TeamRanking, int> FieldOf(Kelm::Career::Challenge& challenge) {
+        challenge.entrants.clear();
+        challenge.UpdateChallenge();
+        std::set<std::string> teams;
+        for (const std::string& id : challenge.entrants)
+            if (const auto rider = store.riders.Get(id))
+                teams.insert(rider->teamId);
+        std::map<TeamRanking, int> field;
+        for (const std::string& id : teams) {
+            EXPECT_NE(id, career->id);
+            ++field[store.teams.Get(id)->Ranking()];
+        }
+        return field;
+    }
+
+    int Teams(TeamRanking ranking) {
+        int count = 0;
+        for (const auto& [id, team] : store.teams)
+            count += id != career->id && team->Ranking() == ranking ? 1 : 0;
+        return count;
+    }
+};
+
+// The first season's challenges field the unranked computer teams only; the roll-over keeps
+// every team's ranking (a fixed one, or one earned with points), so the second season's
+// ranked challenges are filled with ranked teams and at most three unranked ones.
+TEST_F(CareerWorld, RankedComputerTeamsRaceTheSecondSeasonAfterTheRollOver) {
+    ASSERT_EQ(store.careerSeasons.size(), 2u);
+    const int unranked = Teams(TeamRanking::Unranked);
+    ASSERT_GE(unranked, 6);
+    ASSERT_GE(Teams(TeamRanking::ProTeam) + Teams(TeamRanking::WorldTour), 5);
+    for (const auto& [id, team] : store.teams)
+        if (id != career->id)
+            EXPECT_EQ(team->Riders().size(), 8u) << id;
+    for (auto& challenge : store.careerSeasons[0]->challenges) {
+        SCOPED_TRACE(challenge.name);
+        ASSERT_EQ(challenge.ranking, TeamRanking::Unranked);
+        const auto field = FieldOf(challenge);
+        EXPECT_EQ(field.size(), 1u);
+        EXPECT_EQ(field.count(TeamRanking::Unranked) ? field.at(TeamRanking::Unranked) : 0,
+                  std::min(challenge.teams, unranked));
+    }
+
+    // The season's points: one unranked team earned a Pro Team ranking with them.
+    std::shared_ptr<Kelm::Team> climber;
+    for (const auto& [id, team] : store.teams) {
+        if (id == career->id)
+            continue;
+        team->seasonPoints = 300;
+        if (!climber && team->Ranking() == TeamRanking::Unranked)
+            climber = team;
+    }
+    climber->seasonPoints = Vendor::TeamRankingThresholds.at(TeamRanking::ProTeam) + 500;
+    ASSERT_EQ(climber->Ranking(), TeamRanking::ProTeam);
+    std::map<std::string, TeamRanking> before;
+    for (const auto& [id, team] : store.teams)
+        before[id] = team->Ranking();
+    State().currentChallenge = 3;
+    State().seasonComplete = true;
+    ASSERT_TRUE(State().AdvanceSeason());
+    clock->UpdateRoutine();
+
+    for (const auto& [id, team] : store.teams) {
+        EXPECT_EQ(team->seasonPoints, 0) << id;
+        EXPECT_EQ(team->Ranking(), before[id]) << id;
+    }
+    const int ranked = Teams(TeamRanking::ProTeam) + Teams(TeamRanking::WorldTour);
+    for (auto& challenge : State().CurrentSeason()->challenges) {
+        SCOPED_TRACE(challenge.name);
+        ASSERT_NE(challenge.ranking, TeamRanking::Unranked);
+        auto field = FieldOf(challenge);
+        const int ofUnranked = field[TeamRanking::Unranked];
+        const int total = ofUnranked + field[TeamRanking::ProTeam] + field[TeamRanking::WorldTour];
+        EXPECT_LE(ofUnranked, 3);
+        EXPECT_EQ(total, std::min(challenge.teams, ranked + 3));
+    }
 }
 
 struct StoredIndexCase {

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "OffscreenGame.h"
@@ -18,6 +19,7 @@
 #include "Scripts/UI/GameUI.h"
 #include "Scripts/UI/Menus/UICalendar.h"
 #include "Scripts/UI/Menus/UIStart.h"
+#include "Scripts/UI/Menus/UITeamMenu.h"
 #include "Scripts/World/SessionRacing.h"
 #include "Scripts/World/World.h"
 #include "engine/Desktop/DesktopBackEnd.h"
@@ -53,20 +55,25 @@ TEST(CareerScreensDraw, TheWayIntoTheCareerIsDrawnScreenByScreen) {
 
     // Shows a menu, draws it and checks that `panel` is drawn in its colour at its left edge and
     // that the text at `text` stands out from the panel.
-    const auto shot = [&](const char* name, const std::function<void()>& show,
-                          const std::string& panel, Rgb colour, const std::string& text) {
-        SCOPED_TRACE(name);
-        show();
+    // Lets the shown screen settle and draws it, keeping the picture when asked.
+    const auto picture = [&](const char* name) {
         runtime->RunFrames(60);
         // Without a web service the content notice comes up; it is not what is looked at.
         GameUI::Instance()->HideAllMenusImmediate(false);
         backEnd->CaptureNextFrame();
         runtime->Step();
-        const auto image = backEnd->TakeCapture();
-        ASSERT_TRUE(image.has_value());
-        if (const char* keep = std::getenv("TAVRIN_KEEP_SHOTS"))
+        std::optional<Png::Image> image = backEnd->TakeCapture();
+        if (const char* keep = std::getenv("TAVRIN_KEEP_SHOTS"); keep != nullptr && image)
             FileSystem::WriteFile(std::string(keep) + "/" + name + ".png",
                                   Png::Encode(*image).Value());
+        return image;
+    };
+    const auto shot = [&](const char* name, const std::function<void()>& show,
+                          const std::string& panel, Rgb colour, const std::string& text) {
+        SCOPED_TRACE(name);
+        show();
+        const auto image = picture(name);
+        ASSERT_TRUE(image.has_value());
         auto box = runtime->Find(panel);
         ASSERT_TRUE(box) << panel;
         const Rect r = Pixels(*box);
@@ -94,6 +101,20 @@ TEST(CareerScreensDraw, TheWayIntoTheCareerIsDrawnScreenByScreen) {
                 ->ShowCalendar(Engine::DateTime::Now());
         },
         "UIStart/Calendar/Panel/Calendar", panel, "UIStart/Calendar/Panel/Calendar/Date");
+    // The staff table lies on a panel of its own: the start screen's title behind the team
+    // editor does not show between its rows (with no staff, anywhere in the list).
+    {
+        SCOPED_TRACE("staff");
+        start.HideAllMenusImmediate();
+        UITeamMenu::Instance()->ShowTeam(team, "", false);
+        runtime->RunFrames(30);
+        UITeamMenu::Instance()->ShowTabMenu("Staff");
+        const auto image = picture("staff");
+        ASSERT_TRUE(image.has_value());
+        auto list = runtime->Find("UIStart/Team/Panel/Tabs/Staff/StaffList");
+        ASSERT_TRUE(list);
+        EXPECT_LT(Pictures::Inside(*image, Pixels(*list), Rgb{0, 0, 0}).brightest, 0x40);
+    }
     shot(
         "post-race",
         [&] {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "OffscreenGame.h"
 #include "OffscreenRace.h"
 #include "Pictures.h"
 #include "Scripts/Content/PlayerData.h"
@@ -71,6 +72,13 @@ TEST(InRacePictures, TheHeadsUpScreenAndTheCommandsMenuAreDrawnWhereTheLayoutSay
     // The pause and forward buttons' own colours beside their icons.
     EXPECT_EQ(ColourAt(*hud, ui, drawer + "ButtonPauseResume", 14), (Rgb{0x2E, 0x7D, 0x32}));
     EXPECT_EQ(ColourAt(*hud, ui, drawer + "ButtonForward", 14), (Rgb{0x15, 0x65, 0xC0}));
+    // The drawer's tab shows its white arrow on the dark tab.
+    {
+        const Rect tab =
+            OffscreenGame::Pixels(ui.Find("GameUI/Ingame/Commands/SlidingPanel/SlidingTab"));
+        EXPECT_GT(Pictures::Inside(*hud, tab, Rgb{0x10, 0x16, 0x1C}).brightest, 200)
+            << "no arrow on the drawer's tab";
+    }
 
     // The bunch is there: inside the riders' projected bounds the picture differs from the
     // same frame drawn without the riders and their bikes.

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Scripts/UI/Menus/UIRiderCardMenu.h"
 #include "Scripts/UI/Menus/UIRidersMenu.h"
 #include "Scripts/UI/Menus/UIRosterSignMenu.h"
 #include "Scripts/UI/Menus/UITeamMenu.h"
 #include "TeamScreensFixture.h"
+#include "engine/UI/Text.h"
 
 using namespace Engine;
 
@@ -65,6 +69,14 @@ TEST_F(RosterScreen, TheRidersListSortsByTwoColumnsBothWaysThenTheRosterOpensOnA
     EXPECT_EQ(FirstNames(roster), (Names{"Carl"}));
     EXPECT_EQ(editor->uiRidersMenuRosterLeft.Get(), &search);
     EXPECT_EQ(editor->uiRidersMenuRosterRight.Get(), &roster);
+
+    // Each release button reads on one line: the roster screen's rows and the team editor's.
+    for (const std::string label :
+         {std::string(RosterTable) + "/Panel/Riders/Content/Row/ButtonRemove/Label",
+          std::string("UIStart/Team/Panel/Tabs/Roster/Riders/Templates/Row/ButtonRemove/Label")}) {
+        const Text& text = harness.Get<Text>(label);
+        EXPECT_EQ(text.ShownLines(), (std::vector<std::string>{"Release"})) << label;
+    }
 
     // Tapping the roster's row opens the card, not the editor.
     ASSERT_TRUE(harness.Tap(std::string(RosterTable) + "/Panel/Riders/Content/Row"));

@@ -21,6 +21,7 @@
 #include "Scripts/UI/Menus/UIFitnessFatigueMenu.h"
 #include "Scripts/UI/Menus/UIRiderCardMenu.h"
 #include "Scripts/UI/Menus/UIUpcomingEventsMenu.h"
+#include "engine/UI/RectTransform.h"
 #include "ui/RaceSetupFixture.h"
 
 namespace {
@@ -395,6 +396,14 @@ TEST_F(CareerPagesTest, TheFitnessReportListsTheCareerRidersTheClockChanged) {
     const std::vector<Engine::Transform*> rows =
         harness.Find("UIStart/FitnessFatigue/Panel/Riders/Content").transform.Children();
     ASSERT_EQ(rows.size(), 2u);
+    // The rows fill the list from its top, one under the other, centred across it.
+    const Engine::Rect list =
+        Engine::RectTransform::CanvasRectOf(harness.Find("UIStart/FitnessFatigue/Panel/Riders"));
+    const Engine::Rect first = Engine::RectTransform::CanvasRectOf(*rows[0]->gameObject);
+    const Engine::Rect second = Engine::RectTransform::CanvasRectOf(*rows[1]->gameObject);
+    EXPECT_NEAR(first.yMax(), list.yMax(), 1.0f);
+    EXPECT_LT(second.yMax(), first.yMin());
+    EXPECT_NEAR(first.center().x, list.center().x, 1.0f);
     EXPECT_EQ(CellText(*rows[0], "Fitness"), "61.2%");
     EXPECT_EQ(CellText(*rows[0], "Fitness/Delta"), "+0.2%");
     EXPECT_EQ(CellText(*rows[0], "Fatigue/Delta"), "-2.0%");

@@ -159,6 +159,34 @@ TEST_F(InRaceScreen, FastForwardMovesTheSimulatedClockAndPauseStopsIt) {
     EXPECT_TRUE(ui->IsShown(std::string(DrawerButtons) + "ButtonPauseResume/IconPause"));
 }
 
+// The pause button shows one glyph, play while the race stands still and pause while it
+// runs, whether the button, the world itself (World::Pause, as the team commands screen does)
+// or a tap after a pause from code changed it.
+TEST_F(InRaceScreen, ThePauseButtonShowsOneGlyphHoweverThePauseCame) {
+    const std::string button = std::string(DrawerButtons) + "ButtonPauseResume";
+    struct Step {
+        const char* how;  // "tap" the button, or "pause" / "unpause" the world from code
+        bool paused;
+    } steps[] = {{"pause", true}, {"unpause", false}, {"tap", true}, {"tap", false},
+                 {"pause", true}, {"tap", false},     {"tap", true}, {"unpause", false}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.how) + (step.paused ? " to paused" : " to running"));
+        const std::string how = step.how;
+        if (how == "tap")
+            ASSERT_TRUE(ui->Click(button));
+        else if (how == "pause")
+            world->Pause();
+        else
+            world->Unpause();
+        Wall(0.2f);
+        EXPECT_EQ(world->Paused, step.paused);
+        EXPECT_EQ(ui->IsShown(button + "/IconPlay/Glyph"), step.paused);
+        EXPECT_EQ(ui->IsShown(button + "/IconPause/Glyph"), !step.paused);
+        EXPECT_EQ(ui->IsShown(button + "/IconPlay"), step.paused);
+        EXPECT_EQ(ui->IsShown(button + "/IconPause"), !step.paused);
+    }
+}
+
 // --- Team commands ---
 
 TEST_F(InRaceScreen, TeamCommandsReachTheRiderAIAndChangeWhatItDoes) {

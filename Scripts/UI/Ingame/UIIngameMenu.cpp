@@ -144,11 +144,17 @@ void UIIngameMenu::ResumeTap() {
         w->Unpause();
 }
 
+bool UIIngameMenu::ShowsPaused() const {
+    const World* w = world.Get();
+    return (w != nullptr && w->Paused) || Engine::Time::TimeScale() <= 0.0f;
+}
+
 void UIIngameMenu::TogglePauseStateTap() {
-    if (Engine::Time::TimeScale() > 0.0f)
-        PauseTap();
-    else
+    // The tap does what the glyph shows.
+    if (ShowsPaused())
         ResumeTap();
+    else
+        PauseTap();
 }
 
 void UIIngameMenu::ForwardTap() {
@@ -309,11 +315,14 @@ void UIIngameMenu::UpdateBackButtons() {
 void UIIngameMenu::UpdatePlayButtons() {
     World* w = world.Get();
     const Kelm::Session* session = w ? w->session.get() : nullptr;
-    const float scale = Engine::Time::TimeScale();
+    // Paused by the button, by a screen that stops the race (the team commands) or by a
+    // stopped clock: one glyph only. Each icon is switched as a whole, its glyph with its
+    // square.
+    const bool paused = ShowsPaused();
     if (Engine::Image* play = playImage.Get())
-        play->SetEnabled(scale <= 0.0f);
+        play->gameObject->SetActive(paused);
     if (Engine::Image* pause = pauseImage.Get())
-        pause->SetEnabled(scale > 0.0f);
+        pause->gameObject->SetActive(!paused);
     const bool interactable = session == nullptr || !session->online;
     for (Engine::Button* button : {pauseButton.Get(), forwardButton.Get()}) {
         if (button != nullptr)

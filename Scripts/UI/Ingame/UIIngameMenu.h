@@ -100,6 +100,8 @@ private:
     void FindCameraRig();
     void UpdateBackButtons();
     void UpdatePlayButtons();
+    // Whether the race stands still, however it was stopped: the pause button shows play.
+    bool ShowsPaused() const;
     void UpdateFastForward();
     void Click();
 };
