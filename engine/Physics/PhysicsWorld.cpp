@@ -40,15 +40,12 @@ struct PhysicsWorld::Bullet {
     btCollisionWorld world{&dispatcher, &broadphase, &configuration};
     // The world's objects by layer, for rays.
     LayerTrees layers;
-    // What the trigger pass needs of each collider in its sweep, by its tag there: worked
-    // out once a step rather than once a pair.
-    struct Swept {
-        PrimitiveOverlap::Shape shape;
-        Collider* collider = nullptr;
-        // The collider's trigger group; 0 for a collider that is no trigger.
-        int group = 0;
-    };
-    std::vector<Swept> swept;
+    // The trigger pass's shapes of the colliders in its sweep, by their tag there: each
+    // worked out once a step rather than once a pair.
+    std::vector<PrimitiveOverlap::Shape> sweptShapes;
+    // Their trigger groups (0 for a collider that is no trigger), apart from the shapes so
+    // that the test every candidate meets reads few bytes.
+    std::vector<int> sweptGroups;
 };
 
 namespace {
@@ -475,16 +472,17 @@ void PhysicsWorld::SortForTriggers() {
         high.setMax(at);
     }
     sweep->Clear();
-    std::vector<Bullet::Swept>& swept = bullet->swept;
-    swept.clear();
+    std::vector<PrimitiveOverlap::Shape>& shapes = bullet->sweptShapes;
+    shapes.clear();
+    bullet->sweptGroups.clear();
     for (const Entry& entry : entries) {
-        Collider& collider = *entry.collider;
+        const Collider& collider = *entry.collider;
         btCollisionObject* object = collider.CollisionObject();
         if (entry.inWorld &&
             (object->getBroadphaseHandle()->m_collisionFilterGroup & wanted) != 0) {
-            sweep->Add(*object, static_cast<int>(swept.size()));
-            swept.push_back({PrimitiveOverlap::Describe(*object), &collider,
-                             collider.isTrigger ? collider.triggerGroup : 0});
+            sweep->Add(*object, static_cast<int>(shapes.size()));
+            shapes.push_back(PrimitiveOverlap::Describe(*object));
+            bullet->sweptGroups.push_back(collider.isTrigger ? collider.triggerGroup : 0);
         }
     }
     const btVector3 spread = high - low;
@@ -552,14 +550,13 @@ void PhysicsWorld::UpdateTriggers() {
         const int group = trigger.triggerGroup;
         sweep->ForEachMeeting(
             btDbvtVolume::FromMM(queryMin, queryMax), [&](btCollisionObject& other, int tag) {
-                const Bullet::Swept& theirs = bullet->swept[tag];
-                if (group != 0 && theirs.group == group)
+                if (group != 0 && bullet->sweptGroups[tag] == group)
                     return;
                 if (&other == query || !callback.Admitted(other.getBroadphaseHandle()))
                     return;
-                if (mark != 0 && theirs.collider->pairedMark == mark)
+                if (mark != 0 && ColliderOf(&other)->pairedMark == mark)
                     return;
-                if (callback.Decide(&other, &mine, &theirs.shape))
+                if (callback.Decide(&other, &mine, &bullet->sweptShapes[tag]))
                     bullet->world.contactPairTest(query, &other, callback);
             });
         trigger.pairedBefore.clear();
