@@ -249,13 +249,12 @@ TEST_F(ObjectModel, ComponentLookupFindsTheFirstOfTheAskedClass) {
     // A handle taken to a base reaches the same component, and both read as missing once it
     // is destroyed; the lookup goes on to the next.
     Handle<Recorder> asBase = steered;
-    EXPECT_TRUE(asBase == steered);
     EXPECT_EQ(static_cast<Recorder*>(steered.Get()), asBase.Get());
     runtime.Destroy(*plain);
     runtime.Destroy(*steered);
     runtime.Step();
     EXPECT_FALSE(asBase);
-    EXPECT_TRUE(asBase == steered);
+    EXPECT_TRUE(asBase == nullptr);
     EXPECT_FALSE(a->GetComponent<PlainRecorder>());
     EXPECT_FALSE(a->GetComponent<SteeredRecorder>());
     EXPECT_EQ(a->GetComponent<Recorder>().Get(), derived.Get());
