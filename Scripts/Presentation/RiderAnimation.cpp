@@ -307,7 +307,7 @@ void RiderAnimation::Start() {
     started = true;
 }
 
-Engine::AnimationState* RiderAnimation::State(const std::string& name) const {
+Engine::AnimationState* RiderAnimation::State(std::string_view name) const {
     Engine::Animation* anim = animation.Get();
     return anim != nullptr && !name.empty() ? anim->GetState(name) : nullptr;
 }
@@ -443,10 +443,13 @@ void RiderAnimation::UpdateClips() {
         }
     }
 
+    // Each clip looked up once a frame: the chosen expression when there is such a clip, else
+    // the mode's default.
     const std::string chosen = GetPedalExpression();
+    Engine::AnimationState* chosenState = State(chosen);
     const std::string expression =
-        State(chosen) != nullptr ? chosen : GetDefaultPedalExpression(pedalMode);
-    if (Engine::AnimationState* s = State(expression)) {
+        chosenState != nullptr ? chosen : GetDefaultPedalExpression(pedalMode);
+    if (Engine::AnimationState* s = chosenState != nullptr ? chosenState : State(expression)) {
         if (pedalMode != PedalMode::Victory) {
             s->speed = strokeRate;
             s->SetNormalizedTime(phase);
@@ -462,9 +465,12 @@ void RiderAnimation::UpdateClips() {
         lastExpClip = expression;
     }
     std::string head = expression + "Head";
-    if (State(head) == nullptr)
+    Engine::AnimationState* headState = State(head);
+    if (headState == nullptr) {
         head = std::string(GetDefaultPedalExpression(pedalMode)) + "Head";
-    if (Engine::AnimationState* s = State(head)) {
+        headState = State(head);
+    }
+    if (Engine::AnimationState* s = headState) {
         s->speed = pedalRate;
         if (!s->enabled) {
             s->layer = 5;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Scripts/Riders/PedalMode.h"
@@ -138,7 +139,7 @@ private:
     void UpdateTimeTrialPose(float pedalRate, float pedalPhase);
     EffortInputs GatherEffort() const;
     bool Moving() const;
-    Engine::AnimationState* State(const std::string& name) const;
+    Engine::AnimationState* State(std::string_view name) const;
     const std::vector<std::string>* ExpressionsFor(PedalMode mode) const;
 
     float pedalDelta = 0;

@@ -25,11 +25,15 @@ Handle<MeshRenderer> MeshRenderer::Show(GameObject& object, std::shared_ptr<Mesh
 const MeshFilter* MeshRenderer::Filter() const {
     // Components coming and going count as changes of the tree.
     const std::uint64_t shape = gameObject->Owner().TreeChanges() + 1;
-    if (shape != filterAt) {
+    const MeshFilter* kept = filter.Get();
+    // A kept filter destroyed before the tree counts its going: look again.
+    if (shape != filterAt || (kept == nullptr && filterFound)) {
         filter = GetComponent<MeshFilter>();
+        filterFound = static_cast<bool>(filter);
         filterAt = shape;
+        kept = filter.Get();
     }
-    return filter.Get();
+    return kept;
 }
 
 std::shared_ptr<const Mesh> MeshRenderer::DrawnMesh() const {

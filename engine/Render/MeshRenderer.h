@@ -28,6 +28,7 @@ private:
     const MeshFilter* Filter() const;
     mutable Handle<MeshFilter> filter;
     mutable std::uint64_t filterAt = 0;  // the count of tree changes it was found at, plus 1
+    mutable bool filterFound = false;
 };
 
 }  // namespace Engine

@@ -12,6 +12,7 @@
 #include "engine/Render/Camera.h"
 #include "engine/Render/LODGroup.h"
 #include "engine/Render/Light.h"
+#include "engine/Render/Mesh.h"
 #include "engine/Render/MeshFilter.h"
 #include "engine/Render/MeshRenderer.h"
 #include "engine/Render/Texture2D.h"
@@ -422,6 +423,31 @@ TEST_F(Visibility, TheOwningGroupFollowsTheTreeAndTheGroupsOwnState) {
     runtime.Destroy(*nearer);
     runtime.Step();
     expectVisible(false, "the nearer group destroyed");
+}
+
+// A mesh renderer's bounds are its mesh's: the filter it takes them from is kept until the
+// tree changes, its mesh read on every question.
+TEST_F(Visibility, AMeshRendererFollowsItsFilterAndItsMesh) {
+    auto meshAt = [](float z) {
+        auto mesh = std::make_shared<Mesh>();
+        mesh->vertices = {{0, 0, z}, {1, 1, z + 1}};
+        mesh->RecalculateBounds();
+        return mesh;
+    };
+    auto object = runtime.CreateObject("Car");
+    object->transform.SetPosition({0, 0, 10});
+    auto renderer = object->AddComponent<MeshRenderer>();
+    EXPECT_TRUE(renderer->IsVisible()) << "no filter: its own bounds";
+    auto filter = object->AddComponent<MeshFilter>();
+    filter->mesh = meshAt(-40);
+    EXPECT_FALSE(renderer->IsVisible()) << "a filter added, its mesh behind the camera";
+    filter->mesh = meshAt(0);
+    EXPECT_TRUE(renderer->IsVisible()) << "the mesh replaced";
+    filter->mesh = meshAt(-40);
+    EXPECT_FALSE(renderer->IsVisible());
+    runtime.Destroy(*filter);
+    runtime.Step();
+    EXPECT_TRUE(renderer->IsVisible()) << "the filter gone";
 }
 
 TEST_F(Visibility, ViewportPointsAndRaysAgree) {
