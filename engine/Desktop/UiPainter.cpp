@@ -138,8 +138,7 @@ int UiPainter::Draw(GpuTextures& textures, const Vector2& screenSize) {
         for (Transform* t = root.canvas->transform->Parent(); t != nullptr; t = t->Parent())
             above.push_back(t->gameObject);
         for (auto it = above.rbegin(); it != above.rend(); ++it)
-            PushFades(**it);
-        depth = 0;
+            PushFades(PartsOf(**it));
         Visit(*root.canvas->gameObject, *root.canvas, Clip{}, textures);
         for (std::size_t i = 0; i < above.size(); ++i)
             PopFades();
@@ -150,12 +149,17 @@ int UiPainter::Draw(GpuTextures& textures, const Vector2& screenSize) {
     return drawn;
 }
 
-void UiPainter::ReadParts(const GameObject& object, Parts& parts) {
-    parts.canvas = nullptr;
-    parts.mask = nullptr;
-    parts.rect = nullptr;
-    parts.graphics.clear();
-    parts.selectables.clear();
+const UiPainter::Parts& UiPainter::PartsOf(const GameObject& object) {
+    const std::uint64_t shape = object.Owner().TreeChanges();
+    if (!partsKnown || partsAt != shape) {
+        partsByObject.clear();
+        partsAt = shape;
+        partsKnown = true;
+    }
+    auto [at, added] = partsByObject.try_emplace(&object);
+    Parts& parts = at->second;
+    if (!added)
+        return parts;
     for (const auto& component : object.Components()) {
         if (component->IsDestroyed())
             continue;
@@ -167,20 +171,20 @@ void UiPainter::ReadParts(const GameObject& object, Parts& parts) {
             parts.mask = mask;
         if (parts.rect == nullptr)
             parts.rect = rect;
+        if (group != nullptr)
+            parts.groups.push_back(group);
         if (graphic != nullptr)
             parts.graphics.push_back({graphic, image, raw, text});
         if (selectable != nullptr)
             parts.selectables.push_back(selectable);
     }
+    return parts;
 }
 
-void UiPainter::PushFades(const GameObject& object) {
+void UiPainter::PushFades(const Parts& parts) {
     FadeLevel level{fades.size(), fades.size(), false};
-    for (const auto& component : object.Components()) {
-        if (component->IsDestroyed())
-            continue;
-        const CanvasGroup* group = std::get<CanvasGroup*>(casts.Of(*component));
-        if (group == nullptr || !group->Enabled())
+    for (const CanvasGroup* group : parts.groups) {
+        if (!group->Enabled())
             continue;
         fades.push_back(Mathf::Clamp01(group->alpha));
         level.stops = level.stops || group->ignoreParentGroups;
@@ -228,11 +232,7 @@ void UiPainter::Visit(const GameObject& object, const Canvas& sortRoot, Clip cli
                       GpuTextures& textures) {
     if (!object.ActiveInHierarchy())
         return;
-    // One set of parts per depth, reused: the walk allocates nothing once warm.
-    if (partsPool.size() <= depth)
-        partsPool.resize(depth + 1);
-    Parts& parts = partsPool[depth];
-    ReadParts(object, parts);
+    const Parts& parts = PartsOf(object);
     if (Canvas* own = parts.canvas; own != nullptr && own != &sortRoot) {
         if (!own->Enabled() || own->overrideSorting)
             return;
@@ -243,7 +243,7 @@ void UiPainter::Visit(const GameObject& object, const Canvas& sortRoot, Clip cli
         clip.rect = clip.active ? Intersect(clip.rect, pixels) : pixels;
         clip.active = true;
     }
-    PushFades(object);
+    PushFades(parts);
     const float groupAlpha = GroupAlpha();
     if (groupAlpha > 0.0f && parts.rect != nullptr) {
         for (const Drawn& graphic : parts.graphics) {
@@ -252,10 +252,8 @@ void UiPainter::Visit(const GameObject& object, const Canvas& sortRoot, Clip cli
                             groupAlpha, clip, textures);
         }
     }
-    ++depth;
     for (Transform* child : object.transform.Children())
         Visit(*child->gameObject, sortRoot, clip, textures);
-    --depth;
     PopFades();
 }
 

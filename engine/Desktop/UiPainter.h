@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Core/Handle.h"
@@ -60,11 +60,13 @@ private:
         const RawImage* raw;
         const Text* text;
     };
-    // What the painter asks of one object's components, read in one pass over them.
+    // What the painter asks of one object's components, read in one pass over them. Their
+    // fields (alphas, enabled flags, colours) are read when drawn.
     struct Parts {
         Canvas* canvas = nullptr;
         RectMask2D* mask = nullptr;
         RectTransform* rect = nullptr;
+        std::vector<CanvasGroup*> groups;
         std::vector<Drawn> graphics;
         std::vector<Selectable*> selectables;
     };
@@ -76,9 +78,12 @@ private:
 
     // The canvases to draw, found again only when the object tree changes shape.
     const std::vector<Handle<Canvas>>& Canvases(Runtime& runtime);
-    void ReadParts(const GameObject& object, Parts& parts);
+    // The object's parts, read again only when the object tree changes shape: a race's
+    // interface keeps its shape from frame to frame (its widgets change order, which is read
+    // from the tree as it is).
+    const Parts& PartsOf(const GameObject& object);
     // Pushes the object's canvas groups; the fade of an object is then GroupAlpha().
-    void PushFades(const GameObject& object);
+    void PushFades(const Parts& parts);
     void PopFades();
     // The combined alpha of the groups on the object last pushed and above it, multiplied
     // in the order CanvasGroup::EffectiveAlphaOf multiplies them.
@@ -120,8 +125,9 @@ private:
     bool canvasesKnown = false;
     std::vector<float> fades;
     std::vector<FadeLevel> fadeLevels;
-    std::deque<Parts> partsPool;  // one per depth of the walk, reused from frame to frame
-    std::size_t depth = 0;
+    std::unordered_map<const GameObject*, Parts> partsByObject;
+    std::uint64_t partsAt = 0;
+    bool partsKnown = false;
     float scale = 1.0f;
     Vector2 screen;
     int drawn = 0;

@@ -224,33 +224,34 @@ TEST_F(Layouts, EndOfFrameLayoutFollowsEveryChangeOfTheTree) {
     }
 }
 
-// A list of a wrapped label and a plain row, each sized by itself, stacked by a group and the
-// list fitted to them: whatever a row's text or size becomes, the next frame's layout stacks
-// the rows again and fits the list to them.
+// A list of a wrapped label and a plain row, sized and stacked by a group and the list fitted
+// to them: whatever a row's text or size becomes, the next frame's layout sizes and stacks the
+// rows again and fits the list to them.
 TEST_F(Layouts, EndOfFrameLayoutFollowsARowsTextAndSize) {
     struct Case {
         const char* what;
-        std::function<void(Text& label, RectTransform& plain)> change;
+        std::function<void(Text& label, LayoutElement& plain)> change;
     };
     const std::vector<Case> cases = {
         {"the label's text wraps to more lines",
-         [](Text& label, RectTransform&) {
+         [](Text& label, LayoutElement&) {
              label.text = "A name long enough to wrap over three lines of the list";
          }},
         {"the list narrows, so the label wraps",
-         [](Text& label, RectTransform&) {
+         [](Text& label, LayoutElement&) {
              RectTransform::Of(*label.transform->Parent()->gameObject)->sizeDelta.x = 70;
          }},
-        {"the label's font grows", [](Text& label, RectTransform&) { label.fontSize = 40; }},
-        {"the plain row grows", [](Text&, RectTransform& plain) { plain.sizeDelta.y = 75; }},
+        {"the label's font grows", [](Text& label, LayoutElement&) { label.fontSize = 40; }},
+        {"the plain row grows", [](Text&, LayoutElement& plain) { plain.preferredHeight = 75; }},
         {"the plain row is hidden",
-         [](Text&, RectTransform& plain) { plain.gameObject->SetActive(false); }},
+         [](Text&, LayoutElement& plain) { plain.gameObject->SetActive(false); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GameObject& list = Make("List", nullptr, {300, 10});
         VerticalLayoutGroup& group = *list.AddComponent<VerticalLayoutGroup>();
         group.childControlWidth = true;
+        group.childControlHeight = true;
         group.childForceExpandHeight = false;
         list.AddComponent<ContentSizeFitter>()->verticalFit =
             ContentSizeFitter::FitMode::PreferredSize;
@@ -259,13 +260,14 @@ TEST_F(Layouts, EndOfFrameLayoutFollowsARowsTextAndSize) {
         label.text = "Two words";
         label.fontSize = 20;
         label.wordWrapping = true;
-        labelRow.AddComponent<ContentSizeFitter>()->verticalFit =
-            ContentSizeFitter::FitMode::PreferredSize;
-        RectTransform& plain = RectOf(Make("Plain", &list, {10, 30}));
+        GameObject& plainRow = Make("Plain", &list, {10, 10});
+        LayoutElement& plainSize = *plainRow.AddComponent<LayoutElement>();
+        plainSize.preferredHeight = 30;
+        RectTransform& plain = RectOf(plainRow);
         runtime.Step();
         ASSERT_NEAR(RectOf(labelRow).Height(), label.PreferredTextHeight(), 1e-3f);
         const float listBefore = RectOf(list).Height();
-        c.change(label, plain);
+        c.change(label, plainSize);
         runtime.Step();
         const float labelHeight = label.PreferredTextHeight();
         const float plainHeight = plain.gameObject->ActiveSelf() ? plain.Height() : 0.0f;

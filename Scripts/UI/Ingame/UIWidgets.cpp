@@ -19,7 +19,7 @@ void UIWidget::Reflect(Engine::TypeBuilder<UIWidget>& t) {
     t.Field("offset", &UIWidget::offset);
 }
 
-void UIWidget::UpdateWidget() {
+void UIWidget::Place(const Engine::Vector3* targetPosition) {
     if (!rect) {
         canvasGroup = GetComponent<Engine::CanvasGroup>();
         rect = GetComponent<Engine::RectTransform>();
@@ -37,7 +37,8 @@ void UIWidget::UpdateWidget() {
     const Engine::RectTransform* parent = parentPanel.Get();
     if (active == nullptr || own == nullptr || parent == nullptr)
         return;
-    const Engine::Vector3 v = active->WorldToViewportPoint(target->transform.Position() + offset);
+    const Engine::Vector3 v = active->WorldToViewportPoint(
+        (targetPosition != nullptr ? *targetPosition : target->transform.Position()) + offset);
     const float w = parent->Width();
     const float h = parent->Height();
     own->anchoredPosition = {v.x * w - w / 2.0f, v.y * h - h / 2.0f};
@@ -130,9 +131,14 @@ void UIWidgets::UpdateWidgetIndex() {
         Engine::Transform* child = transform->GetChild(i);
         WidgetDistance record{child};
         if (UIWidget* widget = WidgetOf(*child)) {
-            if (const Engine::GameObject* target = widget->worldTarget.Get())
-                record.distance = Engine::Vector3::Distance(eye, target->transform.Position());
-            widget->UpdateWidget();
+            // The target's position is worked out once for both its distance and its place.
+            if (const Engine::GameObject* target = widget->worldTarget.Get()) {
+                const Engine::Vector3 at = target->transform.Position();
+                record.distance = Engine::Vector3::Distance(eye, at);
+                widget->Place(&at);
+            } else {
+                widget->UpdateWidget();
+            }
         }
         records.push_back(record);
     }

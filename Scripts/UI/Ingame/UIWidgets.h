@@ -28,7 +28,12 @@ public:
     Engine::Vector3 offset;  // added to the target's position
 
     // Places the widget where the active camera sees its target.
-    void UpdateWidget();
+    void UpdateWidget() { Place(nullptr); }
+
+private:
+    friend class UIWidgets;
+    // The same, with the target's position when the caller has it already.
+    void Place(const Engine::Vector3* targetPosition);
 };
 
 // The container of the screen widgets. Once a frame, after the cameras have moved, it places
