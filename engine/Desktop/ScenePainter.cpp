@@ -308,15 +308,11 @@ int ScenePainter::DrawCamera(const Camera& camera, GpuTextures& textures, GpuMes
     boneRows.clear();
     // The visibility rule of Renderer::IsVisibleFrom, with each level-of-detail group's level
     // worked out once for the camera (not once for each of its renderers), and a renderer's
-    // bounds only for those its group shows. A renderer whose enclosing box is out of view is
-    // out before its group is looked for.
+    // bounds only for those its group shows.
     groupLevels.clear();
     const auto visibleBounds = [&](const Renderer& renderer) -> std::optional<Bounds> {
         if (renderer.IsDestroyed() || !renderer.IsActiveAndEnabled() ||
             !camera.DrawsLayer(renderer.gameObject->layer))
-            return std::nullopt;
-        if (Bounds enclosing;
-            renderer.EnclosingWorldBounds(enclosing) && !frustum.Intersects(enclosing))
             return std::nullopt;
         if (const LODGroup* group = LODGroup::Owning(renderer)) {
             auto [at, made] = groupLevels.try_emplace(group, 0);
