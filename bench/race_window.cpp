@@ -35,7 +35,8 @@ void StartScreenWindow(benchmark::State& state) {
 }
 BENCHMARK(StartScreenWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// With TAVRIN_PICTURES_OUT=folder, the race's last frame is kept there as race150.png.
+// With TAVRIN_PICTURES_OUT=folder, the race's frame after the roll-out's first seconds is kept
+// there as race150.png: always the same frame, so two builds' pictures can be compared.
 void KeepPicture(OffscreenRace& game) {
     const char* folder = std::getenv("TAVRIN_PICTURES_OUT");
     if (folder == nullptr)
@@ -58,8 +59,8 @@ void Race150Window(benchmark::State& state) {
     World::Instance()->RollOut();
     // Past the roll-out's first seconds: the field is on the move and spread as it races.
     game.runtime->RunFrames(5 * 60);
-    Frames(state, *game.runtime, *game.backEnd);
     KeepPicture(game);
+    Frames(state, *game.runtime, *game.backEnd);
 }
 BENCHMARK(Race150Window)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
 
