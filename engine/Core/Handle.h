@@ -72,10 +72,12 @@ public:
     }
     T& operator*() const { return *operator->(); }
 
-    // Two handles are equal when they reach the same live target, or are both missing.
+    // Two handles are equal when they reach the same live target, or are both missing. The
+    // whole object's address is compared: a handle taken through a base that does not start
+    // the object holds another address for the same target.
     template <typename U>
     bool operator==(const Handle<U>& other) const {
-        return static_cast<const void*>(Get()) == static_cast<const void*>(other.Get());
+        return dynamic_cast<const void*>(Get()) == dynamic_cast<const void*>(other.Get());
     }
     bool operator==(std::nullptr_t) const { return !Alive(); }
 

@@ -249,6 +249,9 @@ TEST_F(ObjectModel, ComponentLookupFindsTheFirstOfTheAskedClass) {
     // A handle taken to a base reaches the same component, and both read as missing once it
     // is destroyed; the lookup goes on to the next.
     Handle<Recorder> asBase = steered;
+    EXPECT_TRUE(asBase == steered);
+    EXPECT_TRUE(steered == asBase);
+    EXPECT_FALSE(asBase == Handle<Recorder>(plain));
     EXPECT_EQ(static_cast<Recorder*>(steered.Get()), asBase.Get());
     runtime.Destroy(*plain);
     runtime.Destroy(*steered);
