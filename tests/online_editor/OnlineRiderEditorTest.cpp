@@ -339,8 +339,11 @@ TEST_F(OnlineRiderEditor, TheKitTabsPickerEquipsAndBuysForTheOnlineProfile) {
     EXPECT_EQ(harness.TextOf("GameUI/Confirm/Panel/Message"), "Buy Brac Socks for €20 kredos?");
     global->ConfirmChoice();
     global->ConfirmChoice();  // a second tap on the gone question
-    ASSERT_TRUE(Frames([&] { return store->myOnlinePlayer->kit.socks == "KitSocks_Brac"; }));
-    EXPECT_EQ(store->myOnlinePlayer->kredos, StartKredos - 20);
+    // The item and the new balance come in messages of their own, maybe frames apart.
+    ASSERT_TRUE(Frames([&] {
+        return store->myOnlinePlayer->kit.socks == "KitSocks_Brac" &&
+               store->myOnlinePlayer->kredos == StartKredos - 20;
+    }));
     RunFramesOnWallClock(
         *game, [] { return false; }, 300);
     EXPECT_EQ(store->myOnlinePlayer->kredos, StartKredos - 20) << "paid once";
