@@ -74,6 +74,7 @@ void GameObject::Attach(const std::shared_ptr<Component>& component) {
     component->transform = &transform;
     components.push_back(component);
     runtime.LayoutChanged();
+    runtime.JoinPhaseLists(*component);
     if (buildingSuspended || !activeInHierarchy)
         return;
     component->awoken = true;

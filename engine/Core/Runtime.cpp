@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
+#include <iterator>
 #include <stdexcept>
 
 #include "engine/Core/Log.h"
@@ -43,6 +45,8 @@ Runtime::~Runtime() {
         if (!root->IsDestroyed())
             DestroyNow(*root);
     }
+    for (PhaseList& list : phaseLists)
+        list = {};
     objects.clear();
     physics.reset();
     pool.reset();
@@ -258,21 +262,85 @@ void Runtime::NotifyLive(Component& component) {
     startQueue.push_back(component.weak_from_this());
 }
 
-const std::vector<Component*>& Runtime::PhaseMembers(unsigned phase) {
-    const int index = std::countr_zero(phase);
-    PhaseList& list = phaseLists[index];
-    if (list.layout == layout)
-        return list.components;
-    list.layout = layout;
-    list.components.clear();
+namespace {
+
+// Object and component order: objects are listed in the order they were made (their ids
+// grow), an object's components in the order they were added.
+bool ComesBefore(const Component* a, const Component* b) {
+    const GameObject* oa = a->gameObject;
+    const GameObject* ob = b->gameObject;
+    if (oa != ob)
+        return oa->InstanceId() < ob->InstanceId();
+    for (const auto& c : oa->Components()) {
+        if (c.get() == a)
+            return true;
+        if (c.get() == b)
+            return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool Runtime::TakesPhase(const Component& component, unsigned phase) {
+    const ComponentType& type = component.Type();
+    // A class of its own without the type macro may override anything.
+    return (type.FramePhases() & phase) != 0 || !type.IsExactTypeOf(component);
+}
+
+void Runtime::JoinPhaseLists(Component& attached) {
+    for (unsigned index = 0; index < std::size(phaseLists); ++index) {
+        if (TakesPhase(attached, 1u << index))
+            phaseLists[index].joined.push_back(&attached);
+    }
+}
+
+void Runtime::LeavePhaseLists() {
+    auto gone = [](const Component* c) { return c->IsDestroyed() || c->gameObject->IsDestroyed(); };
+    for (PhaseList& list : phaseLists) {
+        std::erase_if(list.components, gone);
+        std::erase_if(list.joined, gone);
+    }
+}
+
+std::vector<Component*> Runtime::WalkPhaseMembers(unsigned phase) const {
+    std::vector<Component*> members;
     for (const auto& object : objects) {
         for (const auto& c : object->components) {
-            const ComponentType& type = c->Type();
-            // A class of its own without the type macro may override anything.
-            if ((type.FramePhases() & phase) != 0 || !type.IsExactTypeOf(*c))
-                list.components.push_back(c.get());
+            if (TakesPhase(*c, phase) && !c->IsDestroyed() && !object->IsDestroyed())
+                members.push_back(c.get());
         }
     }
+    return members;
+}
+
+const std::vector<Component*>& Runtime::PhaseMembers(unsigned phase) {
+    PhaseList& list = phaseLists[std::countr_zero(phase)];
+    if (list.joined.empty())
+        return list.components;
+    // Mostly new components of new objects, which go at the end.
+    std::vector<Component*>& joined = list.joined;
+    if (!std::is_sorted(joined.begin(), joined.end(), ComesBefore))
+        std::sort(joined.begin(), joined.end(), ComesBefore);
+    const auto kept = static_cast<std::ptrdiff_t>(list.components.size());
+    list.components.insert(list.components.end(), joined.begin(), joined.end());
+    joined.clear();
+    auto middle = list.components.begin() + kept;
+    if (kept > 0 && ComesBefore(*middle, *(middle - 1)))
+        std::inplace_merge(list.components.begin(), middle, list.components.end(), ComesBefore);
+#ifndef NDEBUG
+    // The order decides who acts first each frame: it must be the one a walk of every object
+    // gives (destroyed components, which no pass calls, aside).
+    std::vector<Component*> live;
+    for (Component* c : list.components) {
+        if (!c->IsDestroyed() && !c->gameObject->IsDestroyed())
+            live.push_back(c);
+    }
+    if (live != WalkPhaseMembers(phase)) {
+        Log::Error("Engine phase list {} is out of object and component order", phase);
+        std::abort();
+    }
+#endif
     return list.components;
 }
 
@@ -376,14 +444,21 @@ void Runtime::ProcessDestruction() {
     }
     std::vector<std::weak_ptr<Component>> components;
     components.swap(componentDestroyQueue);
+    // Held until they have left the phase lists.
+    std::vector<std::shared_ptr<Component>> removed;
     for (auto& weak : components) {
         std::shared_ptr<Component> c = weak.lock();
         if (!c || c->IsDestroyed())
             continue;
         DestroyComponentNow(*c);
-        if (c->gameObject != nullptr && std::erase(c->gameObject->components, c) > 0)
+        if (c->gameObject != nullptr && std::erase(c->gameObject->components, c) > 0) {
             LayoutChanged();
+            removed.push_back(std::move(c));
+        }
     }
+    if (!removed.empty())
+        LeavePhaseLists();
+    removed.clear();
     // Destruction can queue more (an OnDestroy destroying another object): loop until done.
     while (!destroyQueue.empty()) {
         std::vector<std::weak_ptr<GameObject>> queued;
@@ -403,6 +478,7 @@ void Runtime::SweepDestroyedObjects() {
     if (!objectsDestroyed)
         return;
     objectsDestroyed = false;
+    LeavePhaseLists();
     if (std::erase_if(objects, [](const auto& o) { return o->IsDestroyed(); }) > 0)
         LayoutChanged();
 }

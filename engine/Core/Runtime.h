@@ -210,19 +210,26 @@ private:
         double at;
     };
 
-    // The components whose class has a per-frame call, in object and component order; made
-    // again when an object or component comes or goes.
+    // The components whose class has a per-frame call, in object and component order, kept
+    // up to date as components come and go: a pass over the list never meets a change, since
+    // what joins waits in `joined` until the next pass begins and what goes leaves between
+    // frames, so each change costs its own share and not a walk of every object.
     struct PhaseList {
-        std::uint64_t layout = 0;
         std::vector<Component*> components;
+        // Attached since the list was last read, in the order they came.
+        std::vector<Component*> joined;
     };
     template <typename F>
     void ForEachLive(unsigned phase, F&& call);
     const std::vector<Component*>& PhaseMembers(unsigned phase);
-    void LayoutChanged() {
-        ++layout;
-        ++treeChanges;
-    }
+    // The list a walk of every object's components gives, destroyed ones left out.
+    std::vector<Component*> WalkPhaseMembers(unsigned phase) const;
+    static bool TakesPhase(const Component& component, unsigned phase);
+    void JoinPhaseLists(Component& attached);
+    // Drops the destroyed components, and those of destroyed objects, from the phase lists;
+    // before they are freed.
+    void LeavePhaseLists();
+    void LayoutChanged() { ++treeChanges; }
     void RunFrame(float unscaledDeltaTime, float scaledDeltaTime, bool draw);
     void RunStartPhase();
     void RunFixedSteps();
@@ -260,8 +267,6 @@ private:
     std::vector<std::shared_ptr<GameObject>> objects;
     // An object was destroyed since the object list was last swept.
     bool objectsDestroyed = false;
-    // Counts every change of the object list or of an object's component list.
-    std::uint64_t layout = 1;
     std::uint64_t transformChanges = 0;
     std::uint64_t treeChanges = 0;
     std::uint64_t layerChanges = 0;
