@@ -1,6 +1,6 @@
 // Collision queries of the ride: the road raycasts against the test map's terrain (beside
-// the floor for that query, a direct bilinear lookup in the same height data) and a bunch of
-// 150 rider capsules queried against each other.
+// the floor for that query, a direct bilinear lookup in the same height data), a bunch of
+// 150 rider capsules queried against each other, and the physics step of a field of riders.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,9 +10,11 @@
 #include "Scripts/Core/GameBoot.h"
 #include "Scripts/Routes/TerrainStreaming.h"
 #include "engine/Engine.h"
+#include "engine/Physics/BoxCollider.h"
 #include "engine/Physics/CapsuleCollider.h"
 #include "engine/Physics/HeightFieldCollider.h"
 #include "engine/Physics/PhysicsWorld.h"
+#include "engine/Physics/SphereCollider.h"
 
 namespace {
 
@@ -166,6 +168,94 @@ void CapsulePushOut(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * Bunch::Riders);
 }
 BENCHMARK(CapsulePushOut)->Unit(benchmark::kMicrosecond);
+
+// A field of riders as the race template builds them (an avoidance sphere and a draft box,
+// both triggers, on the players' layer, and a body capsule on its own), riding along a road,
+// each a little faster and slower in turn, so that neighbours change but the bunch stays. One
+// iteration is one physics step: every rider moves and casts its ray down to the road, and then the
+// trigger pass runs. Two riders are the anchor.
+struct Field {
+    static constexpr int PlayerLayer = 8, BodyLayer = 18, RoadLayer = 11;
+    static constexpr int RiderLayers = (1 << PlayerLayer) | (1 << BodyLayer);
+    Engine::Runtime runtime;
+    std::vector<Engine::Transform*> riders;
+    std::vector<float> phases;
+    float time = 0;
+
+    explicit Field(int count) {
+        auto road = runtime.CreateObject("Road");
+        road->layer = RoadLayer;
+        road->transform.SetPosition({0, -0.5f, 0});
+        auto slab = road->AddComponent<Engine::BoxCollider>();
+        slab->size = {20, 1, 100000};
+        slab->Refresh();
+        std::mt19937 random(5u);
+        std::uniform_real_distribution<float> lateral(-3.0f, 3.0f);
+        std::uniform_real_distribution<float> phase(0.0f, 6.2831853f);
+        // About one rider to a metre and a half of road, as in a bunch.
+        std::uniform_real_distribution<float> along(0.0f, 1.5f * static_cast<float>(count));
+        for (int i = 0; i < count; ++i) {
+            auto rider = runtime.CreateObject("Rider");
+            rider->transform.SetPosition({lateral(random), 0, along(random)});
+            auto sphereObject = runtime.CreateObject("Sphere");
+            sphereObject->layer = PlayerLayer;
+            sphereObject->transform.SetParent(&rider->transform, false);
+            auto sphere = sphereObject->AddComponent<Engine::SphereCollider>();
+            sphere->isTrigger = true;
+            sphere->radius = 1.2f;
+            sphere->center = {0, 0.9f, 0};
+            sphere->triggerLayers = RiderLayers;
+            sphere->Refresh();
+            auto bodyObject = runtime.CreateObject("Body");
+            bodyObject->layer = BodyLayer;
+            bodyObject->transform.SetParent(&rider->transform, false);
+            auto body = bodyObject->AddComponent<Engine::CapsuleCollider>();
+            body->radius = 0.35f;
+            body->height = 1.7f;
+            body->direction = 2;
+            body->center = {0, 0.9f, 0};
+            body->Refresh();
+            auto draftObject = runtime.CreateObject("Draft");
+            draftObject->layer = PlayerLayer;
+            draftObject->transform.SetParent(&rider->transform, false);
+            auto draft = draftObject->AddComponent<Engine::BoxCollider>();
+            draft->isTrigger = true;
+            draft->size = {1.6f, 1.6f, 6.0f};
+            draft->center = {0, 0.9f, 3.5f};
+            draft->triggerLayers = RiderLayers;
+            draft->triggerGroup = 1;
+            draft->Refresh();
+            riders.push_back(&rider->transform);
+            phases.push_back(phase(random));
+        }
+    }
+
+    void Step(float dt) {
+        Engine::PhysicsWorld& physics = runtime.Physics();
+        time += dt;
+        for (std::size_t i = 0; i < riders.size(); ++i) {
+            const float speed = 12.0f + 1.5f * std::sin(0.5f * time + phases[i]);
+            Engine::Transform& rider = *riders[i];
+            Engine::Vector3 at = rider.Position() + Engine::Vector3(0, 0, speed * dt);
+            rider.SetPosition(at);
+            if (const auto hit = physics.Raycast(
+                    Engine::Ray(at + Engine::Vector3(0, 1, 0), Engine::Vector3::down), 3.0f,
+                    1 << RoadLayer))
+                at.y = hit->point.y;
+            rider.SetPosition(at);
+        }
+        physics.UpdateTriggers();
+    }
+};
+
+void RidersPhysicsStep(benchmark::State& state) {
+    Field field(static_cast<int>(state.range(0)));
+    field.Step(1.0f / 60);
+    for (auto _ : state)
+        field.Step(1.0f / 60);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(RidersPhysicsStep)->Arg(2)->Arg(150)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -58,20 +58,40 @@ void LayerTrees::Insert(btCollisionObject& object, int layer) {
         index = static_cast<int>(slots.size());
         slots.emplace_back();
     }
-    slots[index] = Slot{trees[layer].insert(BroadphaseLeaf(object), &object), layer};
+    slots[index] = Slot{trees[layer].insert(BroadphaseLeaf(object), &object), layer, false};
     object.setUserIndex3(index);
     occupied |= 1u << layer;
 }
 
 void LayerTrees::Update(btCollisionObject& object) {
     Slot* slot = SlotOf(object);
-    if (slot == nullptr)
+    if (slot == nullptr || slot->stale)
         return;
-    // The broadphase widens a moving object's box ahead of it and keeps it while the object
-    // stays inside, so most moves change nothing here.
-    btDbvtVolume box = BroadphaseLeaf(object);
-    if (NotEqual(box, slot->leaf->volume))
-        trees[slot->layer].update(slot->leaf, box);
+    slot->stale = true;
+    staleSlots[slot->layer].push_back(object.getUserIndex3());
+    staleLayers |= 1u << slot->layer;
+}
+
+void LayerTrees::Refresh(unsigned layers) {
+    unsigned due = layers & staleLayers;
+    for (int layer = 0; due != 0; ++layer, due >>= 1) {
+        if ((due & 1u) == 0)
+            continue;
+        for (const int index : staleSlots[layer]) {
+            Slot& slot = slots[index];
+            if (!slot.stale)
+                continue;
+            slot.stale = false;
+            // The broadphase widens a moving object's box ahead of it and keeps it while the
+            // object stays inside, so most moves change nothing here.
+            btDbvtVolume box =
+                BroadphaseLeaf(*static_cast<const btCollisionObject*>(slot.leaf->data));
+            if (NotEqual(box, slot.leaf->volume))
+                trees[slot.layer].update(slot.leaf, box);
+        }
+        staleSlots[layer].clear();
+        staleLayers &= ~(1u << layer);
+    }
 }
 
 void LayerTrees::Remove(btCollisionObject& object) {
@@ -92,6 +112,7 @@ void LayerTrees::RayTest(const btVector3& from, const btVector3& to, int layerMa
     const unsigned wanted = static_cast<unsigned>(layerMask) & occupied;
     if (wanted == 0)
         return;
+    Refresh(wanted);
     // The walk's inputs exactly as the collision world works them out for its broadphase.
     btTransform fromPose, toPose;
     fromPose.setIdentity();

@@ -17,7 +17,9 @@ namespace Engine {
 // meet, and each is tested by the library's own single-object ray test. The closest fraction
 // is the smallest over the same objects, so the point and the distance are the library's to
 // the bit; only two objects hit at exactly the same fraction could be reported the other way
-// round (the walk's order differs). Inside engine/Physics only.
+// round (the walk's order differs). A moved object's tree is brought up to date only when a
+// ray asks for its layer: the riders' own layers, which no road ray asks for, cost nothing
+// while they ride. Inside engine/Physics only.
 class LayerTrees {
 public:
     static constexpr int LayerCount = 32;
@@ -31,7 +33,7 @@ public:
     // no tree, as no mask can ask for it).
     void Insert(btCollisionObject& object, int layer);
     // An object whose broadphase box was just brought up to date (its tree's box may not
-    // have changed).
+    // have changed): its tree takes the box before the next ray that asks for its layer.
     void Update(btCollisionObject& object);
     // An object about to leave the collision world.
     void Remove(btCollisionObject& object);
@@ -46,14 +48,23 @@ private:
     struct Slot {
         btDbvtNode* leaf = nullptr;
         int layer = -1;
+        // Updated since its tree last took its box: its number is among its layer's stale.
+        bool stale = false;
     };
     Slot* SlotOf(const btCollisionObject& object);
+    // Gives the trees of these layers the boxes of their stale objects.
+    void Refresh(unsigned layers);
 
     std::array<btDbvt, LayerCount> trees;
     std::vector<Slot> slots;
     std::vector<int> freeSlots;
     // The layers whose trees hold an object.
     unsigned occupied = 0;
+    // By layer, the slots updated since their tree last took their boxes (a slot freed and
+    // taken again since may be among them: it is then no longer marked stale, or on another
+    // layer's list as well), and the layers with any.
+    std::array<std::vector<int>, LayerCount> staleSlots;
+    unsigned staleLayers = 0;
     btAlignedObjectArray<const btDbvtNode*> stack;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Runtime.h"
 #include "engine/Physics/AxisSweep.h"
+#include "engine/Physics/BoxRoundContact.h"
 #include "engine/Physics/BulletMath.h"
 #include "engine/Physics/Collider.h"
 #include "engine/Physics/LayerTrees.h"
@@ -96,8 +97,9 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
         : query(self), layerMask(mask), triggers(t), dispatcher(d), found(into) {
         found.clear();
     }
-    // Pairs of simple shapes clearly apart or clearly touching are settled here, and only
-    // the rest go to the library's narrow phase.
+    // Pairs of simple shapes clearly apart or clearly touching are settled here, a box
+    // against a round shape by the library's own detector, and only the rest go to the
+    // library's narrow phase.
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!Admitted(proxy))
             return false;
@@ -129,6 +131,11 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
                 return false;
             case PrimitiveOverlap::Verdict::Unsure:
                 break;
+        }
+        if (BoxRoundContact::Applies(*query, *other)) {
+            if (BoxRoundContact::Touches(*query, *other))
+                Add(other);
+            return false;
         }
         return true;
     }

@@ -221,6 +221,50 @@ TEST(LayerTrees, RaysOverARoadWithRidersOnItHitWhatTheLibraryHits) {
     check("relayered");
 }
 
+// The riders' trees take their boxes only when a ray asks for the riders' layers: rays that
+// ask only for the road between the moves, a rider that leaves or changes layer meanwhile,
+// and a slot taken again by another object must not leave a stale box behind.
+TEST(LayerTrees, RaysForOtherLayersBetweenMovesLeaveNoStaleBox) {
+    Mirror mirror;
+    AddRoad(mirror);
+    std::mt19937 random(57);
+    std::vector<btCollisionObject*> riders = AddRiders(mirror, random);
+    const int road = 1 << RoadLayer, riderMask = 1 << RiderLayer, coneMask = 1 << ConeLayer;
+    std::uniform_real_distribution<float> unit(-1, 1);
+    auto check = [&](const std::string& round) {
+        for (std::size_t r = 0; r < riders.size(); r += 3) {
+            const btVector3 from =
+                riders[r]->getWorldTransform().getOrigin() + btVector3(3, 0.2f, 0);
+            const btVector3 to = from - btVector3(6, 0, 0);
+            for (int mask : {riderMask, coneMask, riderMask | road, -1})
+                ExpectSame(LibraryRay(mirror, from, to, mask), TreeRay(mirror, from, to, mask),
+                           round + " rider " + std::to_string(r) + " mask " + std::to_string(mask));
+        }
+    };
+    for (int step = 0; step < 40; ++step) {
+        for (btCollisionObject* rider : riders) {
+            mirror.Move(*rider, btVector3(0.05f * unit(random), 0, 0.25f));
+            const btVector3 hub = rider->getWorldTransform().getOrigin() + btVector3(0, 2.5f, 0);
+            ExpectSame(LibraryRay(mirror, hub, hub - btVector3(0, 100, 0), road),
+                       TreeRay(mirror, hub, hub - btVector3(0, 100, 0), road),
+                       "road ray in step " + std::to_string(step));
+        }
+        if (step % 10 == 9)
+            check("step " + std::to_string(step));
+    }
+    // A moved rider leaves and a new one takes its slot and moves; a moved cone becomes a
+    // rider. (The road's twelve pieces come first, then the riders' objects in order.)
+    mirror.Move(*riders[0], btVector3(0, 0, 3));
+    mirror.Drop(12);
+    riders.push_back(&mirror.Add(std::make_unique<btSphereShape>(0.35f),
+                                 riders[1]->getWorldTransform(), RiderLayer));
+    mirror.Move(*riders.back(), btVector3(0, 0.5f, 0));
+    ASSERT_EQ(mirror.objects[15].get(), riders[3]);
+    mirror.Move(*riders[3], btVector3(0, 0, 3));
+    mirror.Relayer(15, RiderLayer);
+    check("after leaving and relayering");
+}
+
 TEST(LayerTrees, ObjectsOutsideTheLayersOrNeverAddedAreLeftAlone) {
     Mirror mirror;
     AddRoad(mirror);
