@@ -9,8 +9,8 @@ namespace Engine {
 // convex-convex algorithm runs it for that pair: the same shapes in the same order, the same
 // poses, the same reach (both margins and the smaller contact-breaking threshold). The
 // library's test also makes a collision algorithm and a contact manifold for every pair and
-// frees them again, which costs about as much as the detector itself for these shapes.
-// Inside engine/Physics only.
+// frees them again: a fifth to a third of its time for these shapes. Inside engine/Physics
+// only.
 class BoxRoundContact {
 public:
     // True when one object has a box shape and the other a sphere or a capsule shape.
