@@ -172,7 +172,7 @@ TEST_F(QueryPoses, TheNextQueryThatCanMeetAMovedColliderSeesItWhereItWent) {
 
 // What changes besides the pose (the layer, the scale, the collider going away) is seen by
 // the next query that can meet the collider, though a ray on other layers came first.
-TEST_F(QueryPoses, ChangesBesidesThePoseWaitForAQueryThatCanMeetThem) {
+TEST_F(QueryPoses, ChangesBesidesThePoseAreSeenByTheNextQueryThatCanMeetThem) {
     struct Case {
         const char* what;
         std::function<void(QueryPoses&)> change;
