@@ -501,6 +501,13 @@ void Animation::Start() {
 
 void Animation::Update() {
     Advance(Time::DeltaTime());
+    // Poses culled by renderers are written only for what is seen, so nothing the simulation
+    // reads hangs on them: they are written for drawn frames only. A clip that ended since
+    // keeps its last pose for that frame's sample.
+    if (culling == Culling::BasedOnRenderers && !Time::IsDrawnFrame()) {
+        sampledLastFrame = false;
+        return;
+    }
     sampledLastFrame = !Culled();
     if (sampledLastFrame) {
         Sample();
