@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -20,28 +22,33 @@ struct Seen {
     bool operator==(const Seen&) const = default;
 };
 
-// What every phase of a frame is told: the physics steps, Update and LateUpdate agree.
+// What every phase of a frame is told: the physics steps and LateUpdate must be told what
+// Update was.
 class DrawnWatcher : public Component {
     TAVRIN_COMPONENT(DrawnWatcher, Component)
 public:
     static void Reflect(TypeBuilder<DrawnWatcher>&) {}
-    std::vector<Seen> updates;
-    int disagreements = 0;
+    std::vector<Seen> updates;  // one a frame, from the first
+    std::vector<std::pair<std::int64_t, Seen>> otherPhases;
+
+    int Disagreements() const {
+        int found = 0;
+        for (const auto& [frame, seen] : otherPhases) {
+            const auto at = static_cast<std::size_t>(frame - 1);
+            if (at >= updates.size() || !(updates[at] == seen))
+                ++found;
+        }
+        return found;
+    }
 
 protected:
-    void FixedUpdate() override { Check(); }
-    void Update() override {
-        updates.push_back({Time::IsDrawnFrame(), Time::DrawnDeltaTime()});
-        Check();
-    }
-    void LateUpdate() override { Check(); }
+    void FixedUpdate() override { Note(); }
+    void Update() override { updates.push_back(Now()); }
+    void LateUpdate() override { Note(); }
 
 private:
-    void Check() {
-        if (!updates.empty() && (updates.back().drawn != Time::IsDrawnFrame() ||
-                                 updates.back().span != Time::DrawnDeltaTime()))
-            ++disagreements;
-    }
+    static Seen Now() { return {Time::IsDrawnFrame(), Time::DrawnDeltaTime()}; }
+    void Note() { otherPhases.emplace_back(Time::FrameCount(), Now()); }
 };
 TAVRIN_REGISTER_COMPONENT(DrawnWatcher);
 
@@ -95,7 +102,7 @@ TEST_F(DrawnFrames, EachFrameKnowsWhetherItIsDrawnAndTheTimeItsDrawnFrameCovers)
         Time::SetTimeScale(c.scale);
         c.run(run);
         EXPECT_EQ(seen->updates, c.expected);
-        EXPECT_EQ(seen->disagreements, 0);
+        EXPECT_EQ(seen->Disagreements(), 0);
     }
 }
 
@@ -104,7 +111,8 @@ TEST_F(DrawnFrames, TheFlagHoldsInThePhysicsStepsAndTheDrawHooksSeeADrawnFrame) 
     runtime.Advance(Frame);
     runtime.Advance(Frame);
     EXPECT_EQ(watcher->updates.size(), 8u);
-    EXPECT_EQ(watcher->disagreements, 0);
+    EXPECT_EQ(watcher->Disagreements(), 0);
+    EXPECT_GT(watcher->otherPhases.size(), 8u);
     EXPECT_EQ(drawnAtDraw, (std::vector<bool>{true, true}));
 }
 

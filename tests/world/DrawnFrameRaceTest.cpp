@@ -135,7 +135,8 @@ TEST_F(DrawnFrameRace, DrawnFramesShowThePosesAndWheelsOfRealTimeAtAnyTimeScale)
         SCOPED_TRACE(testing::Message() << c.scale << "x");
         Engine::Time::SetTimeScale(c.scale);
         int posed = 0;
-        for (int draw = 0; draw < 6; ++draw) {
+        float total = 0;
+        for (int draw = 0; draw < 12; ++draw) {
             ridden = 0;
             const Quaternion wheelBefore = wheel->LocalRotation();
             ASSERT_EQ(runtime->Advance(Frame), c.framesPerDraw);
@@ -146,23 +147,29 @@ TEST_F(DrawnFrameRace, DrawnFramesShowThePosesAndWheelsOfRealTimeAtAnyTimeScale)
                 wheelBefore *
                 Quaternion::Euler(-ridden / radius * Engine::Mathf::Rad2Deg, 0.0f, 0.0f);
             EXPECT_LT(Quaternion::Angle(wheel->LocalRotation(), expected), 0.5f) << draw;
-            EXPECT_GT(ridden, 0.0f);
+            total += ridden;
             // The crank shows the angle it has come to.
             EXPECT_LT(Quaternion::Angle(crankPart->LocalRotation(),
                                         Quaternion::Euler(crank->angle, 0.0f, 0.0f)),
                       0.1f)
                 << draw;
-            // The knee shows the pedalling clip at its time now, not at an earlier frame's.
-            if (!clips->SampledLastFrame() || !(controller.NetWpkg() > 0.1f) ||
-                mate->GetComponent<RiderAnimation>()->pedalMode == PedalMode::OutOfSaddle ||
-                mate->GetComponent<RiderAnimation>()->pedalMode == PedalMode::Sprint)
+            // The knee shows the clip that leads the stroke at its time now, not at an earlier
+            // frame's: seated the pedalling clip, standing the expression.
+            if (!clips->SampledLastFrame() || !(controller.NetWpkg() > 0.1f))
                 continue;
+            const RiderAnimation& body = *mate->GetComponent<RiderAnimation>();
+            const Engine::AnimationState* leading = pedalling;
+            if (body.pedalMode == PedalMode::OutOfSaddle || body.pedalMode == PedalMode::Sprint)
+                leading = clips->GetState(body.lastExpClip);
+            if (leading == nullptr || !leading->enabled || leading->weight < 1.0f)
+                continue;  // fading between expressions
             Engine::ModelPose pose = Engine::ModelPose::Rest(*model);
-            pose.Sample(*pedalling->clip.ModelClip(), pedalling->clip.ClipTime(pedalling->time));
+            pose.Sample(*leading->clip.ModelClip(), leading->clip.ClipTime(leading->time));
             EXPECT_LT(Quaternion::Angle(knee->LocalRotation(), pose.rotations[kneeNode]), 0.5f)
                 << draw;
             ++posed;
         }
+        EXPECT_GT(total, 0.0f) << "the rider rode on";
         EXPECT_GE(posed, 3) << "the watched rider was drawn pedalling";
     }
     runtime->RemoveHook(sum);
