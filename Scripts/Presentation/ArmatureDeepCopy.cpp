@@ -52,7 +52,9 @@ void ArmatureDeepCopy::Map(Engine::Transform& source, Engine::Transform& target)
 }
 
 void ArmatureDeepCopy::LateUpdate() {
-    SyncLinks();
+    // The bones it copies are posed for drawn frames only.
+    if (Engine::Time::IsDrawnFrame())
+        SyncLinks();
 }
 
 void ArmatureDeepCopy::SyncLinks() {

@@ -24,5 +24,7 @@ void BikeCrank::Update() {
     angle = std::fmod(angle + Rpm() / 60.0f * 360.0f * Engine::Time::DeltaTime(), 360.0f);
     if (!std::isfinite(angle))
         angle = 0.0f;
-    transform->SetLocalEulerAngles(Engine::Vector3(angle, 0.0f, 0.0f));
+    // The angle moves every frame, at each frame's cadence; only a drawn frame shows it.
+    if (Engine::Time::IsDrawnFrame())
+        transform->SetLocalEulerAngles(Engine::Vector3(angle, 0.0f, 0.0f));
 }

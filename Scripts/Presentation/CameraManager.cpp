@@ -332,6 +332,9 @@ void CameraManager::Update() {
 }
 
 void CameraManager::LateUpdate() {
+    // The cameras and what follows them only show: they are placed for drawn frames.
+    if (!Engine::Time::IsDrawnFrame())
+        return;
     if (Engine::Camera* active = activeCamera.Get()) {
         if (Engine::AudioListener* listener = audioListener.Get())
             listener->transform->SetPositionAndRotation(active->transform->Position(),
@@ -348,7 +351,8 @@ void CameraManager::LateUpdate() {
 }
 
 void CameraManager::FixedUpdate() {
-    UpdateMasterCamera();
+    if (Engine::Time::IsDrawnFrame())
+        UpdateMasterCamera();
 }
 
 void CameraManager::UpdateMasterCamera() {

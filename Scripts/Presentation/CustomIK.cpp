@@ -110,7 +110,8 @@ bool CustomIK::ShouldSkipInRide() const {
 }
 
 void CustomIK::LateUpdate() {
-    if (!isEnabled || ShouldSkipInRide())
+    // The pose it corrects is sampled for drawn frames only.
+    if (!isEnabled || !Engine::Time::IsDrawnFrame() || ShouldSkipInRide())
         return;
     // A new bike, or a new grip, is picked up here.
     UpdateTargetIKReference();

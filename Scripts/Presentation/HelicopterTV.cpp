@@ -7,6 +7,7 @@
 #include "Scripts/Content/Curves.h"
 #include "Scripts/Core/Vendor.h"
 #include "Scripts/Presentation/CameraManager.h"
+#include "Scripts/Presentation/FrameEasing.h"
 #include "Scripts/World/MenuScreens.h"
 #include "Scripts/World/Player.h"
 #include "Scripts/World/Session.h"
@@ -113,14 +114,16 @@ void HelicopterTV::UpdateClearance() {
 }
 
 void HelicopterTV::LateUpdate() {
-    if (!TargetPlayer())
+    // It only films: it flies for drawn frames, over the time since the last one.
+    if (!Engine::Time::IsDrawnFrame() || !TargetPlayer())
         return;
-    const float dt = Engine::Time::DeltaTime();
+    const float frame = Engine::Time::DeltaTime();
+    const float dt = Engine::Time::DrawnDeltaTime();
     hoverAngle += donutSpeed * dt;
     UpdateOffset();
     if (Engine::Camera* camera = heliCamera.Get())
         camera->fieldOfView +=
-            (targetZoom - camera->fieldOfView) * std::clamp(dt * cameraZoomSpeed, 0.0f, 1.0f);
+            (targetZoom - camera->fieldOfView) * FrameEasing::Share(cameraZoomSpeed, frame, dt);
     UpdateClearance();
     if (checkUpLayerMask != 0) {
         if (auto hit = Engine::Physics::World().Raycast(
@@ -131,16 +134,18 @@ void HelicopterTV::LateUpdate() {
     const Vector3 goal = MyPosition();
     Vector3 heading = goal - transform->Position();
     heading.y = 0;
-    const float fraction = std::clamp(moveSpeed * dt, 0.0f, 1.0f);
+    const float fraction = FrameEasing::Share(moveSpeed, frame, dt);
     transform->SetPosition(transform->Position() + (goal - transform->Position()) * fraction);
     if (heading.SqrMagnitude() > 1e-6f)
-        transform->SetRotation(Quaternion::Slerp(
-            transform->Rotation(), Quaternion::LookRotation(heading), rotateSpeed * dt));
+        transform->SetRotation(Quaternion::Slerp(transform->Rotation(),
+                                                 Quaternion::LookRotation(heading),
+                                                 FrameEasing::Share(rotateSpeed, frame, dt)));
     UpdateCamera();
 }
 
 void HelicopterTV::FixedUpdate() {
-    UpdateCamera();
+    if (Engine::Time::IsDrawnFrame())
+        UpdateCamera();
 }
 
 void HelicopterTV::UpdateCamera() {

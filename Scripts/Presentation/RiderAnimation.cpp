@@ -431,7 +431,13 @@ void RiderAnimation::UpdateClips() {
             s->speed = pedalRate;
             s->SetNormalizedTime(phase);
         }
-    if (Engine::AnimationState* legs = State(PedallingLegs)) {
+    // Whether the legs' own clip or the foot IK poses the legs is a matter of what is drawn,
+    // and asked only for drawn frames; between them the clip keeps the stroke's speed.
+    Engine::AnimationState* legs = State(PedallingLegs);
+    if (legs != nullptr && !Engine::Time::IsDrawnFrame()) {
+        if (legs->enabled)
+            legs->speed = strokeRate;
+    } else if (legs != nullptr) {
         if (IsIKActive()) {
             legs->SetNormalizedTime(phase);
             anim->Stop(PedallingLegs);

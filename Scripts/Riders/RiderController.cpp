@@ -448,7 +448,13 @@ void RiderController::FindBikeParts() {
 
 void RiderController::UpdateWheels() {
     FindBikeParts();
-    UpdateWheelsRotation(displacement);
+    wheelTurnDistance += displacement;
+    if (Engine::Time::IsDrawnFrame()) {
+        UpdateWheelsRotation(wheelTurnDistance);
+        wheelTurnDistance = 0;
+    }
+    // The forks steer every frame: the front wheel hangs on them, and the rider is set on the
+    // road below both wheels.
     if (Engine::GameObject* f = forks.Get()) {
         const float yaw = Quaternion::LookRotation(Entropy() + Vector3(0, 0, 1.5f)).eulerAngles().y;
         f->transform.SetLocalEulerAngles(Vector3(forksEulerAngles.x, yaw, forksEulerAngles.z));

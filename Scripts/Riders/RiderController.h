@@ -102,6 +102,8 @@ public:
     float breakingForce = 0;
     Engine::Vector3 lastPosition;
     float displacement = 0;
+    // Ridden since the wheels last turned: they turn on drawn frames only.
+    float wheelTurnDistance = 0;
     Engine::Handle<Engine::GameObject> frontWheel, backWheel, forks;
     std::shared_ptr<SplineControlPoint> currentCp, timecheckCp, lastTimecheckCp;
     bool moving = false;

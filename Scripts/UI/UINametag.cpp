@@ -183,6 +183,8 @@ void UINametag::FitWidthToName() {
 }
 
 void UINametag::Update() {
+    if (!Engine::Time::IsDrawnFrame())
+        return;
     if (!lookedUp)
         LookUp();
     // The name may be measured before its font or size is set (a tag made before its layout

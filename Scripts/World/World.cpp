@@ -87,7 +87,8 @@ void World::Update() {
         if (session && session->online && onlineLink)
             onlineLink->SendReady();
     }
-    if (session)
+    // The tags fade by the camera's distance each drawn frame.
+    if (session && Engine::Time::IsDrawnFrame())
         UpdateNametags();
 }
 

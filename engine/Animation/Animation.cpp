@@ -501,7 +501,10 @@ void Animation::Start() {
 
 void Animation::Update() {
     Advance(Time::DeltaTime());
-    sampledLastFrame = !Culled();
+    // Poses culled by renderers are written only for what is seen, so nothing the simulation
+    // reads hangs on them: they are written for drawn frames only. A clip that ends on a frame
+    // not drawn is blended out there, as a culled one is.
+    sampledLastFrame = (culling != Culling::BasedOnRenderers || Time::IsDrawnFrame()) && !Culled();
     if (sampledLastFrame) {
         Sample();
     } else {

@@ -30,7 +30,8 @@ class Renderer;
 // join the clips by name when first asked for; a clip of the data with the same name gives
 // its layer and wrap mode and takes the model's tracks and length. Their bones blend the same
 // way, as whole rotations. With culling BasedOnRenderers, clips still move on every frame
-// but their poses are only written while a renderer below the object is visible.
+// but their poses are only written on drawn frames while a renderer below the object is
+// visible.
 class Animation : public Component {
     TAVRIN_COMPONENT(Animation, Component)
 public:
@@ -65,7 +66,7 @@ public:
     void Advance(float deltaTime);
     // Writes the playing clips' curves, blended, into the properties they drive.
     void Sample();
-    // Whether the last frame's Update wrote the poses (false while culled).
+    // Whether the last frame's Update wrote the poses (false while culled, or not drawn).
     bool SampledLastFrame() const { return sampledLastFrame; }
     // The objects a model's node moves, once the model's clips are bound (nullptr otherwise).
     GameObject* ModelNodeObject(std::string_view nodeName);

@@ -563,6 +563,9 @@ void Runtime::RunFrame(float unscaledDeltaTime, float scaledDeltaTime, bool draw
     time.deltaTime = scaledDeltaTime;
     time.time += time.deltaTime;
     time.unscaledTime += unscaledDeltaTime;
+    time.drawnFrame = draw;
+    time.drawnDeltaTime = static_cast<float>(time.undrawnTime + time.deltaTime);
+    time.undrawnTime = draw ? 0.0 : time.undrawnTime + time.deltaTime;
 
     RunHooks(inputHooks);
     input->ProcessFrame();

@@ -125,7 +125,9 @@ public:
     // last. Paused (time scale 0) one frame runs that moves no scaled time, so screens still
     // answer. `until`, when given, is asked before each frame: once it holds, the frames still
     // owed are dropped (headless drivers stop on a condition at the same frame at any
-    // scale). Returns the frames run.
+    // scale). Only the last frame is a drawn one (Time::IsDrawnFrame); one that `until` stops
+    // early draws its state as the last drawn frame presented it, and the next drawn frame
+    // covers the time since. Returns the frames run.
     int Advance(float unscaledDeltaTime, const std::function<bool()>& until = {});
     // Single frames, for tests and tools: the scaled clock moves by the wall time times the
     // time scale (capped by maximumDeltaTime), however large that is.

@@ -30,5 +30,11 @@ void Time::SetTimeScale(float scale) {
 std::int64_t Time::FrameCount() {
     return Runtime::Current().Clock().frameCount;
 }
+bool Time::IsDrawnFrame() {
+    return Runtime::Current().Clock().drawnFrame;
+}
+float Time::DrawnDeltaTime() {
+    return Runtime::Current().Clock().drawnDeltaTime;
+}
 
 }  // namespace Engine

@@ -25,6 +25,14 @@ struct TimeState {
     int maximumFixedStepsPerFrame = 8;
     std::int64_t frameCount = 0;
     bool inFixedStep = false;
+    // Whether the frame being run will be drawn: every frame of Step, the last of an Advance.
+    // What only shows (poses, wheels, cameras, tags) is worked out on drawn frames.
+    bool drawnFrame = true;
+    // The scaled time since the last drawn frame, this frame's included: the span a drawn
+    // frame's presentation covers (the frame's own time when every frame is drawn).
+    float drawnDeltaTime = 0.0f;
+    // The scaled time of the frames run since the last drawn one.
+    double undrawnTime = 0.0;
 };
 
 // Reads of the current runtime's clocks, for game code.
@@ -37,6 +45,8 @@ struct Time {
     static float TimeScale();
     static void SetTimeScale(float scale);
     static std::int64_t FrameCount();
+    static bool IsDrawnFrame();
+    static float DrawnDeltaTime();
 };
 
 }  // namespace Engine

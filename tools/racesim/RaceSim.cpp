@@ -93,6 +93,10 @@ void RaceSim::Frame() {
     runtime->Step();
 }
 
+void RaceSim::Frames(int count) {
+    FramesUntil([] { return false; }, count);
+}
+
 bool RaceSim::FramesUntil(const std::function<bool()>& condition, int maxFrames) {
     // Drawn frames as the game's loop draws them, each of as many frames as the time scale
     // asks; the condition is asked before every one of those, so a race stops on the same

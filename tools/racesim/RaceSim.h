@@ -52,6 +52,9 @@ public:
     // One frame at the fixed frame time; the pool's work of the previous frame is done
     // first, so it always lands in the same frame.
     void Frame();
+    // `count` frames of the fixed frame time as the game's loop draws them at the current
+    // time scale: several a drawn frame when fast-forwarded.
+    void Frames(int count);
     Engine::Runtime& Runtime() { return *runtime; }
     const std::shared_ptr<Kelm::SessionRacing>& Session() const { return session; }
 
