@@ -9,6 +9,7 @@
 #include "engine/Core/Handle.h"
 #include "engine/Math/Bounds.h"
 #include "engine/Math/Matrix4x4.h"
+#include "engine/Render/KeptReach.h"
 #include "engine/Render/Material.h"
 
 namespace Engine {
@@ -51,6 +52,8 @@ public:
     bool IsVisibleFrom(const Camera& camera) const;
     // The same with the camera's frustum worked out once by the caller.
     bool IsVisibleFrom(const Camera& camera, const Frustum& frustum) const;
+    // Whether any live camera shows it; the same as asking each camera, with the cameras that
+    // reach its box kept until a view, a mask, its layer or its box changes.
     bool IsVisible() const;
     // Whether any of the renderers (null ones left out) is visible: the same answer as asking
     // each, with each level-of-detail group's level worked out once for all of them.
@@ -67,7 +70,12 @@ protected:
     void OnDisable() override;
 
 private:
+    // AnyVisible over at most a few renderers, with the cameras gathered by the caller.
+    static bool AnyVisibleFrom(const CameraSight& sight,
+                               std::span<const Renderer* const> renderers);
+
     bool ownsFirstMaterial = false;
+    mutable KeptReach reach;
     // What the kept world bounds were made from, compared bit for bit.
     struct BoundsKey {
         Matrix4x4 toWorld;
