@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -43,6 +44,8 @@ public:
     static void Reflect(TypeBuilder<VisibilityAsker>&) {}
     std::function<void()> change;
     Handle<Renderer> watched;
+    // Asked together with the watched one.
+    Handle<Renderer> fine, coarse;
     std::vector<bool> answers;
     int mismatches = 0;
 
@@ -73,9 +76,6 @@ private:
             ++mismatches;
         answers.push_back(alone);
     }
-
-public:
-    Handle<Renderer> fine, coarse;
 };
 
 Scene MakeScene(Runtime& runtime) {
