@@ -157,8 +157,6 @@ bool Renderer::AnyVisibleFrom(const CameraSight& sight,
     std::array<const Renderer*, Few> live{};
     std::array<Bounds, Few> bounds{};
     std::array<bool, Few> bounded{};
-    // Whether the renderer's kept reach answers for every camera of the sight.
-    std::array<bool, Few> reachKept{};
     std::array<std::optional<const LODGroup*>, Few> groups{};
     std::size_t count = 0;
     for (const Renderer* renderer : renderers) {
@@ -175,13 +173,6 @@ bool Renderer::AnyVisibleFrom(const CameraSight& sight,
         return bounds[i];
     };
     const auto eyes = sight.Eyes();
-    for (std::size_t i = 0; i < count; ++i) {
-        const int layer = live[i]->gameObject->layer;
-        // A box is worked out only for a renderer some camera draws.
-        if (std::any_of(eyes.begin(), eyes.end(),
-                        [&](const CameraSight::Eye& eye) { return eye.DrawsLayer(layer); }))
-            reachKept[i] = live[i]->reach.Refresh(sight, layer, boundsOf(i));
-    }
     for (std::size_t e = 0; e < eyes.size(); ++e) {
         const CameraSight::Eye& eye = eyes[e];
         // Riders' levels of detail share one group: its level for this camera, once.
@@ -189,9 +180,8 @@ bool Renderer::AnyVisibleFrom(const CameraSight& sight,
         int lastLevel = 0;
         for (std::size_t i = 0; i < count; ++i) {
             const Renderer* renderer = live[i];
-            const bool reached = reachKept[i] ? renderer->reach.Reached(e)
-                                              : eye.DrawsLayer(renderer->gameObject->layer) &&
-                                                    eye.view->frustum.Intersects(boundsOf(i));
+            const bool reached = eye.DrawsLayer(renderer->gameObject->layer) &&
+                                 eye.view->frustum.Intersects(boundsOf(i));
             if (!reached)
                 continue;
             if (!groups[i])

@@ -9,12 +9,12 @@
 #include "engine/Core/Handle.h"
 #include "engine/Math/Bounds.h"
 #include "engine/Math/Matrix4x4.h"
-#include "engine/Render/KeptReach.h"
 #include "engine/Render/Material.h"
 
 namespace Engine {
 
 class Camera;
+class CameraSight;
 class LODGroup;
 class Mesh;
 struct Frustum;
@@ -52,8 +52,7 @@ public:
     bool IsVisibleFrom(const Camera& camera) const;
     // The same with the camera's frustum worked out once by the caller.
     bool IsVisibleFrom(const Camera& camera, const Frustum& frustum) const;
-    // Whether any live camera shows it; the same as asking each camera, with the cameras that
-    // reach its box kept until a view, a mask, its layer or its box changes.
+    // Whether any live camera shows it.
     bool IsVisible() const;
     // Whether any of the renderers (null ones left out) is visible: the same answer as asking
     // each, with each level-of-detail group's level worked out once for all of them.
@@ -75,7 +74,6 @@ private:
                                std::span<const Renderer* const> renderers);
 
     bool ownsFirstMaterial = false;
-    mutable KeptReach reach;
     // What the kept world bounds were made from, compared bit for bit.
     struct BoundsKey {
         Matrix4x4 toWorld;
