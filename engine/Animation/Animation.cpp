@@ -1,9 +1,12 @@
 #include "engine/Animation/Animation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
+#include <span>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Log.h"
@@ -177,17 +180,21 @@ bool Animation::Culled() {
         cullRenderersFound = true;
         cullRenderers = GetComponentsInChildren<Renderer>(true);
     }
-    const Renderer* few[8] = {};
-    std::size_t count = 0;
-    for (const auto& handle : cullRenderers) {
-        if (count == std::size(few)) {
-            if (Renderer::AnyVisible(std::span<const Renderer* const>(few, count)))
-                return false;
-            count = 0;
-        }
-        few[count++] = handle.Get();
+    // One question for them all, so the cameras are gathered once.
+    constexpr std::size_t Few = 32;
+    std::array<const Renderer*, Few> few{};
+    std::vector<const Renderer*> many;
+    std::span<const Renderer* const> all;
+    if (cullRenderers.size() <= Few) {
+        for (std::size_t i = 0; i < cullRenderers.size(); ++i)
+            few[i] = cullRenderers[i].Get();
+        all = std::span(few.data(), cullRenderers.size());
+    } else {
+        for (const auto& handle : cullRenderers)
+            many.push_back(handle.Get());
+        all = many;
     }
-    return !Renderer::AnyVisible(std::span<const Renderer* const>(few, count));
+    return !Renderer::AnyVisible(all);
 }
 
 void Animation::AddClip(const AnimationClip& clip, std::string_view name) {

@@ -77,7 +77,7 @@ const Camera::View& Camera::KeptView() const {
         transform->Position(), transform->Rotation(), fieldOfView, nearClipPlane,
         farClipPlane,          orthographicSize,      Aspect(),    orthographic ? 1.0f : 0.0f};
     static_assert(sizeof(ViewKey) == 13 * sizeof(float), "a key without padding");
-    if (viewKept && SameBits(key, viewKey))
+    if (viewKept && SameBits(key, view.key))
         return view;
     const float zNear = std::max(nearClipPlane, 1e-4f);
     const float zFar = std::max(farClipPlane, zNear + 1e-3f);
@@ -91,7 +91,7 @@ const Camera::View& Camera::KeptView() const {
     }
     view.worldToCamera = Matrix4x4::TRS(key.position, key.rotation, Vector3::one).inverse();
     view.frustum = Frustum::FromMatrix(view.projection * view.worldToCamera);
-    viewKey = key;
+    view.key = key;
     viewKept = true;
     return view;
 }

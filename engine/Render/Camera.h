@@ -60,8 +60,21 @@ public:
     float Aspect() const;
     bool DrawsLayer(int layer) const;
 
+    // Everything the view's matrices are made from, all floats so that two keys compare bit
+    // for bit: what a kept answer about the view must be checked against.
+    struct ViewKey {
+        Vector3 position;
+        Quaternion rotation;
+        float fieldOfView, nearClipPlane, farClipPlane, orthographicSize, aspect, orthographic;
+    };
+    struct View {
+        ViewKey key;
+        Matrix4x4 projection, worldToCamera;
+        Frustum frustum;
+    };
     // The view's matrices and frustum are worked out once for the camera's pose, field of view,
     // clip planes, projection and aspect, and kept until one of them changes.
+    const View& KeptView() const;
     Matrix4x4 ProjectionMatrix() const;
     Matrix4x4 WorldToCameraMatrix() const;
     const Frustum& GetFrustum() const;
@@ -77,19 +90,6 @@ public:
     Ray ScreenPointToRay(const Vector2& screenPixels) const;
 
 private:
-    // Everything the matrices are made from, all floats so that two keys compare bit for bit.
-    struct ViewKey {
-        Vector3 position;
-        Quaternion rotation;
-        float fieldOfView, nearClipPlane, farClipPlane, orthographicSize, aspect, orthographic;
-    };
-    struct View {
-        Matrix4x4 projection, worldToCamera;
-        Frustum frustum;
-    };
-    const View& KeptView() const;
-
-    mutable ViewKey viewKey{};
     mutable View view{};
     mutable bool viewKept = false;
 };

@@ -11,6 +11,7 @@
 #include "engine/Core/Runtime.h"
 #include "engine/Math/SameBits.h"
 #include "engine/Render/Camera.h"
+#include "engine/Render/CameraSight.h"
 #include "engine/Render/Frustum.h"
 #include "engine/Render/LODGroup.h"
 #include "engine/Render/LiveComponents.h"
@@ -57,14 +58,27 @@ const Bounds& Renderer::WorldBounds() const {
     const Bounds local = LocalBounds();
     if (boundsKept && SameBits(toWorld, boundsKey.toWorld) && SameBits(local, boundsKey.local))
         return keptWorldBounds;
-    const Vector3 min = local.min();
-    const Vector3 max = local.max();
-    Bounds world(toWorld.MultiplyPoint3x4(min), Vector3::zero);
-    for (int corner = 1; corner < 8; ++corner) {
-        Vector3 p((corner & 1) ? max.x : min.x, (corner & 2) ? max.y : min.y,
-                  (corner & 4) ? max.z : min.z);
-        world.Encapsulate(toWorld.MultiplyPoint3x4(p));
+    // Each corner is toWorld.MultiplyPoint3x4(corner), summed in the same order; a corner
+    // shares its products with the others, one per matrix entry and end of the box.
+    const Vector3 ends[2] = {local.min(), local.max()};
+    const float* m = toWorld.m;
+    float along[3][3][2];  // [output axis][input axis][min or max end]
+    for (int out = 0; out < 3; ++out) {
+        for (int in = 0; in < 3; ++in) {
+            for (int end = 0; end < 2; ++end)
+                along[out][in][end] = m[4 * in + out] * ends[end][in];
+        }
     }
+    auto corner = [&](int c) {
+        const int x = c & 1, y = (c >> 1) & 1, z = (c >> 2) & 1;
+        Vector3 p;
+        for (int out = 0; out < 3; ++out)
+            p[out] = along[out][0][x] + along[out][1][y] + along[out][2][z] + m[12 + out];
+        return p;
+    };
+    Bounds world(corner(0), Vector3::zero);
+    for (int c = 1; c < 8; ++c)
+        world.Encapsulate(corner(c));
     boundsKey = {toWorld, local};
     keptWorldBounds = world;
     boundsKept = true;
@@ -118,23 +132,28 @@ void Renderer::Live(std::vector<Renderer*>& out) {
 }
 
 bool Renderer::IsVisible() const {
-    for (const Camera* camera : Camera::AllCameras()) {
-        if (IsVisibleFrom(*camera))
+    const Renderer* self[] = {this};
+    return AnyVisible(self);
+}
+
+bool Renderer::AnyVisible(std::span<const Renderer* const> renderers) {
+    if (renderers.empty())
+        return false;
+    const CameraSight sight;
+    if (sight.Eyes().empty())
+        return false;
+    // A rider's few renderers at a time: on the stack, each one's bounds worked out once.
+    constexpr std::size_t Few = 8;
+    for (std::size_t i = 0; i < renderers.size(); i += Few) {
+        if (AnyVisibleFrom(sight, renderers.subspan(i, std::min(Few, renderers.size() - i))))
             return true;
     }
     return false;
 }
 
-bool Renderer::AnyVisible(std::span<const Renderer* const> renderers) {
-    // A rider's few renderers: on the stack, with each one's bounds worked out once.
+bool Renderer::AnyVisibleFrom(const CameraSight& sight,
+                              std::span<const Renderer* const> renderers) {
     constexpr std::size_t Few = 8;
-    if (renderers.size() > Few) {
-        for (std::size_t i = 0; i < renderers.size(); i += Few) {
-            if (AnyVisible(renderers.subspan(i, std::min(Few, renderers.size() - i))))
-                return true;
-        }
-        return false;
-    }
     std::array<const Renderer*, Few> live{};
     std::array<Bounds, Few> bounds{};
     std::array<bool, Few> bounded{};
@@ -153,18 +172,17 @@ bool Renderer::AnyVisible(std::span<const Renderer* const> renderers) {
         }
         return bounds[i];
     };
-    for (const Camera* camera : Camera::AllCameras()) {
-        const Frustum* frustum = nullptr;
+    const auto eyes = sight.Eyes();
+    for (std::size_t e = 0; e < eyes.size(); ++e) {
+        const CameraSight::Eye& eye = eyes[e];
         // Riders' levels of detail share one group: its level for this camera, once.
         const LODGroup* lastGroup = nullptr;
         int lastLevel = 0;
         for (std::size_t i = 0; i < count; ++i) {
             const Renderer* renderer = live[i];
-            if (!camera->DrawsLayer(renderer->gameObject->layer))
-                continue;
-            if (frustum == nullptr)
-                frustum = &camera->GetFrustum();
-            if (!frustum->Intersects(boundsOf(i)))
+            const bool reached = eye.DrawsLayer(renderer->gameObject->layer) &&
+                                 eye.view->frustum.Intersects(boundsOf(i));
+            if (!reached)
                 continue;
             if (!groups[i])
                 groups[i] = renderer->OwningGroup();
@@ -176,7 +194,7 @@ bool Renderer::AnyVisible(std::span<const Renderer* const> renderers) {
                 // The group's level reads the same bounds: those of these renderers once.
                 for (std::size_t k = 0; k < count; ++k)
                     boundsOf(k);
-                lastLevel = group->ActiveLevel(*camera, std::span(live.data(), count),
+                lastLevel = group->ActiveLevel(*eye.camera, std::span(live.data(), count),
                                                std::span(bounds.data(), count));
             }
             if (group->ShowsRendererAt(*renderer, lastLevel))

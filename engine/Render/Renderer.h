@@ -14,6 +14,7 @@
 namespace Engine {
 
 class Camera;
+class CameraSight;
 class LODGroup;
 class Mesh;
 struct Frustum;
@@ -51,6 +52,7 @@ public:
     bool IsVisibleFrom(const Camera& camera) const;
     // The same with the camera's frustum worked out once by the caller.
     bool IsVisibleFrom(const Camera& camera, const Frustum& frustum) const;
+    // Whether any live camera shows it.
     bool IsVisible() const;
     // Whether any of the renderers (null ones left out) is visible: the same answer as asking
     // each, with each level-of-detail group's level worked out once for all of them.
@@ -67,6 +69,10 @@ protected:
     void OnDisable() override;
 
 private:
+    // AnyVisible over at most a few renderers, with the cameras gathered by the caller.
+    static bool AnyVisibleFrom(const CameraSight& sight,
+                               std::span<const Renderer* const> renderers);
+
     bool ownsFirstMaterial = false;
     // What the kept world bounds were made from, compared bit for bit.
     struct BoundsKey {
