@@ -92,7 +92,8 @@ void RiderAI::CheckTeamMateAttackingInFront() {
     const RiderController* c = rcontroller.Get();
     if (p == nullptr || !p->team || !bunches || bunches->empty() || !bunch || c == nullptr)
         return;
-    for (const Engine::Handle<Player>& other : bunch->players) {
+    // Only team-mates count: the bunch's riders of the team, not the whole bunch, are looked at.
+    for (const Engine::Handle<Player>& other : bunch->RidersOfTeam(p->team->id)) {
         if (!other || !IsTeamMate(*other))
             continue;
         const RiderController* oc = other->riderController.Get();

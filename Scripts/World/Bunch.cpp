@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Scripts/Content/Team.h"
 #include "Scripts/Riders/RiderController.h"
 #include "Scripts/World/Player.h"
 #include "Scripts/World/Session.h"
@@ -50,6 +51,20 @@ Engine::Handle<Player> Bunch::GetPosterPlayer(const Session& session) const {
 
 bool Bunch::Contains(const Engine::Handle<Player>& player) const {
     return player && std::find(players.begin(), players.end(), player) != players.end();
+}
+
+const std::vector<Engine::Handle<Player>>& Bunch::RidersOfTeam(const std::string& teamId) const {
+    if (!teamsGrouped) {
+        for (const Engine::Handle<Player>& handle : players) {
+            const Player* player = handle.Get();
+            if (player != nullptr && player->team)
+                teams[player->team->id].push_back(handle);
+        }
+        teamsGrouped = true;
+    }
+    static const std::vector<Engine::Handle<Player>> none;
+    const auto found = teams.find(teamId);
+    return found == teams.end() ? none : found->second;
 }
 
 bool Bunch::ContainsActivePlayer() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -41,6 +43,15 @@ struct Bunch {
     bool ContainsActivePlayer() const;
     bool ContainsMyPlayer() const;
     bool Contains(const Engine::Handle<Player>& player) const;
+    // Main thread: the bunch's riders of the team with this id, in bunch order, as they rode
+    // when first asked. Grouped once per bunch, so a rider's look for his team-mates costs his
+    // team's size rather than the bunch's.
+    const std::vector<Engine::Handle<Player>>& RidersOfTeam(const std::string& teamId) const;
+
+private:
+    // Filled on the first RidersOfTeam, by the main thread only (the worker never reads it).
+    mutable std::unordered_map<std::string, std::vector<Engine::Handle<Player>>> teams;
+    mutable bool teamsGrouped = false;
 };
 
 }  // namespace Kelm

@@ -173,28 +173,76 @@ TEST_F(RiderTactics, ATeamMateAheadIsLookedForInTheBunchInFrontAndTheLeadGroup) 
 TEST_F(RiderTactics, ATeamMateWhoAttackedAheadInOurBunchEasesTheDraftPull) {
     auto rider = Racer("R", rival);
     auto mate = Racer("Mate", rival);
+    auto mate2 = Racer("Mate2", rival);
     auto other = Racer("Other", nullptr);
+    auto strangers = AddTeam("strangers", "Strangers");
+    auto stranger = Racer("Stranger", strangers);
+    std::vector<Engine::Handle<Player>> crowd;
+    for (int i = 0; i < 8; ++i)
+        crowd.push_back(Racer("Crowd" + std::to_string(i), strangers));
     Start();
     RunSeconds(62);  // a clock long enough for an attack a minute back
+    using Riders = std::vector<Engine::Handle<Player>>;
+    Riders crowded{mate};
+    crowded.insert(crowded.end(), crowd.begin(), crowd.end());
+    crowded.push_back(rider);
     const struct {
         const char* name;
-        bool mateAhead;
-        float attackedAgo;  // by the team-mate's own clock; 0 = never
+        Riders bunch;
+        Engine::Handle<Player> attacker;
+        float attackedAgo;  // by the attacker's own clock; 0 = never
         bool flag;
     } cases[] = {
-        {"ahead, attacked 30 s ago", true, 30, true},
-        {"ahead, attacked 61 s ago", true, 61, false},
-        {"ahead, never attacked", true, 0, false},
-        {"behind, attacked 30 s ago", false, 30, false},
+        {"ahead, attacked 30 s ago", {mate, other, rider}, mate, 30, true},
+        {"ahead, attacked 61 s ago", {mate, other, rider}, mate, 61, false},
+        {"ahead, never attacked", {mate, other, rider}, mate, 0, false},
+        {"behind, attacked 30 s ago", {rider, other, mate}, mate, 30, false},
+        {"another team's rider ahead attacked", {stranger, mate, rider}, stranger, 30, false},
+        {"the second team-mate ahead attacked", {mate, mate2, rider}, mate2, 30, true},
+        {"a team-mate ahead of a crowd of other teams", crowded, mate, 30, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Bunches({c.mateAhead ? std::vector{mate, other, rider} : std::vector{rider, other, mate}});
+        for (const auto& p : world->session->players)
+            p->riderAI->lastAttackStarted = 0;
+        Bunches({c.bunch});
         RunSeconds(0.6f);
-        RiderAI& m = *mate->riderAI;
-        m.lastAttackStarted = c.attackedAgo > 0 ? m._timeTime - c.attackedAgo : 0;
+        RiderAI& a = *c.attacker->riderAI;
+        a.lastAttackStarted = c.attackedAgo > 0 ? a._timeTime - c.attackedAgo : 0;
         RunSeconds(0.6f);
         EXPECT_EQ(rider->riderAI->TeamMateAttackingInFront, c.flag);
         EXPECT_FLOAT_EQ(rider->riderAI->MaxAttractWpkg(), c.flag ? 0.3f : 0.7f);
+    }
+}
+
+TEST_F(RiderTactics, ABunchGroupsItsRidersByTeamAsAScanOfTheBunchWould) {
+    auto strangers = AddTeam("strangers", "Strangers");
+    auto r1 = Racer("R1", rival);
+    auto r2 = Racer("R2", rival);
+    auto s1 = Racer("S1", strangers);
+    auto s2 = Racer("S2", strangers);
+    auto loner = Racer("Loner", nullptr);
+    Start();
+    using Riders = std::vector<Engine::Handle<Player>>;
+    const struct {
+        const char* name;
+        Riders bunch;
+    } shapes[] = {
+        {"empty", {}},
+        {"one team", {r1, r2}},
+        {"teams interleaved", {s1, r1, s2, r2}},
+        {"a rider without a team between", {r2, loner, r1, s1}},
+        {"a missing rider", {r1, Engine::Handle<Player>(), s2}},
+    };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        const Kelm::Bunch bunch(shape.bunch);
+        for (const std::string id : {"rival", "strangers", "nobody", ""}) {
+            Riders scanned;
+            for (const auto& p : shape.bunch)
+                if (p && p->team && p->team->id == id)
+                    scanned.push_back(p);
+            EXPECT_EQ(bunch.RidersOfTeam(id), scanned) << id;
+        }
     }
 }
