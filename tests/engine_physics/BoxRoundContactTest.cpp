@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "LibraryContact.h"
 #include "engine/Physics/BoxRoundContact.h"
 #include "engine/Physics/BulletMath.h"
 #include "engine/Physics/PrimitiveOverlap.h"
@@ -18,25 +19,7 @@ using Engine::PrimitiveOverlap;
 
 namespace {
 
-struct Library {
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
-    btCollisionWorld world{&dispatcher, &broadphase, &configuration};
-
-    bool ReportsContact(btCollisionObject& a, btCollisionObject& b) {
-        struct Any : btCollisionWorld::ContactResultCallback {
-            bool hit = false;
-            btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper*, int, int,
-                                     const btCollisionObjectWrapper*, int, int) override {
-                hit = true;
-                return 0;
-            }
-        } any;
-        world.contactPairTest(&a, &b, any);
-        return any.hit;
-    }
-};
+using Library = LibraryContact;
 
 struct Placed {
     std::unique_ptr<btCollisionShape> shape;

@@ -28,11 +28,7 @@ protected:
         LoadTestMapRecords(*store);
         store->myPlayerData = std::make_shared<Kelm::PlayerData>();
         store->myPlayerData->campaign.teamId = "career";
-        for (const char* id : {"career", "rival"}) {
-            auto team = std::make_shared<Kelm::Team>();
-            team->id = team->name = id;
-            store->teams.Set(id, team);
-        }
+        StoreCareerAndRivalTeams(*store);
         for (const char* id : {"me-0001", "mate-0002", "rival-0003", "rival-0004"})
             entrants.push_back(AddStoredRider(*store, id, id[0] == 'r' ? "rival" : "career"));
     }

@@ -53,11 +53,7 @@ protected:
         LoadTestMapRecords(store);
         store.myPlayerData = std::make_shared<Kelm::PlayerData>();
         store.myPlayerData->campaign.teamId = "career";
-        for (const char* id : {"career", "rival"}) {
-            auto team = std::make_shared<Kelm::Team>();
-            team->id = team->name = id;
-            store.teams.Set(id, team);
-        }
+        StoreCareerAndRivalTeams(store);
         std::vector<std::shared_ptr<Kelm::Rider>> entrants;
         for (const char* id :
              {"me-0001", "mate-0002", "noftp-0003", "noweight-0004", "nocadence-0005"})

@@ -27,6 +27,15 @@ inline std::shared_ptr<Kelm::Rider> AddStoredRider(Vendor& store, const std::str
     return rider;
 }
 
+// The teams "career" and "rival", each named by its id, stored in the data store.
+inline void StoreCareerAndRivalTeams(Vendor& store) {
+    for (const char* id : {"career", "rival"}) {
+        auto team = std::make_shared<Kelm::Team>();
+        team->id = team->name = id;
+        store.teams.Set(id, team);
+    }
+}
+
 // A data store with a career whose team is "career", a world, and helpers that make teams,
 // riders and bare rider objects (a Player with a rider AI and a rider controller).
 struct WorldFixture : ::testing::Test {
